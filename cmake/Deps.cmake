@@ -1,0 +1,23 @@
+# SQLite 3, Mini-XML and GoogleTest, cross-built by scripts/setup.sh into PIX_DEPS.
+if(NOT PIX_DEPS)
+  if(DEFINED ENV{PIX_DEPS})
+    set(PIX_DEPS "$ENV{PIX_DEPS}")
+  else()
+    set(PIX_DEPS "$ENV{HOME}/.cache/pixtrovar/deps-bookworm")
+  endif()
+endif()
+set(PIX_DEPS "${PIX_DEPS}" CACHE PATH "Folder of the cross-built dependencies")
+
+foreach(lib sqlite3 mxml)
+  if(NOT EXISTS "${PIX_DEPS}/lib/lib${lib}.a")
+    message(FATAL_ERROR "${PIX_DEPS}/lib/lib${lib}.a is missing: run scripts/setup.sh deps")
+  endif()
+  add_library(${lib} STATIC IMPORTED GLOBAL)
+  set_target_properties(${lib} PROPERTIES
+    IMPORTED_LOCATION "${PIX_DEPS}/lib/lib${lib}.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include")
+endforeach()
+
+list(PREPEND CMAKE_FIND_ROOT_PATH "${PIX_DEPS}")
+find_package(GTest CONFIG REQUIRED PATHS "${PIX_DEPS}" NO_DEFAULT_PATH)
+include(GoogleTest)

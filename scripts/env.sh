@@ -1,0 +1,8 @@
+# Shared settings of the project's scripts (sourced).
+PIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PIX_BUILD=${PIX_BUILD:-$PIX_ROOT/build}
+# Cross-built dependencies are cached per Debian source version, outside any build folder.
+PIX_DEPS=${PIX_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/pixtrovar/deps-bookworm}
+WINE64=/usr/lib/wine/wine64
+WINESERVER64=/usr/lib/wine/wineserver64
+export PIX_ROOT PIX_BUILD PIX_DEPS WINE64 WINESERVER64

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a Debian machine; quick when it is already there.
+#   packages     the cross compiler, Wine, Xvfb and tools
+#   deps         SQLite 3, Mini-XML and GoogleTest cross-built from Debian's sources (cached)
+# Usage: scripts/setup.sh [packages] [deps]   (both when none named)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/env.sh"
+
+steps=("$@"); [ ${#steps[@]} -gt 0 ] || steps=(packages deps)
+
+need_packages() {
+  local pkgs=(g++-mingw-w64-x86-64 wine64 xvfb xauth x11-apps imagemagick xdotool
+              googletest tcl8.6 cmake ninja-build dpkg-dev make)
+  local missing=()
+  for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "setup: installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# apt-get source needs a deb-src entry: add one with the mirror and suites of the existing Debian entry.
+ensure_deb_src() {
+  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
+  local f=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$f" ]; then
+    awk 'BEGIN{RS="";ORS="\n\n"} /URIs:[^\n]*debian/ && !/security/ {gsub(/Types: deb/,"Types: deb-src"); print}' "$f" \
+      > /etc/apt/sources.list.d/pixtrovar-src.sources
+  else
+    grep -E '^deb ' /etc/apt/sources.list | grep -v security | sed 's/^deb /deb-src /' \
+      > /etc/apt/sources.list.d/pixtrovar-src.list
+  fi
+  apt-get update -qq
+}
+
+fetch_source() { # package -> prints the unpacked source folder
+  local pkg=$1 dir="$PIX_DEPS/src"
+  mkdir -p "$dir"
+  local found; found=$(find "$dir" -maxdepth 1 -type d -name "$pkg-*" | head -n1)
+  if [ -z "$found" ]; then
+    ensure_deb_src
+    (cd "$dir" && apt-get source -qq "$pkg" >/dev/null 2>&1)
+    found=$(find "$dir" -maxdepth 1 -type d -name "$pkg-*" | head -n1)
+  fi
+  [ -n "$found" ] || { echo "setup: no source for $pkg" >&2; exit 1; }
+  echo "$found"
+}
+
+build_sqlite() {
+  [ -f "$PIX_DEPS/lib/libsqlite3.a" ] && return 0
+  echo "setup: building SQLite for the target"
+  local src; src=$(fetch_source sqlite3)
+  local gen="$PIX_DEPS/src/sqlite3-amalgamation"
+  if [ ! -f "$gen/sqlite3.c" ]; then
+    rm -rf "$gen"; mkdir -p "$gen"
+    (cd "$gen" && "$src/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
+  fi
+  mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include"
+  x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -c "$gen/sqlite3.c" -o "$gen/sqlite3.o"
+  x86_64-w64-mingw32-ar rcs "$PIX_DEPS/lib/libsqlite3.a" "$gen/sqlite3.o"
+  cp "$gen/sqlite3.h" "$gen/sqlite3ext.h" "$PIX_DEPS/include/"
+}
+
+build_mxml() {
+  [ -f "$PIX_DEPS/lib/libmxml.a" ] && return 0
+  echo "setup: building Mini-XML for the target"
+  local src; src=$(fetch_source mxml)
+  local b="$PIX_DEPS/src/mxml-build"
+  rm -rf "$b"; cp -r "$src" "$b"
+  (cd "$b" && ./configure -q --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+      --disable-shared --disable-threads >/dev/null && make -s libmxml.a >/dev/null)
+  mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include"
+  cp "$b/libmxml.a" "$PIX_DEPS/lib/"; cp "$b/mxml.h" "$PIX_DEPS/include/"
+}
+
+build_gtest() {
+  [ -f "$PIX_DEPS/lib/libgtest.a" ] && return 0
+  echo "setup: building GoogleTest for the target"
+  local b="$PIX_DEPS/src/gtest-build"
+  rm -rf "$b"
+  cmake -S /usr/src/googletest -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PIX_DEPS" -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$b" >/dev/null
+  cmake --install "$b" >/dev/null
+}
+
+for s in "${steps[@]}"; do
+  case $s in
+    packages) need_packages ;;
+    deps) build_sqlite; build_mxml; build_gtest ;;
+    *) echo "setup: unknown step $s" >&2; exit 2 ;;
+  esac
+done

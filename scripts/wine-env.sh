@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The Wine side of a build folder (sourced): prefix, display, server. Everything lives under
+# $PIX_BUILD/wine so that several checkouts on one machine never share a prefix or a display.
+wine_env_vars() {
+  PIX_WINE=$PIX_BUILD/wine
+  export WINEPREFIX=$PIX_WINE/prefix
+  export WINEARCH=win64
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8   # ANSI code page 1252
+}
+
+wine_env_up() {
+  wine_env_vars
+  mkdir -p "$PIX_WINE"
+  exec 9>"$PIX_WINE/lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+    "$WINESERVER64" -w
+  fi
+  local disp=""
+  if [ -f "$PIX_WINE/xvfb.pid" ] && kill -0 "$(cat "$PIX_WINE/xvfb.pid")" 2>/dev/null; then
+    disp=$(cat "$PIX_WINE/xvfb.display")
+  else
+    local fifo="$PIX_WINE/xvfb.fd"
+    rm -f "$fifo"; mkfifo "$fifo"
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 </dev/null &
+    echo $! >"$PIX_WINE/xvfb.pid"
+    read -r disp <"$fifo"; rm -f "$fifo"
+    disp=":$disp"; echo "$disp" >"$PIX_WINE/xvfb.display"
+  fi
+  export DISPLAY=$disp
+  # -p answers 2 when this prefix's server already runs; a new one gets a warm-up start.
+  if "$WINESERVER64" -p >/dev/null 2>&1 </dev/null; then
+    "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
+  fi
+  flock -u 9
+  exec 9>&-
+}
+
+wine_env_down() {
+  wine_env_vars
+  [ -d "$PIX_WINE" ] || return 0
+  "$WINESERVER64" -k >/dev/null 2>&1 || true
+  if [ -f "$PIX_WINE/xvfb.pid" ]; then kill "$(cat "$PIX_WINE/xvfb.pid")" 2>/dev/null || true; fi
+  rm -f "$PIX_WINE/xvfb.pid" "$PIX_WINE/xvfb.display"
+}
+
+# Run directly: wine-env.sh up|down BUILD_DIR
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  PIX_BUILD=$(cd "$2" && pwd)
+  . "$(dirname "$0")/env.sh"
+  case $1 in up) wine_env_up ;; down) wine_env_down ;; *) echo "usage: wine-env.sh up|down BUILD_DIR" >&2; exit 2 ;; esac
+fi

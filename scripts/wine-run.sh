@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under the project's own Wine prefix and private X display.
+# Usage: wine-run.sh [--build DIR] program.exe [args...]
+# The first call for a build folder boots the prefix and starts Xvfb and a persistent wineserver,
+# all with output on /dev/null, so that ctest's pipes are never inherited by them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" = "--build" ]; then PIX_BUILD=$2; shift 2; fi
+. "$here/env.sh"
+. "$here/wine-env.sh"
+wine_env_up
+exec "$WINE64" "$@"

@@ -1,0 +1,25 @@
+#pragma once
+// Real files in a real temporary folder for tests: each TestTempDir is a fresh folder under
+// the Wine prefix's %TEMP%, removed with everything in it when the object goes.
+#include <string>
+#include <vector>
+
+class TestTempDir {
+public:
+  TestTempDir();
+  ~TestTempDir();
+  TestTempDir(const TestTempDir&) = delete;
+  TestTempDir& operator=(const TestTempDir&) = delete;
+
+  const std::string& Path() const { return mPath; }              // Windows path, no trailing '\'
+  std::string File(const std::string& leaf) const;                // Path() + "\" + leaf
+
+private:
+  std::string mPath;
+};
+
+bool TestWriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
+bool TestWriteText(const std::string& path, const std::string& text);
+std::vector<unsigned char> TestReadFile(const std::string& path);  // empty when missing
+bool TestFileExists(const std::string& path);
+void TestRemoveTree(const std::string& path);
