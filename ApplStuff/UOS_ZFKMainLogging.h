@@ -1,0 +1,17 @@
+#pragma once
+// The module's log writer as the log front end sees it. The application object owns the
+// writer (factory type 38), so Release does nothing. The virtual order is a contract.
+#include "UZFKObject.h"
+
+class COS_ZFKMainLogging : public virtual CZFKObject {
+public:
+  void Release() override {}
+  virtual int16 IsActive() = 0;  // non-zero while the log file is open
+  // Filters and writes one line; 0, or 29007 when no mode is configured.
+  virtual int16 WriteLine(int32 flags, const char* processName, int32 sourceType,
+                          const char* file, int32 line, const char* method,
+                          const char* text) = 0;
+  // Dumps a memory block (kind 1, a COS_Handle) or an item tree (kind 2, a CB_LLArray) into
+  // a numbered file; processName is passed along and not used by the writer.
+  virtual int16 Dump(int32 sourceType, const char* processName, int32 kind, void* data) = 0;
+};
