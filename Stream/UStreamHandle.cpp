@@ -1,0 +1,109 @@
+#include "UStreamHandle.h"
+
+#include <cstring>
+
+CStreamHandle::CStreamHandle(uint32 modeBits) : CStream(modeBits), mSize(0), mPos(0) {}
+
+CStreamHandle::~CStreamHandle() {}
+
+int16 CStreamHandle::OpenRead(const char*) {
+  mPos = 0;
+  ReadHeader();
+  return 1;
+}
+
+int16 CStreamHandle::OpenWrite(const char*) {
+  mSize = 0;
+  mPos = 0;
+  return WriteHeader();
+}
+
+int16 CStreamHandle::Close() {
+  mBlock.Dispose();
+  mSize = 0;
+  mPos = 0;
+  return 1;
+}
+
+// Geometric growth keeps appending linear in the total size. A failed growth empties the
+// block (the memory block's rule), so the bytes count is reset with it.
+int16 CStreamHandle::Reserve(int32 needed) {
+  if (needed <= mBlock.GetSize()) return 1;
+  int64 grown = int64(mBlock.GetSize()) * 2;
+  if (grown < 256) grown = 256;
+  if (grown < needed) grown = needed;
+  if (grown > INT32_MAX) grown = INT32_MAX;
+  if (mBlock.SetSize(static_cast<int32>(grown))) return 1;
+  mSize = 0;
+  return 0;
+}
+
+int16 CStreamHandle::ReadRaw(void* buffer, int32 count) {
+  if (count < 0) return 0;
+  int32 remaining = mSize - mPos;
+  if (mPos < 0 || remaining < count) {
+    mPos += count;
+    ZFK_SetLastError(errReadPastEnd);
+    return 0;
+  }
+  if (count > 0) memcpy(buffer, static_cast<const uint8*>(mBlock.GetData()) + mPos, count);
+  mPos += count;
+  return 1;
+}
+
+int16 CStreamHandle::WriteRaw(const void* buffer, int32 count) {
+  if (count < 0 || int64(mSize) + count > INT32_MAX) return 0;
+  if (count == 0) return 1;
+  if (!Reserve(mSize + count)) return 0;
+  memcpy(static_cast<uint8*>(mBlock.GetData()) + mSize, buffer, count);
+  mSize += count;
+  return 1;
+}
+
+int32 CStreamHandle::GetRemaining() { return mSize - mPos; }
+
+int16 CStreamHandle::SetPos(int32 position) {
+  mPos = position;
+  return 1;
+}
+
+int32 CStreamHandle::GetPos() { return mPos; }
+
+COS_Handle& CStreamHandle::GetHandle() {
+  if (mBlock.GetSize() != mSize) mBlock.SetSize(mSize);
+  return mBlock;
+}
+
+const uint8* CStreamHandle::GetBytes() const {
+  return static_cast<const uint8*>(mBlock.GetData());
+}
+
+int16 CStreamHandle::SetHandle(COS_Handle& block) {
+  if (block.GetSize() <= 0) return 1;
+  return SetBytes(block.GetData(), block.GetSize());
+}
+
+int16 CStreamHandle::SetBytes(const void* bytes, int32 count) {
+  if (count < 0) return 0;
+  mSize = 0;
+  if (!Reserve(count)) return 0;
+  if (count > 0) memcpy(mBlock.GetData(), bytes, count);
+  mSize = count;
+  return 1;
+}
+
+int16 CStreamHandle::WriteTo(CStream& stream) {
+  if (!stream.WriteUInt32(static_cast<uint32>(mSize))) return 0;
+  return mSize == 0 ? 1 : stream.Write(mBlock.GetData(), mSize);
+}
+
+int16 CStreamHandle::ReadFrom(CStream& stream) {
+  uint32 count;
+  if (!stream.ReadLength(count)) return 0;
+  mSize = 0;
+  mPos = 0;
+  if (!Reserve(static_cast<int32>(count))) return 0;
+  if (count > 0 && !stream.Read(mBlock.GetData(), static_cast<int32>(count))) return 0;
+  mSize = static_cast<int32>(count);
+  return 1;
+}
