@@ -1,0 +1,58 @@
+#pragma once
+// Free functions over C texts and UTF-16 texts shared by the string classes and the rest of the
+// framework: bounded copies, lengths, comparisons, the wildcard matcher, format parsing, string
+// lists and the ask-for-text and alert calls.
+#include <cstdarg>
+#include "UZFKTypes.h"
+
+class CString;
+
+// Copies and lengths. The destination must hold n + 1 bytes (units).
+int32 ZFK_StrCopyN(char* fDestination, const char* fSource, int32 fCount);
+int32 ZFK_WStrCopyN(uchar16* fDestination, const uchar16* fSource, int32 fCount);
+int32 ZFK_StrLen(const char* fText);
+int32 ZFK_WStrLen(const uchar16* fUnits);
+int32 ZFK_LStrLen(const uint32* fUnits);
+
+// Comparisons: -1, 0 or 1 as the first text sorts before, equal to or after the second.
+// Bytes compare as signed 8-bit numbers; units as unsigned 16-bit numbers.
+int16 ZFK_StrCompareN(const char* fFirst, const char* fSecond, int32 fCount, int16 fIgnoreCase);
+int16 ZFK_StrCompare(const char* fFirst, const char* fSecond, int16 fIgnoreCase);
+int16 ZFK_WStrCompareN(const uchar16* fFirst, const uchar16* fSecond, int32 fCount, int16 fIgnoreCase);
+int16 ZFK_WStrCompare(const uchar16* fFirst, const uchar16* fSecond, int16 fIgnoreCase);
+
+// Matches the pattern ("*", "?", "[a-c]") against the beginning of the text; answers the units
+// the match covers, or -1.
+int32 ZFK_WildcardMatchW(const uchar16* fPattern, const uchar16* fText);
+
+// Format parsing. fText points behind the "%"; out receives "%" and the specification up to and
+// including its conversion letter (length modifiers included); answers the length of out.
+// Out holds at least kMaxFormatSpec bytes (units).
+const int32 kMaxFormatSpec = 64;
+int32 ZFK_ExtractFormatSpec(char* fOut, const char* fText);
+int32 ZFK_ExtractFormatSpecW(uchar16* fOut, const uchar16* fText, uchar16& fLetter);
+int16 ZFK_SkipPrefix(const char*& fText, const char* fPrefix);
+int16 ZFK_SkipPrefixW(const uchar16*& fText, const uchar16* fPrefix);
+
+// String lists: the module's "XSTR" resources.
+ZFKErr ZFK_LoadListString(CString& fTarget, int32 fListID, int32 fIndex);
+ZFKErr ZFK_GetListString(CString& fTarget, int32 fListID, int32 fIndex);
+
+// Asking for a text (standard dialog 30001) and alerts.
+const int32 kMessageBufferSize = 16384;
+extern char ZFK_MessageBuffer[kMessageBufferSize];
+
+struct ZFK_AskTextRecord {
+  int32 mFlags;
+  CString* mText;     // input and output
+  int32 mOption;      // passed to the dialog
+  int32 mPromptListID;
+  int32 mPromptIndex;
+  int32 mLabelListID;
+  int32 mLabelIndex;
+  va_list mArgs;      // of the prompt
+};
+int16 ZFK_AskText(ZFK_AskTextRecord* fRecord);
+int16 ZFK_AskTextF(CString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
+                   int32 fLabelIndex, ...);
+int32 ZFK_Alert(int32 fKind, int32 fListID, int32 fIndex, ...);
