@@ -1,0 +1,45 @@
+#pragma once
+// File and path tools of the framework. Narrow paths are framework paths, resolved through
+// COS_FileSystem before the system sees them; wide paths are Windows paths and go through the
+// file-system item (type 36), the file object (35) and the date object (34) of the factory.
+#include "UZFKTypes.h"
+
+class COS_Handle;
+class CString;
+class CWString;
+
+// Existence and access (1 yes, 0 no).
+int16 ZFK_FileExists(const char* fPath);
+int16 ZFK_FileCanOpen(const char* fPath, int16 bReadOnly);
+int16 ZFK_ItemExistsW(CWString& fPath);
+// The test runs on a worker thread; after fMilliseconds the caller stops waiting (29012) and
+// the worker finishes on its own. With fOutError: 0 exists, -43 missing, or the wait's error.
+int16 ZFK_FileExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutError);
+int16 ZFK_FolderExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutError);
+// 1 when a file can be made (and is then removed) inside the existing folder.
+int16 ZFK_CanWriteFolder(const char* fPath);
+
+// Changing files.
+int16 ZFK_FileDelete(const char* fPath);                       // 1 removed, 0 not
+int16 ZFK_FileRename(const char* fNewPath, const char* fOldPath);  // 0, or -1; paths taken as given
+int16 ZFK_CreateFolder(const char* fPath);                     // 0, or the Windows error (one level)
+
+// Whole-file reads and writes. The writers replace a file only by a completely written one.
+int16 ZFK_ReadTextLines(const char* fPath, CString& fOut);  // without comment lines and trailing comments
+int16 ZFK_ReadFileToHandle(const char* fPath, COS_Handle& fOut);
+int16 ZFK_WriteTextFile(const char* fPath, COS_Handle& fBytes, const char* fCreator);
+int16 ZFK_FileWrite(const char* fPath, CString& fText, const char* fCreator);
+int16 ZFK_FileWriteW(CString& fText, CWString& fPath);
+int16 ZFK_WriteHandleToFileW(CWString& fPath, COS_Handle& fBytes);
+
+// Names and paths.
+int16 ZFK_MakeTempFileName(const char* fFolder, CString& fOut, const char* fName);  // 0
+int16 ZFK_GetFileName(CString& fPath, CString* fOut);  // 1 and the last component, 0 without separator
+int16 ZFK_GetFileNameW(CWString& fPath, CWString* fOut, int16 bBackslash);
+void ZFK_GetFolderPathW(CWString& fPath, CWString* fOut);
+void ZFK_RemoveExtensionW(CWString& fPath);
+int16 ZFK_SplitExtension(const char* fPath, CString* fExtension, CString* fName);
+
+// Dates.
+int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut);
+int16 ZFK_GetFileTimeW(CWString& fPath, int32* fOut);
