@@ -1,0 +1,229 @@
+#include "UFile.h"
+
+#include "UOS_Handle.h"
+#include "UZFKFormat.h"
+#include "UZFKLog.h"
+
+#include <windows.h>
+#include <io.h>
+
+#include <cstdarg>
+
+namespace {
+// Entry and leave lines of every file operation, under the operation's own name.
+class CFileLogScope {
+public:
+  explicit CFileLogScope(const char* method) : mMethod(method) {
+    ZFK_LOG_ENTRY(kLogSrcFileIO, mMethod);
+  }
+  ~CFileLogScope() { ZFK_LOG_LEAVE(kLogSrcFileIO, mMethod); }
+
+private:
+  const char* mMethod;
+};
+}  // namespace
+
+CFile::CFile() : mFile(nullptr), mWriteError(0), mLastOpWrite(false) {}
+
+CFile::CFile(const char* path) : mFile(nullptr), mWriteError(0), mLastOpWrite(false) {
+  SetPath(path);
+}
+
+CFile::~CFile() { Close(); }
+
+const char* CFile::GetPath() const { return const_cast<CString&>(mPath).Get(); }
+
+void CFile::SetPath(const char* path) { mPath.Assign(path ? path : ""); }
+
+int16 CFile::Create(const char*, const char*) {
+  CFileLogScope log("CFile::Create");
+  FILE* f = fopen(mPath.Get(), "ab");  // append: an existing file keeps its contents
+  if (!f) return errMemory;
+  return fclose(f) == 0 ? errNoErr : errMemory;
+}
+
+int16 CFile::Open(int16 mode) {
+  CFileLogScope log("CFile::Open");
+  if (ZFK_IsLogOn()) ZFK_LogCString(kLogValueLine, kLogSrcFileIO, __FILE__, __LINE__, "&mPath", &mPath);
+  Close();
+  const char* how = mode == 1 ? "rb" : (mode >= 2 && mode <= 4) ? "r+b" : nullptr;
+  if (!how) return errMemory;
+  mFile = fopen(mPath.Get(), how);
+  mWriteError = 0;
+  mLastOpWrite = false;
+  return mFile ? errNoErr : errMemory;
+}
+
+int16 CFile::OpenReplace() {
+  CFileLogScope log("CFile::OpenReplace");
+  Close();
+  mTempPath.Assign(mPath.Get());
+  mTempPath.Append("~");
+  mFile = fopen(mTempPath.Get(), "w+b");
+  mWriteError = 0;
+  mLastOpWrite = false;
+  if (!mFile) {
+    mTempPath.Assign("");
+    return errMemory;
+  }
+  return errNoErr;
+}
+
+void CFile::Discard() {
+  if (mFile && !mTempPath.IsNil()) {
+    fclose(mFile);
+    mFile = nullptr;
+    DeleteFileA(mTempPath.Get());
+    mTempPath.Assign("");
+  }
+  Close();
+}
+
+int16 CFile::Close() {
+  if (!mFile) return errNoErr;
+  CFileLogScope log("CFile::Close");
+  bool replacing = !mTempPath.IsNil();
+  int16 err = mWriteError;
+  if (fflush(mFile) != 0 && !err) err = errIOError;
+  // A replacement is made durable before it takes the target's place.
+  if (replacing && !err && _commit(_fileno(mFile)) != 0) err = errIOError;
+  if (fclose(mFile) != 0 && !err) err = errIOError;
+  mFile = nullptr;
+  if (replacing) {
+    if (!err && !MoveFileExA(mTempPath.Get(), mPath.Get(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      err = errIOError;
+    if (err) DeleteFileA(mTempPath.Get());
+    mTempPath.Assign("");
+  }
+  mWriteError = 0;
+  return err;
+}
+
+int16 CFile::Read(int32& count, void* buffer) {
+  CFileLogScope log("CFile::Read");
+  if (!mFile || count <= 0) {
+    count = 0;
+    return errEndOfFile;
+  }
+  if (mLastOpWrite) fseek(mFile, 0, SEEK_CUR);
+  mLastOpWrite = false;
+  size_t n = fread(buffer, 1, static_cast<size_t>(count), mFile);
+  count = static_cast<int32>(n);
+  return n > 0 ? errNoErr : errEndOfFile;
+}
+
+int16 CFile::ReadLine(CString& line, uint8* endedWithCR) {
+  line.Assign("");
+  if (endedWithCR) *endedWithCR = 0;
+  if (!mFile) return errEndOfFile;
+  if (mLastOpWrite) fseek(mFile, 0, SEEK_CUR);
+  mLastOpWrite = false;
+  char chunk[256];
+  int32 used = 0, total = 0;
+  bool ended = false;
+  while (total < kMaxLine) {
+    int c = fgetc(mFile);
+    if (c == EOF) break;
+    ++total;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r') {
+        int after = fgetc(mFile);
+        if (after != '\n' && after != EOF) ungetc(after, mFile);
+      }
+      chunk[used++] = '\r';
+      ended = true;
+      break;
+    }
+    chunk[used++] = static_cast<char>(c);
+    if (used == static_cast<int32>(sizeof chunk)) {
+      line.AppendBytes(chunk, used);
+      used = 0;
+    }
+  }
+  if (used > 0) line.AppendBytes(chunk, used);
+  if (endedWithCR) *endedWithCR = ended ? 1 : 0;
+  return total > 0 ? errNoErr : errEndOfFile;
+}
+
+int16 CFile::Write(int32& count, const void* data) {
+  CFileLogScope log("CFile::Write");
+  if (!mFile) {
+    count = 0;
+    return errWritePermission;
+  }
+  if (count <= 0) {
+    count = 0;
+    return errNoErr;
+  }
+  if (!mLastOpWrite) fseek(mFile, 0, SEEK_CUR);
+  mLastOpWrite = true;
+  size_t asked = static_cast<size_t>(count);
+  size_t n = fwrite(data, 1, asked, mFile);
+  count = static_cast<int32>(n);
+  if (n == asked) return errNoErr;
+  if (!mWriteError) mWriteError = errIOError;
+  return errIOError;
+}
+
+int16 CFile::WriteString(CString& text) {
+  int32 count = text.GetLength();
+  return Write(count, text.Get());
+}
+
+int16 CFile::Printf(const char* format, ...) {
+  CString text;
+  va_list args;
+  va_start(args, format);
+  ZFK_FormatV(text, format, args);
+  va_end(args);
+  return WriteString(text);
+}
+
+int32 CFile::GetEOF() {
+  CFileLogScope log("CFile::GetEOF");
+  if (!mFile) return 0;
+  long position = ftell(mFile);
+  fseek(mFile, 0, SEEK_END);
+  long size = ftell(mFile);
+  fseek(mFile, position, SEEK_SET);
+  mLastOpWrite = false;
+  return size < 0 ? 0 : static_cast<int32>(size);
+}
+
+int16 CFile::SetEOF(int32 size) {
+  CFileLogScope log("CFile::SetEOF");
+  if (!mFile || size < 0 || fflush(mFile) != 0) return errIOError;
+  return _chsize(_fileno(mFile), size) == 0 ? errNoErr : errIOError;
+}
+
+int16 CFile::SetFPos(int32 position) {
+  CFileLogScope log("CFile::SetFPos");
+  if (!mFile || position < 0) return errIOError;
+  mLastOpWrite = false;
+  return fseek(mFile, position, SEEK_SET) == 0 ? errNoErr : errIOError;
+}
+
+int32 CFile::GetFPos() {
+  CFileLogScope log("CFile::GetFPos");
+  if (!mFile) return 0;
+  long position = ftell(mFile);
+  return position < 0 ? 0 : static_cast<int32>(position);
+}
+
+int16 CFile::Flush() {
+  CFileLogScope log("CFile::Flush");
+  if (!mFile) return errNoErr;
+  return fflush(mFile) == 0 ? errNoErr : errIOError;
+}
+
+int16 CFile::ReadAll(COS_Handle& out) {
+  int32 remaining = GetEOF() - GetFPos();
+  if (remaining < 0) remaining = 0;
+  if (!out.SetSize(remaining) && remaining > 0) return errMemory;
+  if (remaining == 0) return errNoErr;
+  int32 count = remaining;
+  int16 err = Read(count, out.GetData());
+  if (!err && count < remaining) err = errEndOfFile;
+  return err;
+}
