@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "UOS_Handle.h"
+#include "UOS_HelpTools.h"
+
+TEST(OSMemory, CompareTakesBytesUnsignedAndMoveOverlaps) {
+  const unsigned char a[] = {1, 0x80, 3}, b[] = {1, 0x7F, 9};
+  EXPECT_EQ(OS_CompareMemory(a, b, 3), 1);   // 0x80 sorts after 0x7F
+  EXPECT_EQ(OS_CompareMemory(b, a, 3), -1);
+  EXPECT_EQ(OS_CompareMemory(a, b, 1), 0);
+  EXPECT_EQ(OS_CompareMemory(a, b, 0), 0);
+
+  char text[] = "abcdef";
+  EXPECT_EQ(OS_MoveMemory(text, text + 2, 4), text + 2);  // source first
+  EXPECT_STREQ(text, "ababcd");
+}
+
+TEST(OSMemory, SwapsAndFourCharCodes) {
+  uint16 s = 0x1234;
+  uint32 l = 0x11223344;
+  OS_Swap16(&s);
+  OS_Swap32(&l);
+  EXPECT_EQ(s, 0x3412);
+  EXPECT_EQ(l, 0x44332211u);
+  int32 code = OS_GetFourCharCode("XBIN");
+  EXPECT_EQ(memcmp(&code, "XBIN", 4), 0);
+}
+
+TEST(OSMemory, LengthByteStringsRoundTripAndLongTextsAreCut) {
+  unsigned char buffer[400] = "Hello";
+  OS_CToLengthByteString(buffer);
+  EXPECT_EQ(buffer[0], 5);
+  EXPECT_EQ(memcmp(buffer + 1, "Hello", 5), 0);
+  OS_LengthByteToCString(buffer);
+  EXPECT_STREQ(reinterpret_cast<char*>(buffer), "Hello");
+
+  // 300 characters would read back as 44 if the length were stored modulo 256.
+  memset(buffer, 'x', 300);
+  buffer[300] = 0;
+  OS_CToLengthByteString(buffer);
+  EXPECT_EQ(buffer[0], 255);
+  OS_LengthByteToCString(buffer);
+  EXPECT_EQ(strlen(reinterpret_cast<char*>(buffer)), 255u);
+}
+
+TEST(OSNumbers, TruncationAndCaseMapping) {
+  EXPECT_EQ(OS_DoubleToLong(2.9), 2);
+  EXPECT_EQ(OS_DoubleToLong(-2.9), -2);
+  EXPECT_EQ(OS_ToUpperW(L'a'), L'A');
+  EXPECT_EQ(OS_ToLowerW(L'Z'), L'z');
+}
+
+TEST(OSNumbers, RandomRangeNeverLeavesTheRange) {
+  // The sequence from this seed holds the generator's largest value, the draw that used to
+  // land one past the range.
+  srand(1);
+  int largest = 0;
+  for (int i = 0; i < 300000; ++i)
+    if (rand() == 32767) ++largest;
+  ASSERT_GT(largest, 0);
+  srand(1);
+  bool sawLow = false, sawHigh = false;
+  for (int i = 0; i < 300000; ++i) {
+    uint16 v = OS_RandomRange(0, 9);
+    ASSERT_LE(v, 9);
+    sawLow |= v == 0;
+    sawHigh |= v == 9;
+  }
+  EXPECT_TRUE(sawLow && sawHigh);
+  EXPECT_EQ(OS_RandomRange(7, 7), 7);
+}
+
+TEST(OSNumbers, TicksRunAtSixtyASecond) {
+  uint64 before = OS_TickCount64();
+  uint32 before32 = OS_TickCount();
+  Sleep(500);
+  uint64 ticks = OS_TickCount64() - before;
+  EXPECT_GE(ticks, 25u);
+  EXPECT_LE(ticks, 60u);
+  EXPECT_LE((uint32)(OS_TickCount() - before32), 60u);  // compared by difference
+}
+
+namespace {
+int gDispatched = 0;
+LRESULT CALLBACK CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER + 1) ++gDispatched;
+  return DefWindowProcW(w, m, wp, lp);
+}
+}  // namespace
+
+TEST(OSMessages, PumpDispatchesWaitingMessagesAndSwallowsTheQuit) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = CountingProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"PumpTestWindow";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowW(L"PumpTestWindow", L"", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  gDispatched = 0;
+  PostMessageW(window, WM_USER + 1, 0, 0);
+  PostMessageW(window, WM_USER + 1, 0, 0);
+  PostQuitMessage(0);
+  EXPECT_EQ(OS_PumpMessages(), 0);
+  EXPECT_EQ(gDispatched, 2);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // removed, not left
+  DestroyWindow(window);
+}
+
+TEST(OSWindows, CentringKeepsTheWindowOnTheScreen) {
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 100, parent, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(parent && child);
+  OS_CenterWindowInParent(child);
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 200);
+
+  SetWindowPos(parent, nullptr, -300, -200, 400, 300, SWP_NOZORDER);
+  OS_CenterWindowInParent(child);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  DestroyWindow(child);
+  DestroyWindow(parent);
+}
+
+TEST(OSClipboard, TextComesBackWithItsEnd) {
+  const char text[] = "clip text";
+  COS_DisposeHandle block(text, (int32)strlen(text));  // no NUL in the block
+  ASSERT_EQ(OS_PutClipboardHandle(CF_TEXT, block), 1);
+  COS_DisposeHandle back;
+  ASSERT_EQ(OS_GetClipboardData(CF_TEXT, back), 1);
+  ASSERT_GE(back.GetSize(), (int32)sizeof text);
+  EXPECT_STREQ(static_cast<const char*>(back.GetData()), text);
+
+  const unsigned char bytes[] = {0, 1, 2, 250};
+  UINT format = RegisterClipboardFormatA("PixtrovarTestBytes");
+  ASSERT_EQ(OS_PutClipboardData((int32)format, bytes, 4), 1);
+  COS_DisposeHandle raw;
+  ASSERT_EQ(OS_GetClipboardData((int32)format, raw), 1);
+  EXPECT_EQ(memcmp(raw.GetData(), bytes, 4), 0);
+  EXPECT_EQ(OS_GetClipboardData(CF_TEXT, raw), 0);  // emptied by the last put
+}
