@@ -1,0 +1,304 @@
+#pragma once
+// The host interfaces: the host object (IOS_Application) and the host object kinds the module
+// asks it for by number. This one header is what both sides build against, the module and every
+// host; the virtual slot order of each class is the binary contract between them, so slots are
+// never reordered, and each destructor stands exactly where the contract puts it.
+//
+// Conventions: results are 16-bit codes (0 success, -1 failure, 29002 nothing found or a missing
+// argument object, 29007 bad request, 29015 not available); yes/no answers are 16-bit 0 or 1.
+// Documents are integer handles, -1 meaning none (or the front document as an argument); page
+// items are UIDs within the front document; pages count from 1. Every object is owned by the
+// caller and freed through its first operation, Release; the menu of kind 1 belongs to the host.
+#include <windows.h>
+
+#include "UZFKTypes.h"
+
+class CString;
+class IUNI_WString;
+class IUNI_NodeTree;
+class IUNI_Handle;
+class IUNI_PointerList;
+class COS_DlogOwner;
+
+// Host kinds answered by GetHostKind.
+enum {
+  kHostKindStandalone = 1,
+  kHostKindQuarkXPress = 2,
+  kHostKindInDesign = 3
+};
+
+// Host object kinds, in the one number space they share with the module's factory types.
+enum {
+  kHostObjMenu = 1,
+  kHostObjSpecial = 2,
+  kHostObjSlug = 3,
+  kHostObjLayoutHelpers = 4,
+  kHostObjPictureBox = 5,
+  kHostObjTextBox = 6,
+  kHostObjHiddenLink = 8,
+  kHostObjDocument = 10,
+  kHostObjFixedValue = 11,
+  kHostObjLibrary = 12,
+  kHostObjSpreadAndPages = 13,
+  kHostObjBox = 14,
+  kHostObjLayer = 18,
+  kHostObjPushTxtSelection = 22,
+  kHostObjTable = 23,
+  kHostObjStyles = 30,
+  kHostObjColor = 33
+};
+
+// A menu path handle: opaque to the module, pointer-sized.
+typedef void* OS_MenuRef;
+
+// The host object, handed to CreateApplicationObject. 32-bit results unless stated.
+class IOS_Application {
+public:
+  virtual void* NewObject(int32 fKind, int32 fArgument) = 0;                                // 1
+  virtual HWND CreatePanel(int32 fOpenFlags, COS_DlogOwner* fOwner, int32 fReserved) = 0;    // 2
+  virtual int32 DetachPanel(int32 fResID, int32 fReserved) = 0;                              // 3
+  virtual int32 ClosePanel(int32 fResID, int32 fReserved) = 0;                               // 4
+  virtual int16 QuitApplication(int32 fReserved) = 0;                                        // 5
+  virtual int32 GetHostKind() = 0;                                                           // 6
+  virtual int32 Reserved6() = 0;                                                             // 7
+  virtual int32 ResizePanel(int32 fResID, int32 fWidth, int32 fHeight) = 0;                  // 8
+  virtual HWND GetMainWindow() = 0;                                                          // 9
+  virtual int32 SetPanelTitle(int32 fResID, const char* fTitle) = 0;                         // 10
+  virtual int32 GetHostSerialNumber(CString* fSerial) = 0;                                   // 11
+  virtual int32 Reserved11(int32 fArg1, int32 fArg2) = 0;                                    // 12
+  virtual int32 SetModalState(int16 fOn) = 0;                                                // 13
+  virtual int32 Notify(int32 fCode, int16* fOut16, int32* fOut32, int32 fReserved1,
+                       int32 fReserved2) = 0;                                                // 14
+  virtual int32 GetHostVariant() = 0;                                                        // 15
+  virtual HWND GetPanelWindow(int32 fResID, int32 fReserved) = 0;                            // 16
+  virtual IOS_Application* GetOtherHost(int32 fProductNo, int32 fReserved) = 0;             // 17
+  virtual int32 GetInterfaceVersion() = 0;                                                   // 18
+  virtual int32 GetHostVersion(int32* fHeader, int32* fInterface, int32* fVersionCode) = 0; // 19
+  virtual int32 CheckIdleCounter() = 0;                                                      // 20
+  virtual int32 SetPanelTitleW(int32 fResID, IUNI_WString* fTitle) = 0;                      // 21
+  virtual ~IOS_Application() {}                                                              // 22
+};
+
+// Kind 1: the host's menu (belongs to the host; Release does nothing there). The module's own
+// Windows menu object implements the same slots.
+class IOS_ApplicationMenu {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual OS_MenuRef GetMenuRoot(int16 fFlag) = 0;                                           // 2
+  virtual int32 AddItem(OS_MenuRef fMenu, const char* fName) = 0;                            // 3
+  virtual int16 SetItemText(OS_MenuRef fMenu, int32 fID, const char* fText) = 0;             // 4
+  virtual int16 GetItemText(OS_MenuRef fMenu, int32 fID, char* fBuffer, int32* fLength) = 0; // 5
+  virtual void EnableItem(OS_MenuRef fMenu, int32 fID, int16 fEnabled) = 0;                  // 6
+  virtual void CheckItem(OS_MenuRef fMenu, int32 fID, int16 fChecked) = 0;                   // 7
+  virtual OS_MenuRef AddMenu(const char* fName) = 0;                                         // 8
+  virtual OS_MenuRef MakeSubMenu(OS_MenuRef fMenu, int32 fID) = 0;                           // 9
+  virtual int32 CountItems(OS_MenuRef fMenu) = 0;                                            // 10
+  virtual int16 RemoveItemAt(OS_MenuRef fMenu, int32 fPosition) = 0;                         // 11
+  virtual int32 Reserved11() = 0;                                                            // 12
+  virtual int16 IsItemChecked(OS_MenuRef fMenu, int32 fID) = 0;                              // 13
+  virtual int16 IsItemEnabled(OS_MenuRef fMenu, int32 fID) = 0;                              // 14
+  virtual int16 SetItemShortcut(OS_MenuRef fMenu, int32 fID, int32 fKey, int32 fModifiers) = 0; // 15
+  virtual ~IOS_ApplicationMenu() {}                                                          // 16
+};
+
+// Kind 2: page-item enumeration of the front document.
+class IOS_Special {
+public:
+  virtual void Release() = 0;                                                                // 1
+  // Flags 0x2 select graphic frames (empty ones too); the master pages are walked when
+  // IOS_LayoutHelpers::SetMasterPageMode was last set to 1.
+  virtual int16 StartPageItems(int32 fFirstPage, int32 fLastPage, int32 fReserved, int32 fFlags) = 0; // 2
+  virtual int16 NextPageItem() = 0;                                                          // 3
+  virtual int32 GetPageItem() = 0;                                                           // 4
+  virtual ~IOS_Special() {}                                                                  // 5
+};
+
+class IOS_FixedValue;
+
+// Kind 4: layout helpers of the front document. 16-bit results unless stated.
+class IOS_LayoutHelpers {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int32 CollectSelection() = 0;                                                      // 2
+  virtual int16 IsUnmarkedTextFrame(int32 fUID) = 0;                                         // 3
+  virtual int16 GetItemKind(int32 fUID) = 0;                                                 // 4
+  virtual int16 GetSelectionKind() = 0;                                                      // 5
+  virtual int32 GetSelectedTableCell(int32* fRow, int32* fColumn) = 0;                       // 6
+  virtual int32 GetPageCount() = 0;                                                          // 7
+  virtual int32 GetCurrentPage() = 0;                                                        // 8
+  virtual int32 GetPageOfItem(int32 fUID) = 0;                                               // 9
+  virtual int32 GetItemOfTextIndex(int32 fUID, int32 fIndex) = 0;                            // 10
+  virtual int32 IsSectionStart(int32 fPage) = 0;                                             // 11
+  virtual int32 GetPageLabel(int32 fPage, CString* fLabel) = 0;                              // 12
+  virtual int16 SetShowMarkers(int16 fFlag) = 0;                                             // 13
+  virtual int16 GetShowMarkers() = 0;                                                        // 14
+  virtual int16 Redraw() = 0;                                                                // 15
+  virtual int32 GetOpenDocumentCount() = 0;                                                  // 16
+  virtual int32 ResetSelectionIteration() = 0;                                               // 17
+  virtual int32 GetNextSelectedItem() = 0;                                                   // 18
+  virtual int16 IsMultipleSelection() = 0;                                                   // 19
+  virtual int16 DeleteItem(int32 fUID) = 0;                                                  // 20
+  virtual int16 SetMasterPageMode(int32 fOn) = 0;                                            // 21
+  virtual int16 SelectItem(int32 fUID) = 0;                                                  // 22
+  virtual int16 IsFrameOrTable(int32 fUID) = 0;                                              // 23
+  virtual int16 SetItemText(int32 fUID, const char* fText, int32 fUnused) = 0;               // 24
+  virtual int16 Reserved25(int32 fArg) = 0;                                                  // 25
+  virtual int16 AlignItems(IUNI_PointerList* fItems, IOS_FixedValue* fTop, IOS_FixedValue* fLeft) = 0; // 26
+  virtual int32 GetMasterPageCount() = 0;                                                    // 27
+  virtual int16 MoveItems(IUNI_PointerList* fItems, IOS_FixedValue* fTop, IOS_FixedValue* fLeft) = 0;  // 28
+  virtual int32 GetLibraryCount() = 0;                                                       // 29
+  virtual int16 SelectItems(IUNI_PointerList* fItems) = 0;                                   // 30
+  virtual int16 GetSelectionBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft,
+                                   IOS_FixedValue* fHeight, IOS_FixedValue* fWidth) = 0;     // 31
+  virtual int16 NotifyItemChange(int32 fUID) = 0;                                            // 32
+  virtual int16 OverrideMasterItemsOnPage(int32 fPage) = 0;                                  // 33
+  virtual int16 IsShowingMasterSpread() = 0;                                                 // 34
+  virtual int16 IsTable(int32 fUID) = 0;                                                     // 35
+  virtual int16 GetSelectedCellKind(int32* fKind) = 0;                                       // 36
+  virtual int16 ExpandItems(IUNI_PointerList* fItems) = 0;                                   // 37
+  virtual int16 SetSection(int32 fPage, int32 fStart, int32 fOption, const char* fText1,
+                           const char* fText2) = 0;                                          // 38
+  virtual int32 GetFrameOfTable(int32 fUID) = 0;                                             // 39
+  virtual int16 RunSelectionSuiteAction() = 0;                                               // 40
+  virtual int16 RunSelectionSuiteViewAction() = 0;                                           // 41
+  virtual int16 Reserved42(int32 fArg1, int32 fArg2) = 0;                                    // 42
+  virtual int32 GetOwnedItemRankOnPage(int32 fUID, int32 fIndex) = 0;                        // 43
+  virtual int16 Reserved44(int32 fArg) = 0;                                                  // 44
+  virtual int16 Reserved45(int32 fArg1, int32 fArg2, int32 fArg3) = 0;                       // 45
+  virtual int16 Reserved46(int32 fArg) = 0;                                                  // 46
+  virtual int16 SetViewOption(int32 fValue) = 0;                                             // 47
+  virtual int32 CreateFrame(int32 fType, IOS_FixedValue* fTop, IOS_FixedValue* fLeft,
+                            IOS_FixedValue* fWidth, IOS_FixedValue* fHeight, int32 fPage) = 0; // 48
+  // The picture-information exchange: request in sub-array 10, answer in sub-array 20.
+  virtual int16 GetPictureInformation(IUNI_NodeTree* fRequest) = 0;                          // 49
+  virtual void Reserved50(int32 fArg1, int32 fArg2, int32 fArg3) = 0;                        // 50
+  virtual int16 Reserved51(int32 fArg1, int32 fArg2, int32 fArg3) = 0;                       // 51
+  virtual int16 GetDropTarget(void* fDropRecord) = 0;                                        // 52
+  virtual int16 Reserved53() = 0;                                                            // 53
+  virtual ~IOS_LayoutHelpers() {}                                                            // 54
+  virtual int32 GetPageOfOwnedItem(int32 fOwnedItem) = 0;                                    // 55
+  virtual int16 CanPlaceFile(IUNI_WString* fPath) = 0;                                       // 56
+};
+
+// Picture status of IOS_PictureBox::GetPictureStatus.
+enum {
+  kPicLinked = 0,
+  kPicMissing = 1,
+  kPicNone = 2,
+  kPicEmbedded = 3
+};
+
+// Flags of IOS_PictureBox::PlacePicture.
+enum {
+  kPlaceEmbed = 1,
+  kPlaceEmbedIfEmbedded = 4,
+  kPlaceOnMaster = 16
+};
+
+// Kind 5: a picture frame of the front document. 16-bit results unless stated.
+class IOS_PictureBox {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 AttachBox(int32 fFrameUID) = 0;                                              // 2
+  virtual int16 GetPictureStatus() = 0;                                                      // 3
+  virtual int16 GetPicturePathA(char* fBuffer, int32 fReserved) = 0;                         // 4
+  virtual int16 GetPicturePath(IUNI_WString* fPath) = 0;                                     // 5
+  virtual int16 PlacePictureA(const char* fPath, int32 fFlags) = 0;                          // 6
+  virtual int16 PlacePicture(IUNI_WString* fPath, int32 fFlags) = 0;                         // 7
+  virtual int16 FitPicture(int32 fFlags) = 0;                                                // 8
+  virtual int16 ClearPicture() = 0;                                                          // 9
+  virtual int16 GetPictureOffset(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fScale) = 0; // 10
+  virtual int16 SetPictureOffset(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fScale) = 0; // 11
+  virtual int16 Reserved11(int32 fArg1, int32 fArg2) = 0;                                    // 12
+  virtual int16 GetPreviewBytes(IUNI_Handle* fBytes, int32* fFormat) = 0;                    // 13
+  virtual int16 GetPictureInfo(int32 fKind, int32* fValue, int32 fUnused1, int32 fUnused2) = 0; // 14
+  virtual ~IOS_PictureBox() {}                                                               // 15
+  virtual int16 ScaleToFrame(int32 fMode) = 0;                                               // 16
+  virtual int16 FillPictureRecord(IUNI_NodeTree* fRequest) = 0;                              // 17
+};
+
+// Kind 10: the open documents. 16-bit results unless stated.
+class IOS_Document {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 IsDocumentSaved(int32 fDoc) = 0;                                             // 2
+  virtual int16 NewDocument(int32 fReserved, const char* fHeight, const char* fWidth, int32 fFlag,
+                            int32* fDoc) = 0;                                                // 3
+  virtual int16 OpenDocument(const char* fPath, int32 fFlags, int32* fDoc) = 0;              // 4
+  virtual int16 SaveDocument(int32 fDoc) = 0;                                                // 5
+  virtual int16 SaveDocumentAs(const char* fPath, int32 fDoc) = 0;                           // 6
+  virtual int16 CloseDocument(int32 fDoc) = 0;                                               // 7
+  virtual int16 CloseDocumentEx(int32 fDoc, int32 fOption) = 0;                              // 8
+  virtual int32 GetDocumentCount() = 0;                                                      // 9
+  virtual int16 ActivateDocument(int32 fDoc) = 0;                                            // 10
+  virtual int16 SetCurrentDoc(int32 fDoc) = 0;                                               // 11
+  virtual int16 ResetDocumentIteration() = 0;                                                // 12
+  virtual int32 GetNextDocument() = 0;                                                       // 13
+  virtual int32 GetFrontDocument() = 0;                                                      // 14
+  virtual int16 GetDocumentPath(int32 fDoc, CString* fPath) = 0;                             // 15
+  virtual int16 ExportPages(int32 fDoc, const char* fPath, int32 fFromPage, int32 fToPage) = 0; // 16
+  virtual int16 PrintDocument(int32 fDoc, const char* fStyle, const char* fOutPath, int32 fFromPage,
+                              int32 fToPage) = 0;                                            // 17
+  virtual int16 CopyItemsFromDocument(const char* fSourcePath, int32 fArg1, int32 fArg2, int32 fArg3,
+                                      int32 fArg4, IUNI_PointerList* fItems) = 0;            // 18
+  virtual int16 Reserved18(int32 fArg1, int32 fArg2, int32 fArg3, int32 fArg4) = 0;          // 19
+  virtual ~IOS_Document() {}                                                                 // 20
+};
+
+// Kind 11: a measurement value in points. 16-bit results unless stated.
+class IOS_FixedValue {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual void Set(IOS_FixedValue* fOther) = 0;                                              // 2
+  virtual void Add(IOS_FixedValue* fOther) = 0;                                              // 3
+  virtual void Subtract(IOS_FixedValue* fOther) = 0;                                         // 4
+  virtual void Divide(IOS_FixedValue* fOther) = 0;                                           // 5
+  virtual void Multiply(IOS_FixedValue* fOther) = 0;                                         // 6
+  virtual int16 IsEqual(IOS_FixedValue* fOther) = 0;                                         // 7
+  virtual int16 IsNotEqual(IOS_FixedValue* fOther) = 0;                                      // 8
+  virtual int16 IsLess(IOS_FixedValue* fOther) = 0;                                          // 9
+  virtual int16 IsGreater(IOS_FixedValue* fOther) = 0;                                       // 10
+  virtual int16 SetFromString(const char* fText) = 0;                                        // 11
+  // Mode 0: millimetres as the host formats them; 1: value x 100 and "%"; other: nothing.
+  virtual int16 ToString(CString* fText, int32 fMode) = 0;                                   // 12
+  virtual void Reserved12() = 0;                                                             // 13
+  virtual int16 Reserved13() = 0;                                                            // 14
+  virtual void SetDouble(double fValue) = 0;                                                 // 15
+  virtual double GetDouble() = 0;                                                            // 16
+  virtual void SetLong(int32 fValue) = 0;                                                    // 17
+  virtual int32 GetLong() = 0;                                                               // 18
+  virtual void Round() = 0;                                                                  // 19
+  virtual int32 GetLong2() = 0;                                                              // 20
+  virtual ~IOS_FixedValue() {}                                                               // 21
+};
+
+// Kind 18: the layers of the front document. 16-bit results.
+class IOS_Layer {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 ResetLayerIteration() = 0;                                                   // 2
+  virtual int16 GetNextLayerName(CString* fName) = 0;                                        // 3
+  virtual int16 GetLayerOfItem(int32 fUID, CString* fName) = 0;                              // 4
+  virtual int16 IsLayerVisible(const char* fName) = 0;                                       // 5
+  virtual int16 IsLayerLocked(const char* fName) = 0;                                        // 6
+  virtual int16 Reserved6() = 0;                                                             // 7
+  virtual int16 Reserved7() = 0;                                                             // 8
+  virtual int16 Reserved8() = 0;                                                             // 9
+  virtual int16 Reserved9() = 0;                                                             // 10
+  virtual int16 Reserved10() = 0;                                                            // 11
+  virtual int16 Reserved11() = 0;                                                            // 12
+  virtual ~IOS_Layer() {}                                                                    // 13
+};
+
+// Kinds 3, 6, 8, 12, 13, 14, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
+// the module; the module itself never calls them, so only their names are known here.
+class IOS_Slug;
+class IOS_TextBox;
+class IOS_HiddenLink;
+class IOS_Library;
+class IOS_SpreadAndPages;
+class IOS_Box;
+class IOS_PushTxtSelection;
+class IOS_Table;
+class IOS_Styles;
+class IOS_Color;

@@ -1,0 +1,220 @@
+#pragma once
+// COS_ZFKMain: a module's one application object. A host loads the module file, calls
+// CreateApplicationObject and from then on drives the module only through the virtual
+// operations below; their slot order is the fixed contract between a module and every host
+// (and every plug-in module), so it is never changed. The object owns the host list, the
+// loaded plug-in modules, the factory, the preference tree, the error list, the log writer,
+// the dialog manager and the module's folders.
+#include <windows.h>
+
+#include <cstdarg>
+#include <vector>
+
+#include "IOS_Application.h"
+#include "UOS_DlogMgr.h"
+#include "UOS_Handle.h"
+#include "UOS_HostApplication.h"
+#include "UOS_ZFKMainLogWriter.h"
+#include "UString.h"
+#include "UZFKTypes.h"
+
+class CB_LLArray;
+class COS_Dlog;
+class COS_Dlog_Paras;
+class COS_DlogOwner;
+class COS_DlogItem_Uni;
+class COS_FSSpec;
+class IWIN_LibraryLoader;
+class COS_ZFKMain;
+
+// Error-list entry kinds.
+enum {
+  kZFKErrorKindError = 100,
+  kZFKErrorKindWarning = 101
+};
+
+// Children of the module preference tree.
+enum {
+  kPrefWindowLocations = -1,
+  kPrefToolSettings = -2,
+  kPrefReserved3 = -3,
+  kPrefDBLogins = -4,
+  kPrefSwitches = -5,
+  kPrefUpdateCheck = -7,
+  kPrefPlugins = -8,
+  kPrefReserved200 = -200,
+  kPrefSwitchTraceLog = -4   // int32 item of kPrefSwitches: non-zero = trace log on
+};
+
+// The preferences of plug-in modules, kept inside the owner module's tree (factory type 40).
+class COS_PreferenceProvide {
+public:
+  explicit COS_PreferenceProvide(COS_ZFKMain* fOwner) : mOwner(fOwner) {}
+  virtual void Release();                                                          // 1: does nothing
+  // The stored preference bytes of that plug-in module, in a new block the caller frees with
+  // delete[]; null and length 0 when nothing is stored (the empty entry is then made).
+  virtual uint8* GetPreferenceFromModule(int32 fModuleID, int32* fLength);         // 2
+  virtual ~COS_PreferenceProvide() {}
+
+private:
+  COS_ZFKMain* mOwner;
+};
+
+// One loaded plug-in module.
+struct COS_PluginRecord {
+  COS_ZFKMain* mApp;
+  IWIN_LibraryLoader* mLoader;
+};
+
+// One keyboard shortcut of a module menu item (modifiers: 1 Shift, 2 Alt, 4 Ctrl).
+struct COS_ShortcutRecord {
+  OS_MenuRef mMenu;
+  int32 mActionID;
+  int32 mKey;
+  int32 mModifiers;
+};
+
+class COS_ZFKMain {
+public:
+  explicit COS_ZFKMain(HINSTANCE fInstance);
+
+  // ---- the contract, in slot order ----
+  virtual int16 Exit(int16 fMode);
+  virtual int16 Terminate(int32 fMode);
+  virtual int16 Start(int32 fReserved);
+  virtual int16 UpdateMenus(int32 fReserved);
+  virtual int16 DoMenuCommand(int32 fActionID, int32 fReserved);
+  virtual int16 SetLanguage(int16 fLanguage, int32 fReserved);
+  virtual int16 Idle(int32 fReserved);
+  virtual int16 HostActionRequest(int32 fActionCode, int32 fReserved);
+  virtual int16 PreferencesRead(int32 fReserved);
+  virtual void* NewObject(int32 fType, int32 fArgument);
+  virtual void* NewObjectForHost(int32 fKind, int32 fArgument);
+  virtual COS_Dlog* NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams);
+  virtual int16 ShowAbout();
+  virtual COS_DlogOwner* OpenDialogInWindow(HWND fParent, int32 fResID, int32 fOpenFlags, int32 fIgnored);
+  virtual int16 DocumentEvent(int32 fCode, const char* fName, const char* fOldName);
+  virtual void Shutdown();
+  virtual int16 OpenDocument(const char* fPath);
+  virtual void AppReadyFinish();
+  virtual int16 AppReady(int32 fReserved);
+  virtual int32 GetDevID();
+  virtual uint8* WriteModulePreferences(int32* fLength);
+  virtual ~COS_ZFKMain();
+  virtual const char* GetModuleName();
+  virtual void AdjustListString(CString* fText);
+  virtual int32 GetAboutPictureID();
+  virtual int32 GetAboutVideoID();
+  virtual int16 HideUpdateButton();
+  virtual HBITMAP LoadBitmapResource(int32 fID, const char* fType, int32 fFlags, int32 fArgument);
+  virtual HANDLE LoadResourceByName(const char* fName, const char* fType);
+  virtual void DestroyMainWindow();                 // reserved hook; does nothing
+  virtual int16 AddAboutInfo(COS_DlogItem_Uni* fList);
+  virtual int16 WantsLogging();
+  virtual int16 InitLogging(int32 fFlags);
+  // ---- end of the contract ----
+
+  COS_ZFKMain(const COS_ZFKMain&) = delete;
+  COS_ZFKMain& operator=(const COS_ZFKMain&) = delete;
+
+  // Start-up (called by CreateApplicationObject).
+  void InitModule();
+  int16 InitModuleFolder();
+  void KeepBuildTags();
+
+  // Host list and factory.
+  void AddHostApplication(IOS_Application* fHost);
+  IOS_Application* GetHostApplication(int32 fIndex);
+  int32 GetHostType();
+  void* GetImageModule();
+
+  // Folders (never ending with a backslash) and the per-host application-data folder.
+  const CString& GetModuleFolder() const { return mModuleFolder; }
+  const CString& GetPrefFolder() const { return mPrefFolder; }
+  const CString& GetTempFolder() const { return mTempFolder; }
+  COS_FSSpec* GetModuleSpec() const { return mModuleSpec; }
+  void MakeAppDataFolder(CString& fFolder);
+  const char* GetHostFolderName();
+
+  // Module preferences.
+  int16 ReadXTPref();
+  int16 WriteXTPref();
+  int16 ReadPrefFile();
+  int16 WritePrefFile();
+  int16 CollectPreferencesFromPlugins();
+  int16 IsTraceLogOn();
+  CB_LLArray* GetPrefTree() const { return mPrefTree; }
+  CB_LLArray* GetWindowLocations() const { return mWindowLocations; }
+  CB_LLArray* GetToolSettings() const { return mToolSettings; }
+  CB_LLArray* GetPrefChild(int32 fID);
+  void SetWritePrefsOnDelete(int16 fOn) { mWritePrefsOnDelete = fOn; }
+  // Non-zero when the preference file existed but could not be read whole; it is then kept
+  // and never overwritten.
+  int16 IsPrefFileKept() const { return mPrefFileKept; }
+
+  // Error list.
+  void ErrorLog(int32 fKind, const char* fFile, int32 fLine, int32 fOSErr, int32 fZFKErr, const char* fFormat,
+                va_list fArgs);
+  void RewindErrors();
+  int16 NextError(int32* fKind, CString* fFile, int32* fLine, int32* fOSErr, int32* fZFKErr, CString* fText);
+  int32 CountErrors(int32 fKind);
+  int16 ShowStartupErrors();
+  void SetCollectErrors(int16 fOn) { mCollectErrors = fOn; }
+
+  // Plug-in modules.
+  int16 LoadPlugins();
+  void GetPluginFolder(CString& fFolder);
+  int32 CountPlugins() const { return (int32)mPlugins.size(); }
+  COS_ZFKMain* GetPlugin(int32 fIndex) const;
+
+  // Keyboard shortcuts of module menu items.
+  int16 AddShortcut(OS_MenuRef fMenu, int32 fActionID, int32 fKey, int32 fModifiers);
+  int16 RunShortcut(int32 fKey, int32 fModifiers);
+
+  // Plain members other parts read.
+  HINSTANCE GetInstance() const { return mInstance; }
+  int16 GetLanguage() const { return mLanguage; }
+  COS_DlogMgr& GetDlogMgr() { return mDlogMgr; }
+  COS_ZFKMainLogWriter& GetLogWriter() { return mLogWriter; }
+  int32 GetStateFlags() const { return mStateFlags; }
+  void SetStateFlags(int32 fFlags) { mStateFlags = fFlags; }
+  int32 GetProductNo() const { return mProductNo; }
+  intptr_t GetLoaderArgument() const { return mLoaderArg; }
+  void SetLoaderArgument(intptr_t fArg) { mLoaderArg = fArg; }
+
+protected:
+  COS_ZFKMainLogWriter mLogWriter;
+  COS_PreferenceProvide mPrefProvider;
+  COS_PluginHostApplication mPluginHost;
+  int32 mDevID;
+  COS_DlogMgr mDlogMgr;
+  HINSTANCE mInstance;
+  COS_FSSpec* mModuleSpec;
+  int32 mStateFlags;
+  int32 mProductNo;
+  int16 mLanguage;
+  CString mPrefFolder;
+  CString mModuleFolder;
+  CString mTempFolder;
+  CString mModuleName;
+  CB_LLArray* mPrefTree;
+  CB_LLArray* mWindowLocations;
+  CB_LLArray* mToolSettings;
+  int16 mCollectErrors;
+  CB_LLArray* mErrorList;
+  std::vector<IOS_Application*> mHosts;
+  std::vector<COS_PluginRecord*> mPlugins;
+  std::vector<COS_ShortcutRecord*> mShortcuts;
+  COS_DisposeHandle mPrefBlock;
+  int16 mWritePrefsOnDelete;
+  int16 mPrefFileKept;
+  intptr_t mLoaderArg;
+
+private:
+  void ErrorLogf(int32 fKind, const char* fFile, int32 fLine, int32 fOSErr, int32 fZFKErr, const char* fFormat, ...);
+  int32 mErrorCursor;
+};
+
+// The current application object of this module file (null while there is none).
+COS_ZFKMain* ZFK_GetMainApp();
+void ZFK_SetMainApp(COS_ZFKMain* fApp);

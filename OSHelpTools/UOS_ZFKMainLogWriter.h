@@ -1,0 +1,61 @@
+#pragma once
+// The application object's structured log writer (factory type 38): reads ":PREF:LOGGING.config"
+// at start-up, filters each line by its flags and source type, and appends tab-separated lines
+// to the log file (":TEMP:LOGGING.csv" by default); on request it dumps memory blocks and item
+// trees into numbered files beside it.
+#include "UFile.h"
+#include "UOS_ZFKMainLogging.h"
+#include "UString.h"
+
+// Bits of the mode word.
+enum : uint32 {
+  kLogModeError = 0x2,
+  kLogModeInfo = 0x4,
+  kLogModeDebug = 0x8,
+  kLogDebugModeError = 0x10,
+  kLogDebugModeInfo = 0x20,
+  kLogDebugModeDebug = 0x40,
+  kLogDumpLLArray = 0x10000000,
+  kLogDumpLLArrayAsText = 0x40000000,
+  kLogDumpHandle = 0x20000000
+};
+
+class COS_ZFKMainLogWriter : public COS_ZFKMainLogging {
+public:
+  COS_ZFKMainLogWriter();
+  ~COS_ZFKMainLogWriter() override;
+
+  void Release() override;     // does nothing: the writer belongs to the application object
+  int16 IsActive() override;
+  int16 WriteLine(int32 fFlags, const char* fProcess, int32 fSourceType, const char* fFile, int32 fLine,
+                  const char* fMethod, const char* fText) override;
+  int16 Dump(int32 fSourceType, int32 fIgnored, int32 fKind, void* fData) override;
+
+  // Reads the configuration when the flags are negative and opens the log when it says so.
+  int16 ReadFlags(int32 fFlags);
+  // Reads configuration text (already in memory) as ReadFlags does with the file's text.
+  void ApplyConfig(CString& fText);
+  int16 OpenLogFile(int16 fClear);
+  void Print(int32 fFlags, const char* fFile, int32 fLine, const char* fMethod, const char* fFormat, ...);
+  void Close();
+
+  int32 GetMode() const { return mMode; }
+  int32 GetSourceMask() const { return mSourceMask; }
+  int32 GetTabSize() const { return mTabSize; }
+  const CString& GetLogPath() const { return mLogPath; }
+
+private:
+  void WriteRaw(const char* fText);
+  void WriteBanners();
+  CString DumpFileName(const char* fSuffix);
+
+  CFile mFile;
+  int32 mTabSize;
+  CString mIndent;
+  int32 mDumpCount;
+  int32 mMode;
+  int32 mSourceMask;
+  int16 mActive;
+  int16 mClear;
+  CString mLogPath;      // the configured framework path
+};
