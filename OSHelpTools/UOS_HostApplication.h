@@ -30,6 +30,7 @@ public:
 // The host of a module started without one.
 class COS_DefaultHostApplication : public COS_ModuleHostBase {
 public:
+  static void SetMainWindow(HWND fWindow);  // a stand-alone program's main window
   void* NewObject(int32 fKind, int32 fArgument) override;                 // null
   int16 QuitApplication(int32 fReserved) override;                         // destroys the main window, 1
   HWND GetMainWindow() override;                                           // the cached main window

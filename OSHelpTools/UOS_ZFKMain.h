@@ -129,9 +129,9 @@ public:
   void* GetImageModule();
 
   // Folders (never ending with a backslash) and the per-host application-data folder.
-  const CString& GetModuleFolder() const { return mModuleFolder; }
-  const CString& GetPrefFolder() const { return mPrefFolder; }
-  const CString& GetTempFolder() const { return mTempFolder; }
+  CString& GetModuleFolder() { return mModuleFolder; }
+  CString& GetPrefFolder() { return mPrefFolder; }
+  CString& GetTempFolder() { return mTempFolder; }
   COS_FSSpec* GetModuleSpec() const { return mModuleSpec; }
   void MakeAppDataFolder(CString& fFolder);
   const char* GetHostFolderName();
@@ -140,6 +140,7 @@ public:
   int16 ReadXTPref();
   int16 WriteXTPref();
   int16 ReadPrefFile();
+  void GetPrefFilePath(CString& fPath);
   int16 WritePrefFile();
   int16 CollectPreferencesFromPlugins();
   int16 IsTraceLogOn();
@@ -153,8 +154,9 @@ public:
   int16 IsPrefFileKept() const { return mPrefFileKept; }
 
   // Error list.
-  void ErrorLog(int32 fKind, const char* fFile, int32 fLine, int32 fOSErr, int32 fZFKErr, const char* fFormat,
-                va_list fArgs);
+  void ErrorLog(int32 fKind, const char* fFile, int32 fLine, int32 fOSErr, int32 fZFKErr, const char* fFormat, ...);
+  void ErrorLogV(int32 fKind, const char* fFile, int32 fLine, int32 fOSErr, int32 fZFKErr, const char* fFormat,
+                 va_list fArgs);
   void RewindErrors();
   int16 NextError(int32* fKind, CString* fFile, int32* fLine, int32* fOSErr, int32* fZFKErr, CString* fText);
   int32 CountErrors(int32 fKind);
@@ -176,6 +178,7 @@ public:
   int16 GetLanguage() const { return mLanguage; }
   COS_DlogMgr& GetDlogMgr() { return mDlogMgr; }
   COS_ZFKMainLogWriter& GetLogWriter() { return mLogWriter; }
+  COS_PreferenceProvide& GetPrefProvider() { return mPrefProvider; }
   int32 GetStateFlags() const { return mStateFlags; }
   void SetStateFlags(int32 fFlags) { mStateFlags = fFlags; }
   int32 GetProductNo() const { return mProductNo; }
@@ -211,7 +214,6 @@ protected:
   intptr_t mLoaderArg;
 
 private:
-  void ErrorLogf(int32 fKind, const char* fFile, int32 fLine, int32 fOSErr, int32 fZFKErr, const char* fFormat, ...);
   int32 mErrorCursor;
 };
 

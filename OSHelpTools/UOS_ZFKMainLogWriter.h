@@ -29,7 +29,7 @@ public:
   int16 IsActive() override;
   int16 WriteLine(int32 fFlags, const char* fProcess, int32 fSourceType, const char* fFile, int32 fLine,
                   const char* fMethod, const char* fText) override;
-  int16 Dump(int32 fSourceType, int32 fIgnored, int32 fKind, void* fData) override;
+  int16 Dump(int32 fSourceType, const char* fProcess, int32 fKind, void* fData) override;
 
   // Reads the configuration when the flags are negative and opens the log when it says so.
   int16 ReadFlags(int32 fFlags);
