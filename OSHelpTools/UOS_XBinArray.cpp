@@ -1,0 +1,31 @@
+#include "UOS_XBinArray.h"
+
+#include <new>
+
+#include "UB_LLArray.h"
+#include "UOS_Handle.h"
+#include "UOS_HelpTools.h"
+
+COS_XBinArray::COS_XBinArray() : mTree(new (std::nothrow) CB_LLArray()) {
+  if (ZFK_CheckNewObject(mTree, __FILE__, __LINE__)) {
+    ZFK_TraceFailedAt(__FILE__, __LINE__);
+    mConstructFailed = 1;
+  }
+}
+
+COS_XBinArray::~COS_XBinArray() { delete mTree; }
+
+int16 COS_XBinArray::LoadResource(int32 fId) {
+  COS_DisposeHandle bytes;
+  if (!OS_LoadResourceData(bytes, fId, "XBIN", 0)) return 29003;
+  CB_LLArray* tree = bytes.ToArray();
+  if (!tree) return -39;
+  delete mTree;
+  mTree = tree;
+  return 0;
+}
+
+int16 COS_XBinArray::GetData(COS_Handle& fOut) {
+  if (!mTree || !mTree->FindItemOfType(kXBinData, 1500)) return 29002;
+  return mTree->GetStreamHandle(kXBinData, fOut) ? 0 : 29002;
+}
