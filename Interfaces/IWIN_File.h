@@ -7,6 +7,7 @@
 #include "IUNI_Object.h"
 #include "UZFKObject.h"
 
+class CWString;
 class IWIN_FileSystemItem;
 
 enum {
@@ -39,7 +40,9 @@ public:
   IWIN_File& operator=(const IWIN_File&) = delete;
 
 private:
-  int16 PathOfItem(WCHAR** fPath);  // the attached item's path in a new[] block
+  // The attached item's folder and name joined by a backslash; 29003 without an item.
+  int16 PathOfItem(CWString& fPath, int16 fFolderAndName);
+  int16 LastError();  // the Windows error as a 16-bit code (29003 when the system gave none)
 
   IWIN_FileSystemItem* mItem;  // owned clone
   HANDLE mHandle;              // null while closed
