@@ -99,7 +99,8 @@ bool TestWritePicture(const std::string& path, TestPicFormat format, TestPicPixe
     Com<IWICBitmapEncoder> enc;
     Com<IWICBitmapFrameEncode> frame;
     Com<IPropertyBag2> props;
-    std::wstring wpath(path.begin(), path.end());
+    wchar_t wpath[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wpath, MAX_PATH);
     std::vector<BYTE> rows;
     UINT stride = 0;
     GUID pf, asked;
@@ -113,7 +114,7 @@ bool TestWritePicture(const std::string& path, TestPicFormat format, TestPicPixe
                                 IID_IWICImagingFactory, (void**)&f.p)))
       Fail(why, "no imaging factory");
     else if (FAILED(f->CreateStream(&stream.p)) ||
-             FAILED(stream->InitializeFromFilename(wpath.c_str(), GENERIC_WRITE)))
+             FAILED(stream->InitializeFromFilename(wpath, GENERIC_WRITE)))
       Fail(why, "cannot create " + path);
     else if (FAILED(f->CreateEncoder(ContainerOf(format), nullptr, &enc.p)) ||
              FAILED(enc->Initialize(stream.p, WICBitmapEncoderNoCache)) ||
