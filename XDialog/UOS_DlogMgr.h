@@ -52,3 +52,6 @@ public:
 private:
   int32 mActivationCounter;
 };
+
+// The dialog manager of the current application object; null when there is none.
+COS_DlogMgr* ZFK_GetDlogMgr();

@@ -1,0 +1,753 @@
+#include "UOS_Dlog_W2K.h"
+#include <commctrl.h>
+#include "UOS_Dlog.h"
+#include "UOS_DlogMgr.h"
+#include "UOS_DlogRes.h"
+#include "UOS_DlogItem_Uni.h"
+#include "UOS_DlogItem_Uni_List.h"
+#include "UOS_DlogItem_W2K_Simple.h"
+#include "UOS_DlogItem_W2K_List.h"
+#include "UOS_ZFKMain.h"
+#include "IOS_Application.h"
+#include "UB_LLArray.h"
+#include "UString.h"
+#include "UWString.h"
+#include <algorithm>
+#include "UZFKLog.h"
+
+namespace {
+
+const UINT kDefaultButtonMessage = WM_USER + 1000;  // 2024
+const COLORREF kHostDark = RGB(143, 150, 164);
+const COLORREF kHostLight = RGB(232, 235, 240);
+const int32 kPrefWindowLocations = -100;
+
+int32 gTimerCounter = 0;
+
+// The rectangles of remembered dialog positions: preference child -1, sub-array -100.
+CB_LLArray* WindowLocations() {
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  CB_LLArray* child = main ? main->GetWindowLocations() : nullptr;
+  return child ? child->GetOrAddCB_LLArray(kPrefWindowLocations) : nullptr;
+}
+
+int16 SystemError() {
+  DWORD e = GetLastError();
+  return e ? static_cast<int16>(e) : static_cast<int16>(29003);
+}
+
+}  // namespace
+
+HINSTANCE ZFK_DlogInstance() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ZFK_DlogInstance), &module);
+  return module;
+}
+
+COS_Dlog_W2K::COS_Dlog_W2K(int32 fResID, COS_Dlog* fDlog)
+    : mHwnd(nullptr), mDlog(fDlog), mResID(fResID), mFont(nullptr), mDestroyed(0), mNesting(0),
+      mMdiFrame(nullptr), mDefaultButton(-1), mDarkBrush(nullptr), mLightBrush(nullptr),
+      mMinWidth(0), mMinHeight(0), mMaxWidth(0), mMaxHeight(0), mLastWidth(0), mLastHeight(0),
+      mFrameWidth(0), mFrameHeight(0), mClosePending(0), mHostColours(0), mInResize(0), mInTick(0) {}
+
+COS_Dlog_W2K::~COS_Dlog_W2K() {
+  if (mFont) DeleteObject(mFont);
+  if (mDarkBrush) DeleteObject(mDarkBrush);
+  if (mLightBrush) DeleteObject(mLightBrush);
+}
+
+int32 COS_Dlog_W2K::OpenFlags() const { return mDlog ? mDlog->GetOpenFlags() : 0; }
+
+bool COS_Dlog_W2K::LeaveCall() {
+  mNesting--;
+  if (!mDestroyed || mNesting > 0) return false;
+  if (mHwnd && IsWindow(mHwnd)) SetWindowLongPtrW(mHwnd, GWLP_USERDATA, 1);
+  return true;
+}
+
+// The template: header words, the title of any length, the font; the buffer is sized to fit.
+void COS_Dlog_W2K::BuildTemplate(uint32 fStyle, int32 fWidth, int32 fHeight, const char* fTitle,
+                                 int16 fSmallFont) {
+  mTemplate.clear();
+  auto put = [this](uint16 w) { mTemplate.push_back(w); };
+  put(static_cast<uint16>(fStyle & 0xFFFF));
+  put(static_cast<uint16>(fStyle >> 16));
+  put(0); put(0);                 // extended style
+  put(0);                         // item count: items are made as windows later
+  put(0); put(0);                 // x, y
+  put(static_cast<uint16>(fWidth));
+  put(static_cast<uint16>(fHeight));
+  put(0);                         // menu
+  put(0);                         // class
+  const char* title = fTitle ? fTitle : "";
+  int n = MultiByteToWideChar(CP_ACP, 0, title, -1, nullptr, 0);
+  std::vector<wchar_t> wide(n > 0 ? n : 1, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, title, -1, wide.data(), n);
+  for (wchar_t c : wide) put(static_cast<uint16>(c));
+  put(fSmallFont ? 7 : 8);
+  for (const wchar_t* f = fSmallFont ? L"Tahoma" : L"Microsoft Sans Serif"; *f; ++f) put(static_cast<uint16>(*f));
+  put(0);
+  if (mTemplate.size() % 2) put(0);  // 4-byte alignment
+}
+
+HWND COS_Dlog_W2K::ParentOfDialog() {
+  IOS_Application* host = ZFK_GetHostApplication();
+  return host ? reinterpret_cast<HWND>(host->GetMainWindow()) : nullptr;
+}
+
+int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fParentItem) {
+  if (!mDlog) return errPointerNULL;
+  int32 flags = fOpenFlags | mDlog->mOpenFlags;
+  mDlog->mOpenFlags = flags;
+  IOS_Application* host = ZFK_GetHostApplication();
+
+  int16 err = 0;
+  if (flags & (kDlogFromParamShowAll | kDlogFromParam)) {
+    CB_LLArray* tree = mDlog->mDlogParam ? static_cast<CB_LLArray*>(mDlog->mDlogParam->Param(0)) : nullptr;
+    if (!tree) {
+      ZFK_ReportError(__FILE__, __LINE__, "ARRAY ITEM (%ld) NOT EXIST", 0L);
+      return errPointerNULL;
+    }
+    err = mDlog->LoadDescriptionFromParams(tree);
+  } else if (flags & kDlogFromFile) {
+    err = mDlog->LoadDescriptionFromFile(fResID);
+  } else if (flags & kDlogFromResource) {
+    err = mDlog->LoadXDLGResource(fResID);
+  } else if (flags & kDlogFromFileNoMenu) {
+    err = mDlog->LoadDescriptionFromFile(fResID);
+  } else if (fParentItem) {
+    err = mDlog->LoadXDLGResource(fResID);
+  } else {
+    return errNotImplemented;
+  }
+  if (err) return err;
+  COS_DlogRes* res = mDlog->mDlogRes;
+
+  int32 small = 0, width = 0, height = 0, layout = 0, style = 0;
+  res->GetDlogLong(kDlogPropSmallFont, small);
+  if (small == 1) mDlog->mOpenFlags = flags = flags | kDlogSmallFont;
+  res->GetDlogLong(kDlogPropWidth, width);
+  res->GetDlogLong(kDlogPropHeight, height);
+  res->GetDlogLong(kDlogPropLayout, layout);
+  res->GetDlogLong(kDlogPropStyle, style);
+  int32 maxWidth = 0, maxHeight = 0;
+  mDlog->GetSizeLimits(nullptr, nullptr, &maxWidth, &maxHeight);
+  bool sizing = (layout & 1) || maxWidth > width || maxHeight > height;
+  mMinWidth = width;
+  mMinHeight = height;
+  mMaxWidth = std::max(maxWidth, width);
+  mMaxHeight = std::max(maxHeight, height);
+  uint32 winStyle = sizing ? 0x92CC0040u : 0x92C800C0u;
+
+  HWND parent = ParentOfDialog();
+  if (fParentItem) {
+    parent = fParentItem->GetWindow();
+    winStyle = (winStyle & 0x3D7BFB7Fu) | 0x42800400u;
+    if (mDlog->mFather && mDlog->mFather->mWindow) mHostColours = mDlog->mFather->mWindow->mHostColours;
+  }
+  if (flags & kDlogMdiChild) {
+    HWND client = FindWindowExW(ParentOfDialog(), nullptr, L"MDICLIENT", nullptr);
+    mMdiFrame = client ? CreateMDIWindowA("MdiChild_Class", "MdiChild Window", WS_CLIPCHILDREN,
+                                           -1000, -1000, 1, 1, client, ZFK_DlogInstance(), 0)
+                       : nullptr;
+    if (!mMdiFrame) return errPointerNULL;
+    parent = mMdiFrame;
+    winStyle = 0x52000040u;
+  }
+  if (flags & kDlogHostPanel) {
+    if (!host) return errPointerNULL;
+    if (flags & kDlogPanelWindowParam) {
+      void* window = mDlog->mDlogParam ? mDlog->mDlogParam->Param(0) : nullptr;
+      if (!window) {
+        ZFK_ReportError(__FILE__, __LINE__, "ARRAY ITEM (%ld) NOT EXIST", 0L);
+        return errPointerNULL;
+      }
+      parent = static_cast<HWND>(window);
+    } else {
+      parent = reinterpret_cast<HWND>(host->CreatePanel(flags, mDlog, 0));
+    }
+    if (!parent) return errPointerNULL;
+    winStyle = 0x50000040u;
+  }
+  if (style & 0x20) winStyle &= 0xFF33FF7Fu;
+
+  CString title;
+  res->GetDlogTitle(title, 1);
+  BuildTemplate(winStyle, width, height, title.Get(), (flags & kDlogSmallFont) ? 1 : 0);
+  const DLGTEMPLATE* tmpl = reinterpret_cast<const DLGTEMPLATE*>(mTemplate.data());
+
+  if (flags & kDlogModal) {
+    HWND foreground = GetForegroundWindow();
+    HWND owner = (parent && IsWindowVisible(parent)) ? parent : foreground;
+    if (host) host->SetModalState(1);
+    std::vector<HWND> disabled;
+    for (HWND w = owner ? ::GetWindow(owner, GW_HWNDPREV) : nullptr;
+         w && ::GetWindow(w, GW_OWNER) == owner; w = ::GetWindow(w, GW_HWNDPREV)) {
+      if (IsWindowEnabled(w)) {
+        EnableWindow(w, FALSE);
+        disabled.push_back(w);
+      }
+    }
+    INT_PTR r = DialogBoxIndirectParamW(ZFK_DlogInstance(), tmpl, owner, DlogProc, 0);
+    DWORD sysErr = (r == -1) ? GetLastError() : 0;
+    // The dialog has ended: its controller and this window object are gone when it was made.
+    for (HWND w : disabled)
+      if (IsWindow(w)) EnableWindow(w, TRUE);
+    if (host) host->SetModalState(0);
+    if (foreground && IsWindow(foreground)) SetFocus(foreground);
+    return r == -1 ? static_cast<int16>(sysErr ? sysErr : 29003) : 0;
+  }
+
+  EnterCall();
+  HWND made = CreateDialogIndirectParamW(ZFK_DlogInstance(), tmpl, parent, DlogProc, 0);
+  DWORD sysErr = made ? 0 : GetLastError();
+  if (LeaveCall()) {   // the dialog closed itself while it was being made
+    delete mDlog;
+    return 0;
+  }
+  if (!made) return static_cast<int16>(sysErr ? sysErr : 29003);
+  if (made != mHwnd) {
+    ZFK_ReportError(__FILE__, __LINE__, "CDLOG HOLDS WRONG HWND");
+    return 29006;
+  }
+  if (mMdiFrame) {
+    int32 fw = 0, fh = 0;
+    GetFrameSize(mMdiFrame, fw, fh);
+    RECT r;
+    GetWindowRect(mHwnd, &r);
+    SetWindowPos(mMdiFrame, nullptr, 0, 0, r.right - r.left + fw, r.bottom - r.top + fh,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return 0;
+}
+
+int16 COS_Dlog_W2K::Close() {
+  IOS_Application* host = ZFK_GetHostApplication();
+  if ((OpenFlags() & kDlogHostPanel) && host) {
+    host->ClosePanel(mResID, 0);
+    return 0;
+  }
+  HWND window = mHwnd, frame = mMdiFrame;  // this object may be gone after DestroyWindow
+  if (!window) return errPointerNULL;
+  EndDialog(window, 0);
+  if (!::DestroyWindow(window)) return SystemError();
+  if (frame) ::DestroyWindow(frame);
+  return 0;
+}
+
+int16 COS_Dlog_W2K::Show() {
+  if (mMdiFrame) ::ShowWindow(mMdiFrame, SW_SHOW);
+  ::ShowWindow(mHwnd, SW_SHOW);
+  return 0;
+}
+
+int16 COS_Dlog_W2K::Hide() {
+  if (mMdiFrame) ::ShowWindow(mMdiFrame, SW_HIDE);
+  ::ShowWindow(mHwnd, SW_HIDE);
+  return 0;
+}
+
+int16 COS_Dlog_W2K::Redraw() {
+  ::RedrawWindow(mHwnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  return 0;
+}
+
+int32 COS_Dlog_W2K::GetTop() {
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(GetFrameWindow(), &r);
+  if (mMdiFrame) MapWindowPoints(nullptr, GetParent(mMdiFrame), reinterpret_cast<POINT*>(&r), 2);
+  return r.top;
+}
+
+int32 COS_Dlog_W2K::GetLeft() {
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(GetFrameWindow(), &r);
+  if (mMdiFrame) MapWindowPoints(nullptr, GetParent(mMdiFrame), reinterpret_cast<POINT*>(&r), 2);
+  return r.left;
+}
+
+void COS_Dlog_W2K::PlaceInsideScreen(int32 fTop, int32 fLeft) {
+  HWND frame = GetFrameWindow();
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(frame, &r);
+  int32 w = r.right - r.left, h = r.bottom - r.top;
+  int32 sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  if (fLeft < 0) fLeft = 0;
+  if (fTop < 0) fTop = 0;
+  if (fLeft + w > sw) fLeft = std::max(0, sw - w);
+  if (fTop + h > sh) fTop = std::max(0, sh - h);
+  SetWindowPos(frame, nullptr, fLeft, fTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int16 COS_Dlog_W2K::MoveTo(int32 fTop, int32 fLeft) {
+  PlaceInsideScreen(fTop, fLeft);
+  return 0;
+}
+
+int32 COS_Dlog_W2K::GetWidth() {
+  RECT r = {0, 0, 0, 0};
+  ::GetClientRect(mHwnd, &r);
+  return r.right - r.left;
+}
+
+int32 COS_Dlog_W2K::GetHeight() {
+  RECT r = {0, 0, 0, 0};
+  ::GetClientRect(mHwnd, &r);
+  return r.bottom - r.top;
+}
+
+void COS_Dlog_W2K::GetFrameSize(HWND fWindow, int32& fWidth, int32& fHeight) {
+  RECT w = {0, 0, 0, 0}, c = {0, 0, 0, 0};
+  GetWindowRect(fWindow, &w);
+  ::GetClientRect(fWindow, &c);
+  fWidth = (w.right - w.left) - (c.right - c.left);
+  fHeight = (w.bottom - w.top) - (c.bottom - c.top);
+}
+
+int16 COS_Dlog_W2K::Resize(int32 fHeight, int32 fWidth) {
+  mInResize = 1;
+  IOS_Application* host = ZFK_GetHostApplication();
+  if ((OpenFlags() & kDlogHostPanel) && host) host->ResizePanel(mResID, fWidth, fHeight);
+  HWND frame = GetFrameWindow();
+  int32 fw = 0, fh = 0;
+  GetFrameSize(frame, fw, fh);
+  if (mMdiFrame) {
+    int32 dw = 0, dh = 0;
+    GetFrameSize(mHwnd, dw, dh);
+    fw += dw;
+    fh += dh;
+    SetWindowPos(mHwnd, nullptr, 0, 0, fWidth + dw, fHeight + dh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  BOOL ok = SetWindowPos(frame, nullptr, 0, 0, fWidth + fw, fHeight + fh,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  mInResize = 0;
+  return ok ? 0 : SystemError();
+}
+
+int16 COS_Dlog_W2K::StartTimer(int32 fPeriod, int32 fTimerID) {
+  ++gTimerCounter;
+  int32 id = fTimerID ? fTimerID : gTimerCounter;
+  SetTimer(mHwnd, static_cast<UINT_PTR>(id), static_cast<UINT>(fPeriod), nullptr);
+  return static_cast<int16>(id);
+}
+
+int16 COS_Dlog_W2K::StopTimer(int16 fTimerID) {
+  return KillTimer(mHwnd, static_cast<UINT_PTR>(fTimerID)) ? 0 : SystemError();
+}
+
+int16 COS_Dlog_W2K::SetTitle(const char* fTitle) {
+  return SetWindowTextA(GetFrameWindow(), fTitle ? fTitle : "") ? 0 : SystemError();
+}
+
+int16 COS_Dlog_W2K::SetTitleW(CWString& fTitle) {
+  return SetWindowTextW(GetFrameWindow(), fTitle.Get()) ? 0 : SystemError();
+}
+
+int16 COS_Dlog_W2K::GetTitle(CString& fTitle) {
+  char buffer[256] = {0};
+  GetWindowTextA(GetFrameWindow(), buffer, sizeof buffer);
+  fTitle.Assign(buffer);
+  return 0;
+}
+
+int16 COS_Dlog_W2K::GetTitleW(CWString& fTitle) {
+  wchar_t buffer[256] = {0};
+  GetWindowTextW(GetFrameWindow(), buffer, 256);
+  fTitle.Assign(CWString(buffer));
+  return 0;
+}
+
+int16 COS_Dlog_W2K::CloseOK() {
+  if (mDlog) mDlog->CloseOK();
+  return 1;
+}
+
+int16 COS_Dlog_W2K::CloseCancel() {
+  if (mDlog) mDlog->CloseCancel();
+  return 1;
+}
+
+int16 COS_Dlog_W2K::AddSelFrame(COS_Dlog*, COS_DlogItem_Uni*, int32) {
+  // The selection frame item comes with the tree-list kinds; nothing calls this yet.
+  return NotImplemented();
+}
+
+COS_DlogItem_Uni* COS_Dlog_W2K::CreateItem(COS_Dlog* fDlog, int32 fType, int32 fItemID, int32 fTop,
+                                           int32 fLeft, int32 fWidth, int32 fHeight, const char* fText,
+                                           int32 fFlags, int32 fFlags2) {
+  COS_DlogItem_Uni* item = nullptr;
+  switch (fType) {
+    case kItemButton: item = new (std::nothrow) COS_DlogItem_W2K_Btn(fDlog, fItemID); break;
+    case kItemCheck: item = new (std::nothrow) COS_DlogItem_W2K_Check(fDlog, fItemID); break;
+    case kItemEdit: item = new (std::nothrow) COS_DlogItem_W2K_Edit(fDlog, fItemID); break;
+    case kItemText: item = new (std::nothrow) COS_DlogItem_W2K_Text(fDlog, fItemID); break;
+    case kItemList: item = new (std::nothrow) COS_DlogItem_W2K_List(fDlog, fItemID); break;
+    case kItemPicture: item = new (std::nothrow) COS_DlogItem_W2K_Picture(fDlog, fItemID); break;
+    case kItemPopup: item = new (std::nothrow) COS_DlogItem_W2K_Popup(fDlog, fItemID); break;
+    case kItemProgressBar: item = new (std::nothrow) COS_DlogItem_W2K_ProgressBar(fDlog, fItemID); break;
+    case kItemGroup: item = new (std::nothrow) COS_DlogItem_W2K_Group(fDlog, fItemID); break;
+    default: return nullptr;
+  }
+  if (!item) return nullptr;
+  item->mFlags = fFlags;
+  item->mFlags2 = fFlags2;
+  int16 err = item->Create(fText, fFlags, fFlags2, fTop, fLeft, fWidth, fHeight);
+  if (err) {
+    // Not reachable from its dialog any more: freed at once, with its drop target.
+    ZFK_TraceErrCode(err, __FILE__, __LINE__);
+    delete item;
+    return nullptr;
+  }
+  item->mType = fType;
+  fDlog->AddItem(item);
+  LRESULT font = ::SendMessageW(mHwnd, WM_GETFONT, 0, 0);
+  ::SendMessageW(item->GetWindow(), WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+  return item;
+}
+
+int16 COS_Dlog_W2K::DestroyItem(COS_DlogItem_Uni* fItem) {
+  if (!fItem) return errPointerNULL;
+  HWND window = fItem->GetWindow();
+  int16 err = (window && !::DestroyWindow(window)) ? SystemError() : 0;
+  delete fItem;
+  return err;
+}
+
+int32 COS_Dlog_W2K::DestroyWindow(int32) {
+  return mHwnd && ::DestroyWindow(mHwnd) ? 0 : SystemError();
+}
+
+int16 COS_Dlog_W2K::CenterOnParent(int32) {
+  HWND frame = GetFrameWindow();
+  HWND parent = GetParent(frame);
+  if (!parent) parent = ::GetWindow(frame, GW_OWNER);
+  RECT p;
+  if (!parent || !GetWindowRect(parent, &p)) SetRect(&p, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(frame, &r);
+  int32 left = p.left + ((p.right - p.left) - (r.right - r.left)) / 2;
+  int32 top = p.top + ((p.bottom - p.top) - (r.bottom - r.top)) / 2;
+  PlaceInsideScreen(top, left);
+  return 0;
+}
+
+int16 COS_Dlog_W2K::CreateFont() {
+  if (mFont) DeleteObject(mFont);
+  mFont = ::CreateFontA(24, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
+  return mFont ? 0 : SystemError();
+}
+
+int16 COS_Dlog_W2K::CreateItemsFromDescription() {
+  COS_DlogRes* res = mDlog ? mDlog->mDlogRes : nullptr;
+  if (!res || !res->GetTree()) return errPointerNULL;
+  std::vector<int32> ids = res->ItemIDs();
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  for (int32 id : ids) {
+    if (id < 1 || id > 9999) continue;
+    int32 type = 0, top = 0, left = 0, bottom = 0, right = 0, flags = 0, flags2 = 0;
+    if (res->GetItemLong(id, kItemKeyType, type) || res->GetItemLong(id, kItemKeyTop, top) ||
+        res->GetItemLong(id, kItemKeyLeft, left) || res->GetItemLong(id, kItemKeyBottom, bottom) ||
+        res->GetItemLong(id, kItemKeyRight, right))
+      break;
+    CString text;
+    res->GetItemText(id, text, 1);
+    res->GetItemLong(id, kItemKeyFlags, flags);
+    res->GetItemLong(id, kItemKeyFlags2, flags2);
+    if (OpenFlags() & kDlogFromParamShowAll) flags &= ~kItemHidden;
+    int32 height = bottom - top;
+    if (type == kItemProgressBar && height < 18) height = 18;
+    CreateItem(mDlog, type, id, top, left, right - left, height, text.Get(), flags, flags2);
+  }
+  return 0;
+}
+
+int16 COS_Dlog_W2K::WantsWindowLocation() {
+  return (OpenFlags() & (kDlogMdiChild | kDlogChildPage)) ? 0 : 1;
+}
+
+void COS_Dlog_W2K::StoreWindowLocation() {
+  IOS_Application* host = ZFK_GetHostApplication();
+  if ((OpenFlags() & kDlogHostPanel) && host && host->GetHostKind() == 3 && !host->GetPanelWindow(mResID, 0))
+    return;
+  int32 centred = 0;
+  if (mDlog->mDlogRes) mDlog->mDlogRes->GetDlogLong(kDlogPropCentred, centred);
+  if (centred) return;
+  if (CB_LLArray* locations = WindowLocations())
+    locations->SetRect(mResID, GetTop(), GetLeft(), GetWidth(), GetHeight());
+}
+
+void COS_Dlog_W2K::RememberWindowLocation() {
+  IOS_Application* host = ZFK_GetHostApplication();
+  if (!host) return;
+  ZFK_Log(kLogMethodEntry, kLogSrcUniversalGUI, __FILE__, __LINE__, "COS_Dlog_Uni::RememberWindowLocation", "");
+  COS_DlogRes* res = mDlog->mDlogRes;
+  int32 centred = 0;
+  if (res) res->GetDlogLong(kDlogPropCentred, centred);
+  CB_LLArray* locations = centred ? nullptr : WindowLocations();
+  int32 top = 0, left = 0, width = 0, height = 0;
+  bool stored = locations && locations->GetRect(mResID, top, left, width, height);
+  if (centred) {
+    CenterOnParent(0);
+  } else if (!(OpenFlags() & kDlogHostPanel)) {
+    if (stored) MoveTo(top, left);   // the stored size is not applied
+    else CenterOnParent(0);
+  } else if (stored && mDlog->IsResizable()) {
+    int32 minW = 0, minH = 0, maxW = 0, maxH = 0;
+    mDlog->GetSizeLimits(&minW, &minH, &maxW, &maxH);
+    width = std::min(std::max(width, minW), std::max(maxW, minW));
+    height = std::min(std::max(height, minH), std::max(maxH, minH));
+    int32 curW = GetWidth(), curH = GetHeight();
+    if (host->GetHostKind() == 3) {
+      curW = minW;
+      curH = minH;
+    }
+    if (width != curW || height != curH) {
+      Resize(height, width);
+      mDlog->DlogResized(width - curW, height - curH, width, height);
+    }
+  }
+  ZFK_Log(kLogMethodLeave, kLogSrcUniversalGUI, __FILE__, __LINE__, "COS_Dlog_Uni::RememberWindowLocation", "");
+}
+
+INT_PTR CALLBACK COS_Dlog_W2K::DlogProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam) {
+  if (!ZFK_GetMainApp()) return 0;
+  LONG_PTR data = GetWindowLongPtrW(fWindow, GWLP_USERDATA);
+  if (data == 1) return 0;   // a finished dialog
+  COS_Dlog* dlog = reinterpret_cast<COS_Dlog*>(data);
+  if (!dlog) {
+    COS_DlogMgr* mgr = ZFK_GetDlogMgr();
+    dlog = mgr ? mgr->FindDlogByWindow(nullptr) : nullptr;
+    if (!dlog || !dlog->mWindow) return 0;
+    dlog->mWindow->mHwnd = fWindow;
+    SetWindowLongPtrW(fWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dlog));
+  }
+  COS_Dlog_W2K* self = dlog->mWindow;
+  self->EnterCall();
+  INT_PTR result = self->HandleMessage(fMessage, fWParam, fLParam);
+  if (self->LeaveCall()) delete dlog;
+  return result;
+}
+
+void COS_Dlog_W2K::InitDialog() {
+  COS_Dlog* dlog = mDlog;
+  COS_DlogRes* res = dlog->mDlogRes;
+  IOS_Application* host = ZFK_GetHostApplication();
+  mFrameWidth = mFrameHeight = 0;
+  mDropTarget.Register(mHwnd, nullptr);
+  GetFrameSize(mHwnd, mFrameWidth, mFrameHeight);
+  mLastWidth = mFrameWidth + mMinWidth;
+  mLastHeight = mFrameHeight + mMinHeight;
+
+  dlog->mInitDone = 0;
+  int32 width = 0, height = 0;
+  res->GetDlogLong(kDlogPropWidth, width);
+  res->GetDlogLong(kDlogPropHeight, height);
+
+  if ((OpenFlags() & kDlogHostPanel) && host) {
+    host->SetPanelTitle(mResID, dlog->GetTitle());
+    if (host->GetHostKind() == 2) mHostColours = 1;
+  }
+  Resize(height, width);
+  CreateItemsFromDescription();
+  if (mHostColours) {
+    mDarkBrush = CreateSolidBrush(kHostDark);
+    mLightBrush = CreateSolidBrush(kHostLight);
+    for (CB_LLItem* it = dlog->mItems.GetFirst(); it; it = it->GetNext()) {
+      COS_DlogItem_Uni* item = static_cast<COS_DlogItem_Uni*>(it);
+      if (item->GetType() == kItemList) static_cast<COS_DlogItem_Uni_List*>(item)->SetBackgroundColour(kHostLight);
+    }
+  }
+  dlog->LoadItemValues();
+  dlog->InitItems();
+
+  dlog->mInitDone = 1;
+  dlog->DlogRefresh();
+  dlog->DlogNotify(0, 0, 0);
+  dlog->mChanged = 0;
+
+  MoveTo(0, 0);
+  if (WantsWindowLocation()) RememberWindowLocation();
+  Show();
+  if (mDefaultButton != -1) PostMessageW(mHwnd, kDefaultButtonMessage, 0, 0);
+  dlog->WAPStart();
+}
+
+void COS_Dlog_W2K::HandleCommand(WPARAM fWParam, LPARAM) {
+  int32 id = LOWORD(fWParam);
+  int32 code = HIWORD(fWParam);
+  if (mClosePending && id == IDCANCEL) {
+    mClosePending = 0;   // the cancel that follows a handled close box
+    return;
+  }
+  bool dispatch = code == 0 || code == 1 || (code == EN_UPDATE && mDlog->mInitDone == 1);
+  if (!dispatch) return;
+  mDlog->mChanged = 1;
+  mDlog->ItemHit(id, 0);
+  mDlog->DlogRefresh();
+  mDlog->DlogNotify(1, id, 0);
+}
+
+INT_PTR COS_Dlog_W2K::HandleNotify(NMHDR* fHeader) {
+  UINT code = fHeader->code;
+  if (code == HDN_ITEMCLICKA || code == HDN_ITEMCLICKW || code == LVN_COLUMNCLICK) {
+    // Header clicks reach the dialog from the list as a column click.
+    HWND listWindow = (code == LVN_COLUMNCLICK) ? fHeader->hwndFrom : GetParent(fHeader->hwndFrom);
+    int32 column = (code == LVN_COLUMNCLICK) ? reinterpret_cast<NMLISTVIEW*>(fHeader)->iSubItem
+                                            : reinterpret_cast<NMHEADERW*>(fHeader)->iItem;
+    auto* list = static_cast<COS_DlogItem_Uni_List*>(mDlog->FindListItem(GetDlgCtrlID(listWindow)));
+    if (list && list->GetRowCount() > 0) list->HeaderClicked(column);
+    if (list) return 0;
+  }
+  int32 id = static_cast<int32>(fHeader->idFrom);
+  if (COS_DlogItem_Uni* tree = mDlog->FindTreeListItem(id)) {
+    LRESULT r = tree->ParentMessage(mHwnd, WM_NOTIFY, fHeader->idFrom, reinterpret_cast<LPARAM>(fHeader));
+    SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
+    return 1;
+  }
+  if (code == NM_CLICK || code == NM_DBLCLK || code == NM_RCLICK || code == NM_RDBLCLK || code == LVN_KEYDOWN) {
+    if (mDlog->FindListItem(id) && ::SendMessageW(fHeader->hwndFrom, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) >= 0) {
+      mDlog->ItemHit(id, (code == NM_DBLCLK || code == NM_RDBLCLK) ? 1 : 0);
+      mDlog->DlogRefresh();
+    }
+    return 0;
+  }
+  if (code == TCN_SELCHANGING || code == TCN_SELCHANGE) {
+    if (COS_DlogItem_Uni* item = mDlog->FindItem(id)) {
+      LRESULT r = item->ParentMessage(mHwnd, WM_NOTIFY, fHeader->idFrom, reinterpret_cast<LPARAM>(fHeader));
+      SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+INT_PTR COS_Dlog_W2K::HandleMessage(UINT fMessage, WPARAM fWParam, LPARAM fLParam) {
+  COS_Dlog* dlog = mDlog;
+  switch (fMessage) {
+    case WM_INITDIALOG:
+      InitDialog();
+      return 1;
+    case WM_DESTROY: {
+      if (WantsWindowLocation()) StoreWindowLocation();
+      mDestroyed = 1;
+      for (CB_LLItem* it = dlog->mItems.GetFirst(); it; it = it->GetNext()) static_cast<COS_DlogItem_Uni*>(it)->Destroy();
+      IOS_Application* host = ZFK_GetHostApplication();
+      if ((OpenFlags() & kDlogHostPanel) && host && host->GetHostKind() == 3) host->DetachPanel(mResID, 0);
+      return 0;
+    }
+    case WM_SIZE: {
+      int32 w = LOWORD(fLParam), h = HIWORD(fLParam);
+      if (!mInResize && !(OpenFlags() & kDlogFromParamShowAll)) {
+        dlog->DlogResized(w - mLastWidth, h - mLastHeight, w, h);
+        Redraw();
+        UpdateWindow(mHwnd);
+      }
+      mLastWidth = w;
+      mLastHeight = h;
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(fWParam) == WA_ACTIVE || LOWORD(fWParam) == WA_CLICKACTIVE)
+        if (COS_DlogMgr* mgr = ZFK_GetDlogMgr()) mgr->StampDlog(dlog);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_ACTIVATEAPP:
+    case WM_SETCURSOR:
+      return 0;
+    case WM_CLOSE: {
+      mClosePending = 1;
+      int32 r = dlog->WAPCloseRequest();
+      if (r != 3) {
+        dlog->WAPClosed(r);
+        EndDialog(mHwnd, 0);
+        ::DestroyWindow(mHwnd);
+      }
+      return 0;
+    }
+    case WM_GETMINMAXINFO: {
+      int32 minH = mMinHeight, maxH = mMaxHeight, minW = mMinWidth, maxW = mMaxWidth;
+      dlog->WAPGetMinMaxSize(minH, maxH, minW, maxW);
+      MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(fLParam);
+      info->ptMinTrackSize.x = minW + mFrameWidth;
+      info->ptMinTrackSize.y = minH + mFrameHeight;
+      info->ptMaxTrackSize.x = std::max(maxW, minW) + mFrameWidth;
+      info->ptMaxTrackSize.y = std::max(maxH, minH) + mFrameHeight;
+      return 0;
+    }
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(fLParam);
+      if (COS_DlogItem_Uni* item = dlog->FindItem(static_cast<int32>(fWParam))) {
+        LRESULT r = item->ParentMessage(mHwnd, fMessage, fWParam, fLParam);
+        SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
+        return 1;
+      }
+      return ::SendMessageW(draw->hwndItem, fMessage, fWParam, fLParam);
+    }
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(fLParam)->itemHeight = 20;
+      return 1;
+    case WM_GETFONT:
+      if (!mFont) return 0;
+      SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(mFont));
+      return 1;
+    case WM_NOTIFY:
+      return HandleNotify(reinterpret_cast<NMHDR*>(fLParam));
+    case WM_COMMAND:
+      HandleCommand(fWParam, fLParam);
+      return 0;
+    case WM_TIMER:
+      if (!mInTick) {   // a tick never nests
+        mInTick = 1;
+        dlog->Timer(static_cast<int32>(fWParam));
+        mInTick = 0;
+      }
+      return 0;
+    case WM_MENUSELECT:
+      dlog->DlogRefresh();
+      dlog->DlogNotify(0, 0, 0);
+      return 0;
+    case WM_CTLCOLOREDIT:
+      if (!mHostColours) return 0;
+      SetBkColor(reinterpret_cast<HDC>(fWParam), kHostLight);
+      return reinterpret_cast<INT_PTR>(mLightBrush);
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+      return mHostColours ? reinterpret_cast<INT_PTR>(mDarkBrush) : 0;
+    case WM_CTLCOLORSTATIC:
+      if (!mHostColours) return 0;
+      SetBkColor(reinterpret_cast<HDC>(fWParam), kHostDark);
+      return reinterpret_cast<INT_PTR>(mDarkBrush);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: {
+      int32 mods = ((fWParam & MK_SHIFT) ? 1 : 0) | ((fWParam & MK_CONTROL) ? 4 : 0);
+      int32 v = static_cast<int16>(HIWORD(fLParam)), h = static_cast<int16>(LOWORD(fLParam));
+      if (fMessage == WM_MOUSEMOVE) dlog->WAPMouseMove(mods, v, h);
+      else if (fMessage == WM_LBUTTONDOWN) {
+        dlog->WAPMouseDown(mods, v, h);
+        dlog->DlogRefresh();
+      } else if (fMessage == WM_LBUTTONUP) dlog->WAPMouseUp(mods, v, h);
+      else dlog->WAPDoubleClick(mods, v, h);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      dlog->DlogRefresh();
+      return 0;
+    case kDefaultButtonMessage: {
+      HWND button = GetDlgItem(mHwnd, mDefaultButton);
+      LRESULT def = ::SendMessageW(mHwnd, DM_GETDEFID, 0, 0);
+      int32 current = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : -1;
+      if (button && current != mDefaultButton) {
+        ::SendMessageW(mHwnd, DM_SETDEFID, static_cast<WPARAM>(mDefaultButton), 0);
+        ::SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
