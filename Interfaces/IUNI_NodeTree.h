@@ -34,10 +34,10 @@ public:
   virtual int16 DeleteItems(CB_LLArray* tree, int32 id);
   virtual int16 FromXML(CB_LLArray* tree, CString* text);  // 0, or -1
   virtual int16 ToXML(CB_LLArray* tree, CString* out);     // 0 (out written), or -1
-  // Replaces the own tree by one read from the bytes (stream header and items): 0, or -39
-  // (the own tree then is a new empty one).
+  // Replaces the own tree by one read from the bytes (stream header and items): 0; -39 for
+  // bytes that do not read as a tree, which leave the own tree as it was.
   virtual int16 LoadFromHandle(void* reserved, IUNI_Handle* bytes);
-  virtual int16 SaveToHandle(CB_LLArray* tree, IUNI_Handle* out);  // 0, or -108
+  virtual int16 SaveToHandle(CB_LLArray* tree, IUNI_Handle* out);  // 0, or -108 / 29002
 
   // Uses the caller's tree without owning it (an owned tree is deleted first).
   void Attach(CB_LLArray* tree);

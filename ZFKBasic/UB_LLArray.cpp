@@ -25,15 +25,6 @@ public:
   int Depth() const { return sReadDepth; }
 };
 
-// Reads nothing but checks that the byte count at the position fits the remaining bytes, so
-// the string readers below never size a block for a count the data cannot hold.
-int16 LengthFits(CStream& stream) {
-  int32 at = stream.GetPos();
-  uint32 count;
-  int16 fits = stream.ReadLength(count);
-  return stream.SetPos(at) && fits;
-}
-
 template <int32 kType>
 class CTypedValue : public CB_LLValue {
 public:
@@ -71,7 +62,7 @@ class CStringValue : public CTypedValue<kLLType_CString> {
 public:
   void* GetData() override { return &mValue; }
   int16 ReadFrom(CStream& stream) override {
-    return LengthFits(stream) && mValue.ReadFrom(&stream);
+    return mValue.ReadFrom(&stream);  // the count is checked against the remaining bytes
   }
   int16 WriteTo(CStream& stream) override {
     return stream.WriteUInt32(kLLType_CString) && mValue.WriteTo(&stream);
@@ -86,7 +77,7 @@ class CWStringValue : public CTypedValue<kLLType_CWString> {
 public:
   void* GetData() override { return &mValue; }
   int16 ReadFrom(CStream& stream) override {
-    return LengthFits(stream) && mValue.ReadFrom(&stream);
+    return mValue.ReadFrom(&stream);  // the count is checked against the remaining bytes
   }
   int16 WriteTo(CStream& stream) override {
     return stream.WriteUInt32(kLLType_CWString) && mValue.WriteTo(&stream);
@@ -115,7 +106,7 @@ public:
   void* GetData() override { return &mValue; }
   int16 ReadFrom(CStream& stream) override {
     int32 type;
-    if (!mValue.ReadItems(stream) || !LengthFits(stream) || !mValue.GetName().ReadFrom(&stream) ||
+    if (!mValue.ReadItems(stream) || !mValue.GetName().ReadFrom(&stream) ||
         !stream.ReadInt32(type))
       return 0;
     mValue.SetResType(type);

@@ -194,7 +194,12 @@ int32 CFile::GetEOF() {
 int16 CFile::SetEOF(int32 size) {
   CFileLogScope log("CFile::SetEOF");
   if (!mFile || size < 0 || fflush(mFile) != 0) return errIOError;
-  return _chsize(_fileno(mFile), size) == 0 ? errNoErr : errIOError;
+  if (_chsize(_fileno(mFile), size) != 0) return errIOError;
+  // A position beyond the new end moves back to it, so the next write leaves no hole.
+  long position = ftell(mFile);
+  mLastOpWrite = false;
+  if (position > size && fseek(mFile, size, SEEK_SET) != 0) return errIOError;
+  return errNoErr;
 }
 
 int16 CFile::SetFPos(int32 position) {

@@ -1,5 +1,7 @@
 #include "UXmlDoc.h"
 
+#include "UB_LLArray.h"
+#include "UOS_DlogRes.h"
 #include "UString.h"
 
 #include <cstring>
@@ -7,6 +9,9 @@
 
 namespace {
 void SilentXmlError(const char*) {}
+
+// The version-text item that holds the source-revision record.
+const int32 kRevisionRecordKey = 15;
 }  // namespace
 
 void ZFK_XmlPrepare() {
@@ -57,6 +62,15 @@ int16 CXmlDoc::GetText(CString& out, mxml_node_t* node) {
 }
 
 // ---- revision record -------------------------------------------------------------------------
+
+ZFK_SvnInfo::ZFK_SvnInfo(int32 versionResourceId) : mDoc(nullptr) {
+  if (versionResourceId <= 0) return;
+  CB_LLArray version;
+  CString record;
+  if (ZFK_LoadTreeResource(version, versionResourceId, "XVER") == 0 &&
+      version.GetCString(kRevisionRecordKey, record))
+    LoadRecord(record);
+}
 
 ZFK_SvnInfo::ZFK_SvnInfo(CString& record) : mDoc(nullptr) { LoadRecord(record); }
 

@@ -40,7 +40,8 @@ private:
 // "<ZFK_SUBVERSION_INFO>" info XML "</ZFK_SUBVERSION_INFO>".
 class ZFK_SvnInfo : public virtual CZFKObject {
 public:
-  explicit ZFK_SvnInfo(CString& record);  // the record text itself
+  explicit ZFK_SvnInfo(int32 versionResourceId);  // item 15 of that "XVER" resource
+  explicit ZFK_SvnInfo(CString& record);          // the record text itself
   ~ZFK_SvnInfo() override;
   ZFK_SvnInfo(const ZFK_SvnInfo&) = delete;
   ZFK_SvnInfo& operator=(const ZFK_SvnInfo&) = delete;

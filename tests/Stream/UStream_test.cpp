@@ -67,10 +67,15 @@ TEST(StreamHeader, ReaderChecksFormatAndMode) {
   for (const Case& c : cases) {
     CStreamHandle stream;
     ZFK_SetLastError(0);
-    if (!c.header.empty()) Feed(stream, c.header);
-    else stream.OpenRead(nullptr);
+    if (!c.header.empty()) {
+      Feed(stream, c.header);
+    } else {
+      stream.OpenRead(nullptr);
+    }
     EXPECT_EQ(c.valid, stream.IsHeaderValid()) << ::testing::PrintToString(c.header);
-    if (!c.valid && c.header.size() >= 8) EXPECT_EQ(errBadStreamHeader, ZFK_GetLastError());
+    if (!c.valid && c.header.size() >= 8) {
+      EXPECT_EQ(errBadStreamHeader, ZFK_GetLastError());
+    }
   }
 }
 
