@@ -248,7 +248,8 @@ CB_LLArray::CB_LLArray(const CB_LLArray& src) : CZFKObject(), CB_LLList(), mCurr
 }
 
 CB_LLArray::CB_LLArray(CString& path) : mCurrent(nullptr) {
-  if (GetFileAttributesA(path.Get()) == INVALID_FILE_ATTRIBUTES) return;
+  CFile probe(path.Get());  // the path as the file layer resolves it
+  if (GetFileAttributesA(probe.GetPath()) == INVALID_FILE_ATTRIBUTES) return;
   ZFKErr err = ReadFromFile(path.Get());
   if (err) {
     ZFK_TraceErrCode(err, __FILE__, __LINE__);

@@ -113,6 +113,16 @@ int16 CFile::Read(int32& count, void* buffer) {
   return n > 0 ? errNoErr : errEndOfFile;
 }
 
+// Consumes the line end that starts with c (CR LF counts once); false when c is no line end.
+bool CFile::TakeLineEnd(int c) {
+  if (c != '\r' && c != '\n') return false;
+  if (c == '\r') {
+    int after = fgetc(mFile);
+    if (after != '\n' && after != EOF) ungetc(after, mFile);
+  }
+  return true;
+}
+
 int16 CFile::ReadLine(CString& line, uint8* endedWithCR) {
   line.Assign("");
   if (endedWithCR) *endedWithCR = 0;
@@ -120,30 +130,26 @@ int16 CFile::ReadLine(CString& line, uint8* endedWithCR) {
   if (mLastOpWrite) fseek(mFile, 0, SEEK_CUR);
   mLastOpWrite = false;
   char chunk[256];
-  int32 used = 0, total = 0;
-  bool ended = false;
-  while (total < kMaxLine) {
-    int c = fgetc(mFile);
-    if (c == EOF) break;
-    ++total;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r') {
-        int after = fgetc(mFile);
-        if (after != '\n' && after != EOF) ungetc(after, mFile);
-      }
-      chunk[used++] = '\r';
-      ended = true;
-      break;
-    }
+  int32 used = 0, length = 0;
+  bool any = false, ended = false;
+  for (int c = fgetc(mFile); c != EOF; c = fgetc(mFile)) {
+    any = true;
+    if ((ended = TakeLineEnd(c))) break;
     chunk[used++] = static_cast<char>(c);
     if (used == static_cast<int32>(sizeof chunk)) {
       line.AppendBytes(chunk, used);
       used = 0;
     }
+    if (++length == kMaxLine) {  // cut here; a line end right behind still belongs to it
+      int next = fgetc(mFile);
+      if (!(ended = TakeLineEnd(next)) && next != EOF) ungetc(next, mFile);
+      break;
+    }
   }
+  if (ended) chunk[used++] = '\r';
   if (used > 0) line.AppendBytes(chunk, used);
   if (endedWithCR) *endedWithCR = ended ? 1 : 0;
-  return total > 0 ? errNoErr : errEndOfFile;
+  return any ? errNoErr : errEndOfFile;
 }
 
 int16 CFile::Write(int32& count, const void* data) {

@@ -46,6 +46,8 @@ public:
   enum { kMaxLine = 65536 };
 
 private:
+  bool TakeLineEnd(int c);
+
   CString mPath;
   FILE* mFile;
   CString mTempPath;   // the temporary file of OpenReplace, empty otherwise
