@@ -168,7 +168,7 @@ int16 COS_DlogItem_Uni::CreateControl(DWORD fExStyle, const char* fClass, const 
   DWORD style = fStyle | WS_CHILD | ((mFlags & kItemHidden) ? 0 : WS_VISIBLE) | ((mFlags & kItemDisabled) ? WS_DISABLED : 0);
   HWND w = CreateWindowExA(fExStyle, fClass, fText ? fText : "", style, fLeft, fTop, fWidth, fHeight,
                            GetDlogWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(mItemID)),
-                           ZFK_DlogInstance(), nullptr);
+                           CWinAppMain::GetInstance(), nullptr);
   return FinishCreate(w);
 }
 
@@ -177,7 +177,7 @@ int16 COS_DlogItem_Uni::CreateControlW(DWORD fExStyle, const wchar_t* fClass, co
   DWORD style = fStyle | WS_CHILD | ((mFlags & kItemHidden) ? 0 : WS_VISIBLE) | ((mFlags & kItemDisabled) ? WS_DISABLED : 0);
   HWND w = CreateWindowExW(fExStyle, fClass, fText ? fText : L"", style, fLeft, fTop, fWidth, fHeight,
                            GetDlogWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(mItemID)),
-                           ZFK_DlogInstance(), nullptr);
+                           CWinAppMain::GetInstance(), nullptr);
   return FinishCreate(w);
 }
 
@@ -217,7 +217,7 @@ void COS_DlogItem_Uni::AddTooltip(const char* fText) {
   info.cbSize = sizeof info;   // the 64-bit size: a 32-bit size is refused there
   info.hwnd = GetWindow();
   info.uId = 0;
-  info.hinst = ZFK_DlogInstance();
+  info.hinst = CWinAppMain::GetInstance();
   info.lpszText = const_cast<char*>(fText);
   GetClientRect(info.rect);
   ::SendMessageA(CWinAppMain::CreateToolTipWindow(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));

@@ -97,6 +97,7 @@ public:
   int32 GetType() const { return mType; }
   int32 GetFlags() const { return mFlags; }
   int32 GetFlags2() const { return mFlags2; }
+  COS_DropTarget& GetDropTarget() { return mDropTarget; }
 
   // Makes a child control of the dialog window with the item id as control id, hidden with
   // flag 0x1, disabled with 0x2, registered for drops with 0x80; 29302 (id -1) when it fails.

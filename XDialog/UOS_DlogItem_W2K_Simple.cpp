@@ -89,7 +89,7 @@ void COS_DlogItem_W2K_Btn::SetBitmap(HBITMAP fBitmap) {
 }
 
 void COS_DlogItem_W2K_Btn::SetPicture(int32 fResID) {
-  SetBitmap(static_cast<HBITMAP>(LoadImageA(ZFK_DlogInstance(), MAKEINTRESOURCEA(fResID), IMAGE_BITMAP, 0, 0, 0)));
+  SetBitmap(static_cast<HBITMAP>(LoadImageA(CWinAppMain::GetInstance(), MAKEINTRESOURCEA(fResID), IMAGE_BITMAP, 0, 0, 0)));
 }
 
 int16 COS_DlogItem_W2K_Btn::LoadInitialValue() {

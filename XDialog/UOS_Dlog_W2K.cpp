@@ -1,4 +1,5 @@
 #include "UOS_Dlog_W2K.h"
+#include "UWinAppMain.h"
 #include <commctrl.h>
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
@@ -37,13 +38,6 @@ int16 SystemError() {
 }
 
 }  // namespace
-
-HINSTANCE ZFK_DlogInstance() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ZFK_DlogInstance), &module);
-  return module;
-}
 
 COS_Dlog_W2K::COS_Dlog_W2K(int32 fResID, COS_Dlog* fDlog)
     : mHwnd(nullptr), mDlog(fDlog), mResID(fResID), mFont(nullptr), mDestroyed(0), mNesting(0),
@@ -149,7 +143,7 @@ int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fPare
   if (flags & kDlogMdiChild) {
     HWND client = FindWindowExW(ParentOfDialog(), nullptr, L"MDICLIENT", nullptr);
     mMdiFrame = client ? CreateMDIWindowA("MdiChild_Class", "MdiChild Window", WS_CLIPCHILDREN,
-                                           -1000, -1000, 1, 1, client, ZFK_DlogInstance(), 0)
+                                           -1000, -1000, 1, 1, client, CWinAppMain::GetInstance(), 0)
                        : nullptr;
     if (!mMdiFrame) return errPointerNULL;
     parent = mMdiFrame;
@@ -189,7 +183,7 @@ int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fPare
         disabled.push_back(w);
       }
     }
-    INT_PTR r = DialogBoxIndirectParamW(ZFK_DlogInstance(), tmpl, owner, DlogProc, 0);
+    INT_PTR r = DialogBoxIndirectParamW(CWinAppMain::GetInstance(), tmpl, owner, DlogProc, 0);
     DWORD sysErr = (r == -1) ? GetLastError() : 0;
     // The dialog has ended: its controller and this window object are gone when it was made.
     for (HWND w : disabled)
@@ -200,7 +194,7 @@ int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fPare
   }
 
   EnterCall();
-  HWND made = CreateDialogIndirectParamW(ZFK_DlogInstance(), tmpl, parent, DlogProc, 0);
+  HWND made = CreateDialogIndirectParamW(CWinAppMain::GetInstance(), tmpl, parent, DlogProc, 0);
   DWORD sysErr = made ? 0 : GetLastError();
   if (LeaveCall()) {   // the dialog closed itself while it was being made
     delete mDlog;

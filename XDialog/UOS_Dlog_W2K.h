@@ -8,9 +8,6 @@
 #include "UOS_Dlog_Uni.h"
 #include "UOS_DropTarget.h"
 
-// The module that holds the dialog engine (resources, templates and controls belong to it).
-HINSTANCE ZFK_DlogInstance();
-
 class COS_Dlog_W2K : public COS_Dlog_Uni {
   friend class COS_Dlog;
 public:

@@ -35,6 +35,7 @@ public:
   void Revoke();
   // Hands the names of a dropped file list (HDROP) to the owner's dialog, whole.
   void TakeNames(HDROP fDrop);
+  HWND GetRegisteredWindow() const { return mHwnd; }
 
 private:
   int32 mRefCount;
