@@ -206,6 +206,10 @@ struct CStringRowIterator {
 // end within kMaxFieldLength bytes).
 int32 ZFK_ScanField(int32& fLength, const char* fText, int32 fIndex, char fDelimiter, char fStop);
 
+// Moves a text block's bytes into a fresh block of fBytes bytes; the old block goes only once
+// the new one exists, so a failed growth leaves the text as it was. 1 on success.
+int16 ZFK_ResizeTextBlock(COS_Handle*& fBlock, int32 fBytes);
+
 // INI-style text: "[section]" lines and "key=value" entries ended by CR LF.
 void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefault, CString& fOut,
                      CString& fText);

@@ -2,6 +2,10 @@
 // CB_NamedList: a dictionary from names (at most 256 characters) to owned values, over a sorted
 // record list keyed by the name. A record is a 16-byte header {int16 type, ..., 8-byte value at
 // offset 8} followed by the name and its NUL, tag 'dZFK'.
+// windows.h maps GetObject to GetObjectA; the dictionary's GetObject must keep its name in every
+// file, so the macro goes here, after windows.h (call GetObjectA or GetObjectW explicitly).
+#include <windows.h>
+#undef GetObject
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
 #include "UB_RecordStack.h"

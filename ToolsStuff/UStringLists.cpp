@@ -1,0 +1,92 @@
+// String lists, asking for a text and alerts.
+#include <cstdio>
+
+#include "UStringTools.h"
+#include "UString.h"
+#include "UZFKFormat.h"
+#include "UOS_DlogMgr.h"
+#include "UOS_DlogRes.h"
+#include "UOS_ZFKMain.h"
+
+namespace {
+
+const int32 kAskTextDialogID = 30001;
+const int32 kModalOpenFlags = 66;
+const int32 kAskFlagPromptUTF8 = 0x2;
+
+}  // namespace
+
+ZFKErr ZFK_LoadListString(CString& fTarget, int32 fListID, int32 fIndex) {
+  CErrGuard guard;
+  fTarget.Clear();
+  COS_StrRes table;
+  if (guard.SetErr(table.LoadFromResource(fListID))) return guard.iErr;
+  if (guard.SetErr(table.GetString(fIndex, fTarget, 1))) return guard.iErr;  // 1: the current language
+  if (COS_ZFKMain* main = ZFK_GetMainApp()) main->AdjustListString(&fTarget);
+  return guard.iErr;
+}
+
+ZFKErr ZFK_GetListString(CString& fTarget, int32 fListID, int32 fIndex) {
+  return ZFK_LoadListString(fTarget, fListID, fIndex);
+}
+
+int16 ZFK_AskText(ZFK_AskTextRecord* fRecord) {
+  if (!fRecord || !fRecord->mText) return 0;
+  CString kept(*fRecord->mText);
+  va_list args;
+  va_copy(args, fRecord->mArgs);
+  CString format;
+  if (fRecord->mPromptListID < 1) {
+    const char* given = va_arg(args, const char*);
+    format.Assign(given ? given : "");
+  } else {
+    ZFK_GetListString(format, fRecord->mPromptListID, fRecord->mPromptIndex);
+    if (fRecord->mFlags & kAskFlagPromptUTF8) format.Convert(kConvFromSystem | kConvToUTF8);
+  }
+  // Bounded: a long prompt is cut to the buffer.
+  vsnprintf(ZFK_MessageBuffer, sizeof ZFK_MessageBuffer, format.Get(), args);
+  ZFK_MessageBuffer[sizeof ZFK_MessageBuffer - 1] = 0;
+  va_end(args);
+  CString label;
+  if (fRecord->mLabelListID > 0) ZFK_GetListString(label, fRecord->mLabelListID, fRecord->mLabelIndex);
+
+  int16 result = 0;
+  if (COS_ZFKMain* main = ZFK_GetMainApp())
+    main->GetDlogMgr().OpenDlog(kModalOpenFlags, kAskTextDialogID, fRecord, fRecord->mText, &fRecord->mOption,
+                                ZFK_MessageBuffer, label.Get(), &result, (void*)nullptr);
+  if (result == 0) fRecord->mText->Assign(kept.Get());
+  return result;
+}
+
+int16 ZFK_AskTextF(CString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
+                   int32 fLabelIndex, ...) {
+  ZFK_AskTextRecord record;
+  record.mFlags = 0x2008;
+  record.mText = fText;
+  record.mOption = fOption;
+  record.mPromptListID = fPromptListID;
+  record.mPromptIndex = fPromptIndex;
+  record.mLabelListID = fLabelListID;
+  record.mLabelIndex = fLabelIndex;
+  va_start(record.mArgs, fLabelIndex);
+  int16 result = ZFK_AskText(&record);
+  va_end(record.mArgs);
+  return result;
+}
+
+int32 ZFK_Alert(int32 fKind, int32 fListID, int32 fIndex, ...) {
+  va_list args;
+  va_start(args, fIndex);
+  CString format;
+  if (fListID > 0) {
+    ZFK_GetListString(format, fListID, fIndex);
+  } else {
+    const char* given = va_arg(args, const char*);
+    format.Assign(given ? given : "");
+  }
+  CString text;
+  ZFK_FormatV(text, format.Get(), args);
+  va_end(args);
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  return main ? main->GetDlogMgr().Alert(fKind, text.Get(), "Message") : 0;
+}

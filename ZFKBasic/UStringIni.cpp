@@ -1,0 +1,103 @@
+// INI-style text in a CString: "[section]" lines and "key=value" entries ended by CR LF.
+#include <cstdlib>
+#include <cstring>
+
+#include "UString.h"
+#include "UStringTools.h"
+#include "UZFKFormat.h"
+
+namespace {
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The offset of the first line that begins with fText at or after fFrom, or -1.
+int32 FindAtLineStart(CString& fText, const char* fFind, int32 fFrom) {
+  const char* text = fText.Get();
+  for (int32 at = fFrom; (at = fText.Find(at, fFind, -1, 0)) >= 0; at++)
+    if (at == 0 || IsLineBreak(text[at - 1])) return at;
+  return -1;
+}
+
+struct IniEntry {
+  int32 mSectionLineEnd;  // just behind "[section]"; -1 when the section is missing
+  int32 mValueStart;      // behind "=", -1 when the key is missing
+  int32 mValueEnd;
+};
+
+// Finds the entry the way every reader does: the section line, then the first line of the
+// section whose key (the text before "=", cut at a blank or TAB) equals fKey. The section ends
+// at the next line that begins with "[".
+IniEntry FindIniEntry(const char* fSection, const char* fKey, CString& fText) {
+  IniEntry entry = {-1, -1, -1};
+  CString line;
+  line.Format("[%s]", fSection);
+  int32 sectionStart = FindAtLineStart(fText, line.Get(), 0);
+  if (sectionStart < 0) return entry;
+  entry.mSectionLineEnd = sectionStart + line.GetLength();
+  int32 sectionEnd = FindAtLineStart(fText, "[", entry.mSectionLineEnd);
+  if (sectionEnd < 0) sectionEnd = fText.GetLength();
+  const char* text = fText.Get();
+  int32 keyLength = ZFK_StrLen(fKey);
+  if (keyLength == 0) return entry;
+  for (int32 hit = entry.mSectionLineEnd; (hit = fText.Find(hit, fKey, keyLength, 0)) >= 0 && hit < sectionEnd; hit++) {
+    if (!IsLineBreak(text[hit - 1])) continue;
+    int32 end = hit;
+    while (text[end] && !IsLineBreak(text[end]) && text[end] != '=') end++;
+    if (text[end] != '=') continue;
+    int32 keyEnd = hit;
+    while (keyEnd < end && text[keyEnd] != ' ' && text[keyEnd] != '\t') keyEnd++;
+    if (keyEnd - hit != keyLength) continue;
+    entry.mValueStart = end + 1;
+    entry.mValueEnd = entry.mValueStart;
+    while (text[entry.mValueEnd] && !IsLineBreak(text[entry.mValueEnd])) entry.mValueEnd++;
+    return entry;
+  }
+  return entry;
+}
+
+}  // namespace
+
+void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefault, CString& fOut, CString& fText) {
+  IniEntry entry = FindIniEntry(fSection, fKey, fText);
+  if (entry.mValueStart < 0) {
+    fOut.Assign(fDefault);
+    return;
+  }
+  fOut.SetFromBuffer(fText.Get(), entry.mValueStart, entry.mValueEnd - entry.mValueStart);
+}
+
+// Rewrites the value of the entry ZFK_IniGetValue finds; a missing entry becomes the first line
+// of its section, a missing section is appended. 29003 when the text could not be changed.
+ZFKErr ZFK_IniSetValue(const char* fSection, const char* fKey, const char* fValue, CString& fText) {
+  IniEntry entry = FindIniEntry(fSection, fKey, fText);
+  int32 valueLength = ZFK_StrLen(fValue);
+  int16 ok;
+  if (entry.mValueStart >= 0) {
+    ok = fText.ReplaceRange(entry.mValueStart, entry.mValueEnd - entry.mValueStart, fValue ? fValue : "", valueLength);
+  } else if (entry.mSectionLineEnd >= 0) {
+    CString line;
+    line.Format("%LF%s=%s", fKey, fValue ? fValue : "");
+    ok = !line.IsNil() && fText.ReplaceRange(entry.mSectionLineEnd, 0, line.Get(), line.GetLength());
+  } else {
+    CString lines;
+    int32 length = fText.GetLength();
+    lines.Format("%s[%s]%LF%s=%s%LF", length && !IsLineBreak(fText.Get()[length - 1]) ? "\r\n" : "", fSection,
+                 fKey, fValue ? fValue : "");
+    ok = !lines.IsNil() && fText.ReplaceRange(length, 0, lines.Get(), lines.GetLength());
+  }
+  return ok ? (ZFKErr)errNoErr : ZFK_SetLastError(errFailed);
+}
+
+int32 CString::GetProfileLong(const char* fSection, const char* fKey, int32 fDefault) {
+  CString value;
+  ZFK_IniGetValue(fSection, fKey, CString(fDefault).Get(), value, *this);
+  return value.ToLong();
+}
+
+ZFKErr CString::SetProfileString(const char* fSection, const char* fKey, const char* fValue) {
+  return ZFK_IniSetValue(fSection, fKey, fValue, *this);
+}
+
+ZFKErr CString::SetProfileLong(const char* fSection, const char* fKey, int32 fNumber) {
+  return SetProfileString(fSection, fKey, CString(fNumber).Get());
+}
