@@ -10,6 +10,7 @@
 #include "IWIN_File.h"
 #include "IWIN_FileSystemItem.h"
 #include "UFile.h"
+#include "UFolderScan.h"
 #include "UOS_FileSystem.h"
 #include "UOS_Handle.h"
 #include "UOS_ObjectTypes.h"
@@ -240,7 +241,9 @@ int16 ZFK_FileRename(const char* fNewPath, const char* fOldPath) {
 int16 ZFK_CreateFolder(const char* fPath) {
   CString resolved;
   ZFK_ResolvePath(fPath ? fPath : "", resolved);
-  return CreateDirectoryA(resolved.Get(), nullptr) ? 0 : (int16)GetLastError();
+  CFolderScan scan(":XTension", "*.*", 0);
+  if (scan.mConstructFailed) return errConstructFailed;
+  return (int16)scan.CreateDirectory(resolved.Get());
 }
 
 int16 ZFK_ReadTextLines(const char* fPath, CString& fOut) {
