@@ -1,6 +1,7 @@
 #pragma once
 // The module's log writer as the log front end sees it. The application object owns the
-// writer (factory type 38), so Release does nothing. The virtual order is a contract.
+// writer (factory type 38, answered as a COS_ZFKMainLogging pointer), so Release does
+// nothing. The virtual order is a contract.
 #include "UZFKObject.h"
 
 class COS_ZFKMainLogging : public virtual CZFKObject {

@@ -113,7 +113,7 @@ int16 ZFK_LogUChar16(int32 flags, int32 sourceType, const char* file, int32 line
     LogValue(flags, sourceType, file, line, format, name, value ? "EMPTY" : "NULL");
     return 0;
   }
-  IUNI_WString* wide = static_cast<IUNI_WString*>(ZFK_NewObject(kObjWString, 0));
+  IUNI_WStringInterface* wide = static_cast<IUNI_WStringInterface*>(ZFK_NewObject(kObjWString, 0));
   if (!wide) return 0;
   wide->Assign(value, -1);
   LogValue(flags, sourceType, file, line, format, name, Text(wide->GetUTF8()));
