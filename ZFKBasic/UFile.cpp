@@ -1,8 +1,10 @@
 #include "UFile.h"
 
+#include "UOS_FileSystem.h"
 #include "UOS_Handle.h"
 #include "UZFKFormat.h"
 #include "UZFKLog.h"
+#include "UZFKTrace.h"
 
 #include <windows.h>
 #include <io.h>
@@ -26,14 +28,20 @@ private:
 CFile::CFile() : mFile(nullptr), mWriteError(0), mLastOpWrite(false) {}
 
 CFile::CFile(const char* path) : mFile(nullptr), mWriteError(0), mLastOpWrite(false) {
-  SetPath(path);
+  if (SetPath(path)) {
+    ZFK_TraceConstructFailed(__FILE__, __LINE__);
+    ZFK_SetLastError(errConstructFailed);
+    mConstructFailed = 1;
+    ZFK_TraceFailedAt(__FILE__, __LINE__);
+  }
 }
 
 CFile::~CFile() { Close(); }
 
 const char* CFile::GetPath() const { return const_cast<CString&>(mPath).Get(); }
 
-void CFile::SetPath(const char* path) { mPath.Assign(path ? path : ""); }
+// Framework paths (":PREF:", ":TEMP:", module-relative) become Windows paths here.
+int16 CFile::SetPath(const char* path) { return ZFK_ResolvePath(path ? path : "", mPath); }
 
 int16 CFile::Create(const char*, const char*) {
   CFileLogScope log("CFile::Create");

@@ -18,7 +18,7 @@ public:
   ~CFile() override;  // closes a file that is still open (Close)
 
   const char* GetPath() const;
-  void SetPath(const char* path);
+  int16 SetPath(const char* path);  // takes and resolves the path; 0 or the resolver's error
 
   int16 Create(const char* creator, const char* type);  // makes a missing file; stays closed
   int16 Open(int16 mode);          // 1 read; 2, 3, 4 read and write an existing file
