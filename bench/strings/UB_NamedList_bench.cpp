@@ -1,0 +1,86 @@
+// Insert and lookup cost of the named dictionary (the tool's picture records per name) at
+// 10^3, 10^4 and 10^5 names. Prints one line per size.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "UB_NamedList.h"
+
+namespace {
+
+struct Value : CB_NamedListBase {};
+
+double Seconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return (double)now.QuadPart / (double)frequency.QuadPart;
+}
+
+void Shuffle(std::vector<int>& fOrder, unsigned fSeed) {
+  srand(fSeed);
+  for (size_t i = fOrder.size(); i > 1; i--) {
+    size_t j = ((size_t)rand() * (RAND_MAX + 1u) + (size_t)rand()) % i;
+    std::swap(fOrder[i - 1], fOrder[j]);
+  }
+}
+
+void Run(int fCount) {
+  std::vector<int> order(fCount);
+  for (int i = 0; i < fCount; i++) order[i] = i;
+  Shuffle(order, 1);
+  char name[64];
+
+  CB_NamedList list(0);  // case-insensitive, as the tool's picture names
+  double start = Seconds();
+  for (int i : order) {
+    snprintf(name, sizeof name, "Picture_%07d.tif", i);
+    list.AddObject(name, new Value);
+  }
+  double insert = Seconds() - start;
+
+  start = Seconds();
+  list.BeginIteration();  // builds the sorted index once
+  double build = Seconds() - start;
+
+  Shuffle(order, 2);
+  int found = 0;
+  start = Seconds();
+  for (int i : order) {
+    snprintf(name, sizeof name, "PICTURE_%07d.TIF", i);
+    found += list.GetObject(name) != nullptr;
+  }
+  double lookup = Seconds() - start;
+
+  start = Seconds();
+  int missing = 0;
+  for (int i = 0; i < fCount; i++) {
+    snprintf(name, sizeof name, "Other_%07d.tif", i);
+    missing += list.GetObject(name) == nullptr;
+  }
+  double miss = Seconds() - start;
+
+  // One more name after the index exists: the next lookup rebuilds it.
+  list.AddObject("Late.tif", new Value);
+  start = Seconds();
+  found += list.GetObject("late.TIF") != nullptr;
+  double rebuild = Seconds() - start;
+
+  printf("%7d names: insert %7.3f us/name, index build %8.2f ms, lookup %6.3f us (hit), %6.3f us (miss), "
+         "lookup after one insert %8.2f ms  [%d found, %d missing]\n",
+         fCount, insert * 1e6 / fCount, build * 1e3, lookup * 1e6 / fCount, miss * 1e6 / fCount, rebuild * 1e3,
+         found, missing);
+}
+
+}  // namespace
+
+int main() {
+  for (int count : {1000, 10000, 100000}) Run(count);
+  return 0;
+}
