@@ -18,10 +18,11 @@ public:
   int16 SetPos(int32 position) override;
   int32 GetPos() override;
 
-  // The bytes written so far (the block is trimmed to them).
+  // The block itself, trimmed to the bytes. From then on the block's size is the stream's
+  // size, so a caller may resize and fill it.
   COS_Handle& GetHandle();
   const uint8* GetBytes() const;
-  int32 GetSize() const { return mSize; }
+  int32 GetSize();
   // Copies the block's bytes in (an empty block leaves the stream's bytes); 1/0.
   int16 SetHandle(COS_Handle& block);
   int16 SetBytes(const void* bytes, int32 count);  // replaces the bytes; 1/0
@@ -32,8 +33,11 @@ public:
 
 private:
   int16 Reserve(int32 needed);
+  void Sync();  // takes the size of a handed-out block
+  void Trim();  // keeps a handed-out block at the stream's size
 
   COS_DisposeHandle mBlock;
-  int32 mSize;  // bytes in use; the block may hold slack behind them
+  int32 mSize;     // bytes in use; the block may hold slack behind them until handed out
   int32 mPos;
+  bool mExposed;   // the block was handed out: no slack any more
 };
