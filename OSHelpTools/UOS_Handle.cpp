@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "IUNI_Handle.h"
+
 static COS_Handle::Reallocator gReallocator = nullptr;
 
 COS_Handle::Reallocator COS_Handle::SetReallocatorForTests(Reallocator reallocator) {
@@ -162,4 +164,18 @@ int16 COS_Handle::CopyFrom(const COS_Handle& other) {
   if (!SetSize(other.mSize)) return 0;
   memcpy(mData, other.mData, static_cast<size_t>(other.mSize));
   return 1;
+}
+
+ZFKErr COS_Handle::CopyFromObject(IUNI_Handle* handle) {
+  if (!handle) return ZFK_SetLastError(errPointerNULL);
+  const void* bytes = handle->GetData();
+  int32 size = handle->GetSize();
+  if (!bytes || size <= 0) return errFailed;
+  // The new bytes are in place before the old ones go, so a failed copy loses nothing.
+  COS_Handle copy;
+  if (!copy.SetFromBytes(bytes, size)) return errFailed;
+  Dispose();
+  mData = copy.mData;
+  mSize = copy.mSize;
+  return errNoErr;
 }
