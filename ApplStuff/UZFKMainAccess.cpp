@@ -1,8 +1,9 @@
 #include "UZFKMainAccess.h"
 
-// The application object class does not exist in this module yet, so no application object
-// can be registered: the shortcuts answer null and the error reports do nothing, as they do
-// whenever there is no application object.
+#include "UOS_ZFKMain.h"
+
+// Everything here goes through the current application object of this module file; without
+// one the shortcuts answer null and the error reports do nothing.
 
 static ZFK_TestObjectFactory gTestFactory = nullptr;
 
@@ -13,11 +14,29 @@ ZFK_TestObjectFactory ZFK_SetTestObjectFactory(ZFK_TestObjectFactory factory) {
 }
 
 void* ZFK_NewObject(int32 type, int32 argument) {
+  if (COS_ZFKMain* app = ZFK_GetMainApp()) return app->NewObject(type, argument);
   return gTestFactory ? gTestFactory(type, argument) : nullptr;
 }
 
-IOS_Application* ZFK_GetHostApplication() { return nullptr; }
+IOS_Application* ZFK_GetHostApplication() {
+  COS_ZFKMain* app = ZFK_GetMainApp();
+  return app ? app->GetHostApplication(0) : nullptr;
+}
 
-void ZFK_ReportErrorToMain(const char*, int32, int32, int32, const char*, ...) {}
+void ZFK_ReportErrorToMain(const char* file, int32 line, int32 osErr, int32 zfkErr, const char* format, ...) {
+  COS_ZFKMain* app = ZFK_GetMainApp();
+  if (!app) return;
+  va_list args;
+  va_start(args, format);
+  app->ErrorLogV(kZFKErrorKindError, file, line, osErr, zfkErr, format, args);
+  va_end(args);
+}
 
-void ZFK_ReportWarningToMain(const char*, int32, int32, int32, const char*, ...) {}
+void ZFK_ReportWarningToMain(const char* file, int32 line, int32 osErr, int32 zfkErr, const char* format, ...) {
+  COS_ZFKMain* app = ZFK_GetMainApp();
+  if (!app) return;
+  va_list args;
+  va_start(args, format);
+  app->ErrorLogV(kZFKErrorKindWarning, file, line, osErr, zfkErr, format, args);
+  va_end(args);
+}

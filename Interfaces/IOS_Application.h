@@ -14,7 +14,7 @@
 #include "UZFKTypes.h"
 
 class CString;
-class IUNI_WString;
+class IUNI_WStringInterface;  // the interface part of a module wide string (factory type 43)
 class IUNI_NodeTree;
 class IUNI_Handle;
 class IUNI_PointerList;
@@ -75,7 +75,7 @@ public:
   virtual int32 GetInterfaceVersion() = 0;                                                   // 18
   virtual int32 GetHostVersion(int32* fHeader, int32* fInterface, int32* fVersionCode) = 0; // 19
   virtual int32 CheckIdleCounter() = 0;                                                      // 20
-  virtual int32 SetPanelTitleW(int32 fResID, IUNI_WString* fTitle) = 0;                      // 21
+  virtual int32 SetPanelTitleW(int32 fResID, IUNI_WStringInterface* fTitle) = 0;                      // 21
   virtual ~IOS_Application() {}                                                              // 22
 };
 
@@ -177,7 +177,7 @@ public:
   virtual int16 Reserved53() = 0;                                                            // 53
   virtual ~IOS_LayoutHelpers() {}                                                            // 54
   virtual int32 GetPageOfOwnedItem(int32 fOwnedItem) = 0;                                    // 55
-  virtual int16 CanPlaceFile(IUNI_WString* fPath) = 0;                                       // 56
+  virtual int16 CanPlaceFile(IUNI_WStringInterface* fPath) = 0;                                       // 56
 };
 
 // Picture status of IOS_PictureBox::GetPictureStatus.
@@ -202,9 +202,9 @@ public:
   virtual int16 AttachBox(int32 fFrameUID) = 0;                                              // 2
   virtual int16 GetPictureStatus() = 0;                                                      // 3
   virtual int16 GetPicturePathA(char* fBuffer, int32 fReserved) = 0;                         // 4
-  virtual int16 GetPicturePath(IUNI_WString* fPath) = 0;                                     // 5
+  virtual int16 GetPicturePath(IUNI_WStringInterface* fPath) = 0;                                     // 5
   virtual int16 PlacePictureA(const char* fPath, int32 fFlags) = 0;                          // 6
-  virtual int16 PlacePicture(IUNI_WString* fPath, int32 fFlags) = 0;                         // 7
+  virtual int16 PlacePicture(IUNI_WStringInterface* fPath, int32 fFlags) = 0;                         // 7
   virtual int16 FitPicture(int32 fFlags) = 0;                                                // 8
   virtual int16 ClearPicture() = 0;                                                          // 9
   virtual int16 GetPictureOffset(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fScale) = 0; // 10

@@ -24,7 +24,7 @@ public:
   IOS_Application* GetOtherHost(int32 fProductNo, int32 fReserved) override;
   int32 GetInterfaceVersion() override;
   int32 CheckIdleCounter() override;
-  int32 SetPanelTitleW(int32 fResID, IUNI_WString* fTitle) override;
+  int32 SetPanelTitleW(int32 fResID, IUNI_WStringInterface* fTitle) override;
 };
 
 // The host of a module started without one.

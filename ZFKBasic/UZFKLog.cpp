@@ -35,6 +35,7 @@ int16 ZFK_IsLogOn() {
 void ZFK_LogRelease() {
   if (gProcessName) gProcessName->Release();
   gProcessName = nullptr;
+  gWriter = nullptr;  // the writer belongs to the application object, which is going
 }
 
 int16 ZFK_Log(int32 flags, int32 sourceType, const char* file, int32 line, const char* method,

@@ -1,0 +1,21 @@
+#include "IWIN_LibraryLoader.h"
+
+void IWIN_LibraryLoader::Reset(int32) { mModule = nullptr; }
+
+void IWIN_LibraryLoader::Release() { delete this; }
+
+int32 IWIN_LibraryLoader::Load(const char* fPath) {
+  mModule = LoadLibraryA(fPath ? fPath : "");
+  return mModule ? 0 : (int32)GetLastError();
+}
+
+int32 IWIN_LibraryLoader::Unload() {
+  if (!mModule) return 0;
+  BOOL done = FreeLibrary(mModule);
+  mModule = nullptr;
+  return done;
+}
+
+FARPROC IWIN_LibraryLoader::GetProcAddress(const char* fName) {
+  return mModule && fName ? ::GetProcAddress(mModule, fName) : nullptr;
+}

@@ -1,0 +1,314 @@
+#include "UOS_ZFKMainLogWriter.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "UB_LLArray.h"
+#include "UZFKFormat.h"
+#include "UZFK_FileTools.h"
+#include "UOS_FileSystem.h"
+#include "UOS_ZFKMain.h"
+#include "UZFKLog.h"
+
+namespace {
+
+// Set while a line is written: a line arriving meanwhile (from the file layer's own logging,
+// for instance) is dropped.
+int16 gWritingLine = 0;
+
+const char* const kDefaultLogPath = ":TEMP:LOGGING.csv";
+const char* const kHeader = "LEVEL\tTIME\tPROCESS\tFILE\tLINE\tINFOTAG\tMETHODE/FUNCTION\tINFOTEXT";
+
+struct SourceKey {
+  const char* mKey;
+  uint32 mBit;
+};
+const SourceKey kSourceKeys[] = {
+    {"DEFAULT", 0x2},           {"FILEIO", 0x4},           {"NETWORKIO", 0x8},        {"DATABASE", 0x10},
+    {"CINT", 0x20},             {"PLATFORMGUI", 0x40},     {"UNIVERSALGUI", 0x80},    {"USERTYPE0", 0x400000},
+    {"USERTYPE1", 0x80000000},  {"USERTYPE2", 0x40000000}, {"USERTYPE3", 0x20000000}, {"USERTYPE4", 0x10000000},
+    {"USERTYPE5", 0x8000000},   {"USERTYPE6", 0x4000000},  {"USERTYPE7", 0x2000000},  {"USERTYPE8", 0x1000000},
+    {"USERTYPE9", 0x800000}};
+
+bool IsYes(CString& fText, const char* fSection, const char* fKey) {
+  CString value;
+  ZFK_IniGetValue(fSection, fKey, "NO", value, fText);
+  return value.Equals("YES") != 0;
+}
+
+int32 ModeBits(CString& fText, const char* fKey, int32 fError, int32 fInfo, int32 fDebug) {
+  CString value;
+  ZFK_IniGetValue("OUTPUT", fKey, "ERROR", value, fText);
+  if (value.Equals("INFO")) return fInfo;
+  if (value.Equals("DEBUG")) return fDebug;
+  return fError;
+}
+
+// "..." and the last fKeep characters when the text is longer than that.
+CString CutLeft(const char* fText, int32 fKeep) {
+  int32 length = (int32)strlen(fText);
+  if (length <= fKeep) return CString(fText);
+  CString cut("...");
+  cut.Append(fText + length - fKeep);
+  return cut;
+}
+
+CString Escape(const char* fText) {
+  CString out;
+  for (const char* p = fText; *p; ++p) {
+    switch (*p) {
+      case '\t': out.Append("\\t"); break;
+      case '\n': out.Append("\\n"); break;
+      case '\r': out.Append("\\r"); break;
+      default: {
+        char one[2] = {*p, 0};
+        out.Append(one);
+      }
+    }
+  }
+  return out;
+}
+
+const char* LevelText(int32 fFlags) {
+  if (fFlags & (kLogInfo | kLogDebug)) return "";
+  if (fFlags & kLogWarning) return "-!-";
+  if (fFlags & kLogError) return "<!!>";
+  return "";
+}
+
+const char* InfoTag(int32 fFlags) {
+  if (fFlags & kLogEntry) return ">>>>>>";
+  if (fFlags & kLogLeave) return "<<<<<<";
+  if (fFlags & kLogValue) return "-------";
+  if (fFlags & kLogCheck) return "?:?:?:";
+  if (fFlags & kLogTrace) return "->->->";
+  return "??";
+}
+
+const char* ModuleName() {
+  COS_ZFKMain* app = ZFK_GetMainApp();
+  return app ? app->GetModuleName() : "";
+}
+
+}  // namespace
+
+COS_ZFKMainLogWriter::COS_ZFKMainLogWriter()
+    : mTabSize(2), mDumpCount(0), mMode(0), mSourceMask(0), mActive(0), mClear(0), mLogPath(kDefaultLogPath) {}
+
+COS_ZFKMainLogWriter::~COS_ZFKMainLogWriter() {
+  Close();
+  ZFK_LogRelease();
+}
+
+void COS_ZFKMainLogWriter::Release() {}
+
+int16 COS_ZFKMainLogWriter::IsActive() { return mActive; }
+
+void COS_ZFKMainLogWriter::Close() {
+  if (mFile.IsOpen()) mFile.Close();
+  mActive = 0;
+}
+
+int16 COS_ZFKMainLogWriter::ReadFlags(int32 fFlags) {
+  static const char* const kMethod = "COS_ZFKMainLogging::ReadFlags";
+  if (ZFK_IsLogOn()) ZFK_Log(kLogMethodEntry, kLogSrcDefault, __FILE__, __LINE__, kMethod, "");
+  Close();
+  mSourceMask = 0;
+  mMode = fFlags;
+  mClear = 0;
+  int16 err = 0;
+  if (fFlags < 0) {
+    CString path;
+    ZFK_ResolvePath(":PREF:LOGGING.config", path);
+    CString text;
+    if (ZFK_ReadTextLines(path.Get(), text) == 0) {
+      ApplyConfig(text);
+      if (mActive) {
+        mActive = 0;
+        err = OpenLogFile(mClear);
+      }
+    }
+  }
+  if (ZFK_IsLogOn()) ZFK_Log(kLogMethodLeave, kLogSrcDefault, __FILE__, __LINE__, kMethod, "");
+  return err;
+}
+
+void COS_ZFKMainLogWriter::ApplyConfig(CString& fText) {
+  fText.ReplaceAll(0, "\n", "\r", 0);
+  fText.ToUpper();
+  CString file;
+  ZFK_IniGetValue("OUTPUT", "FILE", "", file, fText);
+  mLogPath.Assign(file.GetLength() > 0 ? file.Get() : kDefaultLogPath);
+  mActive = IsYes(fText, "OUTPUT", "ACTIVE");
+  mClear = IsYes(fText, "OUTPUT", "CLEARLOG");
+  CString tab;
+  ZFK_IniGetValue("OUTPUT", "TABSIZE", "", tab, fText);
+  if (tab.GetLength() > 0 && tab.IsDigit()) {
+    int32 size = tab.ToLong();
+    if (size >= 1 && size <= 9) mTabSize = size;
+  }
+  mMode |= ModeBits(fText, "MODUS", kLogModeError, kLogModeInfo, kLogModeDebug);
+  mMode |= ModeBits(fText, "DEBUGMODUS", kLogDebugModeError, kLogDebugModeInfo, kLogDebugModeDebug);
+  if (IsYes(fText, "FLAGS", "DUMP_CB_LLARRAY")) mMode |= kLogDumpLLArray;
+  if (IsYes(fText, "FLAGS", "DUMP_CB_LLARRAY_AS_TEXT")) mMode |= kLogDumpLLArrayAsText;
+  if (IsYes(fText, "FLAGS", "DUMP_COS_HANDLE")) mMode |= kLogDumpHandle;
+  for (const SourceKey& key : kSourceKeys)
+    if (IsYes(fText, "SOURCETYPE", key.mKey)) mSourceMask |= (int32)key.mBit;
+}
+
+int16 COS_ZFKMainLogWriter::OpenLogFile(int16 fClear) {
+  mIndent.Clear();
+  mDumpCount = 0;
+  int16 err = 0;
+  for (int32 attempt = 0; attempt < 10000; ++attempt) {
+    CString name;
+    if (attempt == 0) name = mLogPath;
+    else name.Format("%s.%ld", mLogPath.Get(), (long)(attempt - 1));
+    CString path;
+    ZFK_ResolvePath(name.Get(), path);
+    mFile.SetPath(path.Get());
+    err = mFile.Create("ZFK2", "TEXT");
+    if (!err) err = mFile.Open(3);
+    if (!err && fClear) err = mFile.SetEOF(0);
+    if (!err) err = mFile.SetFPos(mFile.GetEOF());
+    if (err) {
+      if (mFile.IsOpen()) mFile.Close();
+      continue;
+    }
+    mActive = 1;
+    WriteRaw("\r\n\r\n\r\n\r\n");
+    WriteRaw(kHeader);
+    WriteRaw("\r\n");
+    WriteLine(0x402, ModuleName(), 0, "", 0, "", "");
+    WriteLine(0x402, ModuleName(), 0, "", 0, "", "");
+    WriteBanners();
+    return 0;
+  }
+  mActive = 0;
+  return err;
+}
+
+// The file layer logs its own calls: those lines are dropped while the writer writes.
+void COS_ZFKMainLogWriter::WriteRaw(const char* fText) {
+  int32 count = (int32)strlen(fText);
+  if (count <= 0) return;
+  int16 before = gWritingLine;
+  gWritingLine = 1;
+  mFile.Write(count, fText);
+  mFile.Flush();
+  gWritingLine = before;
+}
+
+void COS_ZFKMainLogWriter::WriteBanners() {
+  OSVERSIONINFOA info;
+  ZeroMemory(&info, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  GetVersionExA(&info);
+#pragma GCC diagnostic pop
+  Print(0x402, __FILE__, __LINE__, "", "Windows Build [%ld]", (long)info.dwBuildNumber);
+  Print(0x402, __FILE__, __LINE__, "", "Windows Major Version [%ld]", (long)info.dwMajorVersion);
+  Print(0x402, __FILE__, __LINE__, "", "Windows Minor Version [%ld]", (long)info.dwMinorVersion);
+  Print(0x402, __FILE__, __LINE__, "", "Windows Platform ID [%ld]", (long)info.dwPlatformId);
+  Print(0x402, __FILE__, __LINE__, "", "Windows Information [%s]", info.szCSDVersion);
+
+  COS_ZFKMain* app = ZFK_GetMainApp();
+  Print(0x402, __FILE__, __LINE__, "", "Compile Version [%s]", "RELEASE");
+  CString product;
+  product.Format("%ld", (long)(29020000 + (app ? app->GetProductNo() : 2902)));
+  Print(0x402, __FILE__, __LINE__, "", "ProductNo [%s]", product.Get());
+  IOS_Application* host = app ? app->GetHostApplication(0) : nullptr;
+  if (host) {
+    int32 header = 0, interfaceNo = 0, type = 0;
+    host->GetHostVersion(&header, &interfaceNo, &type);
+    Print(0x402, __FILE__, __LINE__, "", "Application/Framework Type [%ld]", (long)type);
+    Print(0x402, __FILE__, __LINE__, "", "ZFK Header [%lx]", (long)header);
+    Print(0x402, __FILE__, __LINE__, "", "Interface [%ld]", (long)interfaceNo);
+  }
+}
+
+int16 COS_ZFKMainLogWriter::WriteLine(int32 fFlags, const char* fProcess, int32 fSourceType, const char* fFile,
+                                      int32 fLine, const char* fMethod, const char* fText) {
+  if (!mActive) return 0;
+  const int32 urgent = kLogForce | kLogWarning | kLogError;
+  if (!(fFlags & urgent) && !(fSourceType & mSourceMask)) return 0;
+  if (mMode & kLogModeError) {
+    if (!(fFlags & urgent)) return 0;
+  } else if (mMode & kLogModeInfo) {
+    if (!(fFlags & (urgent | kLogInfo))) return 0;
+  } else if (!(mMode & kLogModeDebug)) {
+    return errBadArgument;
+  }
+  if (gWritingLine) return 0;
+  gWritingLine = 1;
+
+  if ((fFlags & kLogLeave) && mIndent.GetLength() >= mTabSize) mIndent.CutRight(mTabSize);
+  CString lineText;
+  lineText.Format("......%ld", (long)fLine);
+  CString lineColumn(lineText.Get() + (lineText.GetLength() > 5 ? lineText.GetLength() - 5 : 0));
+  CString process = CutLeft(fProcess ? fProcess : "", 15);
+  CString file = CutLeft(fFile ? fFile : "", 40);
+  CString text = Escape(fText ? fText : "");
+  CString out;
+  out.Format("%s\t%TIME\t%18s\t%43s\t%s\t%s\t%s%s\t%s%LF", LevelText(fFlags), process.Get(), file.Get(),
+             lineColumn.Get(), InfoTag(fFlags), mIndent.Get(), fMethod ? fMethod : "", text.Get());
+  if (fFlags & kLogEntry)
+    for (int32 i = 0; i < mTabSize; ++i) mIndent.Append(" ");
+  WriteRaw(out.Get());
+  gWritingLine = 0;
+  return 0;
+}
+
+void COS_ZFKMainLogWriter::Print(int32 fFlags, const char* fFile, int32 fLine, const char* fMethod,
+                                 const char* fFormat, ...) {
+  CString text;
+  va_list args;
+  va_start(args, fFormat);
+  ZFK_FormatV(text, fFormat, args);
+  va_end(args);
+  WriteLine(fFlags, ModuleName(), kLogSrcDefault, fFile, fLine, fMethod, text.Get());
+}
+
+CString COS_ZFKMainLogWriter::DumpFileName(const char* fSuffix) {
+  ++mDumpCount;
+  CString name;
+  name.Format(":TEMP:LOG_VALUE_%lx.%s", (unsigned long)mDumpCount, fSuffix);
+  return name;
+}
+
+int16 COS_ZFKMainLogWriter::Dump(int32 fSourceType, const char*, int32 fKind, void* fData) {
+  if (!(fSourceType & mSourceMask) || !fData) return 0;
+  int16 err = 0;
+  if (fKind == 1 && (mMode & kLogDumpHandle)) {
+    CString name = DumpFileName("bin");
+    CString path;
+    ZFK_ResolvePath(name.Get(), path);
+    err = ZFK_WriteTextFile(path.Get(), *(COS_Handle*)fData, "CWIE");
+    Print(kLogValueLine, __FILE__, __LINE__, "", "COS_Handle dump to file: [%s]", name.Get());
+  } else if (fKind == 2) {
+    CB_LLArray* tree = (CB_LLArray*)fData;
+    if (mMode & kLogDumpLLArray) {
+      CString name = DumpFileName("bin");
+      CString path;
+      ZFK_ResolvePath(name.Get(), path);
+      err = tree->WriteToFile(path.Get(), 0);
+      Print(kLogValueLine, __FILE__, __LINE__, "", "CB_LLArray dump to file: [%s]", name.Get());
+      if (mMode & kLogDumpLLArrayAsText) {
+        CString textName = DumpFileName("txt");
+        CString textPath;
+        ZFK_ResolvePath(textName.Get(), textPath);
+        CFile file(textPath.Get());
+        err = file.Create("CWIE", "TEXT");
+        if (!err) err = file.Open(2);
+        if (!err) err = file.SetEOF(0);
+        if (!err && !tree->Dump(&file)) err = -39;  // the dump answers 1 when written
+        int16 closeErr = file.Close();
+        if (!err) err = closeErr;
+        Print(kLogValueLine, __FILE__, __LINE__, "", "CB_LLArray dump to file: [%s]", textName.Get());
+      }
+    }
+  }
+  return err;
+}

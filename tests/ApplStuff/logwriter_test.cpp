@@ -1,0 +1,228 @@
+// The structured log writer: configuration, filtering, line columns and dump files; and the
+// trace log's indentation and its preference dump.
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "TestHost.h"
+#include "UB_LLArray.h"
+#include "UFile.h"
+#include "UZFKLog.h"
+#include "UZFKTrace.h"
+#include "UnitApp.h"
+
+namespace {
+
+std::string ReadText(const std::string& fPath) {
+  std::vector<unsigned char> bytes = TestReadFile(fPath);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> Lines(const std::string& fText) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : fText) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Split(const std::string& fLine) {
+  std::vector<std::string> fields(1);
+  for (char c : fLine) {
+    if (c == '\t') fields.emplace_back();
+    else fields.back() += c;
+  }
+  return fields;
+}
+
+class LogWriterTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mApp = new CUnitApp();
+    mApp->AddHostApplication(&mHost);
+    mApp->SetFolders(mDir.Path().c_str(), mDir.Path().c_str(), mDir.Path().c_str());
+    mApp->mWantsLogging = 1;
+  }
+  void TearDown() override { DestroyUnitApp(mApp); }
+  // Writes the configuration, reads it as start-up does and answers the writer.
+  COS_ZFKMainLogWriter& Configure(const std::string& fConfig) {
+    TestWriteText(mDir.File("LOGGING.config"), fConfig);
+    mApp->InitLogging((int32)0x80000000);
+    return mApp->GetLogWriter();
+  }
+  std::vector<std::string> LogLines() { return Lines(ReadText(mDir.File("LOGGING.csv"))); }
+
+  TestTempDir mDir;
+  TestHost mHost;
+  CUnitApp* mApp = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LogWriterTest, ReadsTheConfiguration) {
+  struct Case {
+    const char* mTab;
+    int32 mExpected;
+  } tabs[] = {{"0", 2}, {"10", 2}, {"2A", 2}, {"", 2}, {"7", 7}};
+  for (const Case& c : tabs) {
+    COS_ZFKMainLogWriter& writer =
+        Configure(std::string("[OUTPUT]\nACTIVE=NO\nTABSIZE=") + c.mTab + "\nMODUS=info\n[SOURCETYPE]\nFILEIO=YES\n"
+                  "USERTYPE1=yes\nDATABASE=YESS\n");
+    EXPECT_EQ(writer.GetTabSize(), c.mExpected) << c.mTab;
+    EXPECT_EQ(writer.GetMode() & 0xE, kLogModeInfo) << "lower-case values count";
+    EXPECT_EQ((uint32)writer.GetSourceMask(), 0x4u | 0x80000000u);
+    EXPECT_EQ(writer.IsActive(), 0);
+  }
+  // A missing file leaves logging off; nothing is read without the negative flag.
+  DeleteFileA(mDir.File("LOGGING.config").c_str());
+  EXPECT_EQ(mApp->InitLogging((int32)0x80000000), 0);
+  EXPECT_EQ(mApp->GetLogWriter().IsActive(), 0);
+}
+
+TEST_F(LogWriterTest, WritesHeaderBannersAndColumns) {
+  COS_ZFKMainLogWriter& writer =
+      Configure("// a comment line\n[OUTPUT]\nACTIVE=YES\nMODUS=DEBUG\nTABSIZE=3\n[SOURCETYPE]\nDEFAULT=YES\n");
+  ASSERT_EQ(writer.IsActive(), 1);
+  writer.WriteLine(0x8802, "ABCDEFGHIJKLMNOPQRS", 0x2, "C:\\src\\abcdefghijklmnopqrstuvwxyz0123456789.cpp", 1373,
+                   "CFoo::Bar", "");
+  writer.WriteLine(0x2002, "Host", 0x2, "f.cpp", 90, "CFoo::Bar", "a\tb\nc\rd");
+  writer.WriteLine(0x9002, "Host", 0x2, "f.cpp", 91, "CFoo::Bar", "");
+  writer.WriteLine(0x9002, "Host", 0x2, "f.cpp", 92, "CFoo::Bar", "");  // indent stays at 0
+
+  std::vector<std::string> lines = LogLines();
+  ASSERT_GE(lines.size(), 9u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i], "");
+  EXPECT_EQ(lines[4], "LEVEL\tTIME\tPROCESS\tFILE\tLINE\tINFOTAG\tMETHODE/FUNCTION\tINFOTEXT");
+  std::string all = ReadText(mDir.File("LOGGING.csv"));
+  EXPECT_NE(all.find("ProductNo [29022902]"), std::string::npos);
+  EXPECT_NE(all.find("Interface [1004]"), std::string::npos);
+  EXPECT_NE(all.find("Application/Framework Type [8]"), std::string::npos);
+
+  std::vector<std::string> entry = Split(lines[lines.size() - 4]);
+  ASSERT_EQ(entry.size(), 8u);
+  EXPECT_EQ(entry[2], "...EFGHIJKLMNOPQRS");  // the last 15 characters
+  EXPECT_EQ(entry[3], "...abcdefghijklmnopqrstuvwxyz0123456789.cpp");  // the last 40
+  EXPECT_EQ(entry[4], ".1373");
+  EXPECT_EQ(entry[5], ">>>>>>");
+  EXPECT_EQ(entry[6], "CFoo::Bar");
+
+  std::vector<std::string> value = Split(lines[lines.size() - 3]);
+  ASSERT_EQ(value.size(), 8u);
+  EXPECT_EQ(value[4], "...90");
+  EXPECT_EQ(value[5], "-------");
+  EXPECT_EQ(value[6], "   CFoo::Bar");  // one tab step in
+  EXPECT_EQ(value[7], "a\\tb\\nc\\rd");
+  EXPECT_EQ(Split(lines[lines.size() - 2])[6], "CFoo::Bar");
+  EXPECT_EQ(Split(lines[lines.size() - 1])[5], "<<<<<<");
+  EXPECT_EQ(Split(lines[lines.size() - 1])[6], "CFoo::Bar");
+}
+
+TEST_F(LogWriterTest, FiltersByModeLevelAndSource) {
+  struct Case {
+    const char* mModus;
+    int32 mFlags;
+    int32 mSource;
+    bool mWritten;
+  } cases[] = {
+      {"ERROR", 0x8002, 0x4, false},  // information of a listed source: not in ERROR mode
+      {"ERROR", 0x0402, 0x0, true},   // always-lines are
+      {"ERROR", 0x4010, 0x0, true},   // errors are, whatever the source
+      {"INFO", 0x8002, 0x4, true},
+      {"INFO", 0x8004, 0x4, false},   // detail level only in DEBUG mode
+      {"INFO", 0x8002, 0x8, false},   // a source type that is not listed
+      {"DEBUG", 0x8004, 0x4, true},
+      {"DEBUG", 0x4008, 0x10, true},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(mDir.File("LOGGING.csv").c_str());
+    COS_ZFKMainLogWriter& writer =
+        Configure(std::string("[OUTPUT]\nACTIVE=YES\nMODUS=") + c.mModus + "\n[SOURCETYPE]\nFILEIO=YES\n");
+    size_t before = LogLines().size();
+    writer.WriteLine(c.mFlags, "P", c.mSource, "f.cpp", 1, "M", "the line");
+    EXPECT_EQ(LogLines().size() - before, c.mWritten ? 1u : 0u) << c.mModus << " " << std::hex << c.mFlags;
+  }
+}
+
+TEST_F(LogWriterTest, NumbersDumpFiles) {
+  COS_ZFKMainLogWriter& writer =
+      Configure("[OUTPUT]\nACTIVE=YES\nMODUS=DEBUG\n[FLAGS]\nDUMP_COS_HANDLE=YES\nDUMP_CB_LLARRAY=YES\n"
+                "DUMP_CB_LLARRAY_AS_TEXT=YES\n[SOURCETYPE]\nDEFAULT=YES\n");
+  COS_DisposeHandle block("abc", 3);
+  EXPECT_EQ(writer.Dump(0x2, "P", 1, &block), 0);
+  EXPECT_EQ(ReadText(mDir.File("LOG_VALUE_1.bin")), "abc");
+  CB_LLArray tree;
+  tree.AddInt32(5, 6);
+  EXPECT_EQ(writer.Dump(0x2, "P", 2, &tree), 0);
+  EXPECT_TRUE(TestFileExists(mDir.File("LOG_VALUE_2.bin")));
+  EXPECT_TRUE(TestFileExists(mDir.File("LOG_VALUE_3.txt")));
+  for (int i = 4; i <= 10; ++i) writer.Dump(0x2, "P", 1, &block);
+  EXPECT_TRUE(TestFileExists(mDir.File("LOG_VALUE_a.bin")));
+  EXPECT_EQ(writer.Dump(0x8, "P", 1, &block), 0);  // a source type that is not listed
+  EXPECT_FALSE(TestFileExists(mDir.File("LOG_VALUE_b.bin")));
+  EXPECT_NE(ReadText(mDir.File("LOGGING.csv")).find("COS_Handle dump to file: [:TEMP:LOG_VALUE_1.bin]"),
+            std::string::npos);
+}
+
+namespace {
+
+void Inner() {
+  CMethodTrace trace("Inner", nullptr, nullptr, "t.cpp", 2);
+  ZFK_TracePrintf("inner line%s", "\r\n");
+}
+
+}  // namespace
+
+TEST_F(LogWriterTest, TraceLogIndentsByCallDepth) {
+  mApp->ReadXTPref();
+  ZFK_InitTraceLogFile();
+  EXPECT_FALSE(TestFileExists(mDir.File("ZfkUnitApp_Log.txt")));  // switch off: no file
+  mApp->GetPrefChild(kPrefSwitches)->SetInt32(kPrefSwitchTraceLog, 1);
+  TestWriteText(mDir.File("ZfkUnitApp_Log.txt"), "old content that must go\r\n");
+  ASSERT_EQ(ZFK_InitTraceLogFile(), 0);
+  {
+    int32 value = 5;
+    CMethodTrace trace("Outer", "value", &value, "t.cpp", 1);
+    Inner();
+  }
+  ZFK_TraceDepth = 300;
+  ZFK_TracePrintf("deep%s", "\r\n");
+  ZFK_TraceDepth = 0;
+  ZFK_TracePreferenceFile();
+  ZFK_CloseTraceLogFile();
+
+  std::string text = ReadText(mDir.File("ZfkUnitApp_Log.txt"));
+  EXPECT_EQ(text.find("old content"), std::string::npos);
+  EXPECT_EQ(text.rfind("INFO: \"Logfile created ", 0), 0u);
+  EXPECT_NE(text.find("Operating System Version"), std::string::npos);
+  EXPECT_NE(text.find("Folder List"), std::string::npos);
+  EXPECT_NE(text.find("Trace XTension and Exception Handling"), std::string::npos);
+  EXPECT_NE(text.find("\n [Entry Methode:Outer File: t.cpp Line: 1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\n   [Entry Methode:Inner File: t.cpp Line: 2\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\n    inner line\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\n   Leaving Methode:Inner]\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\n Leaving Methode:Outer]  (value=5)\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::string(256, ' ') + "deep\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Preference File of this XTension"), std::string::npos);
+}
+
+// The preference dump of the trace log leaves out the database logins.
+TEST_F(LogWriterTest, TraceDumpKeepsLoginsOut) {
+  mApp->ReadXTPref();
+  mApp->GetPrefChild(kPrefSwitches)->SetInt32(kPrefSwitchTraceLog, 1);
+  CB_LLArray* login = mApp->GetPrefChild(kPrefDBLogins)->GetOrAddCB_LLArray(10);
+  login->SetCStringText(2, "pw-Kq83-secret");
+  mApp->GetToolSettings()->SetCStringText(4, "visible-setting");
+  ASSERT_EQ(ZFK_InitTraceLogFile(), 0);
+  ZFK_TracePreferenceFile();
+  ZFK_CloseTraceLogFile();
+  std::string text = ReadText(mDir.File("ZfkUnitApp_Log.txt"));
+  EXPECT_NE(text.find("visible-setting"), std::string::npos);
+  EXPECT_EQ(text.find("pw-Kq83-secret"), std::string::npos);
+}
