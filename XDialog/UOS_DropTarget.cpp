@@ -95,8 +95,8 @@ HRESULT STDMETHODCALLTYPE COS_DropTarget::Drop(IDataObject* fData, DWORD fKeySta
   // The hooks may close the dialog and so delete this object: nothing of it is used after.
   if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
     HGLOBAL block = medium.hGlobal;
-    if (HDROP drop = static_cast<HDROP>(GlobalLock(block))) {
-      TakeNames(drop);
+    if (GlobalLock(block)) {
+      TakeNames(static_cast<HDROP>(block));   // the drop handle is the block itself
       GlobalUnlock(block);
     }
   }

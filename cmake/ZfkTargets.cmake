@@ -9,6 +9,7 @@ function(zfk_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zfk_testkit ${T_LIBS} GTest::gtest_main)
+  zfk_link_resources(${name} zfk_stdres)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 120
@@ -21,6 +22,7 @@ function(zfk_add_module name)
   cmake_parse_arguments(M "" "OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${M_SOURCES})
   target_link_libraries(${name} PRIVATE zfk ${M_LIBS})
+  zfk_link_resources(${name} zfk_stdres)
   set_target_properties(${name} PROPERTIES PREFIX "")
   if(M_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME "${M_OUTPUT_NAME}")
@@ -28,4 +30,56 @@ function(zfk_add_module name)
   if(M_SUFFIX)
     set_target_properties(${name} PROPERTIES SUFFIX "${M_SUFFIX}")
   endif()
+endfunction()
+
+# Resources in the framework's own form: item trees authored as XML (<id>.<type>.xml, type
+# xdlg, xstr, xver or xbin) are compiled by the resource tool, run under Wine, into the binary
+# form and linked by windres as resources of that custom type ("XDLG", ...); bitmaps are
+# linked as they are. The result is an object library: resources inside a static library
+# would never reach a module, so each module or program adds it with zfk_link_resources.
+#   zfk_add_resources(name [XML file ...] [BITMAPS id file [id file ...]])
+function(zfk_add_resources name)
+  cmake_parse_arguments(R "" "" "XML;BITMAPS" ${ARGN})
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  set(rc "")
+  set(outputs "")
+  foreach(xml IN LISTS R_XML)
+    get_filename_component(abs "${xml}" ABSOLUTE)
+    get_filename_component(leaf "${abs}" NAME)
+    if(NOT leaf MATCHES "^([0-9]+)\\.(xdlg|xstr|xver|xbin)\\.xml$")
+      message(FATAL_ERROR "zfk_add_resources: ${leaf} is not named <id>.<type>.xml")
+    endif()
+    set(id ${CMAKE_MATCH_1})
+    string(TOUPPER "${CMAKE_MATCH_2}" type)
+    set(out "${dir}/${id}.${CMAKE_MATCH_2}")
+    # The tool runs under Wine, where the Linux root is drive Z:.
+    add_custom_command(OUTPUT "${out}"
+      COMMAND zfkrc "Z:${abs}" "Z:${out}"
+      DEPENDS zfkrc "${abs}"
+      COMMENT "Compiling resource ${type} ${id}" VERBATIM)
+    string(APPEND rc "${id} ${type} \"${out}\"\n")
+    list(APPEND outputs "${out}")
+  endforeach()
+  list(LENGTH R_BITMAPS count)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE 0 ${last} 2)
+      math(EXPR j "${i} + 1")
+      list(GET R_BITMAPS ${i} id)
+      list(GET R_BITMAPS ${j} file)
+      get_filename_component(abs "${file}" ABSOLUTE)
+      string(APPEND rc "${id} BITMAP \"${abs}\"\n")
+      list(APPEND outputs "${abs}")
+    endforeach()
+  endif()
+  file(GENERATE OUTPUT "${dir}/${name}.rc" CONTENT "${rc}")
+  set_source_files_properties("${dir}/${name}.rc" PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${outputs}")
+  add_library(${name} OBJECT "${dir}/${name}.rc")
+endfunction()
+
+# Links resource object libraries made by zfk_add_resources into a module or program.
+function(zfk_link_resources target)
+  foreach(res IN LISTS ARGN)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${res}>)
+  endforeach()
 endfunction()

@@ -1,0 +1,209 @@
+// The controller's life, events, closing, timers and remembered positions, on real dialogs.
+#include <gtest/gtest.h>
+#include "DlogTestSupport.h"
+#include "UOS_Dlog_W2K.h"
+#include "UOS_DlogItem_Uni_Simple.h"
+
+namespace {
+
+TestDescription ButtonDialog() {
+  TestDescription d(240, 120);
+  d.Item(3, kItemButton, 80, 140, 104, 230, 0, 0, "Close");
+  d.Item(4, kItemEdit, 10, 10, 34, 230, 0, 0, "start");
+  return d;
+}
+
+bool IsOpen(int32 fResID) { return UIDialogWindow(fResID) != nullptr; }
+
+CB_LLArray* Locations() { return TestApp().GetWindowLocations()->GetOrAddCB_LLArray(-100); }
+
+}  // namespace
+
+TEST(DlogLife, CloseInsideAnItemHitWaitsForTheHitToEnd) {
+  TestDescription d = ButtonDialog();
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  HWND window = UIDialogWindow(9000);
+  bool openDuringHit = false;
+  int32 deletedBefore = TestDlog::sDeleted;
+  dlog->onHit = [&](TestDlog* self, int32 id) {
+    if (id != 3) return;
+    self->Close();
+    self->Close();   // twice: still one close
+    openDuringHit = IsWindow(window) != 0;
+  };
+  UIClick(window, 3);
+  EXPECT_TRUE(openDuringHit);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(deletedBefore + 1, TestDlog::sDeleted);   // deleted once, after the hit
+  EXPECT_FALSE(IsOpen(9000));
+}
+
+TEST(DlogLife, RefusedCloseKeepsTheDialogAndSwallowsTheCancelOnce) {
+  TestDescription d = ButtonDialog();
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  HWND window = UIDialogWindow(9000);
+  dlog->closeAnswer = 3;
+  UICloseBox(window);
+  UIPump(100);   // the cancel command the close box posts
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_TRUE(dlog->closed.empty());
+  EXPECT_EQ(0u, std::count(dlog->hits.begin(), dlog->hits.end(), IDCANCEL));
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);   // a later cancel counts
+  EXPECT_EQ(1u, std::count(dlog->hits.begin(), dlog->hits.end(), IDCANCEL));
+
+  dlog->closeAnswer = 1;
+  UICloseBox(window);
+  UIPump(50);
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST(DlogLife, TextSetDuringInitialisationIsNoUserChange) {
+  TestDescription d = ButtonDialog();
+  UseTestDialogs([](TestDlog* made) {
+    made->onFill = [](TestDlog* self) {
+      static_cast<COS_DlogItem_Uni_Edit*>(self->FindItem(4))->SetText("from the controller");
+    };
+  });
+  COS_Dlog* opened = TestApp().GetDlogMgr().OpenDlog(kDlogFromParam, 9000, d.Tree(), nullptr);
+  TestDlog* dlog = static_cast<TestDlog*>(opened);
+  ASSERT_NE(nullptr, dlog);
+  HWND window = UIDialogWindow(9000);
+  EXPECT_EQ("from the controller", UIText(window, 4));
+  EXPECT_EQ(0, dlog->IsChanged());
+  EXPECT_TRUE(dlog->hits.empty());
+
+  static_cast<COS_DlogItem_Uni_Edit*>(dlog->FindItem(4))->SetText("from code later");
+  EXPECT_EQ(0, dlog->IsChanged());
+  EXPECT_TRUE(dlog->hits.empty());
+
+  UIType(window, 4, L"typed");
+  EXPECT_EQ(1, dlog->IsChanged());
+  EXPECT_EQ(1u, std::count(dlog->hits.begin(), dlog->hits.end(), 4));
+  EXPECT_EQ(1, dlog->AnyItemChanged());
+  dlog->Close();
+}
+
+TEST(DlogLife, TimerTicksNeverNestAndStopWithClose) {
+  TestDescription d = ButtonDialog();
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  dlog->onTimer = [](TestDlog*, int32) { UIPump(60); };   // a hook that runs a message loop
+  int16 id = dlog->StartTimer(5, 0);
+  EXPECT_NE(0, id);
+  UIPump(300);
+  EXPECT_GE(dlog->ticks, 2);
+  EXPECT_EQ(1, dlog->maxTickDepth);
+
+  dlog->onTimer = [](TestDlog* self, int32) { self->Close(); };   // closes from its own tick
+  int32 deleted = TestDlog::sDeleted;
+  UIPump(200);
+  EXPECT_EQ(deleted + 1, TestDlog::sDeleted);
+  EXPECT_FALSE(IsOpen(9000));
+}
+
+TEST(DlogLife, DescriptionWithoutCaptionGivesAWindowWithoutCaption) {
+  TestDescription d = ButtonDialog();
+  d.Prop(kDlogPropStyle, 0x20);
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  LONG style = GetWindowLongW(UIDialogWindow(9000), GWL_STYLE);
+  EXPECT_EQ(0, style & WS_CAPTION);
+  dlog->Close();
+}
+
+TEST(DlogMgr, ParametersUpToThirtyAndTheFrontDialog) {
+  TestDescription d = ButtonDialog();
+  UseTestDialogs();
+  int32 values[32] = {};
+  COS_DlogMgr& mgr = TestApp().GetDlogMgr();
+  COS_Dlog* a = mgr.OpenDlog(kDlogFromParam, 9001, d.Tree(), &values[1], &values[2], &values[3], &values[4],
+                             &values[5], &values[6], &values[7], &values[8], &values[9], &values[10], &values[11],
+                             &values[12], &values[13], &values[14], &values[15], &values[16], &values[17], &values[18],
+                             &values[19], &values[20], &values[21], &values[22], &values[23], &values[24], &values[25],
+                             &values[26], &values[27], &values[28], &values[29], &values[30], nullptr);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(30, a->GetParams()->ParamCount());   // the tree and 29 more; the 31st is dropped
+  EXPECT_EQ(&values[29], a->GetParams()->Param(29));
+  COS_Dlog* b = mgr.OpenDlog(kDlogFromParam, 9002, d.Tree(), nullptr);
+  ASSERT_NE(nullptr, b);
+  mgr.StampDlog(a);
+  mgr.StampDlog(b);
+  mgr.StampDlog(a);
+  EXPECT_EQ(a, mgr.GetFrontDlog());
+  EXPECT_EQ(b, mgr.FindDlogByWindow(b->GetHwnd()));
+
+  EXPECT_EQ(0, mgr.CloseAllDlogs(1));   // no dialog asks to be closed with all
+  EXPECT_TRUE(IsOpen(9001) && IsOpen(9002));
+  static_cast<TestDlog*>(a)->closeAnswer = 3;
+  EXPECT_EQ(29014, mgr.CloseDlog(a, 1));
+  EXPECT_TRUE(IsOpen(9001));
+  EXPECT_EQ(0, mgr.CloseDlog(a, 0));
+  EXPECT_EQ(0, mgr.CloseDlog(b, 0));
+  EXPECT_FALSE(IsOpen(9001) || IsOpen(9002));
+
+  EXPECT_EQ(nullptr, mgr.OpenDlog(kDlogFromResource, 31234, nullptr));   // no such dialog
+  EXPECT_EQ(nullptr, mgr.OpenDlog(kDlogFromParam, 9003, nullptr));       // no description
+  EXPECT_EQ(errPointerNULL, ZFK_GetLastError());
+  EXPECT_EQ(errPointerNULL, mgr.SendDlogParams(nullptr, 1, 0, nullptr));
+}
+
+TEST(DlogMgr, TheApplicationObjectCanReplaceAStandardDialog) {
+  TestDescription d = ButtonDialog();
+  TestApp().mMakeDialog = [](COS_Dlog* fFather, int32 fFlags, int32 fResID, COS_Dlog_Paras* fParams) -> COS_Dlog* {
+    return fResID == 30006 ? new TestDlog(fResID, fFlags, fParams, fFather) : nullptr;
+  };
+  COS_Dlog* dlog = TestApp().GetDlogMgr().OpenDlog(kDlogFromParam, 30006, d.Tree(), nullptr);
+  ASSERT_NE(nullptr, dlog);
+  EXPECT_NE(nullptr, dynamic_cast<TestDlog*>(dlog));
+  dlog->Close();
+  TestApp().mMakeDialog = nullptr;
+}
+
+TEST(DlogPosition, OnlyThePositionIsRememberedAndKeptOnScreen) {
+  Locations()->DeleteItems(9010);
+  TestDescription d = ButtonDialog();
+  d.Prop(kDlogPropWidthGrows, 1);
+  d.Prop(kDlogPropMaxWidth, 600);
+  TestDlog* dlog = OpenTestDialog(d, 9010);
+  ASSERT_NE(nullptr, dlog);
+  dlog->MoveWindow(150, 210);
+  dlog->ResizeWindow(120, 400);
+  dlog->Close();
+  int32 top = 0, left = 0, width = 0, height = 0;
+  ASSERT_TRUE(Locations()->GetRect(9010, top, left, width, height));
+  EXPECT_EQ(150, top);
+  EXPECT_EQ(210, left);
+  EXPECT_EQ(400, width);
+
+  dlog = OpenTestDialog(d, 9010);
+  ASSERT_NE(nullptr, dlog);
+  COS_Dlog_W2K* w = dlog->GetWindowObject();
+  EXPECT_EQ(150, w->GetTop());
+  EXPECT_EQ(210, w->GetLeft());
+  EXPECT_EQ(240, dlog->GetWindowWidth());   // the stored size is not applied
+  dlog->Close();
+
+  Locations()->SetRect(9010, -40, 5000, 240, 120);   // off screen
+  dlog = OpenTestDialog(d, 9010);
+  ASSERT_NE(nullptr, dlog);
+  w = dlog->GetWindowObject();
+  RECT r;
+  GetWindowRect(UIDialogWindow(9010), &r);
+  EXPECT_EQ(0, w->GetTop());
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), r.right);
+  dlog->Close();
+}
+
+TEST(DlogPosition, CentredDialogsAreNeverStored) {
+  Locations()->DeleteItems(9011);
+  TestDescription d = ButtonDialog();
+  d.Prop(kDlogPropCentred, 1);
+  TestDlog* dlog = OpenTestDialog(d, 9011);
+  ASSERT_NE(nullptr, dlog);
+  dlog->MoveWindow(3, 4);
+  dlog->Close();
+  int32 top, left, width, height;
+  EXPECT_FALSE(Locations()->GetRect(9011, top, left, width, height));
+}

@@ -1,0 +1,218 @@
+#include "UITestKit.h"
+#include <commctrl.h>
+#include <wincodec.h>
+#include <vector>
+#include "UOS_Dlog.h"
+#include "UOS_DlogMgr.h"
+#include "UWinAppMain.h"
+
+// UITestHost
+
+namespace {
+
+LRESULT CALLBACK MainWindowProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam) {
+  return DefWindowProcW(fWindow, fMessage, fWParam, fLParam);
+}
+
+}  // namespace
+
+UITestHost::UITestHost() : mMainWindow(nullptr), mModalDepth(0), mModalOpened(0) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = MainWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"UITestHostMain";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+  RegisterClassW(&wc);
+  mMainWindow = CreateWindowExW(0, L"UITestHostMain", L"Test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280,
+                                1024, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+UITestHost::~UITestHost() {
+  if (mMainWindow) DestroyWindow(mMainWindow);
+}
+
+int32 UITestHost::SetModalState(int16 fOn) {
+  if (fOn) {
+    ++mModalDepth;
+    ++mModalOpened;
+  } else {
+    --mModalDepth;
+  }
+  return 0;
+}
+
+// UITestApp
+
+UITestApp::UITestApp(int16 fLanguage) : CAppMain(GetModuleHandleW(nullptr)) {
+  SetWritePrefsOnDelete(0);
+  AddHostApplication(&mHost);
+  CWinAppMain::InitWindowing();
+  SetLanguage(fLanguage, 0);
+  ReadXTPref();
+}
+
+UITestApp::~UITestApp() {
+  // Dialogs still open go first, while their host and windows exist.
+  GetDlogMgr().CloseAllDlogs(0);
+}
+
+COS_Dlog* UITestApp::NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) {
+  return mMakeDialog ? mMakeDialog(fFather, fOpenFlags, fResID, fParams) : nullptr;
+}
+
+// Driving dialogs
+
+HWND UIDialogWindow(int32 fResID) {
+  COS_DlogMgr* mgr = ZFK_GetDlogMgr();
+  COS_Dlog* dlog = mgr ? mgr->FindDlogByResID(fResID) : nullptr;
+  return dlog ? dlog->GetHwnd() : nullptr;
+}
+
+HWND UIItem(HWND fDialog, int32 fItemID) { return GetDlgItem(fDialog, fItemID); }
+
+void UIClick(HWND fDialog, int32 fItemID) { SendMessageW(UIItem(fDialog, fItemID), BM_CLICK, 0, 0); }
+
+void UIType(HWND fDialog, int32 fItemID, const wchar_t* fText) {
+  // The edit control itself reports the change to the dialog (EN_UPDATE), as it does for typing.
+  SendMessageW(UIItem(fDialog, fItemID), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fText));
+}
+
+void UIChoosePopup(HWND fDialog, int32 fItemID, int32 fIndex) {
+  HWND combo = UIItem(fDialog, fItemID);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(fIndex), 0);
+  SendMessageW(fDialog, WM_COMMAND, MAKEWPARAM(fItemID, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void UIChooseRow(HWND fDialog, int32 fItemID, int32 fRow, bool fDoubleClick) {
+  HWND list = UIItem(fDialog, fItemID);
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(fRow), reinterpret_cast<LPARAM>(&state));
+  NMITEMACTIVATE click = {};
+  click.hdr.hwndFrom = list;
+  click.hdr.idFrom = static_cast<UINT_PTR>(fItemID);
+  click.hdr.code = fDoubleClick ? NM_DBLCLK : NM_CLICK;
+  click.iItem = fRow;
+  SendMessageW(fDialog, WM_NOTIFY, static_cast<WPARAM>(fItemID), reinterpret_cast<LPARAM>(&click));
+}
+
+void UICloseBox(HWND fDialog) { SendMessageW(fDialog, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+std::wstring UITextW(HWND fDialog, int32 fItemID) {
+  HWND item = UIItem(fDialog, fItemID);
+  int n = GetWindowTextLengthW(item);
+  std::vector<wchar_t> text(static_cast<size_t>(n) + 1, L'\0');
+  GetWindowTextW(item, text.data(), n + 1);
+  return std::wstring(text.data());
+}
+
+std::string UIText(HWND fDialog, int32 fItemID) {
+  std::wstring wide = UITextW(fDialog, fItemID);
+  int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::vector<char> text(n > 0 ? n : 1, '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text.data(), n, nullptr, nullptr);
+  return std::string(text.data());
+}
+
+bool UIVisible(HWND fDialog, int32 fItemID) { return IsWindowVisible(UIItem(fDialog, fItemID)) != 0; }
+
+void UIPump(int32 fMilliseconds) {
+  DWORD end = GetTickCount() + static_cast<DWORD>(fMilliseconds);
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  } while (static_cast<int32>(end - GetTickCount()) > 0);
+}
+
+namespace {
+
+struct PendingAction {
+  std::function<HWND()> find;
+  std::function<void(HWND)> action;
+  DWORD deadline;
+  UINT_PTR timer;
+};
+std::vector<PendingAction*> gPending;
+
+void CALLBACK PendingTick(HWND, UINT, UINT_PTR fTimer, DWORD) {
+  for (size_t i = 0; i < gPending.size(); ++i) {
+    PendingAction* p = gPending[i];
+    if (p->timer != fTimer) continue;
+    HWND window = p->find();
+    bool ready = window && IsWindowVisible(window);
+    if (!ready && static_cast<int32>(p->deadline - GetTickCount()) > 0) return;
+    KillTimer(nullptr, fTimer);
+    gPending.erase(gPending.begin() + static_cast<long>(i));
+    if (ready) p->action(window);
+    delete p;
+    return;
+  }
+}
+
+void WhenFound(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+  PendingAction* p = new PendingAction{std::move(fFind), std::move(fAction),
+                                       GetTickCount() + static_cast<DWORD>(fTimeoutMs), 0};
+  p->timer = SetTimer(nullptr, 0, 20, PendingTick);
+  gPending.push_back(p);
+}
+
+}  // namespace
+
+void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+  WhenFound([fResID] { return UIDialogWindow(fResID); }, std::move(fAction), fTimeoutMs);
+}
+
+void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+  std::wstring title(fTitle);
+  WhenFound([title] { return FindWindowW(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs);
+}
+
+bool UIScreenshot(const char* fName) {
+  std::wstring dir = L"" ZFK_TEST_SHOT_DIR;
+  CreateDirectoryW(dir.c_str(), nullptr);
+  std::wstring path = dir + L"\\";
+  for (const char* c = fName; *c; ++c) path.push_back(static_cast<wchar_t>(*c));
+  path += L".png";
+
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+
+  bool ok = false;
+  IWICImagingFactory* factory = nullptr;
+  IWICBitmap* source = nullptr;
+  IWICStream* stream = nullptr;
+  IWICBitmapEncoder* encoder = nullptr;
+  IWICBitmapFrameEncode* frame = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                 reinterpret_cast<void**>(&factory))) &&
+      SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source)) &&
+      SUCCEEDED(factory->CreateStream(&stream)) &&
+      SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+      SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+      SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+      SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+      SUCCEEDED(frame->SetSize(static_cast<UINT>(w), static_cast<UINT>(h)))) {
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    ok = SUCCEEDED(frame->SetPixelFormat(&format)) && SUCCEEDED(frame->WriteSource(source, nullptr)) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  }
+  if (frame) frame->Release();
+  if (encoder) encoder->Release();
+  if (stream) stream->Release();
+  if (source) source->Release();
+  if (factory) factory->Release();
+  DeleteObject(bitmap);
+  return ok;
+}

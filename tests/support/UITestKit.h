@@ -1,0 +1,82 @@
+#pragma once
+// The UI test kit: a host and an application object for dialog tests, and helpers that drive
+// real dialogs by window messages (click, type, choose, close), answer a modal dialog from a
+// timer while its loop runs, and save a screenshot of the test display as PNG.
+#include <windows.h>
+#include <functional>
+#include <string>
+#include "IOS_Application.h"
+#include "UAppMain.h"
+
+// The host of a dialog test: a visible main window; counts the modal states opened and closed.
+class UITestHost : public IOS_Application {
+public:
+  UITestHost();
+  ~UITestHost() override;
+
+  void* NewObject(int32, int32) override { return nullptr; }
+  HWND CreatePanel(int32, COS_DlogOwner*, int32) override { return nullptr; }
+  int32 DetachPanel(int32, int32) override { return 0; }
+  int32 ClosePanel(int32, int32) override { return 0; }
+  int16 QuitApplication(int32) override { return 0; }
+  int32 GetHostKind() override { return kHostKindStandalone; }
+  int32 Reserved6() override { return 0; }
+  int32 ResizePanel(int32, int32, int32) override { return 0; }
+  HWND GetMainWindow() override { return mMainWindow; }
+  int32 SetPanelTitle(int32, const char*) override { return 0; }
+  int32 GetHostSerialNumber(CString*) override { return 0; }
+  int32 Reserved11(int32, int32) override { return 0; }
+  int32 SetModalState(int16 fOn) override;
+  int32 Notify(int32, int16*, int32*, int32, int32) override { return 0; }
+  int32 GetHostVariant() override { return 0; }
+  HWND GetPanelWindow(int32, int32) override { return nullptr; }
+  IOS_Application* GetOtherHost(int32, int32) override { return nullptr; }
+  int32 GetInterfaceVersion() override { return 1004; }
+  int32 GetHostVersion(int32*, int32*, int32*) override { return 0; }
+  int32 CheckIdleCounter() override { return 0; }
+  int32 SetPanelTitleW(int32, IUNI_WString*) override { return 0; }
+
+  int32 ModalDepth() const { return mModalDepth; }
+  int32 ModalOpened() const { return mModalOpened; }
+
+private:
+  HWND mMainWindow;
+  int32 mModalDepth;
+  int32 mModalOpened;
+};
+
+// The application object of a dialog test program: windowing set up, the test host as host 0,
+// an empty preference tree (never written), and a hook that supplies controllers.
+class UITestApp : public CAppMain {
+public:
+  explicit UITestApp(int16 fLanguage = 1);
+  ~UITestApp() override;
+  COS_Dlog* NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) override;
+
+  UITestHost& Host() { return mHost; }
+  std::function<COS_Dlog*(COS_Dlog*, int32, int32, COS_Dlog_Paras*)> mMakeDialog;
+
+private:
+  UITestHost mHost;
+};
+
+// The window of the oldest open dialog with that resource id; null when none is open.
+HWND UIDialogWindow(int32 fResID);
+HWND UIItem(HWND fDialog, int32 fItemID);
+void UIClick(HWND fDialog, int32 fItemID);                           // BM_CLICK
+void UIType(HWND fDialog, int32 fItemID, const wchar_t* fText);      // as typing: the text and its EN_UPDATE
+void UIChoosePopup(HWND fDialog, int32 fItemID, int32 fIndex);       // a selection change of the user
+void UIChooseRow(HWND fDialog, int32 fItemID, int32 fRow, bool fDoubleClick);
+void UICloseBox(HWND fDialog);                                       // the window's close box
+std::string UIText(HWND fDialog, int32 fItemID);                     // the item's text, system code page
+std::wstring UITextW(HWND fDialog, int32 fItemID);
+bool UIVisible(HWND fDialog, int32 fItemID);
+// Dispatches messages for about that long (modeless dialogs, posted messages).
+void UIPump(int32 fMilliseconds);
+// Runs the action once the dialog with that resource id is open and shown, from a thread timer
+// (so also inside a modal dialog's own loop). Gives up after the time-out.
+void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+// The same for a system dialog box with that title (a message box, for example).
+void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+// Saves the whole test display as <build>/screenshots/<name>.png for a person to look at.
+bool UIScreenshot(const char* fName);
