@@ -485,9 +485,9 @@ int16 COS_DlogItem_W2K_Picture::LoadInitialValue() {
   return 0;
 }
 
-void COS_DlogItem_W2K_Picture::Paint(HWND fWindow) {
+void COS_DlogItem_W2K_Picture::Paint(HWND fWindow, HDC fPrintDC) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(fWindow, &ps);
+  HDC dc = fPrintDC ? fPrintDC : BeginPaint(fWindow, &ps);
   RECT client;
   ::GetClientRect(fWindow, &client);
   // Drawn off screen and copied in one step, so the picture never flickers.
@@ -500,14 +500,15 @@ void COS_DlogItem_W2K_Picture::Paint(HWND fWindow) {
   SelectObject(mem, old);
   DeleteObject(bitmap);
   DeleteDC(mem);
-  EndPaint(fWindow, &ps);
+  if (!fPrintDC) EndPaint(fWindow, &ps);
 }
 
-int32 COS_DlogItem_W2K_Picture::WindowMessage(HWND fWindow, UINT fMessage, WPARAM, LPARAM, LRESULT* fResult) {
+int32 COS_DlogItem_W2K_Picture::WindowMessage(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM, LRESULT* fResult) {
   switch (fMessage) {
     case WM_PAINT:
+    case WM_PRINTCLIENT:   // also drawn into a given context (printing the dialog)
       if (!mPicture) return 0;
-      Paint(fWindow);
+      Paint(fWindow, fMessage == WM_PRINTCLIENT ? reinterpret_cast<HDC>(fWParam) : nullptr);
       *fResult = 0;
       return 1;
     case WM_ERASEBKGND:

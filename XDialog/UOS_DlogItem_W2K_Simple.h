@@ -131,7 +131,7 @@ public:
 
 private:
   void TakePicture(COS_Picture* fPicture);
-  void Paint(HWND fWindow);
+  void Paint(HWND fWindow, HDC fPrintDC);
   COS_Picture* mPicture;
 };
 

@@ -146,7 +146,13 @@ void CZFKX_StdMsgWap::WAPFillItems() {
   }
 }
 
-void CZFKX_StdMsgWap::WAPStart() { MessageBeep(0xFFFFFFFF); }
+void CZFKX_StdMsgWap::WAPStart() {
+  MessageBeep(0xFFFFFFFF);
+  // The answer is a button: the default one has the focus, not the message text.
+  // Posted: the focus the dialog takes at the end of its creation would replace it.
+  if (COS_DlogItem_Uni* button = mItemsOK ? FindItem(mDefaultID) : nullptr)
+    PostMessageW(GetHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button->GetWindow()), TRUE);
+}
 
 void CZFKX_StdMsgWap::WAPItemHit(int32 fItemID, int32) {
   if (mResult) *mResult = 0;

@@ -1,9 +1,9 @@
 # Helpers shared by every target of the tree.
 
 # A GoogleTest program run under Wine; its tests are named "<target>.<Suite>.<Test>".
-#   zfk_add_test(name SOURCES a.cpp ... [LIBS lib ...] [TIMEOUT s])
+#   zfk_add_test(name SOURCES a.cpp ... [LIBS lib ...] [TIMEOUT s] [PROPERTIES prop value ...])
 function(zfk_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -13,7 +13,7 @@ function(zfk_add_test name)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 120
-    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT})
+    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
 endfunction()
 
 # A module DLL of the framework: one export, CreateApplicationObject.

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum { kHand = 1, kError = 2, kStop = 3, kText = 4, kLeft = 5, kMiddle = 6, kRight = 7 };
+enum { kHand = 1, kError = 2, kStop = 3, kText = 4, kLeft = 5, kMiddle = 6, kRight = 7, kEnter = -1 };
 
 struct Seen {
   std::string title, text, left, middle, right;
@@ -37,9 +37,15 @@ int32 AlertAndAnswer(int32 fKind, const char* fText, const char* fTitle, int32 f
     fSeen.rightShown = UIVisible(dlg, kRight);
     UIPump(50);   // the default button is set by a posted message
     fSeen.defaultID = LOWORD(SendMessageW(dlg, DM_GETDEFID, 0, 0));
-    if (fShot) UIScreenshot(fShot);
-    if (fPress) UIClick(dlg, fPress);
-    else UICloseBox(dlg);
+    if (fShot) UIScreenshot(fShot, dlg);
+    if (fPress == kEnter) {
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);   // the key, through the dialog's loop
+      PostMessageW(GetFocus(), WM_KEYUP, VK_RETURN, 0);
+    } else if (fPress) {
+      UIClick(dlg, fPress);
+    } else {
+      UICloseBox(dlg);
+    }
   });
   return TestApp().GetDlogMgr().Alert(fKind, fText, fTitle);
 }
@@ -61,6 +67,8 @@ TEST(StdMsg, KindsChooseIconButtonsDefaultAndAnswer) {
       {272, kMiddle, 6, "Ja", "Nein", nullptr, kRight, kHand},
       {130, kRight, 4, "OK", nullptr, nullptr, kRight, kError},
       {1040, kMiddle, 6, "Ja", "Nein", nullptr, kMiddle, kHand},
+      {1040, kEnter, 6, "Ja", "Nein", nullptr, kMiddle, kHand},        // Enter presses the default
+      {272, kEnter, 5, "Ja", "Nein", nullptr, kRight, kHand},
       {0x41, kLeft, 3, "Abbrechen", "Wiederholen", "Ignorieren", kRight, kStop},
       {0x24, kMiddle, 1, "OK", "Abbrechen", nullptr, kRight, kHand},   // 0x4 comes before 0x20
       {0x820, kLeft, 1, "Ja", "Nein", "Abbrechen", kLeft, kHand},
@@ -150,7 +158,7 @@ TEST(StdErrorList, ShowsTheCollectedEntriesAndCopiesThem) {
                    reinterpret_cast<LPARAM>(&column));
       header = title;
       copyTitle = UIText(dlg, 4);
-      UIScreenshot(language == 1 ? "errorlist-de" : "errorlist-en");
+      UIScreenshot(language == 1 ? "errorlist-de" : "errorlist-en", dlg);
       UIClick(dlg, 4);
       CString text;
       text.FromClipboard();

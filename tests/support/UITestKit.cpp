@@ -6,6 +6,18 @@
 #include "UOS_DlogMgr.h"
 #include "UWinAppMain.h"
 
+void UIPrepareDisplay() {
+  // The test display has no window manager: Wine would wait two seconds for one on every
+  // window that goes away. Windows of this build's own prefix are therefore left unmanaged;
+  // the setting counts from the first window of a program on.
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+  RegCloseKey(key);
+}
+
 // UITestHost
 
 namespace {
@@ -17,6 +29,7 @@ LRESULT CALLBACK MainWindowProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPA
 }  // namespace
 
 UITestHost::UITestHost() : mMainWindow(nullptr), mModalDepth(0), mModalOpened(0) {
+  UIPrepareDisplay();
   WNDCLASSW wc = {};
   wc.lpfnWndProc = MainWindowProc;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -172,22 +185,31 @@ void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int3
   WhenFound([title] { return FindWindowW(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs);
 }
 
-bool UIScreenshot(const char* fName) {
+bool UIScreenshot(const char* fName, HWND fWindow) {
   std::wstring dir = L"" ZFK_TEST_SHOT_DIR;
   CreateDirectoryW(dir.c_str(), nullptr);
   std::wstring path = dir + L"\\";
   for (const char* c = fName; *c; ++c) path.push_back(static_cast<wchar_t>(*c));
   path += L".png";
 
-  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (fWindow) {
+    // In front of whatever else is on the display, painted, and only its own area.
+    SetWindowPos(fWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(fWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UIPump(200);
+    GetWindowRect(fWindow, &area);
+  }
+  int w = area.right - area.left, h = area.bottom - area.top;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
   HGDIOBJ old = SelectObject(mem, bitmap);
-  BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  BitBlt(mem, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
+  if (fWindow) SetWindowPos(fWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   bool ok = false;
   IWICImagingFactory* factory = nullptr;

@@ -8,6 +8,14 @@
 #include "IOS_Application.h"
 #include "UAppMain.h"
 
+// The type of an operation's second argument (so the host below follows the interface header).
+template <class T> struct UISecondArg;
+template <class R, class C, class A, class B> struct UISecondArg<R (C::*)(A, B)> { typedef B type; };
+
+// Makes the windows of the test display unmanaged (no window manager runs there), before the
+// program's first window; the test host does it.
+void UIPrepareDisplay();
+
 // The host of a dialog test: a visible main window; counts the modal states opened and closed.
 class UITestHost : public IOS_Application {
 public:
@@ -34,7 +42,7 @@ public:
   int32 GetInterfaceVersion() override { return 1004; }
   int32 GetHostVersion(int32*, int32*, int32*) override { return 0; }
   int32 CheckIdleCounter() override { return 0; }
-  int32 SetPanelTitleW(int32, IUNI_WString*) override { return 0; }
+  int32 SetPanelTitleW(int32, UISecondArg<decltype(&IOS_Application::SetPanelTitleW)>::type) override { return 0; }
 
   int32 ModalDepth() const { return mModalDepth; }
   int32 ModalOpened() const { return mModalOpened; }
@@ -78,5 +86,6 @@ void UIPump(int32 fMilliseconds);
 void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // The same for a system dialog box with that title (a message box, for example).
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
-// Saves the whole test display as <build>/screenshots/<name>.png for a person to look at.
-bool UIScreenshot(const char* fName);
+// Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
+// display, or only the given window, brought to the front and painted first.
+bool UIScreenshot(const char* fName, HWND fWindow = nullptr);
