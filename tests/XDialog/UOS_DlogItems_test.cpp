@@ -6,6 +6,7 @@
 #include "UOS_DlogItem_Uni_Simple.h"
 #include "UOS_DlogItem_Uni_List.h"
 #include "UOS_DlogItem_Uni_Popup.h"
+#include "UWinAppMain.h"
 
 namespace {
 
@@ -213,4 +214,25 @@ TEST(DlogItems, PopupEntriesValuesAndUserChoice) {
   EXPECT_EQ(1, dlog->IsChanged());
   EXPECT_EQ(20, popup->GetEntryData(-1));
   dlog->Close();
+}
+
+TEST(DlogItems, ButtonsTooltipsAndOwnerDrawnDefaults) {
+  TestDescription d(300, 100);
+  CB_LLArray* tip = d.Item(1, kItemButton, 10, 10, 34, 100, 0, 0, "Tip");
+  TestDescription::Text(tip, kItemPropHelp, "Hilfe", "Help");
+  d.Item(2, kItemButton, 10, 110, 34, 200, 0, kBtnOwnerDraw | kBtnMenu, "Menu");
+  HWND tooltips = CWinAppMain::CreateToolTipWindow();
+  LRESULT toolsBefore = SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0);
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  EXPECT_EQ(toolsBefore + 1, SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0));
+  HWND menuButton = UIItem(UIDialogWindow(9000), 2);
+  EXPECT_TRUE(SendMessageW(menuButton, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON);
+  auto* button = static_cast<COS_DlogItem_Uni_Btn*>(dlog->FindItem(2));
+  EXPECT_NE(nullptr, button->GetMenu());
+  dlog->hits.clear();
+  UIClick(UIDialogWindow(9000), 2);   // an empty menu shows nothing; the click still counts
+  EXPECT_EQ((std::vector<int32>{2}), dlog->hits);
+  dlog->Close();
+  EXPECT_EQ(toolsBefore, SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0));   // removed with its item
 }

@@ -207,3 +207,15 @@ TEST(DlogPosition, CentredDialogsAreNeverStored) {
   int32 top, left, width, height;
   EXPECT_FALSE(Locations()->GetRect(9011, top, left, width, height));
 }
+
+TEST(DlogLife, LongTitlesAreMadeWholeAndReadBackCut) {
+  std::string title(600, 't');
+  TestDescription d(240, 120, title.c_str());
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  EXPECT_EQ(600, GetWindowTextLengthW(UIDialogWindow(9000)));   // far beyond a fixed template buffer
+  CString read;
+  dlog->GetWindowTitle(read);
+  EXPECT_EQ(255, read.GetLength());
+  dlog->Close();
+}

@@ -65,8 +65,10 @@ UITestApp::UITestApp(int16 fLanguage) : CAppMain(GetModuleHandleW(nullptr)) {
 }
 
 UITestApp::~UITestApp() {
-  // Dialogs still open go first, while their host and windows exist.
-  GetDlogMgr().CloseAllDlogs(0);
+  // Dialogs a failed test left open go first, while their host exists.
+  std::vector<COS_Dlog*> open;
+  for (CB_LLItem* it = GetDlogMgr().GetFirst(); it; it = it->GetNext()) open.push_back(static_cast<COS_Dlog*>(it));
+  for (COS_Dlog* dlog : open) dlog->Close();
 }
 
 COS_Dlog* UITestApp::NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) {
