@@ -21,7 +21,7 @@ namespace {
 const UINT kDefaultButtonMessage = WM_USER + 1000;  // 2024
 const COLORREF kHostDark = RGB(143, 150, 164);
 const COLORREF kHostLight = RGB(232, 235, 240);
-const int32 kPrefWindowLocations = -100;
+const int32 kLocationRecords = -100;
 
 int32 gTimerCounter = 0;
 
@@ -29,7 +29,7 @@ int32 gTimerCounter = 0;
 CB_LLArray* WindowLocations() {
   COS_ZFKMain* main = ZFK_GetMainApp();
   CB_LLArray* child = main ? main->GetWindowLocations() : nullptr;
-  return child ? child->GetOrAddCB_LLArray(kPrefWindowLocations) : nullptr;
+  return child ? child->GetOrAddCB_LLArray(kLocationRecords) : nullptr;
 }
 
 int16 SystemError() {
