@@ -18,7 +18,10 @@ public:
     return 0;
   }
 
+  int16 OnQuitRequest() override { return mRefuseQuit; }
+
   int16 mWantsLogging = 0;
+  int16 mRefuseQuit = 0;
   int32 mLastCommand = 0;
   int32 mPreferencesReadCalls = 0;
 };

@@ -281,6 +281,17 @@ TEST_F(AppMainTest, ShortcutRunsOnlyAnEnabledItem) {
   EXPECT_EQ(mApp->mLastCommand, 0);
 }
 
+TEST_F(AppMainTest, QuitAsksTheApplicationThenTheHost) {
+  EXPECT_EQ(mApp->Quit(), errNoHostApplication);
+  mApp->AddHostApplication(&mHost);
+  mApp->mRefuseQuit = 7;
+  EXPECT_EQ(mApp->Quit(), 7);
+  EXPECT_EQ(mHost.mQuitRequests, 0);
+  mApp->mRefuseQuit = 0;
+  EXPECT_EQ(mApp->Quit(), 0);
+  EXPECT_EQ(mHost.mQuitRequests, 1);
+}
+
 TEST(PointerList, FindAndCursor) {
   IUNI_PointerList list;
   int a = 0, b = 0;

@@ -160,6 +160,9 @@ TEST_P(ModuleContract, LoadsItsPluginModules) {
   EXPECT_NE(GetModuleHandleA(good.c_str()), nullptr);
   EXPECT_EQ(GetModuleHandleA(broken.c_str()), nullptr);
 
+  // A type nobody makes is asked of the plug-in, whose own factory asks this module again: the
+  // nested request answers null instead of recursing.
+  EXPECT_EQ(mApp->NewObject(20, 0), nullptr);
   CString* made = (CString*)mApp->NewObject(900, 0);  // a type only the plug-in makes
   ASSERT_NE(made, nullptr);
   EXPECT_STREQ(made->Get(), "made by the test plug-in");

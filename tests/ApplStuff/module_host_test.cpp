@@ -176,3 +176,41 @@ TEST(TestModuleFile, CarriesTheBuildTags) {
                           "<ZFK_INTERFACE_VERSION_TAG>1004</ZFK_INTERFACE_VERSION_TAG>"})
     EXPECT_NE(text.find(tag), std::string::npos) << tag;
 }
+
+// Started without a host, a module is a stand-alone program's: it stays alive after Terminate,
+// takes its plug-in modules from "<module folder>\<name>\PlugIns" and is deleted by its program.
+TEST(StandaloneModule, OutlivesTerminateAndIsDeletedByItsProgram) {
+  HANDLE lock = CreateMutexA(nullptr, FALSE, "Local\\ZfkModuleContract");
+  WaitForSingleObject(lock, INFINITE);
+  char appData[MAX_PATH];
+  SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+  std::string pref = std::string(appData) + "\\Quenvar\\APP\\" + kModuleName + ".prf";
+  DeleteFileA(pref.c_str());
+  TestTempDir dir;
+  std::string module = dir.File(std::string(kModuleName) + ".xdll");
+  ASSERT_TRUE(CopyFileA(BuildPath(ZFK_TEST_MODULE_FILE).c_str(), module.c_str(), FALSE));
+  CreateDirectoryA(dir.File(kModuleName).c_str(), nullptr);
+  CreateDirectoryA(dir.File(std::string(kModuleName) + "\\PlugIns").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(BuildPath(ZFK_TEST_PLUGIN_FILE).c_str(),
+                        dir.File(std::string(kModuleName) + "\\PlugIns\\ZfkTestPlugin.xdll").c_str(), FALSE));
+
+  HMODULE library = LoadLibraryA(module.c_str());
+  ASSERT_NE(library, nullptr);
+  auto create = (ZFK_CreateApplicationObjectProc)(void*)GetProcAddress(library, "CreateApplicationObject");
+  ASSERT_NE(create, nullptr);
+  COS_ZFKMain* app = create(nullptr, 0, 0);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->Terminate(0), 0);
+  EXPECT_EQ(app->Terminate(1), 0);
+  EXPECT_EQ(app->GetDevID(), 77);  // still alive
+  CString* made = (CString*)app->NewObject(900, 0);
+  ASSERT_NE(made, nullptr);
+  made->Release();
+  EXPECT_EQ(app->NewObject(kHostObjSpecial, 0), nullptr);  // no host to make host objects
+  delete app;
+  EXPECT_TRUE(TestFileExists(pref));
+  FreeLibrary(library);
+  DeleteFileA(pref.c_str());
+  ReleaseMutex(lock);
+  CloseHandle(lock);
+}
