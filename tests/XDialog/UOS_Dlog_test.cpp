@@ -219,3 +219,35 @@ TEST(DlogLife, LongTitlesAreMadeWholeAndReadBackCut) {
   EXPECT_EQ(255, read.GetLength());
   dlog->Close();
 }
+
+TEST(DlogPanel, AHostPanelDialogLivesInThePanelUntilTheHostDetachesIt) {
+  TestDescription d = ButtonDialog();
+  d.Prop(kDlogPropWidthGrows, 1);
+  d.Prop(kDlogPropMaxWidth, 500);
+  UITestHost& host = TestApp().Host();
+  UseTestDialogs();
+  COS_Dlog* dlog = TestApp().GetDlogMgr().OpenDlog(kDlogHostPanel | kDlogFromParam, 9020, d.Tree(), nullptr);
+  ASSERT_NE(nullptr, dlog);
+  HWND window = UIDialogWindow(9020);
+  EXPECT_EQ(host.mPanel, GetParent(window));
+  EXPECT_EQ(static_cast<COS_DlogOwner*>(dlog), host.mPanelOwner);
+  EXPECT_EQ("Test", host.mPanelTitle);
+  EXPECT_EQ(WS_CHILD, GetWindowLongW(window, GWL_STYLE) & (WS_CHILD | WS_POPUP));
+
+  COS_DlogOwner* owner = host.mPanelOwner;   // what the host sees of it
+  int32 width = 0, maxWidth = 0;
+  owner->GetSizeLimits(&width, nullptr, &maxWidth, nullptr);
+  EXPECT_EQ(240, width);
+  EXPECT_EQ(500, maxWidth);
+  EXPECT_EQ(1, owner->IsResizable());
+  EXPECT_EQ(9020, owner->GetResID());
+
+  dlog->Close();   // a panel closes through its host
+  EXPECT_EQ(9020, host.mClosedPanel);
+  EXPECT_TRUE(IsWindow(window));
+  int32 deleted = TestDlog::sDeleted;
+  static_cast<TestDlog*>(dlog)->closeAnswer = 3;   // a detach cannot be refused
+  owner->DlogDetach(0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(deleted + 1, TestDlog::sDeleted);
+}

@@ -44,6 +44,14 @@ UITestHost::~UITestHost() {
   if (mMainWindow) DestroyWindow(mMainWindow);
 }
 
+HWND UITestHost::CreatePanel(int32, COS_DlogOwner* fOwner, int32) {
+  if (!mPanel)
+    mPanel = CreateWindowExW(0, L"UITestHostMain", L"Panel", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 500, 400,
+                             mMainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+  mPanelOwner = fOwner;
+  return mPanel;
+}
+
 int32 UITestHost::SetModalState(int16 fOn) {
   if (fOn) {
     ++mModalDepth;

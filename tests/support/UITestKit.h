@@ -23,15 +23,21 @@ public:
   ~UITestHost() override;
 
   void* NewObject(int32, int32) override { return nullptr; }
-  HWND CreatePanel(int32, COS_DlogOwner*, int32) override { return nullptr; }
+  HWND CreatePanel(int32 fOpenFlags, COS_DlogOwner* fOwner, int32 fReserved) override;
   int32 DetachPanel(int32, int32) override { return 0; }
-  int32 ClosePanel(int32, int32) override { return 0; }
+  int32 ClosePanel(int32 fResID, int32) override {
+    mClosedPanel = fResID;
+    return 0;
+  }
   int16 QuitApplication(int32) override { return 0; }
   int32 GetHostKind() override { return kHostKindStandalone; }
   int32 Reserved6() override { return 0; }
   int32 ResizePanel(int32, int32, int32) override { return 0; }
   HWND GetMainWindow() override { return mMainWindow; }
-  int32 SetPanelTitle(int32, const char*) override { return 0; }
+  int32 SetPanelTitle(int32, const char* fTitle) override {
+    mPanelTitle = fTitle ? fTitle : "";
+    return 0;
+  }
   int32 GetHostSerialNumber(CString*) override { return 0; }
   int32 Reserved11(int32, int32) override { return 0; }
   int32 SetModalState(int16 fOn) override;
@@ -46,6 +52,12 @@ public:
 
   int32 ModalDepth() const { return mModalDepth; }
   int32 ModalOpened() const { return mModalOpened; }
+
+  // The panel: a child of the main window that a dialog opened with the panel flag lives in.
+  HWND mPanel = nullptr;
+  COS_DlogOwner* mPanelOwner = nullptr;
+  std::string mPanelTitle;
+  int32 mClosedPanel = 0;
 
 private:
   HWND mMainWindow;
