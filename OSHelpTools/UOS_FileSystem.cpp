@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <new>
 
 #include "UOS_FSSpec.h"
 #include "UOS_ZFKMain.h"
@@ -25,7 +26,7 @@ void ReplaceRoot(CString& text, CString folder) {
 }  // namespace
 
 COS_FileSystem::COS_FileSystem(const char* fPath) : mPath(nullptr), mOwned(1) {
-  mPath = new CString(fPath ? fPath : "");
+  mPath = new (std::nothrow) CString(fPath ? fPath : "");
   if (ZFK_CheckNewObject(mPath, __FILE__, __LINE__)) {
     mConstructFailed = 1;
     ZFK_TraceFailedAt(__FILE__, __LINE__);

@@ -167,7 +167,7 @@ void COS_ZFKMain::InitModule() {
 
 int16 COS_ZFKMain::InitModuleFolder() {
   delete mModuleSpec;
-  mModuleSpec = new COS_FSSpec();
+  mModuleSpec = new (std::nothrow) COS_FSSpec();
   ZFKErr err = ZFK_CheckNewObject(mModuleSpec, __FILE__, __LINE__);
   if (err) return err;
   mModuleFolder = mModuleSpec->GetPath();
@@ -207,8 +207,9 @@ void COS_ZFKMain::AddHostApplication(IOS_Application* fHost) {
   if (!fHost) {
     // Lives as long as the module file: other objects may still hold it after this one is gone.
     static COS_DefaultHostApplication* sDefaultHost = nullptr;
-    if (!sDefaultHost) sDefaultHost = new COS_DefaultHostApplication();
+    if (!sDefaultHost) sDefaultHost = new (std::nothrow) COS_DefaultHostApplication();
     fHost = sDefaultHost;
+    if (!fHost) return;
   }
   mHosts.push_back(fHost);
 }

@@ -1,6 +1,7 @@
 // The module preference tree and its file, the plug-in modules' preferences inside it, and the
 // error list of the application object.
 #include <cstdio>
+#include <new>
 #include <cstring>
 
 #include "UB_LLArray.h"
@@ -50,7 +51,7 @@ int16 COS_ZFKMain::ReadPrefFile() {
   mWindowLocations = nullptr;
   mToolSettings = nullptr;
   mPrefFileKept = 0;
-  mPrefTree = new CB_LLArray();
+  mPrefTree = new (std::nothrow) CB_LLArray();
   if (ZFK_CheckNewObject(mPrefTree, __FILE__, __LINE__)) return errPointerNULL;
 
   CString path;
@@ -189,7 +190,7 @@ void COS_ZFKMain::ErrorLogV(int32 fKind, const char* fFile, int32 fLine, int32 f
   ZFK_TracePrintf("%s", "\r\n");
   if (!mCollectErrors) return;
   if (!mErrorList) {
-    mErrorList = new CB_LLArray();
+    mErrorList = new (std::nothrow) CB_LLArray();
     if (ZFK_CheckNewObject(mErrorList, __FILE__, __LINE__)) return;
   }
   CB_LLArray* entry = mErrorList->AddCB_LLArray(fKind, 0);

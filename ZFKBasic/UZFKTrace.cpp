@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "UB_LLArray.h"
+#include "UB_LLList.h"
 #include "UZFKFormat.h"
 #include "UFile.h"
 #include "UOS_FileSystem.h"
@@ -69,7 +72,7 @@ int16 ZFK_InitTraceLogFile() {
   ZFK_Format(name, ":TEMP:%NAME_Log.txt");
   CString path;
   ZFK_ResolvePath(name.Get(), path);
-  CFile* file = new CFile(path.Get());
+  CFile* file = new (std::nothrow) CFile(path.Get());
   if (!file) return 0;
   if (file->mConstructFailed) {
     delete file;
@@ -89,9 +92,10 @@ int16 ZFK_InitTraceLogFile() {
   ZFK_Format(created, "Logfile created %TIME");
   TraceInfo(created.Get(), __FILE__, __LINE__);
   TraceInfo("Allocation List creating...", __FILE__, __LINE__);
-  // The allocation list is kept by the memory layer itself; it always exists here.
+  static CB_AllocationList* sAllocationList = nullptr;  // lives as long as the module file
+  if (!sAllocationList) sAllocationList = new (std::nothrow) CB_AllocationList();
   CString allocated;
-  ZFK_Format(allocated, "Allocation List creating %s.", "OK");
+  ZFK_Format(allocated, "Allocation List creating %s.", sAllocationList ? "OK" : "failed");
   TraceInfo(allocated.Get(), __FILE__, __LINE__);
   ZFK_TraceOSVersion();
   ZFK_TraceFolderList();
