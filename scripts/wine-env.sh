@@ -16,6 +16,8 @@ wine_env_up() {
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+    # Xvfb has no window manager: unmanaged windows spare a 2 s wait each time one goes away.
+    "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true
     "$WINESERVER64" -w
   fi
   local disp=""
