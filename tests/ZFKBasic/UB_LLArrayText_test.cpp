@@ -1,0 +1,143 @@
+#include "TreeBytes.h"
+#include "TestFiles.h"
+#include "UB_LLArray.h"
+#include "UFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r";
+
+std::string Xml(CB_LLArray& tree) {
+  CString out;
+  EXPECT_EQ(0, tree.ToXMLString(out));
+  return out.Get();
+}
+
+int16 FromXml(CB_LLArray& tree, const std::string& text) {
+  CString in(text.c_str());
+  return tree.FromXMLString(in);
+}
+
+// The dump of a tree as text, through a real file.
+std::string DumpText(CB_LLArray& tree) {
+  TestTempDir dir;
+  std::string path = dir.File("dump.txt");
+  {
+    CFile file(path.c_str());
+    EXPECT_EQ(0, file.OpenReplace());
+    tree.Dump(&file);
+    EXPECT_EQ(0, file.Close());
+  }
+  Bytes bytes = TestReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+}  // namespace
+
+// ---- XML form --------------------------------------------------------------------------------
+
+TEST(ItemTreeXml, WritesNumbersTextsAndArraysOnly) {
+  CB_LLArray empty;
+  EXPECT_EQ(kDecl + "<KVRoot />\n", Xml(empty));
+
+  CB_LLArray tree;
+  tree.AddInt32(5, -3);
+  tree.AddCString(6, "\xE4 <&\">");
+  tree.AddCB_LLArray(7, 1);
+  tree.AddInt32(1, 2);
+  tree.LeaveArray();
+  tree.AddCWStringItem(8, L"left out");
+  tree.AddRect(9, 1, 2, 3, 4);
+  EXPECT_EQ(kDecl + "<KVRoot><Item ID=\"5\" Type=\"int32\" Value=\"-3\" />"
+                    "<Item ID=\"6\" Type=\"CString\" Value=\"\xC3\xA4 &lt;&amp;&quot;&gt;\" />"
+                    "<Item ID=\"7\" Type=\"Array\"><Item ID=\"1\" Type=\"int32\" Value=\"2\" />"
+                    "</Item></KVRoot>\n",
+            Xml(tree));
+}
+
+TEST(ItemTreeXml, RoundTripKeepsTheNumbersTextsAndNesting) {
+  CB_LLArray tree;
+  MakeDialogDescription(tree);
+  tree.DeleteItem(40);  // the types the XML form carries only
+  tree.DeleteItem(41);
+  tree.DeleteItem(42);
+  tree.AddCString(43, "\xE4\xF6\xFC\xDF \t<tag> & \"q\"");
+  std::string xml = Xml(tree);
+  CB_LLArray back;
+  ASSERT_EQ(0, FromXml(back, xml));
+  EXPECT_EQ(StreamBytes(tree), StreamBytes(back));
+}
+
+TEST(ItemTreeXml, ReadingFindsKVRootAnywhereAndSkipsUnknownTypes) {
+  CB_LLArray tree;
+  ASSERT_EQ(0, FromXml(tree, "<outer><inner><KVRoot>"
+                             "<Row ID=\"3\" Type=\"int32\" Value=\"12\"/>"
+                             "<Item ID=\"4\" Type=\"uint32\" Value=\"1\"/>"
+                             "<Item ID=\"5\" Type=\"CString\" Value=\"\xC3\xA4\"/>"
+                             "<Item ID=\"x\" Type=\"int32\" Value=\"7z\"/>"
+                             "</KVRoot></inner></outer>"));
+  EXPECT_EQ(3, tree.Count());
+  EXPECT_EQ(12, tree.GetValue<int32>(3, 0));
+  EXPECT_EQ(nullptr, tree.FindItem(4));
+  EXPECT_STREQ("\xE4", tree.GetCStringText(5));
+  EXPECT_EQ(7, tree.GetValue<int32>(0, 0)) << "ids and values read like atol";
+}
+
+TEST(ItemTreeXml, ReadingEmptiesTheTreeFirst) {
+  struct Case {
+    const char* text;
+    int16 expected;
+  } cases[] = {{"", 0}, {"<other/>", -1}, {"<KVRoot><Item", -1}, {"<KVRoot/>", 0}};
+  for (const Case& c : cases) {
+    CB_LLArray tree;
+    tree.AddInt32(1, 1);
+    EXPECT_EQ(c.expected, FromXml(tree, c.text)) << c.text;
+    EXPECT_EQ(0, tree.Count()) << c.text;
+  }
+}
+
+TEST(ItemTreeXml, DeepNestingIsRefused) {
+  std::string xml = "<KVRoot>";
+  for (int i = 0; i < 1000; ++i) xml += "<Item ID=\"1\" Type=\"Array\">";
+  for (int i = 0; i < 1000; ++i) xml += "</Item>";
+  xml += "</KVRoot>";
+  CB_LLArray tree;
+  EXPECT_EQ(-1, FromXml(tree, xml));
+}
+
+// ---- text dump -------------------------------------------------------------------------------
+
+TEST(ItemTreeDump, OneLinePerItemWithEscapesAndIndentation) {
+  CB_LLArray tree;
+  ASSERT_EQ(1, ReadBytes(tree, Be()
+                                   .Header()
+                                   .U32(1).U16(0xFFFE).I32(1)
+                                   .U32(2).U16(0xFFFE).I32(2)
+                                   .U32(3).I32(-3).I32(3)
+                                   .U32(4).U32(4000000000u).I32(4)
+                                   .U32(5).Text("a\tb\nc\rd").I32(5)
+                                   .U32(7).Text("\xC3\xA4").I32(7)
+                                   .U32(1500).U32(1).Raw({9}).I32(8)
+                                   .U32(1501).I32(1).I32(2).I32(3).I32(4).I32(9)
+                                   .U32(1502).I32(-1).I32(2).I32(-3).I32(4).I32(10)
+                                   .U32(500).U32(1000).U32(3).I32(1).I32(1).End().I32(2)
+                                   .End().Text("Res").I32(77).I32(11)
+                                   .End()));
+  EXPECT_EQ("[1](int16)-2\r\n"
+            "[2](uint16)65534\r\n"
+            "[3](int32)-3\r\n"
+            "[4](uint32)4000000000\r\n"
+            "[5](CString)a\\tb\\nc\\rd\r\n"
+            "[7](CWString)\xC3\xA4\r\n"
+            "[8](CStreamHandle)\r\n"
+            "[9](xrect32)Top: 1,Left 2,Bottom 3,Right 4\r\n"
+            "[10](xrectfix)Top: -1,Left 2,Bottom -3,Right 4\r\n"
+            "[11](CB_LLResArray) Type=77 Name=Res\r\n"
+            "    [2](CB_LLArray)\r\n"
+            "        [1](int32)1\r\n"
+            "    ArrayEnd\r\n"
+            "ArrayEnd\r\n",
+            DumpText(tree));
+}
