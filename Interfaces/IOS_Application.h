@@ -23,8 +23,8 @@ class COS_DlogOwner;
 // Host kinds answered by GetHostKind.
 enum {
   kHostKindStandalone = 1,
-  kHostKindQuarkXPress = 2,
-  kHostKindInDesign = 3
+  kHostKindOtherLayoutApp = 2,
+  kHostKindLayoutApp = 3
 };
 
 // Host object kinds, in the one number space they share with the module's factory types.

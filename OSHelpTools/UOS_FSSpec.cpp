@@ -35,7 +35,7 @@ CString LastFolderName(const CString& path) {
 
 bool IsHostPluginFolder(const CString& name, int32 hostKind) {
   CString n(name);
-  if (hostKind == kHostKindInDesign) return n.Equals("PLUG-INS");
+  if (hostKind == kHostKindLayoutApp) return n.Equals("PLUG-INS");
   return n.Equals("XTENSION") || n.Equals("XTENSIONS");
 }
 
@@ -58,7 +58,7 @@ COS_FSSpec::COS_FSSpec() {
   EnsureTrailingBackslash(mPath);
 
   int32 kind = host->GetHostKind();
-  if (kind != kHostKindQuarkXPress && kind != kHostKindInDesign) return;
+  if (kind != kHostKindOtherLayoutApp && kind != kHostKindLayoutApp) return;
   CString moduleFolder(mPath);
   for (;;) {
     CString name = LastFolderName(mPath);

@@ -180,10 +180,10 @@ const char* COS_ZFKMain::GetHostFolderName() {
   int32 code = 0;
   IOS_Application* host = GetHostApplication(0);
   switch (GetHostType()) {
-    case kHostKindQuarkXPress:
+    case kHostKindOtherLayoutApp:
       if (host) host->GetHostVersion(nullptr, nullptr, &code);
       return code == 5 ? "QuarkXPress7" : (code == 7 ? "QuarkXPress80" : "QuarkXPress");
-    case kHostKindInDesign:
+    case kHostKindLayoutApp:
       if (host) host->GetHostVersion(nullptr, nullptr, &code);
       return code == 6 ? "InDesignCS3" : (code == 8 ? "InDesignCS4" : "InDesign");
     default:

@@ -34,7 +34,7 @@ void COS_ZFKMain::GetPluginFolder(CString& fFolder) {
     case kHostKindStandalone:
       fFolder.Format("%s%s%s%sPlugIns", folder, "\\", name, "\\");
       break;
-    case kHostKindQuarkXPress:
+    case kHostKindOtherLayoutApp:
       fFolder.Format("%s%sXTensions%s%s%sPlugins", folder, "\\", "\\", name, "\\");
       break;
     default:

@@ -140,8 +140,8 @@ void ZFK_TraceFolderList() {
   const char* folder = nullptr;
   switch (app->GetHostType()) {
     case kHostKindStandalone: folder = ":"; break;
-    case kHostKindQuarkXPress: folder = ":XTension:"; break;
-    case kHostKindInDesign: folder = ":Plug-Ins:"; break;
+    case kHostKindOtherLayoutApp: folder = ":XTension:"; break;
+    case kHostKindLayoutApp: folder = ":Plug-Ins:"; break;
     default: return;
   }
   IWIN_FolderScan* scan = (IWIN_FolderScan*)ZFK_NewObject(kObjFolderScan, 0);

@@ -52,13 +52,13 @@ protected:
 
 TEST_F(AppMainTest, HostListAndHostKind) {
   EXPECT_EQ(mApp->GetHostType(), 0);  // no host yet: asked again next time
-  TestHost host(kHostKindQuarkXPress, 7);
+  TestHost host(kHostKindOtherLayoutApp, 7);
   mApp->AddHostApplication(&host);
   struct Forget {
     CUnitApp*& mApp;
     ~Forget() { DestroyUnitApp(mApp); }  // before the host goes
   } forget{mApp};
-  EXPECT_EQ(mApp->GetHostType(), kHostKindQuarkXPress);
+  EXPECT_EQ(mApp->GetHostType(), kHostKindOtherLayoutApp);
   EXPECT_EQ(mApp->GetHostApplication(0), &host);
   EXPECT_EQ(mApp->GetHostApplication(1), nullptr);
   EXPECT_EQ(ZFK_GetHostApplication(), &host);

@@ -24,7 +24,7 @@ const char* const kModuleName = "ZfkTestModule";
 class TestHostDriver : public ModuleContractDriver {
 public:
   // Version code 6: these files stay apart from the folders other tests use.
-  TestHostDriver() : mHost(kHostKindInDesign, 6), mFurther(kHostKindInDesign, 6) {
+  TestHostDriver() : mHost(kHostKindLayoutApp, 6), mFurther(kHostKindLayoutApp, 6) {
     char appData[MAX_PATH];
     SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
     mPrefFolder = std::string(appData) + "\\Quenvar\\InDesignCS3";

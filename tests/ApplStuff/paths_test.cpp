@@ -90,10 +90,10 @@ TEST(AppDataFolder, NamesTheHostFolder) {
   struct Case {
     int32 mKind, mCode;
     const char* mLeaf;
-  } cases[] = {{kHostKindStandalone, 8, "APP"},          {kHostKindQuarkXPress, 5, "QuarkXPress7"},
-               {kHostKindQuarkXPress, 7, "QuarkXPress80"}, {kHostKindQuarkXPress, 6, "QuarkXPress"},
-               {kHostKindInDesign, 6, "InDesignCS3"},      {kHostKindInDesign, 8, "InDesignCS4"},
-               {kHostKindInDesign, 5, "InDesign"}};
+  } cases[] = {{kHostKindStandalone, 8, "APP"},          {kHostKindOtherLayoutApp, 5, "QuarkXPress7"},
+               {kHostKindOtherLayoutApp, 7, "QuarkXPress80"}, {kHostKindOtherLayoutApp, 6, "QuarkXPress"},
+               {kHostKindLayoutApp, 6, "InDesignCS3"},      {kHostKindLayoutApp, 8, "InDesignCS4"},
+               {kHostKindLayoutApp, 5, "InDesign"}};
   TestTempDir dir;
   for (const Case& c : cases) {
     TestHost host(c.mKind, c.mCode);
