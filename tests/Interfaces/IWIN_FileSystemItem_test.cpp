@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "IWIN_FileSystemItem.h"
+#include "TestFiles.h"
+#include "UWString.h"
+
+namespace {
+std::wstring Wide(const std::string& fText) { return std::wstring(fText.begin(), fText.end()); }
+
+// An item on a path, released at the end of the scope.
+struct Item {
+  IWIN_FileSystemItem* item = new IWIN_FileSystemItem();
+  explicit Item(const std::wstring& fPath) { Set(fPath); }
+  ~Item() { item->Release(); }
+  void Set(const std::wstring& fPath) {
+    CWString path;
+    path.Assign(fPath.c_str());
+    ASSERT_EQ(item->SetPath(&path.mString, 0, 0), 0);
+  }
+  IWIN_FileSystemItem* operator->() { return item; }
+};
+
+typedef int16 (IWIN_FileSystemItem::*TextOp)(IUNI_WString*);
+std::wstring Ask(IWIN_FileSystemItem* fItem, TextOp fOp, int16* fErr = nullptr) {
+  CWString out;
+  int16 err = (fItem->*fOp)(&out.mString);
+  if (fErr) *fErr = err;
+  return out.Get() ? std::wstring(out.Get()) : std::wstring();
+}
+
+// Every entry of a walk of fBase as "relative path:bits", in the order reported. (A walk moves
+// the item's path along its entries, so each walk starts with SetPath.)
+std::vector<std::wstring> Walk(Item& fWalker, int32 fFlags, const std::wstring& fBase) {
+  IWIN_FileSystemItem* item = fWalker.item;
+  fWalker.Set(fBase);
+  std::vector<std::wstring> seen;
+  EXPECT_EQ(item->StartScan(fFlags), 0);
+  int32 bits = 0;
+  while (item->NextEntry(&bits) == 1) {
+    std::wstring path = Ask(item, &IWIN_FileSystemItem::GetPath);
+    EXPECT_EQ(path.compare(0, fBase.size(), fBase), 0);
+    seen.push_back(path.substr(fBase.size()) + L":" + std::to_wstring(bits));
+  }
+  return seen;
+}
+}  // namespace
+
+TEST(FileSystemItem, NamesFoldersParentsAndExtensions) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path());
+  CreateDirectoryW((base + L"\\dir.v2").c_str(), nullptr);
+  CreateDirectoryW((base + L"\\dir.v2\\sub").c_str(), nullptr);
+  TestWriteText(dir.File("dir.v2\\b.txt"), "b");
+  TestWriteText(dir.File("dir.v2\\file"), "f");
+  struct Case {
+    std::wstring path, name, folder, parent, extension;
+  } cases[] = {
+      {base + L"\\dir.v2\\b.txt", L"b.txt", base + L"\\dir.v2", base, L".txt"},
+      {base + L"\\dir.v2\\sub", L"sub", base + L"\\dir.v2\\sub", base + L"\\dir.v2", L""},
+      {base + L"\\dir.v2\\file", L"file", base + L"\\dir.v2", base, L""},  // the folder's dot is no extension
+      {L"C:\\dir\\b.txt", L"b.txt", L"C:\\dir", L"C:\\", L".txt"},        // backslash after the drive kept
+      {L"C:\\a\\b.txt", L"b.txt", L"C:\\a", L"C:\\", L".txt"},            // a short folder has a parent
+      {L"C:\\", L"C:", L"C:", L"C:", L""},                                 // a drive root is its own parent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    Item item(c.path);
+    EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetName), c.name);
+    EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetFolder), c.folder);
+    EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetParent), c.parent);
+    EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetExtension), c.extension);
+    EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetPath), c.path);
+  }
+  Item bare(L"name");
+  int16 err = 0;
+  Ask(bare.item, &IWIN_FileSystemItem::GetParent, &err);
+  EXPECT_EQ(err, 29007);
+  EXPECT_EQ(bare->SetPath(nullptr, 0, 0), 29007);
+}
+
+TEST(FileSystemItem, WalkReportsFilesThenFolderContentsDepthFirst) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path()) + L"\\";
+  TestWriteText(dir.File("f"), "f");
+  CreateDirectoryW((base + L"s").c_str(), nullptr);
+  TestWriteText(dir.File("s\\g"), "g");
+  TestWriteText(dir.File("ro"), "r");
+  SetFileAttributesW((base + L"ro").c_str(), FILE_ATTRIBUTE_READONLY);
+  Item item(Wide(dir.Path()));
+
+  std::vector<std::wstring> deep = Walk(item, kFSScanDeep | kFSScanNoProgramTest, base);
+  ASSERT_EQ(deep.size(), 4u);
+  auto s = std::find(deep.begin(), deep.end(), L"s:2");
+  ASSERT_NE(s, deep.end());
+  ASSERT_NE(s + 1, deep.end());
+  EXPECT_EQ(*(s + 1), L"s\\g:1");  // the folder's contents right after the folder
+  EXPECT_NE(std::find(deep.begin(), deep.end(), L"f:1"), deep.end());
+  EXPECT_NE(std::find(deep.begin(), deep.end(), L"ro:9"), deep.end());
+  EXPECT_EQ(item->NextEntry(nullptr), 0);  // over, and stays over
+
+  std::vector<std::wstring> flat = Walk(item, 0, base);
+  EXPECT_EQ(std::set<std::wstring>(flat.begin(), flat.end()), (std::set<std::wstring>{L"f:1", L"s:2", L"ro:9"}));
+  SetFileAttributesW((base + L"ro").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(FileSystemItem, WalkAnswersForTheDeepestEntryAndEndsOnSetPath) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path());
+  CreateDirectoryW((base + L"\\s").c_str(), nullptr);
+  TestWriteText(dir.File("s\\g.tif"), "g");
+  Item item(base);
+  ASSERT_EQ(item->StartScan(kFSScanDeep), 0);
+  int32 bits = 0;
+  ASSERT_EQ(item->NextEntry(&bits), 1);
+  EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetName), L"s");
+  ASSERT_EQ(item->NextEntry(&bits), 1);
+  EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetName), L"g.tif");
+  EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetFolder), base + L"\\s");
+  EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetExtension), L".tif");
+  int32 asked = 0;
+  EXPECT_EQ(item->GetAttributes(&asked), 0);
+  EXPECT_EQ(asked, bits);
+  IWIN_FileSystemItem* clone = item->Clone();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(Ask(clone, &IWIN_FileSystemItem::GetPath), base + L"\\s\\g.tif");
+  clone->Release();
+
+  item.Set(base);  // ends the walk
+  EXPECT_EQ(item->NextEntry(&bits), 0);
+}
+
+TEST(FileSystemItem, WalkOfADriveRootReportsItsFirstEntry) {
+  // At a drive root the system's first answer is a real entry, not ".".
+  std::set<std::wstring> expected;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(L"C:\\*.*", &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do {
+    std::wstring name = fd.cFileName;
+    if (name != L"." && name != L"..") expected.insert(name);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+
+  Item root(L"C:\\");
+  std::vector<std::wstring> seen = Walk(root, kFSScanNoProgramTest, L"C:\\");
+  std::set<std::wstring> names;
+  for (const std::wstring& entry : seen) names.insert(entry.substr(0, entry.find(L':')));
+  EXPECT_EQ(names, expected);
+}
+
+TEST(FileSystemItem, ProgramsAreMarkedUnlessTheWalkSaysNot) {
+  TestTempDir dir;
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  CopyFileA(self, dir.File("tool.exe").c_str(), FALSE);
+  Item item(Wide(dir.Path()));
+  std::wstring base = Wide(dir.Path()) + L"\\";
+  EXPECT_EQ(Walk(item, 0, base), std::vector<std::wstring>{L"tool.exe:33"});
+  EXPECT_EQ(Walk(item, kFSScanNoProgramTest, base), std::vector<std::wstring>{L"tool.exe:1"});
+}
+
+TEST(FileSystemItem, FileOperations) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path());
+  TestWriteText(dir.File("a.txt"), "12345");
+  Item file(base + L"\\a.txt");
+  int64 size = 0;
+  EXPECT_EQ(file->GetSize(&size), 0);
+  EXPECT_EQ(size, 5);
+  int32 bits = 0;
+  EXPECT_EQ(file->GetAttributes(&bits), 0);
+  EXPECT_EQ(bits, kFSItemFile);
+
+  Item target(base + L"\\copy.txt");
+  EXPECT_EQ(file->CopyTo(target.item, nullptr), 0);
+  EXPECT_EQ(TestReadFile(dir.File("copy.txt")).size(), 5u);
+  CWString other;
+  other.Assign(L"other.txt");
+  EXPECT_EQ(file->CopyTo(target.item, &other.mString), 0);  // the new name replaces the last part
+  EXPECT_TRUE(TestFileExists(dir.File("other.txt")));
+
+  CWString moved;
+  moved.Assign((base + L"\\moved.txt").c_str());
+  EXPECT_EQ(file->Move(&moved.mString), 0);
+  EXPECT_EQ(Ask(file.item, &IWIN_FileSystemItem::GetName), L"moved.txt");
+  EXPECT_FALSE(TestFileExists(dir.File("a.txt")));
+  EXPECT_EQ(file->Touch(), 0);
+  EXPECT_EQ(file->Delete(), 0);
+  EXPECT_FALSE(TestFileExists(dir.File("moved.txt")));
+  EXPECT_EQ(file->Delete(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(file->GetAttributes(&bits), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(file->Reserved7(), -1);
+  EXPECT_EQ(file->Reserved26(5), 0);
+}
+
+TEST(FileSystemItem, FoldersAreMadeAndRemovedButNeverADriveRoot) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path());
+  Item folder(base + L"\\new");
+  EXPECT_EQ(folder->CreateFolder(), 0);
+  TestWriteText(dir.File("new\\x"), "x");
+  CreateDirectoryW((base + L"\\new\\deeper").c_str(), nullptr);
+  TestWriteText(dir.File("new\\deeper\\y"), "y");
+  EXPECT_EQ(folder->DeleteFolder(0), 0);  // not empty
+  EXPECT_EQ(folder->DeleteFolder(1), 1);
+  EXPECT_FALSE(TestFileExists(dir.File("new")));
+
+  Item root(L"C:\\");
+  EXPECT_EQ(root->DeleteFolder(1), 0);
+  EXPECT_TRUE(TestFileExists("C:\\windows"));
+}
+
+TEST(FileSystemItem, FolderTreesAreCopiedWithoutACommandLine) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path());
+  // Names a command line would misread: quotes are impossible, but blanks, ampersands and
+  // a trailing backslash are not.
+  CreateDirectoryW((base + L"\\src & more").c_str(), nullptr);
+  CreateDirectoryW((base + L"\\src & more\\empty").c_str(), nullptr);
+  CreateDirectoryW((base + L"\\src & more\\sub").c_str(), nullptr);
+  TestWriteText(dir.File("src & more\\a b.txt"), "a");
+  TestWriteText(dir.File("src & more\\sub\\c.txt"), "c");
+  CreateDirectoryW((base + L"\\dest").c_str(), nullptr);
+  TestWriteText(dir.File("dest\\a b.txt"), "old");
+  SetFileAttributesA(dir.File("dest\\a b.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+
+  Item source(base + L"\\src & more\\");
+  Item target(base + L"\\dest");
+  EXPECT_EQ(source->XCopyTo(target.item, nullptr), 0);
+  EXPECT_EQ(TestReadFile(dir.File("dest\\a b.txt")), std::vector<unsigned char>{'a'});  // read-only overwritten
+  EXPECT_TRUE(TestFileExists(dir.File("dest\\sub\\c.txt")));
+  EXPECT_TRUE(TestFileExists(dir.File("dest\\empty")));
+
+  CWString renamed;
+  renamed.Assign(L"elsewhere");
+  EXPECT_EQ(source->XCopyTo(target.item, &renamed.mString), 0);
+  EXPECT_TRUE(TestFileExists(dir.File("elsewhere\\sub\\c.txt")));
+
+  Item missing(base + L"\\nothing");
+  EXPECT_EQ(missing->XCopyTo(target.item, nullptr), 4);
+  SetFileAttributesA(dir.File("dest\\a b.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(FileSystemItem, RelativePaths) {
+  Item item(L"C:\\a\\c\\d.txt");
+  CWString base, out;
+  base.Assign(L"C:\\a\\b");
+  ASSERT_EQ(item->MakeRelativePath(&out.mString, &base.mString, nullptr), 0);
+  EXPECT_EQ(std::wstring(out.Get()), L"..\\c\\d.txt");
+  base.Assign(L"D:\\x");
+  ASSERT_EQ(item->MakeRelativePath(&out.mString, &base.mString, nullptr), 0);
+  EXPECT_EQ(std::wstring(out.Get()), L"C:\\a\\c\\d.txt");
+  EXPECT_EQ(item->MakeRelativePath(&out.mString, nullptr, nullptr), 29007);
+
+  Item folder(L"C:\\a\\b\\");
+  CWString rel;
+  rel.Assign(L"..\\c\\d.txt");
+  ASSERT_EQ(folder->ResolveRelativePath(&out.mString, &rel.mString), 0);
+  EXPECT_EQ(std::wstring(out.Get()), L"C:\\a\\c\\d.txt");
+  EXPECT_EQ(folder->ResolveRelativePath(&out.mString, nullptr), 29007);
+}
+
+TEST(FileSystemItem, RunProcessAnswersTheExitCode) {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  std::wstring cmd = L"\"" + std::wstring(system) + L"\\cmd.exe\" /c exit 3";
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(cmd.c_str(), 1), 3);
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(L"Z:\\no\\such\\program.exe", 1), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(nullptr, 1), 29007);
+}
+
+namespace {
+// A visible top-level window of this process with that class and title (other test programs
+// may show boxes of the same title at the same time).
+HWND FindOwnWindow(const wchar_t* fClass, const wchar_t* fTitle) {
+  struct Search {
+    const wchar_t* cls;
+    const wchar_t* title;
+    HWND found;
+  } search = {fClass, fTitle, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t cls[64], title[256];
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
+        GetClassNameW(w, cls, 64);
+        GetWindowTextW(w, title, 256);
+        if (wcscmp(cls, s->cls) == 0 && wcscmp(title, s->title) == 0) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Answers the next file dialog of this process: types the name into its file-name field and
+// presses OK.
+struct DialogAnswer {
+  std::thread worker;
+  explicit DialogAnswer(const std::wstring& fTitle, const std::wstring& fName) {
+    worker = std::thread([fTitle, fName] {
+      for (int i = 0; i < 1000; ++i) {
+        HWND dlg = FindOwnWindow(L"#32770", fTitle.c_str());
+        if (dlg) {
+          HWND edit = GetDlgItem(dlg, 0x47C);  // the file-name box (combo box)
+          if (!edit) edit = GetDlgItem(dlg, 0x480);
+          SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)fName.c_str());
+          PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+          return;
+        }
+        Sleep(10);
+      }
+    });
+  }
+  ~DialogAnswer() { worker.join(); }
+};
+}  // namespace
+
+TEST(FileSystemItem, OpenAndSaveDialogs) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path());
+  TestWriteText(dir.File("one.tif"), "1");
+  TestWriteText(dir.File("two.tif"), "2");
+  Item item(base);
+  CWString out, title, filter, name;
+  filter.Assign(L"Pictures|*.tif|All|*.*|$ignored");
+
+  title.Assign(L"Pick one");
+  {
+    DialogAnswer answer(L"Pick one", base + L"\\one.tif");
+    ASSERT_EQ(item->OpenDialog(&out.mString, &title.mString, &filter.mString, 0), 1);
+  }
+  EXPECT_EQ(std::wstring(out.Get()), base + L"\\one.tif");
+  EXPECT_EQ(Ask(item.item, &IWIN_FileSystemItem::GetPath), base + L"\\one.tif");  // the item takes it
+
+  title.Assign(L"Pick two");
+  {
+    DialogAnswer answer(L"Pick two", L"\"one.tif\" \"two.tif\"");
+    ASSERT_EQ(item->OpenDialog(&out.mString, &title.mString, &filter.mString, 1), 1);
+  }
+  EXPECT_EQ(std::wstring(out.Get()), base + L"\\one.tif\r" + base + L"\\two.tif\r");
+
+  title.Assign(L"Save it");
+  name.Assign(L"new.tif");
+  {
+    DialogAnswer answer(L"Save it", base + L"\\saved.tif");
+    ASSERT_EQ(item->SaveDialog(&out.mString, &title.mString, &name.mString, &filter.mString), 1);
+  }
+  EXPECT_EQ(std::wstring(out.Get()), base + L"\\saved.tif");
+}
