@@ -32,7 +32,8 @@ void FillRows(TestPicPixels kind, unsigned w, unsigned h, std::vector<BYTE>& row
   switch (kind) {
     case TestPicPixels::Rgb: pf = GUID_WICPixelFormat24bppBGR; bpp = 3; break;
     case TestPicPixels::Gray: pf = GUID_WICPixelFormat8bppGray; bpp = 1; break;
-    case TestPicPixels::Cmyk: pf = GUID_WICPixelFormat32bppCMYK; bpp = 4; break;
+    case TestPicPixels::Cmyk:
+    case TestPicPixels::Cmyk16: pf = GUID_WICPixelFormat32bppCMYK; bpp = 4; break;
     case TestPicPixels::Indexed: pf = GUID_WICPixelFormat8bppIndexed; bpp = 1; break;
   }
   stride = (w * bpp + 3) & ~3u;
@@ -45,6 +46,7 @@ void FillRows(TestPicPixels kind, unsigned w, unsigned h, std::vector<BYTE>& row
         case TestPicPixels::Rgb: p[0] = top ? 0 : 255; p[1] = 0; p[2] = top ? 255 : 0; break;  // red / blue
         case TestPicPixels::Gray: p[0] = top ? 255 : 0; break;
         case TestPicPixels::Cmyk:  // red (M+Y) / black (K)
+        case TestPicPixels::Cmyk16:
           p[0] = 0; p[1] = top ? 255 : 0; p[2] = top ? 255 : 0; p[3] = top ? 0 : 255; break;
         case TestPicPixels::Indexed: p[0] = top ? 0 : 1; break;
       }
@@ -60,15 +62,16 @@ bool Fail(std::string* why, const std::string& text) {
 // The system's TIFF encoder takes no CMYK: an uncompressed CMYK TIFF is small enough to write
 // here (little-endian, one strip, photometric "separated").
 bool WriteCmykTiff(const std::string& path, unsigned w, unsigned h, double dpi,
-                   const std::vector<BYTE>& rows, UINT stride) {
+                   const std::vector<BYTE>& rows, UINT stride, unsigned bits) {
   std::vector<unsigned char> b;
   auto put = [&](uint32_t v, int n) { for (int i = 0; i < n; ++i) b.push_back((unsigned char)(v >> (8 * i))); };
-  const uint32_t dataAt = 8, dataLen = w * h * 4;
+  const uint32_t bytes = bits / 8, dataAt = 8, dataLen = w * h * 4 * bytes;
   const uint32_t bitsAt = dataAt + dataLen, resAt = bitsAt + 8, ifdAt = resAt + 16;
   put(0x002A4949, 4);
   put(ifdAt, 4);
-  for (unsigned y = 0; y < h; ++y) b.insert(b.end(), &rows[(size_t)y * stride], &rows[(size_t)y * stride] + w * 4);
-  for (int i = 0; i < 4; ++i) put(8, 2);
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned i = 0; i < w * 4; ++i) put(rows[(size_t)y * stride + i] * (bytes == 2 ? 257u : 1u), (int)bytes);
+  for (int i = 0; i < 4; ++i) put(bits, 2);
   for (int i = 0; i < 2; ++i) { put((uint32_t)(dpi * 100 + 0.5), 4); put(100, 4); }
   const struct { uint16_t tag, type; uint32_t count, value; } tags[] = {
       {256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 4, bitsAt}, {259, 3, 1, 1}, {262, 3, 1, 5},
@@ -84,13 +87,15 @@ bool WriteCmykTiff(const std::string& path, unsigned w, unsigned h, double dpi,
 
 bool TestWritePicture(const std::string& path, TestPicFormat format, TestPicPixels pixels,
                       unsigned width, unsigned height, double dpi, std::string* why) {
-  if (format == TestPicFormat::Tiff && pixels == TestPicPixels::Cmyk) {
+  if (format == TestPicFormat::Tiff && (pixels == TestPicPixels::Cmyk || pixels == TestPicPixels::Cmyk16)) {
     std::vector<BYTE> rows;
     UINT stride = 0;
     GUID pf;
-    FillRows(pixels, width, height, rows, stride, pf);
-    return WriteCmykTiff(path, width, height, dpi, rows, stride) || Fail(why, "cannot write " + path);
+    FillRows(TestPicPixels::Cmyk, width, height, rows, stride, pf);
+    unsigned bits = pixels == TestPicPixels::Cmyk16 ? 16 : 8;
+    return WriteCmykTiff(path, width, height, dpi, rows, stride, bits) || Fail(why, "cannot write " + path);
   }
+  if (pixels == TestPicPixels::Cmyk16) return Fail(why, "16-bit CMYK is made as TIFF only");
   HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool ok = false;
   {

@@ -6,7 +6,7 @@
 #include <vector>
 
 enum class TestPicFormat { Jpeg, Png, Tiff, Bmp, Gif };
-enum class TestPicPixels { Rgb, Gray, Cmyk, Indexed };
+enum class TestPicPixels { Rgb, Gray, Cmyk, Indexed, Cmyk16 };  // Cmyk16: TIFF only
 
 // Writes the picture; false (with a reason in *why) when the encoder refuses the pixel kind.
 bool TestWritePicture(const std::string& path, TestPicFormat format, TestPicPixels pixels,

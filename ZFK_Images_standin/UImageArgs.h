@@ -1,0 +1,34 @@
+#pragma once
+// Strict reading of the engine's argument vectors: known options only, and format prefixes
+// only from the fixed list, so a path that starts with "-" or holds "xyz:" stays a path.
+#include "UZFKTypes.h"
+
+#include <string>
+#include <vector>
+
+enum EPicPrefix { kPrefixNone, kPrefixJpg, kPrefixBmp, kPrefixBmp3 };
+
+struct SPicOperand {
+  EPicPrefix prefix = kPrefixNone;
+  std::wstring path;
+};
+
+// {"", "-resize", N, source, "bmp3:" target}; -resize is optional (no scaling without it).
+struct SConvertArgs {
+  int32 size = 0;
+  SPicOperand source, target;
+};
+
+// {"", overlay, "-gravity", "center", "-blend", P, "jpg:"|"bmp:" base, "jpg:" target}.
+struct SCompositeArgs {
+  int32 percent = 100;
+  SPicOperand overlay, base, target;
+};
+
+// 0 or 29007 for a vector the engine does not accept.
+ZFKErr ParseConvertArgs(const char* const* argv, SConvertArgs& out);
+ZFKErr ParseCompositeArgs(const char* const* argv, SCompositeArgs& out);
+
+// A narrow path text as a Windows wide path: UTF-8 when preferUtf8 and the text is valid
+// UTF-8, otherwise the system code page.
+std::wstring WidePathOf(const std::string& text, bool preferUtf8);

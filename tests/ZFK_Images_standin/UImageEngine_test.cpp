@@ -1,0 +1,254 @@
+// The image engine on real picture files made by the system's encoders: information, previews,
+// argument vectors and the overlay blend.
+#include "TestFiles.h"
+#include "TestPictures.h"
+#include "UB_LLArray.h"
+#include "UImageEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct PicCase {
+  const char* name;
+  TestPicFormat format;
+  TestPicPixels pixels;
+  int32 model;
+  int32 formatCode;
+  int32 dpi;  // 0: the encoder does not keep it, not checked
+};
+
+void PrintTo(const PicCase& c, std::ostream* os) { *os << c.name; }
+
+const PicCase kPictures[] = {
+    {"rgb.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 1, 4, 150},
+    {"gray.jpg", TestPicFormat::Jpeg, TestPicPixels::Gray, 3, 4, 150},
+    {"cmyk.jpg", TestPicFormat::Jpeg, TestPicPixels::Cmyk, 2, 4, 0},
+    {"rgb.png", TestPicFormat::Png, TestPicPixels::Rgb, 1, 7, 150},
+    {"gray.png", TestPicFormat::Png, TestPicPixels::Gray, 3, 7, 150},
+    {"indexed.png", TestPicFormat::Png, TestPicPixels::Indexed, 1, 7, 150},
+    {"rgb.tif", TestPicFormat::Tiff, TestPicPixels::Rgb, 1, 10, 150},
+    {"gray.tif", TestPicFormat::Tiff, TestPicPixels::Gray, 3, 10, 150},
+    {"cmyk.tif", TestPicFormat::Tiff, TestPicPixels::Cmyk, 2, 10, 150},
+    {"cmyk16.tif", TestPicFormat::Tiff, TestPicPixels::Cmyk16, 2, 10, 150},
+    {"rgb.bmp", TestPicFormat::Bmp, TestPicPixels::Rgb, 1, 1, 150},
+    {"indexed.bmp", TestPicFormat::Bmp, TestPicPixels::Indexed, 1, 1, 150},
+    {"indexed.gif", TestPicFormat::Gif, TestPicPixels::Indexed, 1, 3, 0},
+};
+
+std::string MakePicture(const TestTempDir& dir, const PicCase& c, unsigned w = 300, unsigned h = 200) {
+  std::string path = dir.File(c.name), why;
+  EXPECT_TRUE(TestWritePicture(path, c.format, c.pixels, w, h, 150, &why)) << c.name << ": " << why;
+  return path;
+}
+
+int16 Convert(std::initializer_list<const char*> args) {
+  std::vector<const char*> v(args);
+  v.push_back(nullptr);
+  return ImageEngineOfModule().Convert(v.data());
+}
+
+// Light top and dark bottom as the fixture draws them, in B, G, R.
+void ExpectUpright(const TestBmp& bmp, TestPicPixels pixels) {
+  const unsigned char* top = bmp.At(bmp.width / 2, 2);
+  const unsigned char* bottom = bmp.At(bmp.width / 2, bmp.height - 3);
+  switch (pixels) {
+    case TestPicPixels::Gray:
+      EXPECT_GT(top[0], 240);
+      EXPECT_LT(bottom[0], 15);
+      break;
+    case TestPicPixels::Cmyk:  // red over black
+    case TestPicPixels::Cmyk16:
+      EXPECT_GT(top[2], 240);
+      EXPECT_LT(top[0], 15);
+      EXPECT_LT(bottom[2], 15);
+      break;
+    default:  // red over blue
+      EXPECT_GT(top[2], 240);
+      EXPECT_LT(top[0], 15);
+      EXPECT_GT(bottom[0], 240);
+      EXPECT_LT(bottom[2], 15);
+      break;
+  }
+}
+
+class EnginePictures : public ::testing::TestWithParam<PicCase> {};
+
+TEST_P(EnginePictures, InformationTextNamesSizeResolutionModelAndFormat) {
+  TestTempDir dir;
+  const PicCase& c = GetParam();
+  std::string path = MakePicture(dir, c);
+  CImageEngine& engine = ImageEngineOfModule();
+  ASSERT_EQ(0, engine.ReadInfo(path.c_str()));
+  const char* text = engine.GetInfoText(0);
+  ASSERT_NE(nullptr, text);
+  CString xml(text);
+  CB_LLArray tree;
+  ASSERT_EQ(0, tree.FromXMLString(xml));
+  EXPECT_EQ(300, tree.GetValue<int32>(kImgInfoWidth, -1));
+  EXPECT_EQ(200, tree.GetValue<int32>(kImgInfoHeight, -1));
+  EXPECT_EQ(c.model, tree.GetValue<int32>(kImgInfoColourModel, -1));
+  EXPECT_EQ(c.formatCode, tree.GetValue<int32>(kImgInfoFormat, -1));
+  EXPECT_EQ(1, tree.GetValue<int32>(kImgInfoHasPreview, -1));
+  if (c.dpi) {
+    EXPECT_EQ(c.dpi, atoi(tree.GetCStringText(kImgInfoResolution)));
+    EXPECT_STREQ("50.80", tree.GetCStringText(kImgInfoWidthMM));  // 300 px at 150 dpi
+  }
+}
+
+TEST_P(EnginePictures, PreviewIsAnUprightBmpVersion3InsideTheSize) {
+  TestTempDir dir;
+  const PicCase& c = GetParam();
+  std::string path = MakePicture(dir, c), target = dir.File("preview.bmp");
+  std::string bmp3 = "bmp3:" + target;
+  ASSERT_EQ(0, Convert({"", "-resize", "150", path.c_str(), bmp3.c_str()}));
+  TestBmp bmp;
+  ASSERT_TRUE(TestReadBmp(target, bmp));
+  EXPECT_EQ(40u, bmp.headerSize);
+  EXPECT_EQ(24, bmp.bitCount);
+  EXPECT_EQ(150, bmp.width);
+  EXPECT_EQ(100, bmp.height);
+  ExpectUpright(bmp, c.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EnginePictures, ::testing::ValuesIn(kPictures),
+                         [](const ::testing::TestParamInfo<PicCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) if (ch == '.') ch = '_';
+                           return n;
+                         });
+
+TEST(EngineConvert, ScalesToFitKeepingTheAspectRatio) {
+  struct { unsigned w, h; const char* size; int outW, outH; } cases[] = {
+      {300, 200, "20", 20, 13},    // the tree list's cell pictures
+      {100, 400, "50", 13, 50},    // tall
+      {10, 10, "40", 40, 40},      // enlarged
+      {2000, 1, "150", 150, 1},    // never below one pixel
+  };
+  for (const auto& k : cases) {
+    TestTempDir dir;
+    std::string path = dir.File("p.png"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+    ASSERT_TRUE(TestWritePicture(path, TestPicFormat::Png, TestPicPixels::Rgb, k.w, k.h, 72));
+    ASSERT_EQ(0, Convert({"", "-resize", k.size, path.c_str(), bmp3.c_str()})) << k.w << "x" << k.h;
+    TestBmp bmp;
+    ASSERT_TRUE(TestReadBmp(target, bmp));
+    EXPECT_EQ(k.outW, bmp.width) << k.w << "x" << k.h;
+    EXPECT_EQ(k.outH, bmp.height) << k.w << "x" << k.h;
+  }
+}
+
+TEST(EngineConvert, AcceptsPrefixedUtf8SourcesAndPlainOnesWithoutResize) {
+  TestTempDir dir;
+  std::string path = dir.File("\xc3\xa4-pic.jpg");  // "ä" in UTF-8, as the module passes its temporary names
+  std::string ansiPath = dir.File("\xe4-pic.jpg");   // the same name in the system code page
+  ASSERT_TRUE(TestWritePicture(ansiPath, TestPicFormat::Jpeg, TestPicPixels::Rgb, 64, 32, 72));
+  std::string src = "jpg:" + path, target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+  ASSERT_EQ(0, Convert({"", "-resize", "32", src.c_str(), bmp3.c_str()}));
+  TestBmp bmp;
+  ASSERT_TRUE(TestReadBmp(target, bmp));
+  EXPECT_EQ(32, bmp.width);
+  ASSERT_EQ(0, Convert({"", ansiPath.c_str(), bmp3.c_str()}));
+  ASSERT_TRUE(TestReadBmp(target, bmp));
+  EXPECT_EQ(64, bmp.width);
+}
+
+TEST(EngineConvert, RefusesVectorsItDoesNotKnow) {
+  TestTempDir dir;
+  std::string path = dir.File("p.png"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+  ASSERT_TRUE(TestWritePicture(path, TestPicFormat::Png, TestPicPixels::Rgb, 30, 20, 72));
+  const char* src = path.c_str();
+  const char* dst = bmp3.c_str();
+  struct { const char* why; std::vector<const char*> args; } cases[] = {
+      {"target without bmp3 prefix", {"", "-resize", "20", src, target.c_str()}},
+      {"unknown option", {"", "-resize", "20", "-quality", "90", src, dst}},
+      {"size zero", {"", "-resize", "0", src, dst}},
+      {"size not a number", {"", "-resize", "2x", src, dst}},
+      {"option without value", {"", src, dst, "-resize"}},
+      {"one operand", {"", "-resize", "20", dst}},
+      {"three operands", {"", src, src, dst}},
+      {"bmp3 source", {"", "-resize", "20", dst, dst}},
+  };
+  for (auto& k : cases) {
+    k.args.push_back(nullptr);
+    EXPECT_EQ(errBadArgument, ImageEngineOfModule().Convert(k.args.data())) << k.why;
+  }
+  EXPECT_EQ(errBadArgument, ImageEngineOfModule().Convert(nullptr));
+  EXPECT_FALSE(TestFileExists(target));
+}
+
+TEST(EngineConvert, PathsThatLookLikeOptionsOrPrefixesStayPaths) {
+  TestTempDir dir;
+  // A file named like an option, and one whose name holds an unknown "xyz:" prefix form.
+  std::string dashed = dir.File("-resize"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+  ASSERT_TRUE(TestWritePicture(dashed, TestPicFormat::Png, TestPicPixels::Rgb, 30, 20, 72));
+  ASSERT_EQ(0, Convert({"", dashed.c_str(), bmp3.c_str()}));
+  EXPECT_TRUE(TestFileExists(target));
+  EXPECT_EQ(errFileNotFound, Convert({"", "png:C:\\nothing.png", bmp3.c_str()}));
+}
+
+TEST(EngineConvert, UnreadableSourcesFailAndWriteNothing) {
+  TestTempDir dir;
+  std::string target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+  std::string missing = dir.File("missing.jpg"), junk = dir.File("junk.jpg");
+  ASSERT_TRUE(TestWriteText(junk, "this is no picture at all"));
+  EXPECT_EQ(errFileNotFound, Convert({"", "-resize", "20", missing.c_str(), bmp3.c_str()}));
+  EXPECT_NE(0, Convert({"", "-resize", "20", junk.c_str(), bmp3.c_str()}));
+  EXPECT_FALSE(TestFileExists(target));
+
+  CImageEngine& engine = ImageEngineOfModule();
+  EXPECT_NE(0, engine.ReadInfo(junk.c_str()));
+  EXPECT_EQ(nullptr, engine.GetInfoText(0));  // no stale text of an earlier picture
+  EXPECT_EQ(errFileNotFound, engine.ReadInfo(missing.c_str()));
+  EXPECT_EQ(errBadArgument, engine.ReadInfo(""));
+}
+
+TEST(EngineComposite, BlendsTheOverlayOverTheCentreIntoAJpeg) {
+  TestTempDir dir;
+  std::string base = dir.File("base.jpg"), overlay = dir.File("over.png");
+  ASSERT_TRUE(TestWritePicture(base, TestPicFormat::Jpeg, TestPicPixels::Rgb, 300, 200, 72));
+  ASSERT_TRUE(TestWritePicture(overlay, TestPicFormat::Png, TestPicPixels::Gray, 100, 100, 72));  // white over black
+  std::string in = "jpg:" + base, out = "jpg:" + base;
+  std::vector<const char*> args = {"", overlay.c_str(), "-gravity", "center", "-blend", "23",
+                                   in.c_str(), out.c_str(), nullptr};
+  ASSERT_EQ(0, ImageEngineOfModule().Composite(args.data()));
+
+  std::string bmp3 = "bmp3:" + dir.File("check.bmp");
+  ASSERT_EQ(0, Convert({"", base.c_str(), bmp3.c_str()}));
+  TestBmp bmp;
+  ASSERT_TRUE(TestReadBmp(dir.File("check.bmp"), bmp));
+  ASSERT_EQ(300, bmp.width);
+  // Just above the centre: red base under the overlay's white half at 23 %: G and B near 59.
+  const unsigned char* blended = bmp.At(150, 70);
+  EXPECT_NEAR(59, blended[1], 10);
+  EXPECT_GT(blended[2], 240);
+  // Outside the overlay the base is unchanged.
+  const unsigned char* plain = bmp.At(20, 70);
+  EXPECT_LT(plain[1], 12);
+  // Below the centre, the overlay's black half darkens blue: B near 196.
+  EXPECT_NEAR(196, bmp.At(150, 130)[0], 10);
+}
+
+TEST(EngineComposite, RefusesBadVectorsAndKeepsTheTargetOnFailure) {
+  TestTempDir dir;
+  std::string base = dir.File("base.jpg");
+  ASSERT_TRUE(TestWritePicture(base, TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 20, 72));
+  std::vector<unsigned char> before = TestReadFile(base);
+  std::string in = "jpg:" + base, out = "jpg:" + base, bmpOut = "bmp:" + base;
+  std::string missing = dir.File("none.png");
+  struct { const char* why; std::vector<const char*> args; ZFKErr expected; } cases[] = {
+      {"blend above 100", {"", base.c_str(), "-gravity", "center", "-blend", "230", in.c_str(), out.c_str()}, errBadArgument},
+      {"other gravity", {"", base.c_str(), "-gravity", "north", "-blend", "23", in.c_str(), out.c_str()}, errBadArgument},
+      {"target not jpg", {"", base.c_str(), "-blend", "23", in.c_str(), bmpOut.c_str()}, errBadArgument},
+      {"missing overlay", {"", missing.c_str(), "-blend", "23", in.c_str(), out.c_str()}, errFileNotFound},
+  };
+  for (auto& k : cases) {
+    k.args.push_back(nullptr);
+    EXPECT_EQ(k.expected, ImageEngineOfModule().Composite(k.args.data())) << k.why;
+  }
+  EXPECT_EQ(before, TestReadFile(base));
+}
+
+}  // namespace
