@@ -10,6 +10,7 @@
 #include "UOS_DlogItem_Uni.h"
 #include "UOS_DlogRes.h"
 #include "TestAppObject.h"
+#include "TestHost.h"
 #include "UWinAppMain.h"
 
 int16 CreateMainObject(HINSTANCE) { return 0; }
@@ -38,6 +39,7 @@ public:
 
 class HookApp : public TestAppObject {
 public:
+  explicit HookApp(IOS_Application* fHost = nullptr) : TestAppObject(fHost) {}
   std::vector<int32> commands;
   int updates = 0;
   int16 DoMenuCommand(int32 fAction, int32) override {
@@ -80,6 +82,7 @@ void SetControl(bool fDown) {
 
 class MessageHook : public ::testing::Test {
 protected:
+  explicit MessageHook(IOS_Application* fHost = nullptr) : app(fHost) {}
   HookApp app;
   FakeMenu menu;
   HWND window = nullptr;
@@ -165,14 +168,19 @@ TEST_F(MessageHook, WindowClassAndTooltipAreMadeOnce) {
   EXPECT_TRUE(GetWindowLongA(tip, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST_F(MessageHook, AnOpenModuleDialogTakesItsDialogKeysFirst) {
-  CB_LLArray tree;
+// A modeless module dialog with two edit fields, ids 1 and 2; null when it failed.
+COS_Dlog* OpenTwoFieldDialog(HookApp& fApp, CB_LLArray& tree) {
   CB_LLArray* props = tree.AddCB_LLArray(kDlogKeyProps, 0);
   props->AddInt32(kDlogPropWidth, 200);
   props->AddInt32(kDlogPropHeight, 100);
   AddEdit(tree, 1, 10);
   AddEdit(tree, 2, 40);
-  COS_Dlog* dlog = app.GetDlogMgr().OpenDlog(kDlogFromParam, 9100, &tree, nullptr);
+  return fApp.GetDlogMgr().OpenDlog(kDlogFromParam, 9100, &tree, nullptr);
+}
+
+TEST_F(MessageHook, AnOpenModuleDialogTakesItsDialogKeysFirst) {
+  CB_LLArray tree;
+  COS_Dlog* dlog = OpenTwoFieldDialog(app, tree);
   ASSERT_NE(dlog, nullptr);
   HWND first = GetDlgItem(dlog->GetHwnd(), 1), second = GetDlgItem(dlog->GetHwnd(), 2);
   ASSERT_TRUE(first && second);
@@ -184,5 +192,33 @@ TEST_F(MessageHook, AnOpenModuleDialogTakesItsDialogKeysFirst) {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   EXPECT_EQ(GetFocus(), second);
   EXPECT_TRUE(app.commands.empty());
+  dlog->Close();
+}
+
+namespace {
+class LayoutHostHook : public MessageHook {
+protected:
+  static TestHost sHost;
+  LayoutHostHook() : MessageHook(&sHost) {}
+};
+TestHost LayoutHostHook::sHost(3);
+}  // namespace
+
+TEST_F(LayoutHostHook, AClickOnAHostControlTakesTheFocusFromAModuleDialog) {
+  ASSERT_EQ(app.GetHostType(), 3);
+  CB_LLArray tree;
+  COS_Dlog* dlog = OpenTwoFieldDialog(app, tree);
+  ASSERT_NE(dlog, nullptr);
+  HWND first = GetDlgItem(dlog->GetHwnd(), 1), second = GetDlgItem(dlog->GetHwnd(), 2);
+  HWND panel = CreateWindowW(L"EDIT", L"", WS_POPUP | WS_VISIBLE, 300, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+  MSG msg;
+  SetFocus(first);
+  PostMessageW(second, WM_LBUTTONUP, 0, 0);  // inside the module dialog: left alone
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(GetFocus(), first);
+  PostMessageW(panel, WM_LBUTTONUP, 0, 0);   // one of the host's own controls
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(GetFocus(), panel);
+  DestroyWindow(panel);
   dlog->Close();
 }

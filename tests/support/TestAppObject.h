@@ -1,6 +1,7 @@
 #pragma once
 // An application object living inside a test program, for tests of framework functions that
-// reach the object factory or the application object. It has the stand-alone default host;
+// reach the object factory or the application object. Its host is the given one, or the
+// stand-alone default host;
 // fMake, when set, answers factory types before the built-in factory (return null to pass).
 // A test program using it defines CreateMainObject (the module export's hook), unused here.
 #include <functional>
@@ -10,9 +11,9 @@
 
 class TestAppObject : public CAppMain {
 public:
-  TestAppObject() : CAppMain(GetModuleHandleW(nullptr)) {
+  explicit TestAppObject(IOS_Application* fHost = nullptr) : CAppMain(GetModuleHandleW(nullptr)) {
     SetWritePrefsOnDelete(0);
-    AddHostApplication(nullptr);
+    AddHostApplication(fHost);
   }
   ~TestAppObject() override { ZFK_SetMainApp(nullptr); }
 
