@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "IOS_Application.h"
+#include "TestFiles.h"
 #include "UOS_Handle.h"
 #include "UOS_HelpTools.h"
+#include "UString.h"
 
 TEST(OSMemory, CompareTakesBytesUnsignedAndMoveOverlaps) {
   const unsigned char a[] = {1, 0x80, 3}, b[] = {1, 0x7F, 9};
@@ -148,4 +152,69 @@ TEST(OSClipboard, TextComesBackWithItsEnd) {
   ASSERT_EQ(OS_GetClipboardData((int32)format, raw), 1);
   EXPECT_EQ(memcmp(raw.GetData(), bytes, 4), 0);
   EXPECT_EQ(OS_GetClipboardData(CF_TEXT, raw), 0);  // emptied by the last put
+}
+
+namespace {
+// One menu item whose text the helpers read and set.
+class OneItemMenu : public IOS_ApplicationMenu {
+public:
+  std::string text;
+  bool answers = true, takes = true;
+  void Release() override {}
+  OS_MenuRef GetMenuRoot(int16) override { return nullptr; }
+  int32 AddItem(OS_MenuRef, const char*) override { return 0; }
+  int16 SetItemText(OS_MenuRef, int32, const char* fText) override {
+    if (takes) text = fText;
+    return takes ? 1 : 0;
+  }
+  int16 GetItemText(OS_MenuRef, int32, char* fBuffer, int32* fLength) override {
+    if (!answers) return 0;
+    snprintf(fBuffer, (size_t)*fLength + 1, "%s", text.c_str());
+    return 1;
+  }
+  void EnableItem(OS_MenuRef, int32, int16) override {}
+  void CheckItem(OS_MenuRef, int32, int16) override {}
+  OS_MenuRef AddMenu(const char*) override { return nullptr; }
+  OS_MenuRef MakeSubMenu(OS_MenuRef, int32) override { return nullptr; }
+  int32 CountItems(OS_MenuRef) override { return 0; }
+  int16 RemoveItemAt(OS_MenuRef, int32) override { return 0; }
+  int32 Reserved11() override { return 0; }
+  int16 IsItemChecked(OS_MenuRef, int32) override { return 0; }
+  int16 IsItemEnabled(OS_MenuRef, int32) override { return 1; }
+  int16 SetItemShortcut(OS_MenuRef, int32, int32, int32) override { return 0; }
+};
+}  // namespace
+
+TEST(OSMenus, ItemTextsKeepTheirShortcutPart) {
+  OneItemMenu menu;
+  menu.text = "Open\tStrg+O";
+  EXPECT_STREQ(OS_ComposeMenuItemText(&menu, nullptr, 1, "Oeffnen"), "Oeffnen\tStrg+O");
+  menu.text = "Open";
+  EXPECT_STREQ(OS_ComposeMenuItemText(&menu, nullptr, 1, "Oeffnen"), "Oeffnen");
+  menu.answers = false;
+  EXPECT_STREQ(OS_ComposeMenuItemText(&menu, nullptr, 1, "New"), "New");
+  EXPECT_EQ(strlen(OS_ComposeMenuItemText(nullptr, nullptr, 1, std::string(600, 'x').c_str())), 511u);
+
+  menu.answers = true;
+  menu.text = "Find";
+  EXPECT_EQ(OS_SetMenuItemShortcut(&menu, nullptr, 1, 'F', 7), 0);
+  EXPECT_EQ(menu.text, "Find\tAlt+Shift+Strg+F");
+  EXPECT_EQ(OS_SetMenuItemShortcut(&menu, nullptr, 1, 'G', 4), 0);  // replaces, never stacks
+  EXPECT_EQ(menu.text, "Find\tStrg+G");
+  menu.takes = false;
+  EXPECT_EQ(OS_SetMenuItemShortcut(&menu, nullptr, 1, 'H', 1), -1);
+}
+
+TEST(OSShell, OpeningAMissingFileAnswersTheShellError) {
+  TestTempDir dir;
+  int16 err = OS_OpenDocument(dir.File("missing.xyz").c_str());
+  EXPECT_TRUE(err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) << err;
+}
+
+TEST(OSNetwork, LocalAddressIsDottedText) {
+  CString address;
+  EXPECT_EQ(OS_GetTCPIP_Addr_From_This_Computer(address), 0);
+  int a = -1, b = -1, c = -1, d = -1;
+  if (address.Get() && *address.Get())  // a machine whose name does not resolve leaves it empty
+    EXPECT_EQ(sscanf(address.Get(), "%d.%d.%d.%d", &a, &b, &c, &d), 4) << address.Get();
 }
