@@ -3,7 +3,7 @@
 #include "IUNI_WString.h"
 
 #include <cstring>
-#include <ctime>
+#include <cstdio>
 
 IWIN_DateTime::IWIN_DateTime() { memset(&mTime, 0, sizeof mTime); }
 
@@ -25,20 +25,20 @@ int16 IWIN_DateTime::SetFromUniversalTime(const SYSTEMTIME* fUtc) {
   return errNoErr;
 }
 
+// The local record goes back to UTC with the zone's rule for that very date, so a summer date
+// is read as summer time (a fixed "no daylight saving" would put it an hour off).
 bool IWIN_DateTime::ToTimeT(int64& fSeconds) const {
-  struct tm t;
-  memset(&t, 0, sizeof t);
-  t.tm_year = mTime.wYear - 1900;
-  t.tm_mon = mTime.wMonth - 1;
-  t.tm_mday = mTime.wDay;
-  t.tm_hour = mTime.wHour;
-  t.tm_min = mTime.wMinute;
-  t.tm_sec = mTime.wSecond;
-  // Let the C library decide whether daylight saving applies on that date: a fixed 0 would
-  // put every summer date one hour off.
-  t.tm_isdst = -1;
-  __time64_t value = _mktime64(&t);
-  if (value < 0 || value > 0x7fffffff) return false;
+  SYSTEMTIME utc;
+  FILETIME ft;
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &mTime, &utc) || !SystemTimeToFileTime(&utc, &ft))
+    return false;
+  ULARGE_INTEGER ticks;
+  ticks.LowPart = ft.dwLowDateTime;
+  ticks.HighPart = ft.dwHighDateTime;
+  const int64 kEpochSeconds = 11644473600LL;  // 1601-01-01 to 1970-01-01
+  int64 value = (int64)(ticks.QuadPart / 10000000ULL) - kEpochSeconds;
+  // The 32-bit seconds of the file tools: before 1970 and past 2038 do not convert.
+  if (value < 0 || value > 0x7fffffffLL) return false;
   fSeconds = value;
   return true;
 }
@@ -46,9 +46,18 @@ bool IWIN_DateTime::ToTimeT(int64& fSeconds) const {
 int16 IWIN_DateTime::GetText(IUNI_WString* fOut, int32) {
   int64 seconds;
   if (!ToTimeT(seconds)) return errFailed;
-  __time64_t value = seconds;
-  const char* text = _ctime64(&value);
-  if (!text) return errFailed;
+  // The C library's ctime form of the held local time: "Wed Jul 01 12:00:05 2026\n".
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // The weekday of the held date (the record's own field may not be set).
+  SYSTEMTIME day = mTime;
+  FILETIME ft;
+  if (!SystemTimeToFileTime(&day, &ft) || !FileTimeToSystemTime(&ft, &day)) return errFailed;
+  char text[32];
+  snprintf(text, sizeof text, "%s %s %02u %02u:%02u:%02u %04u\n", kDays[day.wDayOfWeek % 7],
+           kMonths[(mTime.wMonth + 11) % 12], mTime.wDay, mTime.wHour, mTime.wMinute, mTime.wSecond,
+           mTime.wYear);
   if (fOut) fOut->AssignAnsi(text);
   return errNoErr;
 }
