@@ -1,0 +1,154 @@
+// Record stacks, the sorted record list and the named dictionary.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "UB_NamedList.h"
+#include "UB_RecordStack.h"
+#include "UOS_Handle.h"
+
+namespace {
+
+void* FailingReallocator(void*, size_t) { return nullptr; }
+
+// A dictionary value that counts how it was freed.
+struct Counted : CB_NamedListBase {
+  explicit Counted(int* fDeleted, int* fCleared) : mDeleted(fDeleted), mCleared(fCleared) {}
+  ~Counted() override { ++*mDeleted; }
+  void Clear() override { ++*mCleared; }
+  int* mDeleted;
+  int* mCleared;
+};
+
+}  // namespace
+
+TEST(RecordStack, PushPopAndGetNth) {
+  CB_RecordStack stack;
+  int16 ok;
+  stack.Push("A", 1, 1, ok);
+  EXPECT_EQ(1, ok);
+  stack.Push("BB", 2, 2, ok);
+  int32 tag, length;
+  EXPECT_EQ(9, stack.GetNth(1, tag, length, ok));
+  EXPECT_EQ(2, tag);
+  EXPECT_EQ(2, length);
+  EXPECT_EQ(0, stack.GetNth(2, tag, length, ok));
+  EXPECT_EQ(-1, stack.GetNth(3, tag, length, ok));
+  EXPECT_EQ(0, ok);
+
+  char out[4] = {0};
+  stack.Pop(out, tag, ok);
+  EXPECT_EQ(1, ok);
+  EXPECT_EQ(2, tag);
+  EXPECT_STREQ("BB", out);
+  memset(out, 0, sizeof out);
+  stack.Pop(out, tag, ok);
+  EXPECT_EQ(1, tag);
+  EXPECT_STREQ("A", out);
+  EXPECT_EQ(1, stack.IsEmpty());
+  stack.Pop(out, tag, ok);
+  EXPECT_EQ(0, ok);
+
+  CB_RecordStack pointers(ZFK_FourCC("cstr"), 8);
+  void* value = &stack;
+  pointers.PushObject(&value, ok);
+  void* back = nullptr;
+  pointers.Pop(&back, tag, ok);
+  EXPECT_EQ(&stack, back);
+  EXPECT_EQ(ZFK_FourCC("cstr"), tag);
+}
+
+TEST(RecordStack, FailedGrowthKeepsEveryRecordWhole) {
+  CB_RecordStack stack;
+  int16 ok;
+  stack.Push("first", 5, 7, ok);
+  COS_Handle::SetReallocatorForTests(FailingReallocator);
+  stack.Push("second", 6, 8, ok);
+  COS_Handle::SetReallocatorForTests(nullptr);
+  EXPECT_EQ(0, ok);
+  EXPECT_EQ(13, stack.GetSize());
+  char out[8] = {0};
+  int32 tag;
+  stack.Pop(out, tag, ok);
+  EXPECT_EQ(1, ok);
+  EXPECT_EQ(7, tag);
+  EXPECT_STREQ("first", out);
+}
+
+TEST(SortedRecordList, IndexAndSearch) {
+  int16 ok;
+  CB_SortedRecordList list(4, ok, 1);
+  EXPECT_EQ(0, list.Count());
+  const char* names[] = {"pear", "Apple", "fig", "apple"};
+  for (int32 i = 0; i < 4; i++) {
+    char record[32] = {0};
+    memcpy(record, &i, 4);
+    strcpy(record + 4, names[i]);
+    list.AddRecord(record, 4 + (int32)strlen(names[i]) + 1, 1, ok);
+  }
+  ASSERT_EQ(4, list.Count());
+  EXPECT_STREQ("Apple", (const char*)list.GetByIndex(0) + 4);
+  EXPECT_STREQ("pear", (const char*)list.GetByIndex(3) + 4);
+  EXPECT_EQ(nullptr, list.GetByIndex(4));
+  int32 index;
+  memcpy(&index, list.FindByKey("fig"), 4);
+  EXPECT_EQ(2, index);
+  EXPECT_EQ(nullptr, list.FindByKey("Fig"));
+  CB_SortedRecordList folded(4, ok, 0);
+  char record[16] = {0};
+  strcpy(record + 4, "Photo");
+  folded.AddRecord(record, 10, 1, ok);
+  EXPECT_NE(nullptr, folded.FindByKey("photo"));
+}
+
+TEST(NamedList, LookupsIterationAndOwnership) {
+  int deleted = 0, cleared = 0;
+  CB_NamedList folded(0);
+  EXPECT_EQ(0, folded.BeginIteration());
+  EXPECT_EQ(0, folded.AddObject("x", nullptr));
+  EXPECT_EQ(1, folded.AddObject("Photo", new Counted(&deleted, &cleared)));
+  EXPECT_EQ(1, folded.Contains("photo"));
+  EXPECT_NE(nullptr, folded.GetObject("PHOTO"));
+  EXPECT_EQ(nullptr, folded.GetObject("other"));
+  folded.AddObject("b", new Counted(&deleted, &cleared));
+  folded.AddObject("a", new Counted(&deleted, &cleared));
+  EXPECT_EQ(nullptr, folded.GetName(-1));
+  EXPECT_EQ(3, folded.BeginIteration());
+  std::string order;
+  while (folded.Next()) order += std::string(folded.GetName(-1)) + ",";
+  EXPECT_EQ("a,b,Photo,", order);
+  EXPECT_EQ(nullptr, folded.GetName(3));
+
+  folded.Clear();  // frees every value: Clear, then delete
+  EXPECT_EQ(3, deleted);
+  EXPECT_EQ(3, cleared);
+  EXPECT_EQ(0, folded.Count());
+  folded.AddObject("Photo", new Counted(&deleted, &cleared));
+  EXPECT_EQ(0, folded.Contains("photo"));  // after Clear names compare byte by byte
+  EXPECT_EQ(1, folded.Contains("Photo"));
+
+  CB_NamedList exact(1);
+  exact.AddObject("Photo", new Counted(&deleted, &cleared));
+  EXPECT_EQ(0, exact.Contains("photo"));
+
+  Counted borrowed(&deleted, &cleared);
+  int before = deleted;
+  {
+    CB_NamedList lender(1);
+    lender.AddObject("kept", &borrowed);
+    lender.bNotOwner = 1;
+  }
+  EXPECT_EQ(before, deleted);  // a borrowed value is never freed
+}
+
+TEST(NamedList, LongNamesAreCut) {
+  int deleted = 0, cleared = 0;
+  CB_NamedList list(1);
+  std::string name(300, 'n');
+  list.AddObject(name.c_str(), new Counted(&deleted, &cleared));
+  list.BeginIteration();
+  ASSERT_EQ(1, list.Next());
+  EXPECT_EQ(std::string(256, 'n'), list.GetName(-1));
+  EXPECT_NE(nullptr, list.GetObject(std::string(256, 'n').c_str()));
+}
