@@ -283,7 +283,7 @@ void IUNI_WString::InsertAt(int32 fIndex, const uchar16* fUnits) {
   int32 length = GetLength();
   if (fIndex < 0 || !fUnits) return;
   if (fIndex >= length) {
-    Append(fUnits, length ? length : 0);
+    Append(fUnits, 0);
     return;
   }
   ReplaceAt(fIndex, nullptr, 0, fUnits, -1, 0);

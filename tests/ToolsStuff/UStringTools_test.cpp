@@ -1,0 +1,83 @@
+// Copies, comparisons and the wildcard matcher.
+#include <gtest/gtest.h>
+
+#include "UStringTools.h"
+
+TEST(StringTools, CopiesAndLengths) {
+  char buffer[11];
+  EXPECT_EQ(2, ZFK_StrCopyN(buffer, "abc", 2));
+  EXPECT_STREQ("ab", buffer);
+  EXPECT_EQ(4, ZFK_StrCopyN(buffer, "abc", 10));
+  EXPECT_STREQ("abc", buffer);
+  uchar16 units[3];
+  EXPECT_EQ(2, ZFK_WStrCopyN(units, L"xyz", 2));
+  EXPECT_STREQ(L"xy", units);
+  EXPECT_EQ(0, ZFK_StrLen(nullptr));
+  EXPECT_EQ(0, ZFK_WStrLen(nullptr));
+  const uint32 wide[] = {1, 2, 0};
+  EXPECT_EQ(2, ZFK_LStrLen(wide));
+}
+
+TEST(StringTools, Comparisons) {
+  struct Case {
+    const char* first;
+    const char* second;
+    int16 ignoreCase;
+    int16 expected;
+  } cases[] = {
+      {"\xE4x", "a", 0, -1},  // bytes compare as signed: 0xE4 sorts first
+      {"abc", "abd", 0, -1},  {"abc", "abc", 0, 0},  {"ABC", "abc", 1, 0}, {"ABC", "abc", 0, -1},
+      {"ab", "abc", 0, -1},   {nullptr, "a", 0, -1}, {nullptr, nullptr, 0, 0}, {"b", "", 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, ZFK_StrCompare(c.first, c.second, c.ignoreCase))
+        << (c.first ? c.first : "null") << " / " << (c.second ? c.second : "null");
+  EXPECT_EQ(0, ZFK_StrCompareN("abX", "abY", 2, 0));
+  EXPECT_EQ(0, ZFK_StrCompareN("a", "b", 0, 0));
+  EXPECT_EQ(1, ZFK_WStrCompare(L"\u00E4", L"z", 0));  // units compare unsigned
+  EXPECT_EQ(-1, ZFK_WStrCompare(L"ab", L"abc", 0));
+  EXPECT_EQ(0, ZFK_WStrCompare(L"Ab", L"aB", 1));
+  EXPECT_EQ(0, ZFK_WStrCompareN(L"abX", L"abY", 2, 0));
+}
+
+TEST(StringTools, WildcardMatch) {
+  struct Case {
+    const uchar16* pattern;
+    const uchar16* text;
+    int32 expected;
+  } cases[] = {
+      {L"a?c", L"abcd", 3},  {L"a*", L"ab", 1},          {L"*", L"anything", 0}, {L"*", L"", 0},
+      {L"a*c", L"acbc", 2},  {L"a*b", L"a", -1},         {L"*.tif", L"a.tif.bak", 5},
+      {L"[a-c]", L"b", 1},   {L"[a-c]", L"d", -1},       {L"[xa-c]z", L"xz", 2}, {L"[[a]", L"[", -1},
+      {L"ab", L"ABx", -1},   {L"*x*y", L"axbxy", 5},     {L"?", L"", -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, ZFK_WildcardMatchW(c.pattern, c.text)) << (const wchar_t*)c.pattern << " on "
+                                                                   << (const wchar_t*)c.text;
+}
+
+TEST(StringTools, FormatSpecifications) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {{"ld rest", "%ld"}, {"5.2f", "%5.2f"}, {"-20s", "%-20s"}, {"lx", "%lx"},
+               {"hd", "%hd"},     {"lu", "%lu"},     {"lld", "%lld"},   {"I64d", "%I64d"}, {"p", "%p"}};
+  for (const Case& c : cases) {
+    char out[kMaxFormatSpec];
+    EXPECT_EQ((int32)strlen(c.expected), ZFK_ExtractFormatSpec(out, c.text)) << c.text;
+    EXPECT_STREQ(c.expected, out) << c.text;
+  }
+  uchar16 out[kMaxFormatSpec];
+  uchar16 letter = 0;
+  EXPECT_EQ(4, ZFK_ExtractFormatSpecW(out, L"08X", letter));
+  EXPECT_STREQ(L"%08X", out);
+  EXPECT_EQ(L'X', letter);
+
+  const char* text = "LF rest";
+  EXPECT_EQ(1, ZFK_SkipPrefix(text, "LF"));
+  EXPECT_STREQ(" rest", text);
+  EXPECT_EQ(0, ZFK_SkipPrefix(text, "LF"));
+  const uchar16* units = L"NAME_x";
+  EXPECT_EQ(1, ZFK_SkipPrefixW(units, L"NAME"));
+  EXPECT_STREQ(L"_x", units);
+}

@@ -1,0 +1,190 @@
+// CString: character sets, search and replace, the cell table and INI text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UString.h"
+
+TEST(CStringSearch, SetsTrimAndReplace) {
+  CString s("  x ");
+  s.Trim(" ");
+  EXPECT_STREQ("x", s.Get());
+  CString blanks("   ");
+  blanks.Trim(" ");
+  EXPECT_STREQ("   ", blanks.Get());  // kept as it is, on purpose
+
+  CString path("a/b\\c");
+  EXPECT_EQ(1, path.FindFirstOf("/\\"));
+  EXPECT_EQ(3, path.FindLastOf("/\\", -1));
+  EXPECT_EQ(1, path.FindLastOf("/\\", 2));
+  EXPECT_EQ(0, path.FindFirstNotOf(""));
+  EXPECT_EQ(-1, CString("").FindFirstNotOf("a"));
+  EXPECT_EQ(3, CString("aab").FindLastNotOf("a") + 1);
+  path.ReplaceChars("/\\", "::");
+  EXPECT_STREQ("a:b:c", path.Get());
+  path.ReplaceCharsBy(":", 0);
+  EXPECT_STREQ("a", path.Get());
+
+  CString abcd("abcd");
+  EXPECT_EQ(-1, abcd.Find(0, "", -1, 0));
+  EXPECT_EQ(2, abcd.Find(2, "cd", -1, 0));
+  EXPECT_EQ(-1, abcd.Find(3, "cd", -1, 0));
+  EXPECT_EQ(1, abcd.Find(0, "BC", -1, 1));
+  EXPECT_EQ(2, CString("abab").FindReverse(-1, "ab", -1, 0));
+  EXPECT_EQ(0, CString("abab").FindReverse(1, "ab", -1, 0));
+
+  CString aaa("aaa");
+  EXPECT_EQ(3, aaa.ReplaceAll(0, "a", "aa", 0));
+  EXPECT_STREQ("aaaaaa", aaa.Get());
+  CString raw("xyz");
+  EXPECT_EQ(3, raw.ReplaceAt(1, nullptr, 1, "AB", -1, 0));  // without a find text: bytes at from
+  EXPECT_STREQ("xABz", raw.Get());
+  CString file("a.b.c");
+  EXPECT_EQ(3, file.CutAtLast(-1, ".", -1, 0));
+  EXPECT_STREQ("a.b", file.Get());
+
+  CString fields("x,y;z");
+  CString token("old");
+  EXPECT_EQ(1, fields.GetToken(token, 2, ",", ";"));
+  EXPECT_STREQ("y", token.Get());
+  EXPECT_EQ(0, fields.GetToken(token, 3, ",", ";"));
+  EXPECT_STREQ("y", token.Get());
+}
+
+TEST(CStringCells, CountsAndRanges) {
+  struct Case {
+    const char* text;
+    int32 rows, columns;
+  } cases[] = {{"", 1, 1}, {"a\tb\r", 2, 2}, {"a\tb\t", 1, 3}, {"a\r\tb\tc", 2, 1}};
+  for (const Case& c : cases) {
+    CString table(c.text);
+    EXPECT_EQ(c.rows, table.CountRows()) << c.text;
+    EXPECT_EQ(c.columns, table.CountColumns(1)) << c.text;
+  }
+  EXPECT_EQ(-1, CString("a").CountColumns(2));
+  EXPECT_EQ(3, CString("a\r\tb\tc").CountColumns(2));
+
+  int32 start, length;
+  EXPECT_EQ(0, CString("a\rb").GetCellRange(1, 3, start, length));
+  EXPECT_EQ(-1, start);
+  EXPECT_EQ(0, CString("\rx\ty").GetCellRange(2, 1, start, length));  // stops at the row's end
+  CString table("ab\tcd\r\tef");
+  EXPECT_EQ(1, table.GetCellRange(2, 2, start, length));
+  EXPECT_EQ(7, start);
+  EXPECT_EQ(2, length);
+  int32 fieldLength;
+  EXPECT_EQ(3, ZFK_ScanField(fieldLength, "ab;cd", 2, ';', 0));
+  EXPECT_EQ(2, fieldLength);
+  std::string huge(kMaxFieldLength + 10, 'x');
+  EXPECT_EQ(0, ZFK_ScanField(fieldLength, huge.c_str(), 1, ';', 0));
+  EXPECT_EQ(-1, fieldLength);
+
+  CStringRowIterator rows(*new CString("a\tb\rc\td\r"));
+  EXPECT_EQ(2, rows.mColumns);
+  EXPECT_EQ(2, rows.mRows);
+  delete rows.mTable;
+  CString empty;
+  CStringRowIterator none(empty);
+  EXPECT_EQ(1, none.mColumns);
+  EXPECT_EQ(0, none.mRows);
+}
+
+TEST(CStringCells, WritingCells) {
+  CString table;
+  EXPECT_EQ(0, table.SetCell("x", 2, 1, 1));
+  EXPECT_STREQ("\tx\t\r", table.Get());
+  EXPECT_EQ(1, table.SetCell("y", 2, 1, 1));
+  EXPECT_STREQ("\ty\t\r", table.Get());
+
+  CString escaped;
+  escaped.SetCell("a\tb", 1, 1, 1);
+  EXPECT_STREQ("a\\#009b\t\r", escaped.Get());
+  CString cell;
+  EXPECT_EQ(1, escaped.GetCellAsCString(cell, 1, 1, 1));
+  EXPECT_STREQ("a\tb", cell.Get());
+  EXPECT_EQ(1, escaped.GetCellAsCString(cell, 1, 1, 0));
+  EXPECT_STREQ("a\\#009b", cell.Get());
+  EXPECT_EQ(0, escaped.GetCellAsCString(cell, 1, 5, 1));
+  EXPECT_STREQ("", cell.Get());
+
+  CString appended;
+  appended.AppendCell("a", 1);
+  appended.AppendCell("b\rc", 1);
+  appended.AppendRowDelimiter();
+  appended.AppendCellLong(-3);
+  EXPECT_STREQ("a\tb\\#013c\t\r-3\t", appended.Get());
+  EXPECT_STREQ("b\rc", appended.GetCellPtr(2, 1));
+  const char* kept = appended.GetCellPtr(1, 2);
+  appended.Assign("changed");
+  EXPECT_STREQ("-3", kept);  // valid until the temporaries are freed
+  appended.FreeTemporaries();
+
+  CString rows("a\tb\tc\t\rd\t\re\t\r");
+  rows.DeleteCells(2, 1, 0);  // up to the last cell of the row
+  EXPECT_STREQ("a\t\rd\t\re\t\r", rows.Get());
+  rows.DeleteCells(1, 1, 5);  // the end cell is missing: nothing happens
+  rows.DeleteRows(1, 2);
+  EXPECT_STREQ("e\t\r", rows.Get());
+  rows.DeleteRows(1, 9);
+  EXPECT_STREQ("e\t\r", rows.Get());
+
+  CString semicolons("1;2|3;4|", ";", "|");
+  EXPECT_EQ(4, semicolons.GetCellLong(2, 2));
+  EXPECT_EQ(0, semicolons.GetCellLong(3, 3));
+}
+
+TEST(CStringCells, CellEqualsComparesWholeCells) {
+  CString table("abc\t\tx\r");
+  struct Case {
+    const char* text;
+    int32 column;
+    int16 equal;
+  } cases[] = {{"abc", 1, 1}, {"abcd", 1, 0}, {"ab", 1, 0}, {"", 2, 1}, {"y", 2, 0}, {"x", 3, 1}, {"x", 4, 0}};
+  for (const Case& c : cases) EXPECT_EQ(c.equal, table.CellEquals(c.text, c.column, 1)) << c.text << c.column;
+}
+
+TEST(CStringIni, GetValue) {
+  CString text("[S]\r\nkk=1\r\nk = 2\r\n[T]\r\nk=3\r\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {{"S", "k", " 2"}, {"S", "kk", "1"}, {"T", "k", "3"}, {"T", "kk", "d"}, {"U", "k", "d"}, {"S", "x", "d"}};
+  for (const Case& c : cases) {
+    CString value;
+    ZFK_IniGetValue(c.section, c.key, "d", value, text);
+    EXPECT_STREQ(c.expected, value.Get()) << c.section << "/" << c.key;
+  }
+  // A "[" inside a value does not end the section.
+  CString login("[Login]\r\npassword=a[b\r\nuser=me\r\n");
+  CString user;
+  ZFK_IniGetValue("Login", "user", "none", user, login);
+  EXPECT_STREQ("me", user.Get());
+  EXPECT_EQ(7, CString("[S]\r\nk=7\r\n").GetProfileLong("S", "k", 1));
+  EXPECT_EQ(1, CString("").GetProfileLong("S", "k", 1));
+}
+
+TEST(CStringIni, SetValue) {
+  CString text;
+  EXPECT_EQ(0, ZFK_IniSetValue("S", "k", "5", text));
+  EXPECT_STREQ("[S]\r\nk=5\r\n", text.Get());
+  EXPECT_EQ(0, ZFK_IniSetValue("S", "k", "6", text));
+  EXPECT_STREQ("[S]\r\nk=6\r\n", text.Get());
+  EXPECT_EQ(0, ZFK_IniSetValue("S", "n", "x", text));
+  EXPECT_STREQ("[S]\r\nn=x\r\nk=6\r\n", text.Get());
+
+  // The entry that is read is the one that is written: not kk, not another section's k.
+  CString similar("[S]\r\nkk=1\r\nk=1\r\n[T]\r\nk=1\r\n");
+  EXPECT_EQ(0, similar.SetProfileLong("S", "k", 5));
+  EXPECT_STREQ("[S]\r\nkk=1\r\nk=5\r\n[T]\r\nk=1\r\n", similar.Get());
+  CString spaced("[S]\r\nk = 2\r\n");
+  EXPECT_EQ(0, spaced.SetProfileString("S", "k", "3"));
+  CString value;
+  ZFK_IniGetValue("S", "k", "d", value, spaced);
+  EXPECT_STREQ("3", value.Get());
+
+  // A new section starts on its own line.
+  CString open("x=1");
+  EXPECT_EQ(0, open.SetProfileString("S", "k", "v"));
+  EXPECT_STREQ("x=1\r\n[S]\r\nk=v\r\n", open.Get());
+}
