@@ -355,11 +355,12 @@ int32 IUNI_WString::ReplaceAt(int32 fFrom, const uchar16* fFind, int32 fFindCoun
     at = -1;
   }
   if (at < 0) return -1;
-  CWString copy;
   if (fReplacementCount > 0 && PointsInto(fReplacement, mBuffer)) {
+    // The replacement lies in the buffer that may move: work from a copy.
+    CWString copy;
     copy->Assign(fReplacement, fReplacementCount);
     if (copy.GetLength() != fReplacementCount) return -1;
-    fReplacement = copy.Get();
+    return ReplaceAt(at, nullptr, fFindCount, copy.Get(), fReplacementCount, 0);
   }
   int32 newLength = length - fFindCount + fReplacementCount;
   if (!Reserve(newLength, newLength + 257)) return -1;

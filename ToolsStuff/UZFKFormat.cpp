@@ -60,9 +60,7 @@ public:
     mOut.Append(text.Get(), 0);
   }
   void Wide(const uchar16* fUnits, int32 fLength) override {
-    CWString text;
-    text->Assign(fUnits, fLength);
-    mOut.Append(text.Get(), 0);
+    if (fLength > 0) mOut.ReplaceAt(mOut.GetLength(), nullptr, 0, fUnits, fLength, 0);
   }
   using FormatSink::Narrow;
 

@@ -18,6 +18,8 @@ public:
   CB_RecordStack();
   CB_RecordStack(int32 fTag, int32 fLength);
   virtual ~CB_RecordStack();
+  CB_RecordStack(const CB_RecordStack&) = delete;  // the block has one owner
+  CB_RecordStack& operator=(const CB_RecordStack&) = delete;
 
   // Appends the bytes and their trailer in one growth; ok 0 (and the block unchanged) when the
   // block cannot grow.

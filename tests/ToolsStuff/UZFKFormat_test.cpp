@@ -7,6 +7,7 @@
 #include "UString.h"
 #include "UWString.h"
 #include "UZFKFormat.h"
+#include "UStringTools.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ TEST(Format, TimeAndListTokens) {
   EXPECT_EQ("STR(1,2)", time.substr(24));  // text after %TIME is copied unchanged
   EXPECT_EQ("[]x", Format("[%STR(99999,1)]x"));  // a missing list inserts nothing
   EXPECT_EQ("STR(x", Format("%STR(x"));
+}
+
+TEST(Format, ModuleNameWithoutApplicationObject) {
+  EXPECT_EQ("_Log.txt", Format("%NAME_Log.txt"));
+  CString entry("old");
+  EXPECT_EQ(29003, ZFK_GetListString(entry, 31999, 1));  // no such string table
+  EXPECT_STREQ("", entry.Get());
 }
 
 TEST(Format, LongOutputGrows) {
