@@ -80,13 +80,14 @@ struct Spec {
 template <class C>
 bool ParseSpec(const C* fText, Spec& fSpec, int32& fUsed, va_list* fArgs) {
   C spec[kMaxFormatSpec];
-  C letter = 0;
   int32 n = 0;
-  if constexpr (sizeof(C) == 1)
-    n = ZFK_ExtractFormatSpec((char*)spec, (const char*)fText);
-  else
-    n = ZFK_ExtractFormatSpecW((uchar16*)spec, (const uchar16*)fText, *(uchar16*)&letter);
-  letter = n > 1 ? spec[n - 1] : 0;
+  if constexpr (sizeof(C) == 1) {
+    n = ZFK_ExtractFormatSpec(spec, fText);
+  } else {
+    uchar16 last;
+    n = ZFK_ExtractFormatSpecW(spec, fText, last);
+  }
+  C letter = n > 1 ? spec[n - 1] : 0;
   fUsed = n - 1;
   memset(&fSpec, 0, sizeof fSpec);
   fSpec.mWidth = fSpec.mPrecision = -1;

@@ -1,6 +1,10 @@
 // Copies, comparisons and the wildcard matcher.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "UString.h"
 #include "UStringTools.h"
 
 TEST(StringTools, CopiesAndLengths) {
@@ -80,4 +84,13 @@ TEST(StringTools, FormatSpecifications) {
   const uchar16* units = L"NAME_x";
   EXPECT_EQ(1, ZFK_SkipPrefixW(units, L"NAME"));
   EXPECT_STREQ(L"_x", units);
+}
+
+TEST(StringTools, AskTextCutsALongPromptAndKeepsTheTextWithoutAnAnswer) {
+  std::string prompt(kMessageBufferSize + 100, 'p');
+  CString text("kept");
+  EXPECT_EQ(0, ZFK_AskTextF(&text, 0, 0, 0, 0, 0, "%s!", prompt.c_str()));
+  EXPECT_EQ(kMessageBufferSize - 1, (int32)strlen(ZFK_MessageBuffer));
+  EXPECT_STREQ("kept", text.Get());
+  EXPECT_EQ(0, ZFK_Alert(130, 0, 0, "%s", "no dialog manager, no answer"));
 }
