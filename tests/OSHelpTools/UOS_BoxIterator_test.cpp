@@ -6,6 +6,7 @@
 #include "TestModuleApp.h"
 #include "UOS_BoxIterator.h"
 #include "UOS_HostCalls.h"
+#include "UString.h"
 #include "UWString.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,22 @@ TEST_F(BoxIteratorTest, WrappersAnswerFromTheFrontDocument) {
   CWString folderW(dir.Path().c_str());  // a folder is no file to place
   EXPECT_EQ(errFailed, OS_PlacePictureInBox(101, folderW.Get(), 0, 1));
   EXPECT_EQ(places + 2, sHost->mPlaceCount);
+}
+
+TEST_F(BoxIteratorTest, MeasurementTokensAskTheValueObject) {
+  IOS_FixedValue* value = (IOS_FixedValue*)ZFK_NewObject(kHostObjFixedValue, 0);
+  ASSERT_NE(nullptr, value);
+  value->SetDouble(72.0);  // one inch in points
+  CString mm("NULL PTR"), per("NULL PTR"), an("NULL PTR"), none("NULL PTR");
+  OS_FormatFixedValueMM(value, mm);
+  OS_FormatFixedValuePER(value, per);
+  OS_FormatFixedValueAN(value, an);
+  OS_FormatFixedValueMM(nullptr, none);
+  EXPECT_STREQ("25.400 mm", mm.Get());
+  EXPECT_STREQ("7200%", per.Get());
+  EXPECT_STREQ("NULL PTR", an.Get());    // this host writes nothing in mode 2
+  EXPECT_STREQ("NULL PTR", none.Get());  // no value object: the text stays
+  value->Release();
 }
 
 }  // namespace
