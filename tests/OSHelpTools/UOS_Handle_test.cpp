@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "IUNI_Handle.h"
+#include "UB_LLArray.h"
 #include "UOS_Handle.h"
 
 namespace {
@@ -185,4 +187,60 @@ TEST(Handle, CopyFrom) {
   MemoryLimit limit(20);
   EXPECT_EQ(target.CopyFrom(large), 0);
   EXPECT_EQ(Bytes(target), Bytes(source));
+}
+TEST(Handle, TreeStreamFormRoundTripsAndRejectsOtherBytes) {
+  CB_LLArray tree;
+  tree.AddInt32(1, 42);
+  tree.AddCString(2, "text");
+  tree.AddCB_LLArray(3, 0)->AddInt32(4, -7);
+
+  COS_DisposeHandle h("old", 3);
+  ASSERT_EQ(h.FromArray(&tree), 1);
+  EXPECT_GT(h.GetSize(), 8);
+  CB_LLArray* back = h.ToArray();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetValue<int32>(1, 0), 42);
+  EXPECT_STREQ(back->GetCStringText(2), "text");
+  ASSERT_NE(back->GetCB_LLArray(3), nullptr);
+  EXPECT_EQ(back->GetCB_LLArray(3)->GetValue<int32>(4, 0), -7);
+  delete back;
+
+  // A failed conversion keeps the bytes the block held.
+  std::vector<uint8> before = Bytes(h);
+  {
+    MemoryLimit limit(4);
+    EXPECT_EQ(h.FromArray(&tree), 0);
+  }
+  EXPECT_EQ(Bytes(h), before);
+  EXPECT_EQ(h.FromArray(nullptr), 0);
+  EXPECT_EQ(Bytes(h), before);
+
+  COS_DisposeHandle junk("not a tree at all", 17), empty;
+  EXPECT_EQ(junk.ToArray(), nullptr);
+  EXPECT_EQ(empty.ToArray(), nullptr);
+  // A valid header followed by a truncated item.
+  COS_DisposeHandle cut(h.GetData(), h.GetSize() - 3);
+  EXPECT_EQ(cut.ToArray(), nullptr);
+}
+
+TEST(Handle, CopyFromObjectKeepsTheOldBytesWhenItCannotCopy) {
+  Counted target(4);
+  std::vector<uint8> before = Bytes(target);
+  EXPECT_EQ(target.CopyFromObject(nullptr), 29002);
+
+  IUNI_Handle* object = new IUNI_Handle;
+  EXPECT_EQ(target.CopyFromObject(object), 29003);  // no data
+  EXPECT_EQ(Bytes(target), before);
+
+  object->SetFromBytes("0123456789abcdefghij", 20);
+  {
+    MemoryLimit limit(10);
+    EXPECT_EQ(target.CopyFromObject(object), 29003);
+  }
+  EXPECT_EQ(Bytes(target), before);
+
+  EXPECT_EQ(target.CopyFromObject(object), 0);
+  EXPECT_EQ(std::string(static_cast<char*>(target.GetData()), 20), "0123456789abcdefghij");
+  EXPECT_NE(target.GetData(), object->GetData());
+  object->Release();
 }
