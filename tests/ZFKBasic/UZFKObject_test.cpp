@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "UFile.h"
+
 #include "UZFKMainAccess.h"
 #include "UZFKObject.h"
 #include "UZFKTrace.h"
@@ -89,4 +95,58 @@ TEST(Shortcuts, AnswerNullWithoutApplicationObjectAndAskTheTestFactory) {
   EXPECT_EQ(ZFK_NewObject(38, 0), nullptr);
   ZFK_SetTestObjectFactory(before);
   EXPECT_EQ(ZFK_NewObject(9, 1), nullptr);
+}
+
+namespace {
+
+// A trace file of the test's own, opened the way the start-up opens the trace log.
+struct OpenTrace {
+  OpenTrace() : path(dir.File("trace.txt")) {
+    CFile* file = new CFile(path.c_str());
+    file->Create("ZFK2", "TEXT");
+    EXPECT_EQ(file->Open(3), 0);
+    ZFK_TraceFile = file;
+  }
+  ~OpenTrace() { ZFK_CloseTraceLogFile(); }
+  std::string Text() {
+    std::vector<unsigned char> bytes = TestReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  TestTempDir dir;
+  std::string path;
+};
+
+}  // namespace
+
+TEST(ScopeObjects, TraceLinesWhileTheLogIsOpen) {
+  CMethodTrace* early = new CMethodTrace("Early::Method", nullptr, nullptr, "e.cpp", 1);
+  OpenTrace trace;
+  delete early;  // made while the log was closed: no leave line
+  {
+    CErrGuard guard;  // still writes its line with 0
+  }
+  {
+    CErrGuard guard;
+    guard.SetErr(-43);  // once when set, once when leaving
+  }
+  int32 value = 7;
+  {
+    CMethodTrace method("Owner::Method", "value", &value, "o.cpp", 12);
+    EXPECT_EQ(ZFK_TraceDepth, 2);
+  }
+  EXPECT_EQ(ZFK_TraceDepth, 0);
+  EXPECT_EQ(trace.Text(),
+            "iErr=0\r\n"
+            "iErr=-43\r\n"
+            "iErr=-43\r\n"
+            " [Entry Methode:Owner::Method File: o.cpp Line: 12\r\n"
+            " Leaving Methode:Owner::Method]  (value=7)\r\n");
+
+  // More leave lines than entry lines never drive the depth below 0.
+  {
+    CMethodTrace method("Unbalanced", nullptr, nullptr, "u.cpp", 1);
+    ZFK_TraceDepth = 0;
+  }
+  EXPECT_EQ(ZFK_TraceDepth, 0);
+  EXPECT_NE(trace.Text().find("Leaving Methode:Unbalanced]\r\n"), std::string::npos);
 }
