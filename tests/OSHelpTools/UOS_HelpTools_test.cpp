@@ -215,6 +215,7 @@ TEST(OSNetwork, LocalAddressIsDottedText) {
   CString address;
   EXPECT_EQ(OS_GetTCPIP_Addr_From_This_Computer(address), 0);
   int a = -1, b = -1, c = -1, d = -1;
-  if (address.Get() && *address.Get())  // a machine whose name does not resolve leaves it empty
+  if (address.Get() && *address.Get()) {  // a machine whose name does not resolve leaves it empty
     EXPECT_EQ(sscanf(address.Get(), "%d.%d.%d.%d", &a, &b, &c, &d), 4) << address.Get();
+  }
 }
