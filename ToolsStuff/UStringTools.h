@@ -25,7 +25,7 @@ int16 ZFK_WStrCompare(const uchar16* fFirst, const uchar16* fSecond, int16 fIgno
 // the match covers, or -1.
 int32 ZFK_WildcardMatchW(const uchar16* fPattern, const uchar16* fText);
 
-// Format parsing. fText points behind the "%"; out receives "%" and the specification up to and
+// Format parsing. fText points behind the "%"; out receives "%" and the conversion up to and
 // including its conversion letter (length modifiers included); answers the length of out.
 // Out holds at least kMaxFormatSpec bytes (units).
 const int32 kMaxFormatSpec = 64;

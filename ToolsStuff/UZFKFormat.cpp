@@ -155,7 +155,7 @@ void PutPadded(FormatSink& fSink, const Spec& fSpec, const C* fText, int32 fLeng
   if (left) blanks();
 }
 
-// The C printf form of the spec, the length modifier replaced by fModifier.
+// The C printf form of the conversion, the length modifier replaced by fModifier.
 void CSpec(char* fOut, size_t fSize, const Spec& fSpec, const char* fModifier, char fLetter) {
   char width[16] = "", precision[16] = "";
   if (fSpec.mWidth >= 0) snprintf(width, sizeof width, "%ld", (long)fSpec.mWidth);
