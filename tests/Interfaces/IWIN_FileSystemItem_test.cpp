@@ -10,6 +10,7 @@
 
 #include "IWIN_FileSystemItem.h"
 #include "TestFiles.h"
+#include "TestWindows.h"
 #include "UWString.h"
 
 namespace {
@@ -278,33 +279,6 @@ TEST(FileSystemItem, RunProcessAnswersTheExitCode) {
 }
 
 namespace {
-// A visible top-level window of this process with that class and title (other test programs
-// may show boxes of the same title at the same time).
-HWND FindOwnWindow(const wchar_t* fClass, const wchar_t* fTitle) {
-  struct Search {
-    const wchar_t* cls;
-    const wchar_t* title;
-    HWND found;
-  } search = {fClass, fTitle, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        wchar_t cls[64], title[256];
-        if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
-        GetClassNameW(w, cls, 64);
-        GetWindowTextW(w, title, 256);
-        if (wcscmp(cls, s->cls) == 0 && wcscmp(title, s->title) == 0) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // Answers the next file dialog of this process: types the name into its file-name field and
 // presses OK.
 struct DialogAnswer {
@@ -312,7 +286,7 @@ struct DialogAnswer {
   explicit DialogAnswer(const std::wstring& fTitle, const std::wstring& fName) {
     worker = std::thread([fTitle, fName] {
       for (int i = 0; i < 1000; ++i) {
-        HWND dlg = FindOwnWindow(L"#32770", fTitle.c_str());
+        HWND dlg = TestFindOwnWindow(L"#32770", fTitle.c_str());
         if (dlg) {
           HWND edit = GetDlgItem(dlg, 0x47C);  // the file-name box (combo box)
           if (!edit) edit = GetDlgItem(dlg, 0x480);

@@ -7,6 +7,7 @@
 
 #include "TestAppObject.h"
 #include "TestFiles.h"
+#include "TestWindows.h"
 #include "UOS_HostApplication.h"
 #include "UString.h"
 #include "UZFKGlobal.h"
@@ -98,33 +99,6 @@ TEST(ZFKVersion, FileWithoutVersionResource) {
 }
 
 namespace {
-// A visible top-level window of this process with that class and title (other test programs
-// may show boxes of the same title at the same time).
-HWND FindOwnWindow(const wchar_t* fClass, const wchar_t* fTitle) {
-  struct Search {
-    const wchar_t* cls;
-    const wchar_t* title;
-    HWND found;
-  } search = {fClass, fTitle, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        wchar_t cls[64], title[256];
-        if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
-        GetClassNameW(w, cls, 64);
-        GetWindowTextW(w, title, 256);
-        if (wcscmp(cls, s->cls) == 0 && wcscmp(title, s->title) == 0) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // Presses a button of the next "Info" box of this process and reports its text.
 struct BoxPresser {
   std::string text;
@@ -132,7 +106,7 @@ struct BoxPresser {
   explicit BoxPresser(int fButton) {
     worker = std::thread([this, fButton] {
       for (int i = 0; i < 3000; ++i) {
-        HWND box = FindOwnWindow(L"#32770", L"Info");
+        HWND box = TestFindOwnWindow(L"#32770", L"Info");
         char buffer[20000] = "";
         // A box that is still being built (or torn down) has no text yet.
         if (box && GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer) > 0) {
