@@ -38,10 +38,8 @@ int64 Tell(HANDLE fFile) {
   return at.QuadPart;
 }
 
-// The pixels of a device bitmap as top-down 32-bit BGRA rows.
-bool GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint32>& fOut) {
-  if (!fBitmap || fWidth <= 0 || fHeight <= 0) return false;
-  fOut.assign((size_t)fWidth * (size_t)fHeight, 0);
+// The description of top-down 32-bit BGRA rows of that size.
+BITMAPINFO TopDown32Info(int32 fWidth, int32 fHeight) {
   BITMAPINFO bi;
   memset(&bi, 0, sizeof bi);
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -50,6 +48,14 @@ bool GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint3
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+// The pixels of a device bitmap as top-down 32-bit BGRA rows.
+bool GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint32>& fOut) {
+  if (!fBitmap || fWidth <= 0 || fHeight <= 0) return false;
+  fOut.assign((size_t)fWidth * (size_t)fHeight, 0);
+  BITMAPINFO bi = TopDown32Info(fWidth, fHeight);
   HDC dc = GetDC(nullptr);
   int rows = GetDIBits(dc, fBitmap, 0, (UINT)fHeight, fOut.data(), &bi, DIB_RGB_COLORS);
   ReleaseDC(nullptr, dc);
@@ -57,14 +63,7 @@ bool GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint3
 }
 
 bool SetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, const std::vector<uint32>& fPixels) {
-  BITMAPINFO bi;
-  memset(&bi, 0, sizeof bi);
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = fWidth;
-  bi.bmiHeader.biHeight = -fHeight;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = TopDown32Info(fWidth, fHeight);
   HDC dc = GetDC(nullptr);
   int rows = SetDIBits(dc, fBitmap, 0, (UINT)fHeight, fPixels.data(), &bi, DIB_RGB_COLORS);
   ReleaseDC(nullptr, dc);
