@@ -87,6 +87,26 @@ UINT_PTR CALLBACK CenterHook(HWND fDialog, UINT fMessage, WPARAM fW, LPARAM fL) 
   return OS_FileDialogHook(fDialog, fMessage, fW, fL);
 }
 
+// What the open and the save box share: the foreground window as owner, the filter, the name
+// buffer, the last folder to start in, the title (none: the system's) and the centring hook;
+// fFlags adds the box's own options.
+OPENFILENAMEW FileDialogParams(std::vector<wchar_t>& fFilter, std::vector<wchar_t>& fBuffer, const std::wstring& fTitle,
+                               DWORD fFlags) {
+  OPENFILENAMEW ofn;
+  memset(&ofn, 0, sizeof ofn);
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetForegroundWindow();
+  ofn.lpstrFilter = fFilter.data();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = fBuffer.data();
+  ofn.nMaxFile = (DWORD)fBuffer.size();
+  ofn.lpstrInitialDir = gLastFolder[0] ? gLastFolder : nullptr;
+  ofn.lpstrTitle = fTitle.empty() ? nullptr : fTitle.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLEHOOK | fFlags;
+  ofn.lpfnHook = CenterHook;
+  return ofn;
+}
+
 // Copies a folder tree with the file API: subfolders (empty ones too), hidden and system
 // files, overwriting existing and read-only files, going on after a failure. Answers the
 // exit codes of the system's copy program: 0 copied, 1 nothing to copy, 4 source missing,
@@ -437,19 +457,8 @@ int16 IWIN_FileSystemItem::OpenDialog(IUNI_WString* fOut, IUNI_WString* fTitle, 
   std::wstring title = TextOf(fTitle);
   std::vector<wchar_t> buffer(bMulti ? 5200 : 260, 0);
   fOut->Clear();
-  OPENFILENAMEW ofn;
-  memset(&ofn, 0, sizeof ofn);
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = GetForegroundWindow();
-  ofn.lpstrFilter = filter.data();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = (DWORD)buffer.size();
-  ofn.lpstrInitialDir = gLastFolder[0] ? gLastFolder : nullptr;
-  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK |
-              (bMulti ? OFN_ALLOWMULTISELECT : 0);
-  ofn.lpfnHook = CenterHook;
+  OPENFILENAMEW ofn = FileDialogParams(filter, buffer, title,
+                                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | (bMulti ? OFN_ALLOWMULTISELECT : 0));
   if (!GetOpenFileNameW(&ofn)) return 0;
 
   const wchar_t* first = buffer.data();
@@ -486,18 +495,7 @@ int16 IWIN_FileSystemItem::SaveDialog(IUNI_WString* fOut, IUNI_WString* fTitle, 
   std::wstring title = TextOf(fTitle);
   std::vector<wchar_t> buffer(260, 0);
   lstrcpynW(buffer.data(), TextOf(fDefaultName).c_str(), 260);
-  OPENFILENAMEW ofn;
-  memset(&ofn, 0, sizeof ofn);
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = GetForegroundWindow();
-  ofn.lpstrFilter = filter.data();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = (DWORD)buffer.size();
-  ofn.lpstrInitialDir = gLastFolder[0] ? gLastFolder : nullptr;
-  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK;
-  ofn.lpfnHook = CenterHook;
+  OPENFILENAMEW ofn = FileDialogParams(filter, buffer, title, OFN_OVERWRITEPROMPT);
   if (!GetSaveFileNameW(&ofn)) return 0;
   Put(fOut, buffer.data());
   StoreLastFolder(buffer.data(), true);
