@@ -43,69 +43,49 @@ void CString::Init() {
   mRowDelimiter = '\r';
 }
 
-CString::CString() {
+// Init with a fresh buffer for fLength characters; false, with the string marked as failed,
+// when there is no memory for it.
+bool CString::InitWithBuffer(int32 fLength) {
   Init();
-  if (NewBuffer(0) != 0) {
-    ZFK_TraceFailedAt(__FILE__, __LINE__);
-    mConstructFailed = 1;
-  }
+  if (NewBuffer(fLength) == 0) return true;
+  ZFK_TraceFailedAt(__FILE__, __LINE__);
+  mConstructFailed = 1;
+  return false;
 }
 
+bool CString::InitWithText(const char* fText) {
+  int32 length = ZFK_StrLen(fText);
+  if (!InitWithBuffer(length)) return false;
+  if (length) memcpy(mText, fText, length + 1);
+  return true;
+}
+
+CString::CString() { InitWithBuffer(0); }
+
 CString::CString(const CString& fOther) : CZFKObject() {
-  Init();
   CString& other = const_cast<CString&>(fOther);
+  int32 bytes = other.mBlock ? other.mBlock->GetSize() : 0;
+  bool made = InitWithBuffer(bytes > 2 ? bytes - 2 : 0);
   mEncoding = other.mEncoding;
   mGrow = other.mGrow;
   mColumnDelimiter = other.mColumnDelimiter;
   mRowDelimiter = other.mRowDelimiter;
-  int32 bytes = other.mBlock ? other.mBlock->GetSize() : 0;
-  if (NewBuffer(bytes > 2 ? bytes - 2 : 0) != 0) {
-    ZFK_TraceFailedAt(__FILE__, __LINE__);
-    mConstructFailed = 1;
-    return;
-  }
-  if (bytes > 0) memcpy(mText, other.mText, bytes);
+  if (made && bytes > 0) memcpy(mText, other.mText, bytes);
 }
 
-CString::CString(const char* fText) {
-  Init();
-  int32 length = ZFK_StrLen(fText);
-  if (NewBuffer(length) != 0) {
-    ZFK_TraceFailedAt(__FILE__, __LINE__);
-    mConstructFailed = 1;
-    return;
-  }
-  if (length) memcpy(mText, fText, length + 1);
-}
+CString::CString(const char* fText) { InitWithText(fText); }
 
 CString::CString(int32 fListID, int32 fIndex) {
-  Init();
-  if (NewBuffer(0) != 0) {
-    ZFK_TraceFailedAt(__FILE__, __LINE__);
-    mConstructFailed = 1;
-    return;
-  }
-  ZFK_GetListString(*this, fListID, fIndex);
+  if (InitWithBuffer(0)) ZFK_GetListString(*this, fListID, fIndex);
 }
 
 CString::CString(int32 fNumber) {
-  Init();
-  if (NewBuffer(12) != 0) {
-    ZFK_TraceFailedAt(__FILE__, __LINE__);
-    mConstructFailed = 1;
-    return;
-  }
-  snprintf(mText, 13, "%ld", (long)fNumber);
+  if (InitWithBuffer(12)) snprintf(mText, 13, "%ld", (long)fNumber);
 }
 
 CString::CString(const char* fBytes, int32 fCount, int16 fGrow) {
-  Init();
   if (fCount < 0) fCount = 0;
-  if (NewBuffer(fCount) != 0) {
-    ZFK_TraceFailedAt(__FILE__, __LINE__);
-    mConstructFailed = 1;
-    return;
-  }
+  if (!InitWithBuffer(fCount)) return;
   mGrow = fGrow ? 1 : 0;
   if (fBytes) {
     int32 n = 0;
@@ -116,15 +96,7 @@ CString::CString(const char* fBytes, int32 fCount, int16 fGrow) {
 }
 
 CString::CString(const char* fText, const char* fColumnDelimiter, const char* fRowDelimiter) {
-  Init();
-  int32 length = ZFK_StrLen(fText);
-  if (NewBuffer(length) != 0) {
-    ZFK_TraceFailedAt(__FILE__, __LINE__);
-    mConstructFailed = 1;
-    return;
-  }
-  if (length) memcpy(mText, fText, length + 1);
-  SetDelimiters(fColumnDelimiter, fRowDelimiter);
+  if (InitWithText(fText)) SetDelimiters(fColumnDelimiter, fRowDelimiter);
 }
 
 CString& CString::operator=(const CString& fOther) {

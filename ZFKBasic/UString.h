@@ -174,6 +174,8 @@ public:
 
 private:
   void Init();
+  bool InitWithBuffer(int32 fLength);
+  bool InitWithText(const char* fText);
   int16 EnsureCapacity(int32 fLength, int32 fSlack);
   int16 ResizeBlock(int32 fBytes);
   void RefreshText();
