@@ -19,32 +19,41 @@ CB_LLArray* Walk(CB_LLArray* fTree, CB_Array<int32>& fIds, int32 fCount) {
   return fTree;
 }
 
+// The end of a zero-ended id path: the array reached through all ids but the last, and the
+// last id (0 for an empty path).
+struct PathEnd {
+  CB_LLArray* array;
+  int32 id;
+};
+
+PathEnd WalkToEnd(CB_LLArray* fTree, va_list fArgs) {
+  CB_Array<int32> ids;
+  CollectIds(ids, fArgs);
+  int32 count = ids.GetCount();
+  if (count == 0) return {nullptr, 0};
+  return {Walk(fTree, ids, count - 1), ids[count - 1]};
+}
+
 }  // namespace
 
 int32 ZFK_LLGetValueByPath(int32 fDefault, CB_LLArray* fTree, ...) {
-  CB_Array<int32> ids;
   va_list args;
   va_start(args, fTree);
-  CollectIds(ids, args);
+  PathEnd end = WalkToEnd(fTree, args);
   va_end(args);
-  int32 count = ids.GetCount();
-  if (count == 0) return 0;
-  CB_LLArray* array = Walk(fTree, ids, count - 1);
-  return array ? array->GetValue<int32>(ids[count - 1], fDefault) : fDefault;
+  if (end.id == 0) return 0;
+  return end.array ? end.array->GetValue<int32>(end.id, fDefault) : fDefault;
 }
 
 int32 ZFK_LLSetValueByPath(int32 fValue, CB_LLArray* fTree, ...) {
-  CB_Array<int32> ids;
   va_list args;
   va_start(args, fTree);
-  CollectIds(ids, args);
+  PathEnd end = WalkToEnd(fTree, args);
   va_end(args);
-  int32 count = ids.GetCount();
-  if (count == 0) return 0;
-  CB_LLArray* array = Walk(fTree, ids, count - 1);
-  if (!array) return fValue;
-  int32 before = array->GetValue<int32>(ids[count - 1], fValue);
-  array->SetInt32(ids[count - 1], fValue);
+  if (end.id == 0) return 0;
+  if (!end.array) return fValue;
+  int32 before = end.array->GetValue<int32>(end.id, fValue);
+  end.array->SetInt32(end.id, fValue);
   return before;
 }
 
