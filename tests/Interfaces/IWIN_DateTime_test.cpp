@@ -1,30 +1,13 @@
 // The date object: local time from UTC with the rule of the date itself, ctime text, seconds.
 #include "IWIN_DateTime.h"
+#include "TestDates.h"
 #include "UWString.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-SYSTEMTIME Utc(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s) {
-  SYSTEMTIME t;
-  memset(&t, 0, sizeof t);
-  t.wYear = y; t.wMonth = mo; t.wDay = d; t.wHour = h; t.wMinute = mi; t.wSecond = s;
-  return t;
-}
-
-// Seconds since 1970 of a UTC time, worked out without the zone.
-int64 Epoch(const SYSTEMTIME& t) {
-  FILETIME ft;
-  SystemTimeToFileTime(&t, &ft);
-  ULARGE_INTEGER u;
-  u.LowPart = ft.dwLowDateTime;
-  u.HighPart = ft.dwHighDateTime;
-  return (int64)(u.QuadPart / 10000000ULL) - 11644473600LL;
-}
 
 TEST(DateTime, UniversalTimesComeBackAsTheSameSecondsWinterAndSummer) {
   // Round trip through local time: a summer date converted with standard time would be an

@@ -1,30 +1,14 @@
 // The date object in a zone with daylight saving: this program runs with TZ set to central
 // European rules (see CMakeLists.txt), so a summer date must be read as summer time.
 #include "IWIN_DateTime.h"
+#include "TestDates.h"
 #include "UWString.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
-
-SYSTEMTIME Utc(WORD y, WORD mo, WORD d, WORD h) {
-  SYSTEMTIME t;
-  memset(&t, 0, sizeof t);
-  t.wYear = y; t.wMonth = mo; t.wDay = d; t.wHour = h;
-  return t;
-}
-
-int64 Epoch(const SYSTEMTIME& t) {
-  FILETIME ft;
-  SystemTimeToFileTime(&t, &ft);
-  ULARGE_INTEGER u;
-  u.LowPart = ft.dwLowDateTime;
-  u.HighPart = ft.dwHighDateTime;
-  return (int64)(u.QuadPart / 10000000ULL) - 11644473600LL;
-}
 
 TEST(DateTimeZone, SummerAndWinterDatesKeepTheirSeconds) {
   const struct { SYSTEMTIME utc; int32 localHour; const char* text; } cases[] = {
