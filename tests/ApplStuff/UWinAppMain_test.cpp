@@ -11,30 +11,17 @@
 #include "UOS_DlogRes.h"
 #include "TestAppObject.h"
 #include "TestHost.h"
+#include "TestMenus.h"
 #include "UWinAppMain.h"
 
 int16 CreateMainObject(HINSTANCE) { return 0; }
 
 namespace {
 // The application menu as the shortcut lookup sees it: one switch for every item.
-class FakeMenu : public IOS_ApplicationMenu {
+class FakeMenu : public TestEmptyMenu {
 public:
   bool enabled = true;
-  void Release() override {}
-  OS_MenuRef GetMenuRoot(int16) override { return nullptr; }
-  int32 AddItem(OS_MenuRef, const char*) override { return 0; }
-  int16 SetItemText(OS_MenuRef, int32, const char*) override { return 0; }
-  int16 GetItemText(OS_MenuRef, int32, char*, int32*) override { return 0; }
-  void EnableItem(OS_MenuRef, int32, int16) override {}
-  void CheckItem(OS_MenuRef, int32, int16) override {}
-  OS_MenuRef AddMenu(const char*) override { return nullptr; }
-  OS_MenuRef MakeSubMenu(OS_MenuRef, int32) override { return nullptr; }
-  int32 CountItems(OS_MenuRef) override { return 0; }
-  int16 RemoveItemAt(OS_MenuRef, int32) override { return 0; }
-  int32 Reserved11() override { return 0; }
-  int16 IsItemChecked(OS_MenuRef, int32) override { return 0; }
   int16 IsItemEnabled(OS_MenuRef, int32) override { return enabled ? 1 : 0; }
-  int16 SetItemShortcut(OS_MenuRef, int32, int32, int32) override { return 0; }
 };
 
 class HookApp : public TestAppObject {

@@ -9,6 +9,7 @@
 
 #include "IOS_Application.h"
 #include "TestFiles.h"
+#include "TestMenus.h"
 #include "UOS_Handle.h"
 #include "UOS_HelpTools.h"
 #include "UString.h"
@@ -156,13 +157,10 @@ TEST(OSClipboard, TextComesBackWithItsEnd) {
 
 namespace {
 // One menu item whose text the helpers read and set.
-class OneItemMenu : public IOS_ApplicationMenu {
+class OneItemMenu : public TestEmptyMenu {
 public:
   std::string text;
   bool answers = true, takes = true;
-  void Release() override {}
-  OS_MenuRef GetMenuRoot(int16) override { return nullptr; }
-  int32 AddItem(OS_MenuRef, const char*) override { return 0; }
   int16 SetItemText(OS_MenuRef, int32, const char* fText) override {
     if (takes) text = fText;
     return takes ? 1 : 0;
@@ -172,16 +170,7 @@ public:
     snprintf(fBuffer, (size_t)*fLength + 1, "%s", text.c_str());
     return 1;
   }
-  void EnableItem(OS_MenuRef, int32, int16) override {}
-  void CheckItem(OS_MenuRef, int32, int16) override {}
-  OS_MenuRef AddMenu(const char*) override { return nullptr; }
-  OS_MenuRef MakeSubMenu(OS_MenuRef, int32) override { return nullptr; }
-  int32 CountItems(OS_MenuRef) override { return 0; }
-  int16 RemoveItemAt(OS_MenuRef, int32) override { return 0; }
-  int32 Reserved11() override { return 0; }
-  int16 IsItemChecked(OS_MenuRef, int32) override { return 0; }
   int16 IsItemEnabled(OS_MenuRef, int32) override { return 1; }
-  int16 SetItemShortcut(OS_MenuRef, int32, int32, int32) override { return 0; }
 };
 }  // namespace
 
