@@ -33,6 +33,17 @@ int32 OS_GetFreeMemory() {
   return status.ullAvailPhys > (DWORDLONG)INT32_MAX ? INT32_MAX : (int32)status.ullAvailPhys;
 }
 
+OSVERSIONINFOA OS_GetVersionInfo() {
+  OSVERSIONINFOA info;
+  ZeroMemory(&info, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  GetVersionExA(&info);
+#pragma GCC diagnostic pop
+  return info;
+}
+
 void* OS_Swap16(void* fValue) {
   unsigned char* b = static_cast<unsigned char*>(fValue);
   unsigned char t = b[0];

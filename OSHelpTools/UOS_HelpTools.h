@@ -1,7 +1,8 @@
 #pragma once
 // Small operating-system services of the framework: memory and byte order, numbers, random
 // values and ticks, keyboard state, message pumping, windows, clipboard, shell, menu item
-// texts, resources and bitmaps, the main window and the local network address.
+// texts, resources and bitmaps, the main window, the system version and the local network
+// address.
 #include <windows.h>
 
 #include "UZFKTypes.h"
@@ -16,6 +17,7 @@ void* OS_MoveMemory(const void* fSource, void* fDestination, int32 fLength);  //
 int32 OS_CompareMemory(const void* fFirst, const void* fSecond, int32 fLength);  // -1, 0, 1 (unsigned bytes)
 int32 OS_ClearMemory(void* fPointer, int32 fLength);
 int32 OS_GetFreeMemory();  // available physical memory in bytes, capped at the int32 range
+OSVERSIONINFOA OS_GetVersionInfo();  // the system's version record (what the logs report)
 void* OS_Swap16(void* fValue);
 void* OS_Swap32(void* fValue);
 int32 OS_GetFourCharCode(const char* fText);        // the first four bytes in memory order

@@ -8,6 +8,7 @@
 #include "UZFKFormat.h"
 #include "UZFK_FileTools.h"
 #include "UOS_FileSystem.h"
+#include "UOS_HelpTools.h"
 #include "UOS_ZFKMain.h"
 #include "UZFKLog.h"
 
@@ -201,13 +202,7 @@ void COS_ZFKMainLogWriter::WriteRaw(const char* fText) {
 }
 
 void COS_ZFKMainLogWriter::WriteBanners() {
-  OSVERSIONINFOA info;
-  ZeroMemory(&info, sizeof info);
-  info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  GetVersionExA(&info);
-#pragma GCC diagnostic pop
+  OSVERSIONINFOA info = OS_GetVersionInfo();
   Print(0x402, __FILE__, __LINE__, "", "Windows Build [%ld]", (long)info.dwBuildNumber);
   Print(0x402, __FILE__, __LINE__, "", "Windows Major Version [%ld]", (long)info.dwMajorVersion);
   Print(0x402, __FILE__, __LINE__, "", "Windows Minor Version [%ld]", (long)info.dwMinorVersion);

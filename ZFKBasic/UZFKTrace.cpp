@@ -9,6 +9,7 @@
 #include "UZFKFormat.h"
 #include "UFile.h"
 #include "UOS_FileSystem.h"
+#include "UOS_HelpTools.h"
 #include "UOS_ObjectTypes.h"
 #include "UOS_ZFKMain.h"
 #include "UString.h"
@@ -115,13 +116,7 @@ void ZFK_CloseTraceLogFile() {
 void ZFK_TraceOSVersion() {
   if (!ZFK_TraceFile) return;
   TraceBanner("Operating System Version");
-  OSVERSIONINFOA info;
-  ZeroMemory(&info, sizeof info);
-  info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  GetVersionExA(&info);
-#pragma GCC diagnostic pop
+  OSVERSIONINFOA info = OS_GetVersionInfo();
   TraceValue("Windows Build [%ld]", (long)info.dwBuildNumber);
   TraceValue("Windows Major Version [%ld]", (long)info.dwMajorVersion);
   TraceValue("Windows Minor Version [%ld]", (long)info.dwMinorVersion);
