@@ -370,16 +370,22 @@ void FormatInto(FormatSink& fSink, const C* fFormat, va_list* fArgs) {
   }
 }
 
+// FormatInto over a copy of the caller's argument list, which stays unread.
+template <class C>
+void FormatCopy(FormatSink& fSink, const C* fFormat, va_list fArgs) {
+  va_list args;
+  va_copy(args, fArgs);
+  FormatInto(fSink, fFormat, &args);
+  va_end(args);
+}
+
 }  // namespace
 
 int16 ZFK_FormatV(CString& fTarget, const char* fFormat, va_list fArgs) {
   CString out(nullptr, 512, 1);
   if (out.mConstructFailed) return 0;
   NarrowSink sink(out);
-  va_list args;
-  va_copy(args, fArgs);
-  FormatInto(sink, fFormat, &args);
-  va_end(args);
+  FormatCopy(sink, fFormat, fArgs);
   fTarget.Assign(out.Get());
   return 1;
 }
@@ -397,10 +403,7 @@ int16 ZFK_FormatWV(CWString& fTarget, const uchar16* fFormat, va_list fArgs) {
   if (out.mConstructFailed || out->SetSize(512) != 0) return 0;
   out->Clear();
   WideSink sink(out);
-  va_list args;
-  va_copy(args, fArgs);
-  FormatInto(sink, fFormat, &args);
-  va_end(args);
+  FormatCopy(sink, fFormat, fArgs);
   fTarget.Assign(out);
   return 1;
 }
