@@ -6,6 +6,8 @@
 
 #include "UOS_Handle.h"
 #include "UStreamHandle.h"
+#include "TestContract.h"
+#include "TestMemory.h"
 #include "UString.h"
 
 // The plug-in's view of CString: the slots in their contract order. It has external linkage, so
@@ -72,20 +74,6 @@ public:
 namespace {
 
 std::string Bytes(CString& s) { return std::string(s.Get(), strlen(s.Get())); }
-
-// What a module built elsewhere holds: a pointer the compiler knows nothing about.
-template <class Contract>
-__attribute__((noinline)) Contract* AsContract(void* fObject) {
-  asm volatile("" : "+r"(fObject));
-  return static_cast<Contract*>(fObject);
-}
-
-void* FailingReallocator(void*, size_t) { return nullptr; }
-
-struct FailingAllocations {
-  FailingAllocations() { COS_Handle::SetReallocatorForTests(FailingReallocator); }
-  ~FailingAllocations() { COS_Handle::SetReallocatorForTests(nullptr); }
-};
 
 }  // namespace
 
@@ -360,7 +348,7 @@ TEST(CString, FailedGrowthLeavesTheTextUnchanged) {
   CString s("abc");
   CString table("a\tb\r");
   {
-    FailingAllocations failing;
+    TestFailingAllocations failing;
     s.Append("defghijklmnopqrstuvwxyz");
     s.InsertAt(1, "0123456789");
     EXPECT_EQ(-108, s.SetSize(100));
@@ -380,7 +368,7 @@ TEST(CString, FailedGrowthLeavesTheTextUnchanged) {
 TEST(CString, ConstructionWithoutMemoryFails) {
   CString* s;
   {
-    FailingAllocations failing;
+    TestFailingAllocations failing;
     s = new CString("abc");
   }
   EXPECT_EQ(1, s->mConstructFailed);

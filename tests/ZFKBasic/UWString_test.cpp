@@ -5,6 +5,8 @@
 
 #include "UOS_Handle.h"
 #include "UStreamHandle.h"
+#include "TestContract.h"
+#include "TestMemory.h"
 #include "UString.h"
 #include "UWString.h"
 
@@ -78,18 +80,6 @@ public:
   virtual int16 ReadFrom(CStream*) = 0;
   virtual int16 WriteTo(CStream*) = 0;
 };
-
-namespace {
-
-template <class Contract>
-__attribute__((noinline)) Contract* AsContract(void* fObject) {
-  asm volatile("" : "+r"(fObject));
-  return static_cast<Contract*>(fObject);
-}
-
-void* FailingReallocator(void*, size_t) { return nullptr; }
-
-}  // namespace
 
 TEST(WStringSlots, PluginCallsReachTheOperationsInContractOrder) {
   IUNI_WString* string = new IUNI_WString();
@@ -271,13 +261,14 @@ TEST(WString, StreamForm) {
 
 TEST(WString, FailedGrowthLeavesTheTextUnchanged) {
   CWString text(L"abc");
-  COS_Handle::SetReallocatorForTests(FailingReallocator);
-  std::wstring longer(200, L'x');
-  text->Assign(longer.c_str(), -1);
-  text->Append(longer.c_str(), 0);
-  text->InsertAt(1, longer.c_str());
-  EXPECT_EQ(-1, text->Replace(0, L"a", longer.c_str(), 0));
-  EXPECT_EQ(-108, text->SetSize(500));
-  COS_Handle::SetReallocatorForTests(nullptr);
+  {
+    TestFailingAllocations failing;
+    std::wstring longer(200, L'x');
+    text->Assign(longer.c_str(), -1);
+    text->Append(longer.c_str(), 0);
+    text->InsertAt(1, longer.c_str());
+    EXPECT_EQ(-1, text->Replace(0, L"a", longer.c_str(), 0));
+    EXPECT_EQ(-108, text->SetSize(500));
+  }
   EXPECT_STREQ(L"abc", text.Get());
 }

@@ -6,11 +6,10 @@
 
 #include "UB_NamedList.h"
 #include "UB_RecordStack.h"
+#include "TestMemory.h"
 #include "UOS_Handle.h"
 
 namespace {
-
-void* FailingReallocator(void*, size_t) { return nullptr; }
 
 // A dictionary value that counts how it was freed.
 struct Counted : CB_NamedListBase {
@@ -63,9 +62,10 @@ TEST(RecordStack, FailedGrowthKeepsEveryRecordWhole) {
   CB_RecordStack stack;
   int16 ok;
   stack.Push("first", 5, 7, ok);
-  COS_Handle::SetReallocatorForTests(FailingReallocator);
-  stack.Push("second", 6, 8, ok);
-  COS_Handle::SetReallocatorForTests(nullptr);
+  {
+    TestFailingAllocations failing;
+    stack.Push("second", 6, 8, ok);
+  }
   EXPECT_EQ(0, ok);
   EXPECT_EQ(13, stack.GetSize());
   char out[8] = {0};
