@@ -27,9 +27,7 @@ bool InSet(const uchar16* fSet, uchar16 fUnit) {
 }
 
 bool PointsInto(const void* fPointer, const COS_Handle* fBlock) {
-  const char* p = (const char*)fPointer;
-  const char* b = fBlock ? (const char*)fBlock->GetData() : nullptr;
-  return b && p >= b && p < b + fBlock->GetSize();
+  return fBlock && ZFK_PointsInto(fPointer, fBlock->GetData(), fBlock->GetSize());
 }
 
 char gEmptyView[4] = {0, 0, 0, 0};
@@ -422,10 +420,7 @@ double IUNI_WString::ToDouble() { return IsNil() ? 0 : atof(GetAnsi()); }
 int32 IUNI_WString::ToLong() { return IsNil() ? 0 : (int32)atol(GetAnsi()); }
 
 void IUNI_WString::Mid(IUNI_WString& fTarget, int32 fFrom, int32 fTo) {
-  int32 length = GetLength();
-  if (fFrom < 0) fFrom = 0;
-  if (fTo > length) fTo = length;
-  if (fTo < fFrom) fTo = fFrom;
+  ZFK_ClampRange(fFrom, fTo, GetLength());
   if (&fTarget == this) {
     mText[fTo] = 0;
     Delete(0, fFrom);

@@ -104,6 +104,18 @@ int32 ZFK_StrLen(const char* fText) { return Length(fText); }
 int32 ZFK_WStrLen(const uchar16* fUnits) { return Length(fUnits); }
 int32 ZFK_LStrLen(const uint32* fUnits) { return Length(fUnits); }
 
+int16 ZFK_PointsInto(const void* fPointer, const void* fBegin, int32 fBytes) {
+  const char* p = (const char*)fPointer;
+  const char* b = (const char*)fBegin;
+  return b && p >= b && p < b + fBytes ? 1 : 0;
+}
+
+void ZFK_ClampRange(int32& fFrom, int32& fTo, int32 fLength) {
+  if (fFrom < 0) fFrom = 0;
+  if (fTo > fLength) fTo = fLength;
+  if (fTo < fFrom) fTo = fFrom;
+}
+
 int16 ZFK_StrCompareN(const char* fFirst, const char* fSecond, int32 fCount, int16 fIgnoreCase) {
   return CompareN<char, signed char>(fFirst, fSecond, fCount, fIgnoreCase);
 }

@@ -14,6 +14,13 @@ int32 ZFK_StrLen(const char* fText);
 int32 ZFK_WStrLen(const uchar16* fUnits);
 int32 ZFK_LStrLen(const uint32* fUnits);
 
+// Whether a pointer lies inside [fBegin, fBegin + fBytes): the string classes copy such a
+// source before their own block moves.
+int16 ZFK_PointsInto(const void* fPointer, const void* fBegin, int32 fBytes);
+// The bounds of a part [fFrom, fTo) of a text of fLength characters: fFrom not below 0, fTo not
+// beyond fLength and not below fFrom.
+void ZFK_ClampRange(int32& fFrom, int32& fTo, int32 fLength);
+
 // Comparisons: -1, 0 or 1 as the first text sorts before, equal to or after the second.
 // Bytes compare as signed 8-bit numbers; units as unsigned 16-bit numbers.
 int16 ZFK_StrCompareN(const char* fFirst, const char* fSecond, int32 fCount, int16 fIgnoreCase);

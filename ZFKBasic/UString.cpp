@@ -18,13 +18,6 @@
 
 namespace {
 
-// Where a pointer lies inside [begin, begin + size), a copy is needed before the block moves.
-bool PointsInto(const void* fPointer, const void* fBegin, int32 fSize) {
-  const char* p = (const char*)fPointer;
-  const char* b = (const char*)fBegin;
-  return b && p >= b && p < b + fSize;
-}
-
 int ToLowerC(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 int ToUpperC(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
@@ -230,7 +223,7 @@ int16 CString::ReplaceRange(int32 fStart, int32 fCount, const char* fText, int32
   int64 newLength = (int64)length - fCount + fLength;
   if (newLength > INT_MAX - 512) return 0;
   CString* copy = nullptr;
-  if (fLength > 0 && PointsInto(fText, mText, mBlock->GetSize())) {
+  if (fLength > 0 && ZFK_PointsInto(fText, mText, mBlock->GetSize())) {
     copy = new (std::nothrow) CString(fText, fLength, 0);
     if (!copy || copy->mConstructFailed) {
       delete copy;
@@ -361,10 +354,7 @@ void CString::InsertAt(int32 fPosition, const char* fText) {
 }
 
 void CString::Mid(CString& fTarget, int32 fFrom, int32 fTo) {
-  int32 length = GetLength();
-  if (fFrom < 0) fFrom = 0;
-  if (fTo > length) fTo = length;
-  if (fTo < fFrom) fTo = fFrom;
+  ZFK_ClampRange(fFrom, fTo, GetLength());
   if (&fTarget == this) {
     mText[fTo] = 0;
     DeleteLeft(fFrom);
