@@ -48,18 +48,22 @@ void COS_DlogItem_Uni_List::PutCells(CString& fCells, int32 fRow, int16 fWide) {
   }
 }
 
+int32 COS_DlogItem_Uni_List::AddRowCells(CString& fCells, int16 fWide) {
+  int32 row = InsertRow(kListAfterLast);
+  if (row < 0) return row;
+  SetRowData(row, 0);
+  MarkChanged();
+  PutCells(fCells, row, fWide);
+  return row;
+}
+
 int32 COS_DlogItem_Uni_List::AddRowFormatted(const char* fFormat, ...) {
   va_list args;
   va_start(args, fFormat);
   CString cells;
   ZFK_FormatV(cells, fFormat, args);
   va_end(args);
-  int32 row = InsertRow(kListAfterLast);
-  if (row < 0) return row;
-  SetRowData(row, 0);
-  MarkChanged();
-  PutCells(cells, row, 0);
-  return row;
+  return AddRowCells(cells, 0);
 }
 
 int32 COS_DlogItem_Uni_List::AddRowFormattedW(const char* fFormat, ...) {
@@ -68,12 +72,7 @@ int32 COS_DlogItem_Uni_List::AddRowFormattedW(const char* fFormat, ...) {
   CString cells;
   ZFK_FormatV(cells, fFormat, args);   // UTF-8 text
   va_end(args);
-  int32 row = InsertRow(kListAfterLast);
-  if (row < 0) return row;
-  SetRowData(row, 0);
-  MarkChanged();
-  PutCells(cells, row, 1);
-  return row;
+  return AddRowCells(cells, 1);
 }
 
 void COS_DlogItem_Uni_List::SetRowTexts(CString& fCells, int32 fRow) {

@@ -72,6 +72,8 @@ protected:
   // Splits a cell-table row into at most the list's columns (a text without cells goes whole
   // into column 0).
   void PutCells(CString& fCells, int32 fRow, int16 fWide);
+  // A new last row (row data 0) holding the cells; the row, or the insertion's error.
+  int32 AddRowCells(CString& fCells, int16 fWide);
 
   int16 mListChanged;
   int32 mCurrentRow;
