@@ -38,6 +38,18 @@ int64 Tell(HANDLE fFile) {
   return at.QuadPart;
 }
 
+// Grows a DIB memory block to fBytes; a block that cannot grow is freed and fDIB set to null.
+bool GrowDIB(HGLOBAL& fDIB, SIZE_T fBytes) {
+  HGLOBAL grown = GlobalReAlloc(fDIB, fBytes, GMEM_MOVEABLE);
+  if (!grown) {
+    GlobalFree(fDIB);
+    fDIB = nullptr;
+    return false;
+  }
+  fDIB = grown;
+  return true;
+}
+
 // The description of top-down 32-bit BGRA rows of that size.
 BITMAPINFO TopDown32Info(int32 fWidth, int32 fHeight) {
   BITMAPINFO bi;
@@ -172,12 +184,7 @@ HGLOBAL OS_ReadDIBFile(const char* fWindowsPath) {
     BITMAPINFOHEADER header;
     OS_GetDIBInfo(dib, &header);
     SIZE_T head = GlobalSize(dib);
-    HGLOBAL grown = GlobalReAlloc(dib, head + header.biSizeImage, GMEM_MOVEABLE);
-    if (!grown) {
-      GlobalFree(dib);
-      dib = nullptr;
-    } else {
-      dib = grown;
+    if (GrowDIB(dib, head + header.biSizeImage)) {
       unsigned char* p = static_cast<unsigned char*>(GlobalLock(dib));
       bool ok = ReadExact(file, p + head, header.biSizeImage);
       GlobalUnlock(dib);
@@ -246,12 +253,7 @@ HGLOBAL OS_DIBFromBitmap(HBITMAP fBitmap, DWORD fCompression, int16 fBitCount, H
       header.biSizeImage = (DWORD)ImageBytes(header);
       if (fCompression != BI_RGB) header.biSizeImage = header.biSizeImage * 3 / 2;
     }
-    HGLOBAL grown = GlobalReAlloc(dib, head + header.biSizeImage, GMEM_MOVEABLE);
-    if (!grown) {
-      GlobalFree(dib);
-      dib = nullptr;
-    } else {
-      dib = grown;
+    if (GrowDIB(dib, head + header.biSizeImage)) {
       info = static_cast<BITMAPINFO*>(GlobalLock(dib));
       info->bmiHeader = header;
       int rows = GetDIBits(dc, fBitmap, 0, (UINT)bm.bmHeight, reinterpret_cast<unsigned char*>(info) + head, info,
