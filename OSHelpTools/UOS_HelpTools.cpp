@@ -1,6 +1,7 @@
 // Memory, byte order, numbers, ticks, random values, keyboard, message pumping and windows.
 #include "UOS_HelpTools.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -44,24 +45,16 @@ OSVERSIONINFOA OS_GetVersionInfo() {
   return info;
 }
 
-void* OS_Swap16(void* fValue) {
+namespace {
+void* ReverseBytes(void* fValue, int fCount) {
   unsigned char* b = static_cast<unsigned char*>(fValue);
-  unsigned char t = b[0];
-  b[0] = b[1];
-  b[1] = t;
+  std::reverse(b, b + fCount);
   return fValue;
 }
+}  // namespace
 
-void* OS_Swap32(void* fValue) {
-  unsigned char* b = static_cast<unsigned char*>(fValue);
-  unsigned char t = b[0];
-  b[0] = b[3];
-  b[3] = t;
-  t = b[1];
-  b[1] = b[2];
-  b[2] = t;
-  return fValue;
-}
+void* OS_Swap16(void* fValue) { return ReverseBytes(fValue, 2); }
+void* OS_Swap32(void* fValue) { return ReverseBytes(fValue, 4); }
 
 int32 OS_GetFourCharCode(const char* fText) {
   int32 code = 0;
