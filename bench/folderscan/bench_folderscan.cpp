@@ -5,17 +5,12 @@
 
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <cstdio>
 #include <string>
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / freq.QuadPart;
-}
 
 void BareWalk(const std::wstring& folder, long& files, long& folders) {
   WIN32_FIND_DATAW fd;
@@ -50,20 +45,20 @@ int main(int argc, char** argv) {
   long files = 0, folders = 0, bareFiles = 0, bareFolders = 0;
   for (int r = 0; r < rounds; ++r) {
     files = folders = 0;
-    double t0 = Now();
+    double t0 = BenchSeconds();
     IWIN_FolderScan* scan = new IWIN_FolderScan();
     scan->Start(argv[1], kFolderScanDescend);
     while (scan->Next()) (scan->GetKind() == kFolderScanFolder ? folders : files)++;
     scan->Release();
-    double t = Now() - t0;
+    double t = BenchSeconds() - t0;
     if (t < best) best = t;
 
     bareFiles = bareFolders = 0;
     wchar_t wide[MAX_PATH];
     MultiByteToWideChar(CP_ACP, 0, argv[1], -1, wide, MAX_PATH);
-    t0 = Now();
+    t0 = BenchSeconds();
     BareWalk(wide, bareFiles, bareFolders);
-    t = Now() - t0;
+    t = BenchSeconds() - t0;
     if (t < bestBare) bestBare = t;
   }
   Report("folder_scanner", files, folders, best);

@@ -7,20 +7,12 @@
 
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <cstdio>
 #include <string>
 
 namespace {
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 // Groups of ten items: an int32, two texts, a wide text, a rectangle, a byte block and a
 // sub-array holding three more; every hundredth group nests one level deeper.
@@ -66,28 +58,28 @@ struct Context {
 
 double TimeWrite(void* c) {
   Context* context = static_cast<Context*>(c);
-  double start = Now();
+  double start = BenchSeconds();
   if (context->tree->WriteToFile(context->path.c_str(), 0)) printf("write failed\n");
-  return Now() - start;
+  return BenchSeconds() - start;
 }
 
 double TimeRead(void* c) {
   Context* context = static_cast<Context*>(c);
-  double start = Now();
+  double start = BenchSeconds();
   CB_LLArray back;
   if (back.ReadFromFile(context->path.c_str())) printf("read failed\n");
-  double elapsed = Now() - start;
+  double elapsed = BenchSeconds() - start;
   return elapsed;
 }
 
 double TimeRaw(void* c) {
   Context* context = static_cast<Context*>(c);
-  double start = Now();
+  double start = BenchSeconds();
   CFile file(context->path.c_str());
   COS_DisposeHandle bytes;
   if (file.Open(1) || file.ReadAll(bytes)) printf("raw read failed\n");
   file.Close();
-  return Now() - start;
+  return BenchSeconds() - start;
 }
 }  // namespace
 

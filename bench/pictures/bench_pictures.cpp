@@ -7,19 +7,10 @@
 
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <cstdio>
 #include <string>
-
-namespace {
-
-double Now() {
-  static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / freq.QuadPart;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -44,11 +35,11 @@ int main(int argc, char** argv) {
     const char* args[] = {"", "-resize", "150", path.c_str(), bmp3.c_str(), nullptr};
     double bestInfo = 1e30, bestPreview = 1e30;
     for (int r = 0; r < rounds; ++r) {
-      double t0 = Now();
+      double t0 = BenchSeconds();
       int16 e1 = engine.ReadInfo(path.c_str());
-      double t1 = Now();
+      double t1 = BenchSeconds();
       int16 e2 = engine.Convert(args);
-      double t2 = Now();
+      double t2 = BenchSeconds();
       if (e1 || e2) {
         printf("%-6s failed: ReadInfo %d, Convert %d\n", s.name, e1, e2);
         ++failures;

@@ -2,6 +2,8 @@
 // 10^3, 10^4 and 10^5 names. Prints one line per size.
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -12,16 +14,6 @@ namespace {
 
 struct Value : CB_NamedListBase {};
 
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return (double)now.QuadPart / (double)frequency.QuadPart;
-}
 
 void Shuffle(std::vector<int>& fOrder, unsigned fSeed) {
   srand(fSeed);
@@ -38,39 +30,39 @@ void Run(int fCount) {
   char name[64];
 
   CB_NamedList list(0);  // case-insensitive, as the tool's picture names
-  double start = Seconds();
+  double start = BenchSeconds();
   for (int i : order) {
     snprintf(name, sizeof name, "Picture_%07d.tif", i);
     list.AddObject(name, new Value);
   }
-  double insert = Seconds() - start;
+  double insert = BenchSeconds() - start;
 
-  start = Seconds();
+  start = BenchSeconds();
   list.BeginIteration();  // builds the sorted index once
-  double build = Seconds() - start;
+  double build = BenchSeconds() - start;
 
   Shuffle(order, 2);
   int found = 0;
-  start = Seconds();
+  start = BenchSeconds();
   for (int i : order) {
     snprintf(name, sizeof name, "PICTURE_%07d.TIF", i);
     found += list.GetObject(name) != nullptr;
   }
-  double lookup = Seconds() - start;
+  double lookup = BenchSeconds() - start;
 
-  start = Seconds();
+  start = BenchSeconds();
   int missing = 0;
   for (int i = 0; i < fCount; i++) {
     snprintf(name, sizeof name, "Other_%07d.tif", i);
     missing += list.GetObject(name) == nullptr;
   }
-  double miss = Seconds() - start;
+  double miss = BenchSeconds() - start;
 
   // One more name after the index exists: the next lookup rebuilds it.
   list.AddObject("Late.tif", new Value);
-  start = Seconds();
+  start = BenchSeconds();
   found += list.GetObject("late.TIF") != nullptr;
-  double rebuild = Seconds() - start;
+  double rebuild = BenchSeconds() - start;
 
   printf("%7d names: insert %7.3f us/name, index build %8.2f ms, lookup %6.3f us (hit), %6.3f us (miss), "
          "lookup after one insert %8.2f ms  [%d found, %d missing]\n",
