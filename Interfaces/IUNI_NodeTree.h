@@ -11,7 +11,7 @@ class CString;
 class IUNI_WString;
 class IUNI_Handle;
 
-class IUNI_NodeTree : public IUNI_Object {
+class IUNI_NodeTree final : public IUNI_Object {
 public:
   IUNI_NodeTree();  // a new empty tree that the object owns
 
