@@ -23,20 +23,21 @@ IOS_Application* ZFK_GetHostApplication() {
   return app ? app->GetHostApplication(0) : nullptr;
 }
 
+static void ReportToMain(int32 kind, const char* file, int32 line, int32 osErr, int32 zfkErr, const char* format,
+                         va_list args) {
+  if (COS_ZFKMain* app = ZFK_GetMainApp()) app->ErrorLogV(kind, file, line, osErr, zfkErr, format, args);
+}
+
 void ZFK_ReportErrorToMain(const char* file, int32 line, int32 osErr, int32 zfkErr, const char* format, ...) {
-  COS_ZFKMain* app = ZFK_GetMainApp();
-  if (!app) return;
   va_list args;
   va_start(args, format);
-  app->ErrorLogV(kZFKErrorKindError, file, line, osErr, zfkErr, format, args);
+  ReportToMain(kZFKErrorKindError, file, line, osErr, zfkErr, format, args);
   va_end(args);
 }
 
 void ZFK_ReportWarningToMain(const char* file, int32 line, int32 osErr, int32 zfkErr, const char* format, ...) {
-  COS_ZFKMain* app = ZFK_GetMainApp();
-  if (!app) return;
   va_list args;
   va_start(args, format);
-  app->ErrorLogV(kZFKErrorKindWarning, file, line, osErr, zfkErr, format, args);
+  ReportToMain(kZFKErrorKindWarning, file, line, osErr, zfkErr, format, args);
   va_end(args);
 }
