@@ -16,15 +16,18 @@ bool CB_LLItem::IsLinked() const {
   return mOwner && (mPrev || mOwner->mFirst == this);
 }
 
-void CB_LLItem::AppendTo(CB_LLList* list) {
+CB_LLList* CB_LLItem::Detach(CB_LLList* list) {
   CB_LLList* owner = list ? list : mOwner;
   if (IsLinked()) Unlink();
   mPrev = mNext = nullptr;
   mOwner = owner;
-  if (!owner) {
-    ZFK_TraceInfo(kNoOwner, __FILE__, __LINE__);
-    return;
-  }
+  if (!owner) ZFK_TraceInfo(kNoOwner, __FILE__, __LINE__);
+  return owner;
+}
+
+void CB_LLItem::AppendTo(CB_LLList* list) {
+  CB_LLList* owner = Detach(list);
+  if (!owner) return;
   CB_LLItem* last = owner->mLast;
   if (last) last->mNext = this;
   mPrev = last;
@@ -32,14 +35,8 @@ void CB_LLItem::AppendTo(CB_LLList* list) {
 }
 
 void CB_LLItem::InsertFirst(CB_LLList* list) {
-  CB_LLList* owner = list ? list : mOwner;
-  if (IsLinked()) Unlink();
-  mPrev = mNext = nullptr;
-  mOwner = owner;
-  if (!owner) {
-    ZFK_TraceInfo(kNoOwner, __FILE__, __LINE__);
-    return;
-  }
+  CB_LLList* owner = Detach(list);
+  if (!owner) return;
   CB_LLItem* first = owner->mFirst;
   mNext = first;
   owner->SetFirst(this);

@@ -30,6 +30,9 @@ public:
 
 private:
   bool IsLinked() const;
+  // Takes the item out of any list and makes the given list (or, for null, the old one) its
+  // owner; answers that owner, null when there is none.
+  CB_LLList* Detach(CB_LLList* list);
 
   CB_LLList* mOwner;
   CB_LLItem* mPrev;
