@@ -50,6 +50,7 @@ protected:
   void SetUp() override;
   void TearDown() override;
   std::string PrefFile() const;
+  void RunSession();  // load, start and terminate the module once
   std::shared_ptr<ModuleContractDriver> mDriver;
   COS_ZFKMain* mApp = nullptr;
   void* mLock = nullptr;

@@ -88,15 +88,20 @@ TEST_P(ModuleContract, RunsItsLifeInTheHost) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << "child " << id;
 }
 
-// What the user had in the preference file is read at start and written back at the end.
-TEST_P(ModuleContract, KeepsThePreferenceFile) {
-  WritePreferences(PrefFile(), false, nullptr);
+// One whole session of the module without plug-ins: load, start, terminate.
+void ModuleContract::RunSession() {
   mDriver->LayOut({});
   mApp = mDriver->Load();
   ASSERT_NE(mApp, nullptr);
   mApp->Start(0);
   mApp->Terminate(0);
   mApp = nullptr;
+}
+
+// What the user had in the preference file is read at start and written back at the end.
+TEST_P(ModuleContract, KeepsThePreferenceFile) {
+  WritePreferences(PrefFile(), false, nullptr);
+  ASSERT_NO_FATAL_FAILURE(RunSession());
   CB_LLArray prefs;
   ASSERT_EQ(prefs.ReadFromFile(PrefFile().c_str()), 0);
   ASSERT_NE(prefs.GetCB_LLArray(-3), nullptr);
@@ -109,12 +114,7 @@ TEST_P(ModuleContract, NeverLosesAnUnreadablePreferenceFile) {
   std::vector<unsigned char> bytes = TestReadFile(PrefFile());
   bytes.resize(bytes.size() - 5);
   ASSERT_TRUE(TestWriteFile(PrefFile(), bytes));
-  mDriver->LayOut({});
-  mApp = mDriver->Load();
-  ASSERT_NE(mApp, nullptr);  // a warning, not a start-up failure
-  mApp->Start(0);
-  mApp->Terminate(0);
-  mApp = nullptr;
+  ASSERT_NO_FATAL_FAILURE(RunSession());  // a warning, not a start-up failure
   EXPECT_EQ(TestReadFile(PrefFile() + ".damaged"), bytes);
 }
 
@@ -124,12 +124,7 @@ TEST_P(ModuleContract, WritesTheStructuredAndTheTraceLog) {
   TestWriteText(mDriver->PrefFolder() + "\\LOGGING.config",
                 "// every line of the framework\n[OUTPUT]\nACTIVE=YES\nCLEARLOG=YES\nMODUS=DEBUG\n"
                 "[SOURCETYPE]\nDEFAULT=YES\nFILEIO=YES\nUSERTYPE1=YES\n");
-  mDriver->LayOut({});
-  mApp = mDriver->Load();
-  ASSERT_NE(mApp, nullptr);
-  mApp->Start(0);
-  mApp->Terminate(0);
-  mApp = nullptr;
+  ASSERT_NO_FATAL_FAILURE(RunSession());
 
   std::string csv = ReadText(mDriver->TempFolder() + "\\LOGGING.csv");
   EXPECT_EQ(csv.rfind("\r\n\r\n\r\n\r\nLEVEL\tTIME\tPROCESS\tFILE\tLINE\tINFOTAG\tMETHODE/FUNCTION\tINFOTEXT\r\n", 0), 0u);
