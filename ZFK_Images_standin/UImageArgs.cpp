@@ -1,5 +1,7 @@
 #include "UImageArgs.h"
 
+#include "UFileBytes.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -24,7 +26,7 @@ SPicOperand OperandOf(const char* text) {
       break;
     }
   }
-  op.path = WidePathOf(s, op.prefix != kPrefixNone);
+  op.path = op.prefix != kPrefixNone ? WidePathOf(s, true) : PlainPathOf(s);
   return op;
 }
 
@@ -69,6 +71,13 @@ std::wstring WidePathOf(const std::string& text, bool preferUtf8) {
     return w;
   }
   return std::wstring();
+}
+
+std::wstring PlainPathOf(const std::string& text) {
+  std::wstring system = WidePathOf(text, false), utf8 = WidePathOf(text, true);
+  if (utf8 == system || GetFileAttributesW(FileApiPath(system).c_str()) != INVALID_FILE_ATTRIBUTES)
+    return system;
+  return GetFileAttributesW(FileApiPath(utf8).c_str()) != INVALID_FILE_ATTRIBUTES ? utf8 : system;
 }
 
 ZFKErr ParseConvertArgs(const char* const* argv, SConvertArgs& out) {

@@ -32,3 +32,8 @@ ZFKErr ParseCompositeArgs(const char* const* argv, SCompositeArgs& out);
 // A narrow path text as a Windows wide path: UTF-8 when preferUtf8 and the text is valid
 // UTF-8, otherwise the system code page.
 std::wstring WidePathOf(const std::string& text, bool preferUtf8);
+
+// A plain (unprefixed) path: system code page text, or UTF-8 for a name the code page cannot
+// hold (a Cyrillic or CJK name). The reading that names an existing file wins; the system
+// code page when neither does.
+std::wstring PlainPathOf(const std::string& text);

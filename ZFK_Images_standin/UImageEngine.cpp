@@ -2,9 +2,11 @@
 
 #include "UB_LLArray.h"
 #include "UImageArgs.h"
+#include "UPictureFiles.h"
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -12,6 +14,18 @@ void AddDecimal(CB_LLArray& fTree, int32 fID, double fValue, int fDecimals) {
   char text[64];
   snprintf(text, sizeof text, "%.*f", fDecimals, fValue);
   fTree.AddCStringItem(fID, text);
+}
+
+// Runs one operation of the engine: an allocation that fails anywhere inside it (a huge
+// picture, a damaged file) is an error code here, never an exception into the host.
+template <class Op> int16 Guarded(Op fOp) {
+  try {
+    return fOp();
+  } catch (const std::bad_alloc&) {
+    return errNewFailed;
+  } catch (...) {
+    return errFailed;
+  }
 }
 
 }  // namespace
@@ -37,18 +51,23 @@ CImageEngine& ImageEngineOfModule() {
 void CImageEngine::Release() {}
 
 int16 CImageEngine::Convert(const char* const* fArgs) {
-  SConvertArgs args;
-  ZFKErr err = ParseConvertArgs(fArgs, args);
-  if (err) return err;
-  return WicWritePreviewBmp(args.source.path, args.size, args.target.path);
+  return Guarded([&]() -> int16 {
+    SConvertArgs args;
+    ZFKErr err = ParseConvertArgs(fArgs, args);
+    if (err) return err;
+    return WritePreviewBmp(args.source.path, args.size, args.target.path);
+  });
 }
 
 int16 CImageEngine::ReadInfo(const char* fPath) {
   mInfoText.Clear();
   if (!fPath || !*fPath) return errBadArgument;
-  SPictureInfo info;
-  ZFKErr err = WicReadPictureInfo(WidePathOf(fPath, false), info);
-  if (!err) err = ImageInfoToXML(info, mInfoText) == 0 ? errNoErr : errFailed;
+  int16 err = Guarded([&]() -> int16 {
+    SPictureInfo info;
+    ZFKErr e = ReadPictureInfo(PlainPathOf(fPath), info);
+    if (!e) e = ImageInfoToXML(info, mInfoText) == 0 ? errNoErr : errFailed;
+    return e;
+  });
   if (err) mInfoText.Clear();
   return err;
 }
@@ -58,8 +77,10 @@ const char* CImageEngine::GetInfoText(int32) {
 }
 
 int16 CImageEngine::Composite(const char* const* fArgs) {
-  SCompositeArgs args;
-  ZFKErr err = ParseCompositeArgs(fArgs, args);
-  if (err) return err;
-  return WicBlendToJpeg(args.base.path, args.overlay.path, args.percent, args.target.path);
+  return Guarded([&]() -> int16 {
+    SCompositeArgs args;
+    ZFKErr err = ParseCompositeArgs(fArgs, args);
+    if (err) return err;
+    return BlendToJpeg(args.base.path, args.overlay.path, args.percent, args.target.path);
+  });
 }

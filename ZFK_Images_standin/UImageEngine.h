@@ -1,9 +1,10 @@
 #pragma once
 // The image module's engine object (factory type 32): argument vectors in, picture files out.
-// One engine per module; it belongs to the module, so Release does nothing.
+// One engine per module; it belongs to the module, so Release does nothing. No exception
+// leaves it: a picture too large for the memory there is answers 29001.
 #include "IUNI_Images.h"
 #include "UString.h"
-#include "UWicPicture.h"
+#include "UPictureInfo.h"
 
 class CImageEngine : public IUNI_Images {
 public:

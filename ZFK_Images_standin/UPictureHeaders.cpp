@@ -1,7 +1,8 @@
 #include "UPictureHeaders.h"
 
-#include <windows.h>
+#include "URasterHeaders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -11,29 +12,6 @@ namespace {
 
 const ZFKErr kErrNotFound = -43;
 const ZFKErr kErrBadData = -39;
-
-uint32 BE(const std::string& b, size_t at, int n) {
-  uint32 v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | (uint8)b[at + i];
-  return v;
-}
-uint32 LE(const std::string& b, size_t at, int n) {
-  uint32 v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | (uint8)b[at + i];
-  return v;
-}
-
-bool ReadSpan(HANDLE h, uint64 at, uint32 n, std::string& out) {
-  LARGE_INTEGER pos;
-  pos.QuadPart = (LONGLONG)at;
-  if (!SetFilePointerEx(h, pos, nullptr, FILE_BEGIN)) return false;
-  size_t old = out.size();
-  out.resize(old + n);
-  DWORD got = 0;
-  if (!ReadFile(h, &out[old], n, &got, nullptr)) got = 0;
-  out.resize(old + got);
-  return true;
-}
 
 void SetPointSize(SPictureInfo& info, double wPt, double hPt) {
   info.width = (int32)std::lround(wPt);
@@ -122,44 +100,23 @@ bool LooksLikeRaster(const std::string& b) {
 
 ZFKErr ParsePsdHeader(const std::string& b, SPictureInfo& info) {
   if (b.size() < 26 || b.compare(0, 4, "8BPS") != 0) return kErrBadData;
-  uint32 version = BE(b, 4, 2);
+  uint32 version = BytesBE(b, 4, 2);
   if (version != 1 && version != 2) return kErrBadData;
-  info.height = (int32)BE(b, 14, 4);
-  info.width = (int32)BE(b, 18, 4);
+  info.height = (int32)BytesBE(b, 14, 4);
+  info.width = (int32)BytesBE(b, 18, 4);
   if (info.width <= 0 || info.height <= 0) return kErrBadData;
-  switch (BE(b, 24, 2)) {
+  switch (BytesBE(b, 24, 2)) {
     case 0: case 1: case 8: info.colourModel = kPicModelGray; break;  // bitmap, grayscale, duotone
     case 2: case 3: info.colourModel = kPicModelRGB; break;           // indexed, RGB
     case 4: info.colourModel = kPicModelCMYK; break;
     default: info.colourModel = kPicModelOther; break;                // multichannel, Lab
   }
   info.format = kPicFmtPSD;
-  info.dpiX = info.dpiY = 72;
-  // Colour-mode data, then the image resources; resource 0x03ED holds the resolution as
-  // 16.16 fixed-point pixels per inch.
-  size_t at = 26;
-  if (at + 4 <= b.size()) at += 4 + BE(b, at, 4);
-  if (at + 4 <= b.size()) {
-    size_t end = at + 4 + BE(b, at, 4);
-    at += 4;
-    while (at + 12 <= b.size() && at + 12 <= end) {
-      uint32 id = BE(b, at + 4, 2);
-      size_t name = 1 + (uint8)b[at + 6];
-      size_t dataAt = at + 6 + name + (name & 1);
-      if (dataAt + 4 > b.size()) break;
-      uint32 size = BE(b, dataAt, 4);
-      dataAt += 4;
-      if (id == 0x03ED && size >= 16 && dataAt + 16 <= b.size()) {
-        double h = BE(b, dataAt, 4) / 65536.0, v = BE(b, dataAt + 8, 4) / 65536.0;
-        if (h > 0) info.dpiX = h;
-        if (v > 0) info.dpiY = v;
-        break;
-      }
-      at = dataAt + size + (size & 1);
-    }
-  }
-  info.widthMM = info.width / info.dpiX * 25.4;
-  info.heightMM = info.height / info.dpiY * 25.4;
+  // Colour-mode data, then the image resources, which may hold the resolution.
+  double dpiX = 0, dpiY = 0;
+  size_t at = 26 + 4 + (size_t)BytesBE(b, 26, 4);
+  if (at + 4 <= b.size()) ResolutionOfImageResources(b.substr(at + 4, BytesBE(b, at, 4)), dpiX, dpiY);
+  SetRasterResolution(info, dpiX, dpiY);
   return 0;
 }
 
@@ -168,7 +125,7 @@ ZFKErr ParseEpsHeader(const std::string& raw, SPictureInfo& info) {
   // The DOS binary form wraps the PostScript section: offset and length follow the magic.
   if (b.size() >= 12 && (uint8)b[0] == 0xC5 && (uint8)b[1] == 0xD0 && (uint8)b[2] == 0xD3 &&
       (uint8)b[3] == 0xC6) {
-    uint32 off = LE(b, 4, 4), len = LE(b, 8, 4);
+    uint32 off = BytesLE(b, 4, 4), len = BytesLE(b, 8, 4);
     if (off >= b.size()) return kErrBadData;
     b = b.substr(off, len);
   }
@@ -237,102 +194,45 @@ ZFKErr ParsePdfHeader(const std::string& b, SPictureInfo& info) {
   return 0;
 }
 
-ZFKErr ParseJpegHeader(const std::string& b, SPictureInfo& info) {
-  if (b.size() < 4 || (uint8)b[0] != 0xFF || (uint8)b[1] != 0xD8) return kErrNotVector;
-  double dpiX = 0, dpiY = 0;
-  size_t at = 2;
-  while (at + 4 <= b.size()) {
-    if ((uint8)b[at] != 0xFF) return kErrNotVector;
-    uint8 marker = (uint8)b[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {  // no length
-      at += 2;
-      continue;
-    }
-    size_t length = BE(b, at + 2, 2);
-    if (length < 2) return kErrNotVector;
-    size_t data = at + 4, end = at + 2 + length;
-    if (marker == 0xE0 && end <= b.size() && length >= 16 && b.compare(data, 5, std::string("JFIF\0", 5)) == 0) {
-      uint8 units = (uint8)b[data + 7];
-      double x = BE(b, data + 8, 2), y = BE(b, data + 10, 2);
-      if (units == 1) { dpiX = x; dpiY = y; }
-      if (units == 2) { dpiX = x * 2.54; dpiY = y * 2.54; }
-    }
-    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (sof) {
-      if (data + 6 > b.size()) return kErrNotVector;
-      info.height = (int32)BE(b, data + 1, 2);
-      info.width = (int32)BE(b, data + 3, 2);
-      uint8 components = (uint8)b[data + 5];
-      // A zero height comes later in the data, and without a stated resolution the decoder's
-      // answer is the one to give: both are left to the decoder.
-      if (info.width <= 0 || info.height <= 0 || dpiX <= 0 || dpiY <= 0) return kErrNotVector;
-      if (components == 1) info.colourModel = kPicModelGray;
-      else if (components == 3) info.colourModel = kPicModelRGB;
-      else if (components == 4) info.colourModel = kPicModelCMYK;
-      else return kErrNotVector;
-      info.format = kPicFmtJPG;
-      info.dpiX = dpiX;
-      info.dpiY = dpiY;
-      info.hasPreview = true;
-      info.widthMM = info.width / dpiX * 25.4;
-      info.heightMM = info.height / dpiY * 25.4;
-      return 0;
-    }
-    if (marker == 0xDA || marker == 0xD9) return kErrNotVector;  // image data before any frame header
-    at = end;
-  }
-  return kErrNotVector;
-}
 
-ZFKErr ReadJpegHeaderInfo(const std::wstring& path, SPictureInfo& info) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return kErrNotVector;
-  std::string b;
-  // The frame header follows the application segments (each at most 64 KB).
-  ReadSpan(h, 0, 1u << 20, b);
-  CloseHandle(h);
-  SPictureInfo found;
-  ZFKErr err = ParseJpegHeader(b, found);
-  if (!err) info = found;
-  return err;
-}
+namespace {
 
-ZFKErr ReadVectorHeaderInfo(const std::wstring& path, SPictureInfo& info) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return kErrNotFound;
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(h, &size)) size.QuadPart = 0;
-  std::string b;
-  ReadSpan(h, 0, 1024, b);
+// PSD, EPS and PDF: parsed from the file's text, which for a PDF may lie anywhere in the file,
+// often near the end; a large PDF is read at its head and its tail.
+ZFKErr ParseDocumentHeader(const CByteSource& src, SPictureInfo& info) {
+  std::string b = src.Read(0, 1024);
   enum { kNone, kPsd, kEps, kPdf } kind = kNone;
   if (b.compare(0, 4, "8BPS") == 0) kind = kPsd;
   else if (b.compare(0, 4, "%!PS") == 0 || b.compare(0, 4, "\xC5\xD0\xD3\xC6") == 0) kind = kEps;
   // A PDF header may follow some leading bytes, but raster files are never taken for one.
   else if (b.find("%PDF-") != std::string::npos && !LooksLikeRaster(b)) kind = kPdf;
-  ZFKErr err = kErrNotVector;
-  if (kind != kNone) {
-    const uint64 total = (uint64)size.QuadPart;
-    // Headers lie at the start; a PDF's page tree may lie anywhere, often near the end, so a
-    // large PDF is read at its head and its tail.
-    const uint64 head = kind == kPdf ? 32u << 20 : 1u << 20;
-    b.clear();
-    ReadSpan(h, 0, (uint32)std::min<uint64>(total, head), b);
-    if (kind == kPdf && total > head) {
-      b += "\n";
-      uint64 tail = std::min<uint64>(total - head, 8u << 20);
-      ReadSpan(h, total - tail, (uint32)tail, b);
-    }
-    info = SPictureInfo();
-    err = kind == kPsd ? ParsePsdHeader(b, info) : kind == kEps ? ParseEpsHeader(b, info)
-                                                              : ParsePdfHeader(b, info);
-    if (err) info = SPictureInfo();
+  if (kind == kNone) return kErrUnknownHeader;
+  const uint64 total = src.Size(), head = kind == kPdf ? 32u << 20 : 1u << 20;
+  b = src.Read(0, (uint32)std::min<uint64>(total, head));
+  if (kind == kPdf && total > head) {
+    uint64 tail = std::min<uint64>(total - head, 8u << 20);
+    b += "\n" + src.Read(total - tail, (uint32)tail);
   }
-  CloseHandle(h);
+  return kind == kPsd ? ParsePsdHeader(b, info) : kind == kEps ? ParseEpsHeader(b, info) : ParsePdfHeader(b, info);
+}
+
+}  // namespace
+
+ZFKErr ParseHeaderInfo(const CByteSource& src, SPictureInfo& info) {
+  using Parser = ZFKErr (*)(const CByteSource&, SPictureInfo&);
+  ZFKErr err = kErrUnknownHeader;
+  for (Parser parse : {ParseJpegHeader, ParsePngHeader, ParseGifHeader, ParseBmpHeader, ParseTiffHeader,
+                       ParseDocumentHeader}) {
+    info = SPictureInfo();
+    if ((err = parse(src, info)) != kErrUnknownHeader) break;
+  }
+  if (err) info = SPictureInfo();
+  else if ((uint64)info.width * (uint64)info.height > kMaxDecodePixels) info.hasPreview = false;
   return err;
+}
+
+ZFKErr ReadHeaderInfo(const std::wstring& path, SPictureInfo& info) {
+  CFileBytes file(path);
+  if (!file.IsOpen()) return kErrNotFound;
+  return ParseHeaderInfo(CFileByteSource(file), info);
 }

@@ -1,4 +1,4 @@
-# SQLite 3, Mini-XML and GoogleTest, cross-built by scripts/setup.sh into PIX_DEPS.
+# SQLite 3, Mini-XML, libjpeg-turbo and GoogleTest, cross-built by scripts/setup.sh into PIX_DEPS.
 if(NOT PIX_DEPS)
   if(DEFINED ENV{PIX_DEPS})
     set(PIX_DEPS "$ENV{PIX_DEPS}")
@@ -17,6 +17,19 @@ foreach(lib sqlite3 mxml)
     IMPORTED_LOCATION "${PIX_DEPS}/lib/lib${lib}.a"
     INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include")
 endforeach()
+
+# libjpeg-turbo keeps its headers in a folder of their own: its jconfig.h and jmorecfg.h
+# must not be found by anything else.
+if(NOT EXISTS "${PIX_DEPS}/lib/libjpeg.a")
+  message(FATAL_ERROR "${PIX_DEPS}/lib/libjpeg.a is missing: run scripts/setup.sh deps")
+endif()
+add_library(jpeg STATIC IMPORTED GLOBAL)
+set_target_properties(jpeg PROPERTIES
+  IMPORTED_LOCATION "${PIX_DEPS}/lib/libjpeg.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/jpeg")
+
+# Real pictures for the image module's tests (scripts/setup.sh collects them).
+set(PIX_PICTURES "${PIX_DEPS}/pictures")
 
 list(PREPEND CMAKE_FIND_ROOT_PATH "${PIX_DEPS}")
 find_package(GTest CONFIG REQUIRED PATHS "${PIX_DEPS}" NO_DEFAULT_PATH)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a Debian machine; quick when it is already there.
 #   packages     the cross compiler, Wine, Xvfb and tools
-#   deps         SQLite 3, Mini-XML and GoogleTest cross-built from Debian's sources (cached)
+#   deps         SQLite 3, Mini-XML, libjpeg-turbo and GoogleTest cross-built from Debian's sources
+#                (cached), and the picture corpus of the image module's tests
 # Usage: scripts/setup.sh [packages] [deps]   (both when none named)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,7 +12,8 @@ steps=("$@"); [ ${#steps[@]} -gt 0 ] || steps=(packages deps)
 
 need_packages() {
   local pkgs=(g++-mingw-w64-x86-64 wine64 xvfb xauth x11-apps imagemagick xdotool
-              googletest tcl8.6 cmake ninja-build dpkg-dev make)
+              googletest tcl8.6 cmake ninja-build dpkg-dev make nasm
+              libimage-exiftool-perl libvips-tools)
   local missing=()
   for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -75,6 +77,38 @@ build_mxml() {
   cp "$b/libmxml.a" "$PIX_DEPS/lib/"; cp "$b/mxml.h" "$PIX_DEPS/include/"
 }
 
+build_jpeg() {
+  [ -f "$PIX_DEPS/lib/libjpeg.a" ] && return 0
+  echo "setup: building libjpeg-turbo for the target"
+  local src; src=$(fetch_source libjpeg-turbo)
+  local b="$PIX_DEPS/src/jpeg-build"
+  rm -rf "$b"
+  cmake -S "$src" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+    -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_PREFIX="$b/unused" >/dev/null
+  cmake --build "$b" --target jpeg-static >/dev/null
+  mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include/jpeg"
+  cp "$b/libjpeg.a" "$PIX_DEPS/lib/"
+  cp "$b/jconfig.h" "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$PIX_DEPS/include/jpeg/"
+}
+
+# Real pictures for the image module's tests: the test images that ship with the sources of
+# the JPEG, PNG, TIFF and GIF libraries, copied into one folder per format.
+fetch_pictures() {
+  local out="$PIX_DEPS/pictures"
+  [ -f "$out/.complete" ] && return 0
+  echo "setup: collecting the picture corpus"
+  rm -rf "$out"; mkdir -p "$out"/{jpeg,png,tiff,gif}
+  local jpeg png tiff gif
+  jpeg=$(fetch_source libjpeg-turbo); png=$(fetch_source libpng1.6)
+  tiff=$(fetch_source tiff); gif=$(fetch_source giflib)
+  cp "$jpeg"/testimages/*.jpg "$jpeg"/testimages/*.bmp "$out/jpeg/"
+  cp "$png"/contrib/pngsuite/*.png "$out/png/"
+  cp "$tiff"/test/images/*.tif* "$out/tiff/"
+  cp "$gif"/pic/*.gif "$out/gif/"
+  touch "$out/.complete"
+}
+
 build_gtest() {
   [ -f "$PIX_DEPS/lib/libgtest.a" ] && return 0
   echo "setup: building GoogleTest for the target"
@@ -89,7 +123,7 @@ build_gtest() {
 for s in "${steps[@]}"; do
   case $s in
     packages) need_packages ;;
-    deps) build_sqlite; build_mxml; build_gtest ;;
+    deps) build_sqlite; build_mxml; build_jpeg; build_gtest; fetch_pictures ;;
     *) echo "setup: unknown step $s" >&2; exit 2 ;;
   esac
 done

@@ -184,14 +184,14 @@ TEST(JpegMarkers, SizeComponentsAndResolutionWithoutDecoding) {
       {"dots per inch", JpegMarkers(1, 300, 640, 480, 3), 0, 640, 480, 1, 300},
       {"dots per centimetre", JpegMarkers(2, 118, 10, 20, 1), 0, 10, 20, 3, 299.72},
       {"four components", JpegMarkers(1, 72, 5, 5, 4), 0, 5, 5, 2, 72},
-      {"aspect ratio only: the decoder answers", JpegMarkers(0, 1, 5, 5, 3), kErrNotVector, 0, 0, 0, 0},
-      {"height given later", JpegMarkers(1, 72, 5, 0, 3), kErrNotVector, 0, 0, 0, 0},
-      {"cut inside a segment", JpegMarkers(1, 72, 5, 5, 3).substr(0, 24), kErrNotVector, 0, 0, 0, 0},
-      {"no frame header before the data", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), kErrNotVector, 0, 0, 0, 0},
+      {"aspect ratio only: the default resolution", JpegMarkers(0, 1, 5, 5, 3), 0, 5, 5, 1, 72},
+      {"height given later", JpegMarkers(1, 72, 5, 0, 3), errEndOfFile, 0, 0, 0, 0},
+      {"cut inside a segment", JpegMarkers(1, 72, 5, 5, 3).substr(0, 24), errEndOfFile, 0, 0, 0, 0},
+      {"no frame header before the data", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), errEndOfFile, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SPictureInfo info;
-    ASSERT_EQ(c.err, ParseJpegHeader(c.bytes, info)) << c.why;
+    ASSERT_EQ(c.err, ParseJpegHeader(CMemoryBytes(c.bytes), info)) << c.why;
     if (c.err) continue;
     EXPECT_EQ(c.w, info.width) << c.why;
     EXPECT_EQ(c.h, info.height) << c.why;

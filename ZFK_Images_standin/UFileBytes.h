@@ -1,0 +1,32 @@
+#pragma once
+// Bytes of a picture file for the header parsers: checked big- and little-endian reads of a
+// byte text, and random-access spans of a file opened by its wide path.
+#include "UZFKTypes.h"
+
+#include <string>
+
+// The n-byte (n <= 4) value at b[at]; 0 where the bytes are not all there.
+uint32 BytesBE(const std::string& b, size_t at, int n);
+uint32 BytesLE(const std::string& b, size_t at, int n);
+
+// Windows wide path as the file functions take it: paths of MAX_PATH characters and more get
+// the long-path prefix.
+std::wstring FileApiPath(const std::wstring& path);
+
+// Read access to one file, shared with writers (a picture may be open in another program).
+class CFileBytes {
+public:
+  explicit CFileBytes(const std::wstring& path);
+  ~CFileBytes();
+  CFileBytes(const CFileBytes&) = delete;
+  CFileBytes& operator=(const CFileBytes&) = delete;
+
+  bool IsOpen() const { return mHandle != nullptr; }
+  uint64 Size() const { return mSize; }
+  // Appends the bytes [at, at + n) that the file has to out; false when reading failed.
+  bool Append(uint64 at, uint32 n, std::string& out) const;
+
+private:
+  void* mHandle = nullptr;
+  uint64 mSize = 0;
+};

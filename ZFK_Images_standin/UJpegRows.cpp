@@ -1,0 +1,102 @@
+#include "UJpegRows.h"
+
+#include "UFileBytes.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+const ZFKErr kErrNotFound = -43;
+const ZFKErr kErrFailed = 29003;
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
+// the operation that called into the library. Warnings (a cut file, say) are not shown; the
+// rows then end in gray, as with every other reader.
+struct SJpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void JumpOnError(j_common_ptr fInfo) { longjmp(reinterpret_cast<SJpegError*>(fInfo->err)->jump, 1); }
+void IgnoreMessage(j_common_ptr, int) {}
+
+// The largest reduction 1/8, 1/4, 1/2 that keeps at least the wanted size (0: full size).
+unsigned ScaleDenominator(uint32 w, uint32 h, uint32 minW, uint32 minH) {
+  if (minW == 0 || minH == 0) return 1;
+  for (unsigned d : {8u, 4u, 2u})
+    if ((w + d - 1) / d >= minW && (h + d - 1) / d >= minH) return d;
+  return 1;
+}
+
+class CJpegRows : public CPixelRows {
+public:
+  CJpegRows() {
+    mInfo.err = jpeg_std_error(&mError.mgr);
+    mError.mgr.error_exit = JumpOnError;
+    mError.mgr.emit_message = IgnoreMessage;
+  }
+  ~CJpegRows() override {
+    if (mCreated) jpeg_destroy_decompress(&mInfo);
+    if (mFile) fclose(mFile);
+  }
+
+  ZFKErr Open(const std::wstring& fPath, uint32 fMinW, uint32 fMinH) {
+    mFile = _wfopen(FileApiPath(fPath).c_str(), L"rb");
+    if (!mFile) return kErrNotFound;
+    if (setjmp(mError.jump)) return kErrFailed;
+    jpeg_create_decompress(&mInfo);
+    mCreated = true;
+    jpeg_stdio_src(&mInfo, mFile);
+    jpeg_read_header(&mInfo, TRUE);
+    mInfo.scale_num = 1;
+    mInfo.scale_denom = ScaleDenominator(mInfo.image_width, mInfo.image_height, fMinW, fMinH);
+    mCmyk = mInfo.num_components == 4;
+    // Adobe-marked CMYK stores 255 - ink; YCCK comes back as such CMYK too.
+    mInverted = mCmyk && mInfo.saw_Adobe_marker;
+    mInfo.out_color_space = mCmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    jpeg_start_decompress(&mInfo);
+    if (mCmyk) mCmykRow.resize((size_t)mInfo.output_width * 4);
+    return 0;
+  }
+
+  uint32 Width() const override { return mInfo.output_width; }
+  uint32 Height() const override { return mInfo.output_height; }
+
+  ZFKErr ReadNext(uint32 fCount, uint8* fBgra) override {
+    if (setjmp(mError.jump)) return kErrFailed;
+    const size_t stride = (size_t)mInfo.output_width * 4;
+    for (uint32 i = 0; i < fCount; ++i) {
+      uint8* out = fBgra + i * stride;
+      JSAMPROW row = mCmyk ? mCmykRow.data() : out;
+      if (jpeg_read_scanlines(&mInfo, &row, 1) != 1) return kErrFailed;
+      if (mCmyk)
+        for (uint32 x = 0; x < mInfo.output_width; ++x) CmykToBgra(&mCmykRow[x * 4], mInverted, out + x * 4);
+    }
+    return 0;
+  }
+
+private:
+  jpeg_decompress_struct mInfo = {};
+  SJpegError mError = {};
+  FILE* mFile = nullptr;
+  bool mCreated = false;
+  bool mCmyk = false;
+  bool mInverted = false;
+  std::vector<uint8> mCmykRow;
+};
+
+}  // namespace
+
+std::unique_ptr<CPixelRows> OpenJpegRows(const std::wstring& fPath, uint32 fMinWidth, uint32 fMinHeight,
+                                         ZFKErr& fErr) {
+  std::unique_ptr<CJpegRows> rows(new CJpegRows());
+  fErr = rows->Open(fPath, fMinWidth, fMinHeight);
+  if (fErr) rows.reset();
+  return rows;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// JPEG rows through libjpeg-turbo, decoded at the smallest of its reduced scales (1/8 to 1)
+// that still gives at least the wanted size, so a small preview of a large picture decodes a
+// fraction of its pixels. Gray, RGB and CMYK (also inverted and YCCK) pictures.
+#include "UPixelRows.h"
+
+#include <memory>
+#include <string>
+
+// Rows of the picture scaled to no less than minWidth x minHeight (0: full size); null with
+// err set when the file cannot be opened (-43) or decoded (29003).
+std::unique_ptr<CPixelRows> OpenJpegRows(const std::wstring& path, uint32 minWidth, uint32 minHeight,
+                                         ZFKErr& err);

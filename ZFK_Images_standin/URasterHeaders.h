@@ -1,0 +1,19 @@
+#pragma once
+// Information of the raster formats from their headers alone, without decoding a pixel:
+// size, colour model, resolution (JFIF, EXIF or the resolution resource for JPEG), and
+// whether this module can decode the picture (hasPreview). Each answers 0, kErrUnknownHeader
+// when the bytes are not of its format, or -39 when they are but the header is damaged.
+#include "UByteSource.h"
+#include "UPictureInfo.h"
+
+const ZFKErr kErrUnknownHeader = 1;
+
+ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info);
+ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info);
+ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info);
+ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info);
+ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info);
+
+// The resolution of the Photoshop resolution resource (id 0x03ED) in a run of image
+// resources ("8BIM" blocks); false when there is none.
+bool ResolutionOfImageResources(const std::string& resources, double& dpiX, double& dpiY);

@@ -1,0 +1,41 @@
+#pragma once
+// One image file directory of a TIFF structure (a TIFF file, or the EXIF block of a JPEG):
+// its entries by tag, with values read through the structure's byte order. Classic TIFF and
+// BigTIFF; only the directory itself is read, never strips or tiles.
+#include "UByteSource.h"
+
+#include <map>
+#include <vector>
+
+class CTiffDirectory {
+public:
+  // Reads the header at base (byte order, kind, first directory offset) and the first
+  // directory. false when the bytes are no TIFF structure or the directory is damaged.
+  bool ReadFirst(const CByteSource& src, uint64 base);
+
+  bool BigEndian() const { return mBigEndian; }
+  bool BigTiff() const { return mBigTiff; }
+  bool Has(uint16 tag) const { return mEntries.count(tag) != 0; }
+  // The first value of a SHORT, LONG or LONG8 entry, or fallback.
+  uint64 Number(uint16 tag, uint64 fallback) const;
+  // Every value of a SHORT or LONG entry (at most maxCount of them).
+  std::vector<uint32> Numbers(uint16 tag, uint32 maxCount) const;
+  // A RATIONAL entry as a double, or 0.
+  double Rational(uint16 tag) const;
+
+private:
+  struct SEntry {
+    uint16 type = 0;
+    uint64 count = 0;
+    std::string inlineBytes;  // the value field: the values when all fit, else their offset
+  };
+  // The first size bytes of the entry's values.
+  std::string ValueBytes(const SEntry& e, uint32 size) const;
+  uint64 Get(const std::string& b, size_t at, int n) const;
+
+  const CByteSource* mSrc = nullptr;
+  uint64 mBase = 0;
+  bool mBigEndian = false;
+  bool mBigTiff = false;
+  std::map<uint16, SEntry> mEntries;
+};

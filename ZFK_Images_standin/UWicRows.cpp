@@ -1,0 +1,153 @@
+#include "UWicRows.h"
+
+#include "UFileBytes.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+const ZFKErr kErrNotFound = -43;
+const ZFKErr kErrFailed = 29003;
+
+bool IsOneOf(const GUID& g, std::initializer_list<const GUID*> list) {
+  for (const GUID* p : list)
+    if (g == *p) return true;
+  return false;
+}
+
+ZFKErr OpenFrame(IWICImagingFactory* f, const std::wstring& path, CCom<IWICBitmapDecoder>& dec,
+                 CCom<IWICBitmapFrameDecode>& frame) {
+  const std::wstring apiPath = FileApiPath(path);
+  if (GetFileAttributesW(apiPath.c_str()) == INVALID_FILE_ATTRIBUTES) return kErrNotFound;
+  if (FAILED(f->CreateDecoderFromFilename(apiPath.c_str(), nullptr, GENERIC_READ,
+                                          WICDecodeMetadataCacheOnDemand, &dec)))
+    return kErrFailed;
+  if (FAILED(dec->GetFrame(0, &frame))) return kErrFailed;
+  return 0;
+}
+
+int32 ModelOfPixelFormat(const WICPixelFormatGUID& pf) {
+  if (IsOneOf(pf, {&GUID_WICPixelFormat32bppCMYK, &GUID_WICPixelFormat64bppCMYK,
+                   &GUID_WICPixelFormat40bppCMYKAlpha, &GUID_WICPixelFormat80bppCMYKAlpha}))
+    return kPicModelCMYK;
+  if (IsOneOf(pf, {&GUID_WICPixelFormatBlackWhite, &GUID_WICPixelFormat2bppGray,
+                   &GUID_WICPixelFormat4bppGray, &GUID_WICPixelFormat8bppGray,
+                   &GUID_WICPixelFormat16bppGray}))
+    return kPicModelGray;
+  return kPicModelRGB;
+}
+
+// Samples read straight from the frame and converted here: their channels and the offset of
+// each sample's high byte.
+struct SRawLayout {
+  enum EKind { kNone, kGray, kRgb, kRgba, kCmyk } kind = kNone;
+  int bytes = 1;  // per sample
+  int high = 0;   // offset of the high byte within a sample
+  int Channels() const { return kind == kGray ? 1 : kind == kRgb ? 3 : 4; }
+};
+
+SRawLayout RawLayoutOf(const WICPixelFormatGUID& pf, const SPictureInfo& info) {
+  SRawLayout l;
+  if (pf == GUID_WICPixelFormat32bppCMYK) l.kind = SRawLayout::kCmyk;
+  if (pf == GUID_WICPixelFormat64bppCMYK) { l.kind = SRawLayout::kCmyk; l.bytes = 2; }
+  // The system decoder hands 16-bit TIFF samples on in the file's byte order, and its
+  // converter takes them as little-endian: big-endian ones are read here.
+  if (info.format == kPicFmtTIFF && info.bitsPerSample == 16 && info.bigEndianSamples) {
+    if (pf == GUID_WICPixelFormat16bppGray) { l.kind = SRawLayout::kGray; l.bytes = 2; }
+    if (pf == GUID_WICPixelFormat48bppRGB) { l.kind = SRawLayout::kRgb; l.bytes = 2; }
+    if (pf == GUID_WICPixelFormat64bppRGBA) { l.kind = SRawLayout::kRgba; l.bytes = 2; }
+  }
+  if (l.bytes == 2) l.high = info.bigEndianSamples && info.format == kPicFmtTIFF ? 0 : 1;
+  return l;
+}
+
+class CWicRows : public CPixelRows {
+public:
+  ZFKErr Open(IWICImagingFactory* f, const std::wstring& path, const SPictureInfo& info) {
+    ZFKErr err = OpenFrame(f, path, mDecoder, mFrame);
+    if (err) return err;
+    WICPixelFormatGUID pf;
+    if (FAILED(mFrame->GetSize(&mW, &mH)) || mW == 0 || mH == 0 || FAILED(mFrame->GetPixelFormat(&pf)))
+      return kErrFailed;
+    mRaw = RawLayoutOf(pf, info);
+    if (mRaw.kind != SRawLayout::kNone) return 0;
+    // Straight to BGRA: indexed pictures fail when converted to 24-bit directly.
+    if (FAILED(f->CreateFormatConverter(&mConv)) ||
+        FAILED(mConv->Initialize(mFrame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                 nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+      return kErrFailed;
+    return 0;
+  }
+
+  uint32 Width() const override { return mW; }
+  uint32 Height() const override { return mH; }
+
+  ZFKErr ReadNext(uint32 n, uint8* bgra) override {
+    if (n > mH - mNext) return kErrFailed;
+    WICRect rc = {0, (INT)mNext, (INT)mW, (INT)n};
+    mNext += n;
+    if (mRaw.kind == SRawLayout::kNone)
+      return FAILED(mConv->CopyPixels(&rc, mW * 4, mW * 4 * n, bgra)) ? kErrFailed : 0;
+    const size_t px = (size_t)mRaw.Channels() * mRaw.bytes, stride = mW * px;
+    mSamples.resize(stride * n);
+    if (FAILED(mFrame->CopyPixels(&rc, (UINT)stride, (UINT)mSamples.size(), mSamples.data())))
+      return kErrFailed;
+    for (size_t i = 0, count = (size_t)mW * n; i < count; ++i) ConvertPixel(&mSamples[i * px], bgra + i * 4);
+    return 0;
+  }
+
+private:
+  void ConvertPixel(const uint8* s, uint8* d) const {
+    auto at = [&](int channel) { return s[channel * mRaw.bytes + mRaw.high]; };
+    switch (mRaw.kind) {
+      case SRawLayout::kGray: d[0] = d[1] = d[2] = at(0); d[3] = 255; break;
+      case SRawLayout::kRgb: d[0] = at(2); d[1] = at(1); d[2] = at(0); d[3] = 255; break;
+      case SRawLayout::kRgba: d[0] = at(2); d[1] = at(1); d[2] = at(0); d[3] = at(3); break;
+      default: {
+        const uint8 cmyk[4] = {at(0), at(1), at(2), at(3)};
+        CmykToBgra(cmyk, false, d);
+      }
+    }
+  }
+
+  CCom<IWICBitmapDecoder> mDecoder;
+  CCom<IWICBitmapFrameDecode> mFrame;
+  CCom<IWICFormatConverter> mConv;
+  UINT mW = 0, mH = 0, mNext = 0;
+  SRawLayout mRaw;
+  std::vector<uint8> mSamples;
+};
+
+}  // namespace
+
+bool MakeWicFactory(CCom<IWICImagingFactory>& f) {
+  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, (void**)&f));
+}
+
+ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPictureInfo& info) {
+  info = SPictureInfo();
+  CCom<IWICBitmapDecoder> dec;
+  CCom<IWICBitmapFrameDecode> frame;
+  ZFKErr err = OpenFrame(f, path, dec, frame);
+  if (err) return err;
+  UINT w = 0, h = 0;
+  WICPixelFormatGUID pf;
+  if (FAILED(frame->GetSize(&w, &h)) || w == 0 || h == 0 || FAILED(frame->GetPixelFormat(&pf))) return kErrFailed;
+  info.width = (int32)w;
+  info.height = (int32)h;
+  info.colourModel = ModelOfPixelFormat(pf);
+  info.format = kPicFmtOther;
+  info.hasPreview = (uint64)w * h <= kMaxDecodePixels;
+  SetRasterResolution(info, 0, 0);
+  return 0;
+}
+
+std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* f, const std::wstring& path,
+                                        const SPictureInfo& info, ZFKErr& err) {
+  std::unique_ptr<CWicRows> rows(new CWicRows());
+  err = rows->Open(f, path, info);
+  if (err) rows.reset();
+  return rows;
+}

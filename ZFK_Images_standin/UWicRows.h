@@ -1,0 +1,49 @@
+#pragma once
+// Rows of a picture decoded by the Windows Imaging Component (every format but JPEG), and the
+// COM plumbing the module's picture work shares. Samples the system converter gets wrong are
+// converted here: CMYK (left black) and 16-bit samples stored big-endian (their bytes taken
+// in the wrong order, which gives noise).
+#include "UPictureInfo.h"
+#include "UPixelRows.h"
+
+#include <windows.h>
+#include <wincodec.h>
+
+#include <memory>
+#include <string>
+
+// Owns one COM reference.
+template <class T> class CCom {
+public:
+  CCom() = default;
+  ~CCom() { if (mP) mP->Release(); }
+  CCom(const CCom&) = delete;
+  CCom& operator=(const CCom&) = delete;
+  T** operator&() { return &mP; }
+  T* operator->() const { return mP; }
+  T* Get() const { return mP; }
+private:
+  T* mP = nullptr;
+};
+
+// COM for the current thread during one operation; the host thread normally has it already.
+class CComScope {
+public:
+  CComScope() : mHr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~CComScope() { if (SUCCEEDED(mHr)) CoUninitialize(); }
+  CComScope(const CComScope&) = delete;
+  CComScope& operator=(const CComScope&) = delete;
+private:
+  HRESULT mHr;
+};
+
+bool MakeWicFactory(CCom<IWICImagingFactory>& f);
+
+// Information of a picture that only the system decoder knows (no header parser here), as
+// format Other: size, colour model, the default resolution.
+ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPictureInfo& info);
+
+// Rows of the first frame; info (from the header) tells the sample layout. Null with err set
+// (-43 missing file, 29003 not decodable).
+std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* f, const std::wstring& path,
+                                        const SPictureInfo& info, ZFKErr& err);

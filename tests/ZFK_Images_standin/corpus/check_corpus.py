@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Checks the image engine on real pictures against the reference tools.
+
+The corpus is the test images that ship with the sources of the JPEG, PNG, TIFF and GIF
+libraries (collected by scripts/setup.sh), plus files made here with ImageMagick and exiftool
+where a case needs one. For every file the engine's answers (run under Wine through
+image_answers.exe) are compared with what `identify` and `exiftool` read on the Linux side,
+and printed as a table: file, expected, answered. Every bad input (zero bytes, cut files,
+random bytes, forged headers) runs in a process of its own and must end with a clean error
+code, no crash, and bounded memory.
+
+Usage: check_corpus.py --build BUILD --exe IMAGE_ANSWERS_EXE --pictures CORPUS_FOLDER
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+MODELS = {"sRGB": 1, "RGB": 1, "scRGB": 1, "CMYK": 2, "Gray": 3, "LinearGray": 3}
+FORMATS = {"JPEG": 4, "PNG": 7, "GIF": 3, "BMP": 1, "BMP3": 1, "BMP2": 1, "TIFF": 10}
+PEAK_MB_LIMIT = 512
+
+# Where the engine answers differently from the reference tools on purpose: file -> field ->
+# (the engine's answer, why).
+EXPLAINED = {
+    # The colour models are RGB, CMYK, Gray and Other: CIE L*u*v* (LogLuv) is none of the first
+    # three, although ImageMagick converts it to RGB when it reads it.
+    "logluv-3c-16b.tiff": {"model": (4, "LogLuv samples are reported as Other")},
+    # YCbCr is how these TIFFs store an RGB picture (as every JPEG does).
+    "ojpeg_chewey_subsamp21_multi_strip.tiff": {"model": (1, "YCbCr is an RGB picture")},
+    "ojpeg_zackthecat_subsamp22_single_strip.tiff": {"model": (1, "YCbCr is an RGB picture")},
+}
+
+
+def wine_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run_engine(args, files, workdir, isolated=False):
+    """The engine's answers by file, and per file the peak memory in megabytes and the exit
+    code of the process that answered it."""
+    cmd = ["bash", os.path.join(args.root, "scripts", "wine-run.sh"), "--build", args.build, args.exe] + \
+        (["--isolated"] if isolated else []) + [wine_path(workdir)] + [wine_path(f) for f in files]
+    proc = subprocess.run(cmd, capture_output=True, timeout=600)
+    answers, ends, peak = {}, {}, None
+    for line in proc.stdout.decode("utf-8", "replace").replace("\r", "").splitlines():
+        cells = line.split("\t")
+        if cells[0] == "peak_mb":
+            peak = int(cells[1])
+        elif cells[0] == "isolated":
+            ends[cells[1].replace("\\", "/")] = (int(cells[2]), peak)
+            peak = None
+        elif len(cells) == 9:
+            answers[cells[0].replace("\\", "/")] = {
+                "info": int(cells[1]), "width": int(cells[2]), "height": int(cells[3]), "dpi": cells[4],
+                "model": int(cells[5]), "format": int(cells[6]), "preview": int(cells[7]),
+                "convert": int(cells[8])}
+    if not isolated:
+        ends = {name: (proc.returncode, peak) for name in answers}
+    return answers, ends
+
+
+def identify_all(paths):
+    """identify's reading of the first frame of every file, in one run."""
+    fmt = "%i|%m|%w|%h|%W|%H|%[colorspace]\n"
+    out = subprocess.run(["identify", "-quiet", "-format", fmt] + [p + "[0]" for p in paths],
+                         capture_output=True, text=True, timeout=300)
+    refs = {}
+    for line in out.stdout.splitlines():
+        cells = line.rsplit("|", 6)
+        if len(cells) == 7:
+            name, m, w, h, pw, ph, space = cells
+            refs[name.replace("[0]", "")] = {"magick": m, "width": int(w), "height": int(h),
+                                             "page_width": int(pw), "page_height": int(ph), "space": space}
+    return refs
+
+
+def resolution_of(tags):
+    """The stated resolution in dots per inch, by the priority a reader gives them: JFIF with a
+    unit, EXIF, the Photoshop resolution resource, PNG's pixels per metre; 72 when none."""
+    unit = tags.get("JFIF:ResolutionUnit")
+    if unit in (1, 2) and tags.get("JFIF:XResolution", 0) > 0:
+        return tags["JFIF:XResolution"] * (2.54 if unit == 2 else 1)
+    for group in ("EXIF", "IFD0"):
+        x, unit = tags.get(group + ":XResolution"), tags.get(group + ":ResolutionUnit", 2)
+        if x and unit in (2, 3):
+            return x * (2.54 if unit == 3 else 1)
+    if tags.get("Photoshop:XResolution"):
+        return tags["Photoshop:XResolution"]
+    if tags.get("PNG:PixelUnits") == 1 and tags.get("PNG:PixelsPerUnitX"):
+        return tags["PNG:PixelsPerUnitX"] * 0.0254
+    return 72.0
+
+
+def expected_all(paths):
+    refs = identify_all(paths)
+    out = subprocess.run(["exiftool", "-j", "-G", "-n", "-q", "-q"] + paths, capture_output=True, text=True,
+                         timeout=300)
+    tags = {t["SourceFile"]: t for t in json.loads(out.stdout or "[]")}
+    expected = {}
+    for path in paths:
+        ref = refs.get(path)
+        if ref is None or ref["magick"] not in FORMATS:
+            continue  # the reference tools cannot read it either
+        gif, tag = ref["magick"] == "GIF", tags.get(path, {})
+        # identify reads no 12-bit JPEG here; exiftool still tells its size.
+        expected[path] = {"width": ref["page_width"] if gif else ref["width"] or tag.get("File:ImageWidth", 0),
+                          "height": ref["page_height"] if gif else ref["height"] or tag.get("File:ImageHeight", 0),
+                          "dpi": str(int(round(resolution_of(tag)))),
+                          "model": MODELS.get(ref["space"], 4),
+                          "format": FORMATS[ref["magick"]]}
+    return expected
+
+
+def make_derived(folder, corpus):
+    """Files the library test images do not cover, made with the reference tools."""
+    made = []
+    def magick(name, *spec):
+        path = os.path.join(folder, name)
+        subprocess.run(["convert", *spec, path], check=True, capture_output=True)
+        made.append(path)
+        return path
+    def exif(path, *tags):
+        subprocess.run(["exiftool", "-q", "-overwrite_original", *tags, path], check=True, capture_output=True)
+    exif(magick("exif-only-300dpi.jpg", "-size", "64x48", "xc:red", "-strip"),
+         "-JFIF:all=", "-EXIF:XResolution=300", "-EXIF:YResolution=300", "-EXIF:ResolutionUnit=inches")
+    # exiftool writes no resolution resource into a file without one: the segment is made here.
+    path = magick("photoshop-only-240dpi.jpg", "-size", "48x64", "xc:blue", "-strip")
+    exif(path, "-JFIF:all=")
+    fixed = struct.pack(">IHHIHH", 240 << 16, 1, 1, 240 << 16, 1, 1)
+    resource = b"8BIM" + struct.pack(">H", 0x03ED) + b"\x00\x00" + struct.pack(">I", len(fixed)) + fixed
+    app13 = b"Photoshop 3.0\x00" + resource
+    data = open(path, "rb").read()
+    with open(path, "wb") as f:
+        f.write(data[:2] + b"\xFF\xED" + struct.pack(">H", len(app13) + 2) + app13 + data[2:])
+    magick("cmyk-200dpi.jpg", "-size", "40x30", "xc:red", "-colorspace", "CMYK", "-density", "200", "-units",
+           "PixelsPerInch")
+    magick("gray-alpha.png", "-size", "30x20", "xc:gray50", "-alpha", "set", "-channel", "A", "-evaluate", "set",
+           "50%", "+channel", "-define", "png:color-type=4")
+    magick("no-resolution.png", "-size", "20x20", "xc:green", "-strip")
+    magick("gray-16.tif", "-size", "40x20", "gradient:", "-depth", "16", "-define", "tiff:endian=msb")
+    magick("planar-rgb.tif", "-size", "40x20", "xc:orange", "-interlace", "plane")
+    magick("lab.tif", "-size", "20x20", "xc:purple", "-colorspace", "Lab")
+    magick("rgb-le-16.tif", "-size", "40x20", "xc:orange", "-depth", "16", "-define", "tiff:endian=lsb")
+    magick("bmp-top-down.bmp", "-size", "30x10", "xc:yellow", "-flip", "-define", "bmp:format=bmp3")
+    # Names outside the system code page.
+    for name in ("тест-кириллица.jpg", "日本語の名前.png"):
+        src = os.path.join(corpus, "jpeg", "testorig.jpg") if name.endswith("jpg") else \
+              os.path.join(corpus, "png", "basn2c08.png")
+        dst = os.path.join(folder, name)
+        shutil.copy(src, dst)
+        made.append(dst)
+    return made
+
+
+def be32(v):
+    return struct.pack(">I", v)
+
+
+def png_chunk(kind, data):
+    return be32(len(data)) + kind + data + be32(zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def make_bad(folder, corpus):
+    """Bad inputs: each must answer a clean error (or a bare answer without preview)."""
+    rng = random.Random(20261215)
+    bad = {}
+    bad["zero-bytes.jpg"] = b""
+    bad["random.bin"] = bytes(rng.randrange(256) for _ in range(4096))
+    # A baseline JPEG header claiming 60000 x 60000 pixels with no data behind it.
+    sof = b"\xFF\xC0" + struct.pack(">HBHHB", 17, 8, 60000, 60000, 3) + b"\x01\x22\x00\x02\x11\x01\x03\x11\x01"
+    bad["forged-huge.jpg"] = b"\xFF\xD8" + sof + b"\xFF\xDA\x00\x0C\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00" + b"\x00" * 160
+    ihdr = struct.pack(">IIBBBBB", 60000, 60000, 8, 2, 0, 0, 0)
+    bad["forged-huge.png"] = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + \
+        png_chunk(b"IDAT", zlib.compress(b"\x00" * 1000)) + png_chunk(b"IEND", b"")
+    bmp = b"BM" + struct.pack("<IHHI", 70, 0, 0, 54) + struct.pack("<IiiHHIIiiII", 40, 16, -2**31, 1, 24, 0, 0, 0, 0, 0, 0)
+    bad["height-min.bmp"] = bmp + b"\x00" * 16
+    gif = b"GIF89a" + struct.pack("<HHBBB", 16, 16, 0, 0, 0) + b"\x2C" + struct.pack("<HHHHB", 0, 0, 16, 16, 0) + \
+        b"\x02\x02\x4C\x01\x00\x3B"
+    bad["no-colour-table.gif"] = gif
+    # A TIFF that claims a billion strips.
+    entries = [(256, 3, 1, 64), (257, 3, 1, 64), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
+               (273, 4, 1 << 30, 8), (277, 3, 1, 1), (278, 3, 1, 1), (279, 4, 1 << 30, 8)]
+    ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + b"\x00" * 4
+    bad["huge-strip-count.tif"] = b"II*\x00" + struct.pack("<I", 8) + ifd
+    # Cut files: every format's first file, at a tenth and at half its length.
+    for sub in ("jpeg", "png", "tiff", "gif"):
+        first = sorted(os.listdir(os.path.join(corpus, sub)))[0]
+        data = open(os.path.join(corpus, sub, first), "rb").read()
+        for frac in (10, 2):
+            bad["cut-%d-%s" % (frac, first)] = data[:len(data) // frac]
+    paths = []
+    for name, data in bad.items():
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append(path)
+    return paths
+
+
+def compare(path, got, want):
+    name = os.path.basename(path)
+    explained = EXPLAINED.get(name, {})
+    problems = []
+    if got["info"] != 0:
+        return ["information failed with %d" % got["info"]]
+    for field in ("width", "height", "dpi", "model", "format"):
+        if field in explained and got[field] == explained[field][0]:
+            continue
+        if got[field] != want[field]:
+            problems.append("%s: expected %s, answered %s" % (field, want[field], got[field]))
+    if got["preview"] and got["convert"] != 0:
+        problems.append("has a preview but converting it failed with %d" % got["convert"])
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--pictures", required=True)
+    args = parser.parse_args()
+    args.root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="corpus-") as work:
+        derived = os.path.join(work, "derived")
+        os.makedirs(derived)
+        files = sorted(os.path.join(args.pictures, sub, f) for sub in ("jpeg", "png", "tiff", "gif")
+                       for f in os.listdir(os.path.join(args.pictures, sub)))
+        files += make_derived(derived, args.pictures)
+        expected = expected_all(files)
+        answers, _ = run_engine(args, files, work)
+        print("%-42s %-34s %s" % ("file", "expected (w h dpi model format)", "answered"))
+        for path in files:
+            want = expected.get(path)
+            if want is None:
+                continue
+            got = answers.get(wine_path(path).replace("\\", "/"))
+            problems = ["missing from the engine's answers"] if got is None else compare(path, got, want)
+            exp = "%d %d %s %d %d" % (want["width"], want["height"], want["dpi"], want["model"], want["format"])
+            ans = "-" if got is None else "%d %d %s %d %d preview=%d" % (
+                got["width"], got["height"], got["dpi"], got["model"], got["format"], got["preview"])
+            print("%-42s %-34s %s%s" % (os.path.basename(path)[:42], exp, ans,
+                                        "" if not problems else "   <- " + "; ".join(problems)))
+            failures += bool(problems)
+        print("\nbad inputs, one process each:")
+        bad = os.path.join(work, "bad")
+        os.makedirs(bad)
+        paths = make_bad(bad, args.pictures)
+        answers, ends = run_engine(args, paths, bad, isolated=True)
+        for path in paths:
+            key = wine_path(path).replace("\\", "/")
+            got, (code, peak) = answers.get(key), ends.get(key, (-1, None))
+            ok = code == 0 and got is not None and peak is not None and peak <= PEAK_MB_LIMIT
+            print("%-42s exit=%d info=%s convert=%s peak_mb=%s%s" % (
+                os.path.basename(path)[:42], code, got and got["info"], got and got["convert"], peak,
+                "" if ok else "   <- crash, hang or unbounded memory"))
+            failures += not ok
+    print("\n%d problem(s)" % failures)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,99 @@
+// Prints what the image engine answers for each picture file named on the command line, one
+// tab-separated line per file, for the corpus check that compares the answers with the
+// reference tools on the Linux side:
+//   file  info-result  width  height  resolution  model  format  has-preview  preview-result
+// Paths are UTF-8. The last line gives the process's peak memory in megabytes.
+//   image_answers <preview folder> file...
+// With --isolated, each file is answered by a child process of its own, and a line
+//   isolated  file  exit-code  peak-megabytes
+// follows each: a crash shows as an exit code, a hang as the time-out code 258.
+//   image_answers --isolated <preview folder> file...
+#include "UB_LLArray.h"
+#include "UImageEngine.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8Of(const wchar_t* w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, w, -1, &s[0], n, nullptr, nullptr);
+  return s;
+}
+
+void Answer(CImageEngine& engine, const std::string& file, const std::string& preview) {
+  int16 info = engine.ReadInfo(file.c_str());
+  CB_LLArray tree;
+  if (!info) {
+    CString xml(engine.GetInfoText(0));
+    tree.FromXMLString(xml);
+  }
+  std::string target = "bmp3:" + preview;
+  const char* args[] = {"", "-resize", "150", file.c_str(), target.c_str(), nullptr};
+  int16 convert = engine.Convert(args);
+  DeleteFileW(std::wstring(preview.begin(), preview.end()).c_str());
+  const char* dpi = tree.GetCStringText(kImgInfoResolution);
+  printf("%s\t%d\t%ld\t%ld\t%s\t%ld\t%ld\t%ld\t%d\n", file.c_str(), info,
+         (long)tree.GetValue<int32>(kImgInfoWidth, 0), (long)tree.GetValue<int32>(kImgInfoHeight, 0),
+         dpi ? dpi : "", (long)tree.GetValue<int32>(kImgInfoColourModel, 0),
+         (long)tree.GetValue<int32>(kImgInfoFormat, 0), (long)tree.GetValue<int32>(kImgInfoHasPreview, 0),
+         convert);
+  fflush(stdout);
+}
+
+size_t PeakMegabytes(HANDLE fProcess) {
+  PROCESS_MEMORY_COUNTERS pmc = {};
+  pmc.cb = sizeof pmc;
+  GetProcessMemoryInfo(fProcess, &pmc, sizeof pmc);
+  return (size_t)(std::max(pmc.PeakPagefileUsage, pmc.PeakWorkingSetSize) >> 20);
+}
+
+// Runs this program on one file in a child process and reports how the child ended.
+void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring cmd = L"\"" + std::wstring(self) + L"\" \"" + fFolder + L"\" \"" + fFile + L"\"";
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  DWORD code = 1;
+  size_t peak = 0;
+  if (CreateProcessW(self, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_TIMEOUT) {
+      TerminateProcess(pi.hProcess, WAIT_TIMEOUT);
+      WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(pi.hProcess, &code);
+    peak = PeakMegabytes(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  printf("isolated\t%s\t%lu\t%zu\n", Utf8Of(fFile).c_str(), (unsigned long)code, peak);
+  fflush(stdout);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const bool isolated = argc > 1 && wcscmp(argv[1], L"--isolated") == 0;
+  const int first = isolated ? 2 : 1;
+  if (argc < first + 1) {
+    fprintf(stderr, "usage: image_answers [--isolated] <preview folder> file...\n");
+    return 2;
+  }
+  if (isolated) {
+    for (int i = first + 1; i < argc; ++i) AnswerIsolated(argv[first], argv[i]);
+    return 0;
+  }
+  const std::string preview = Utf8Of(argv[first]) + "\\preview.bmp";
+  CImageEngine& engine = ImageEngineOfModule();
+  for (int i = first + 1; i < argc; ++i) Answer(engine, Utf8Of(argv[i]), preview);
+  printf("peak_mb\t%zu\n", PeakMegabytes(GetCurrentProcess()));
+  return 0;
+}
