@@ -252,3 +252,36 @@ TEST(EngineComposite, RefusesBadVectorsAndKeepsTheTargetOnFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of the image libraries' own test set (collected by the setup script).
+std::string CorpusFile(const char* fSub, const char* fLeaf) {
+  std::string path = std::string("Z:") + PIX_PICTURES + "/" + fSub + "/" + fLeaf;
+  for (char& c : path) if (c == '/') c = '\\';
+  return path;
+}
+
+bool PreviewOf(const TestTempDir& fDir, const std::string& fSource, const char* fLeaf, TestBmp& fOut) {
+  std::string target = fDir.File(fLeaf), bmp3 = "bmp3:" + target;
+  return Convert({"", "-resize", "150", fSource.c_str(), bmp3.c_str()}) == 0 && TestReadBmp(target, fOut);
+}
+
+// 16-bit samples stored big-endian came out as noise: the system converter reads them as
+// little-endian. Each is compared with the 8-bit file of the same picture.
+TEST(EnginePreview, SixteenBitBigEndianTiffLooksLikeItsEightBitTwin) {
+  const struct { const char* wide; const char* narrow; } pairs[] = {
+      {"rgb-3c-16b.tiff", "rgb-3c-8b.tiff"}, {"minisblack-1c-16b.tiff", "minisblack-1c-8b.tiff"}};
+  TestTempDir dir;
+  for (const auto& p : pairs) {
+    TestBmp wide, narrow;
+    ASSERT_TRUE(PreviewOf(dir, CorpusFile("tiff", p.wide), "wide.bmp", wide)) << p.wide;
+    ASSERT_TRUE(PreviewOf(dir, CorpusFile("tiff", p.narrow), "narrow.bmp", narrow)) << p.narrow;
+    ASSERT_EQ(narrow.bgr.size(), wide.bgr.size()) << p.wide;
+    double diff = 0;
+    for (size_t i = 0; i < wide.bgr.size(); ++i) diff += std::abs((int)wide.bgr[i] - (int)narrow.bgr[i]);
+    EXPECT_LT(diff / wide.bgr.size(), 3.0) << p.wide;
+  }
+}
+
+}  // namespace
