@@ -1,5 +1,6 @@
 #include "UPictureHeaders.h"
 
+#include "UPdfObjectStreams.h"
 #include "URasterHeaders.h"
 
 #include <algorithm>
@@ -155,9 +156,11 @@ ZFKErr ParseEpsHeader(const std::string& raw, SPictureInfo& info) {
   return 0;
 }
 
-ZFKErr ParsePdfHeader(const std::string& b, SPictureInfo& info) {
-  size_t magic = b.find("%PDF-");
+ZFKErr ParsePdfHeader(const std::string& plain, SPictureInfo& info) {
+  size_t magic = plain.find("%PDF-");
   if (magic == std::string::npos || magic > 1024) return kErrBadData;
+  // Objects from compressed object streams follow the plain text, where the lookups find them.
+  const std::string b = plain + ExpandObjectStreams(plain);
   double box[4];
   bool haveBox = false;
   int rotate = 0;

@@ -6,6 +6,7 @@
 #include "UPictureHeaders.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <string>
@@ -87,6 +88,23 @@ const char* kPdfCompressed =  // page tree in an object stream: the first plain 
     "%PDF-1.5\n5 0 obj << /Type /XObject /MediaBox [0 0 200 100] >> endobj\n"
     "trailer << /Root 9 0 R >>\n";
 
+// A PDF 1.5 whose catalogue, page tree and page lie in a compressed object stream, found
+// through an xref stream's /Root: it was answered as a damaged header.
+std::string PdfWithObjectStream() {
+  std::string objects = "<< /Type /Catalog /Pages 2 0 R >> << /Type /Pages /Kids [3 0 R] /Count 1 >> "
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 288] >>";
+  size_t a = objects.find("<< /Type /Pages"), b = objects.find("<< /Type /Page ");
+  std::string header = "1 0 2 " + std::to_string(a) + " 3 " + std::to_string(b) + " ";
+  std::string data = header + objects;
+  uLongf size = compressBound(data.size());
+  std::string packed(size, '\0');
+  compress((Bytef*)&packed[0], &size, (const Bytef*)data.data(), data.size());
+  packed.resize(size);
+  return "%PDF-1.5\n4 0 obj << /Type /ObjStm /N 3 /First " + std::to_string(header.size()) +
+         " /Filter /FlateDecode /Length " + std::to_string(size) + " >>\nstream\n" + packed +
+         "\nendstream\nendobj\n5 0 obj << /Type /XRef /Root 1 0 R /Size 6 >>\nstream\n\nendstream\nendobj\n";
+}
+
 std::vector<InfoCase> Cases() {
   return {
       {"psd_cmyk_300dpi", Psd(600, 300, 4, 300), 600, 300, 2, 9, "300", "50.80"},
@@ -102,6 +120,7 @@ std::vector<InfoCase> Cases() {
       {"pdf_first_kid_rotated_inherits_box", kPdfTree, 792, 612, 4, 6, "0", "279.40"},
       {"pdf_crop_box", kPdfCropped, 283, 142, 4, 6, "0", "100.00"},
       {"pdf_without_plain_tree", kPdfCompressed, 200, 100, 4, 6, "0", "70.56"},
+      {"pdf_tree_in_object_stream", PdfWithObjectStream(), 144, 288, 4, 6, "0", "50.80"},
   };
 }
 

@@ -156,6 +156,12 @@ def make_derived(folder, corpus):
         dst = os.path.join(folder, name)
         shutil.copy(src, dst)
         made.append(dst)
+    # A path longer than the classic 260-character limit.
+    deep = os.path.join(folder, *(["folder-of-forty-characters-for-the-path"] * 8))
+    os.makedirs(deep)
+    dst = os.path.join(deep, "deep.jpg")
+    shutil.copy(os.path.join(corpus, "jpeg", "testorig.jpg"), dst)
+    made.append(dst)
     return made
 
 

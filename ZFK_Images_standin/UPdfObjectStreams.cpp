@@ -1,0 +1,85 @@
+#include "UPdfObjectStreams.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <zlib.h>
+
+namespace {
+
+const size_t kMaxInflated = 16u << 20;  // per stream
+const size_t kMaxTotal = 64u << 20;     // for the whole file
+
+// Inflates a zlib stream, stopping at the cap; empty when the data is no zlib stream.
+std::string Inflate(const char* data, size_t size, size_t cap) {
+  z_stream z = {};
+  if (inflateInit(&z) != Z_OK) return std::string();
+  std::string out;
+  char buf[65536];
+  z.next_in = (Bytef*)data;
+  z.avail_in = (uInt)size;
+  int rc = Z_OK;
+  while (rc == Z_OK && out.size() < cap) {
+    z.next_out = (Bytef*)buf;
+    z.avail_out = sizeof buf;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    out.append(buf, sizeof buf - z.avail_out);
+  }
+  inflateEnd(&z);
+  return out;
+}
+
+long NumberAfter(const std::string& dict, const char* key) {
+  size_t at = dict.find(key);
+  return at == std::string::npos ? -1 : strtol(dict.c_str() + at + strlen(key), nullptr, 10);
+}
+
+// One object stream: "N First" in its dictionary, then N pairs (object number, offset after
+// First) and the objects themselves.
+std::string ObjectsOf(const std::string& dict, const std::string& data) {
+  const long n = NumberAfter(dict, "/N"), first = NumberAfter(dict, "/First");
+  if (n <= 0 || n > 100000 || first <= 0 || (size_t)first > data.size()) return std::string();
+  std::vector<std::pair<long, long>> index;
+  const char* p = data.c_str();
+  for (long i = 0; i < n; ++i) {
+    char* end = nullptr;
+    long num = strtol(p, &end, 10), off = strtol(end, &end, 10);
+    if (end == p || off < 0 || first + off > (long)data.size()) break;
+    index.emplace_back(num, first + off);
+    p = end;
+  }
+  std::string out;
+  for (size_t i = 0; i < index.size(); ++i) {
+    size_t from = (size_t)index[i].second;
+    size_t to = i + 1 < index.size() ? (size_t)index[i + 1].second : data.size();
+    if (to < from) continue;
+    out += std::to_string(index[i].first) + " 0 obj " + data.substr(from, to - from) + " endobj\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ExpandObjectStreams(const std::string& pdf) {
+  std::string out;
+  size_t total = 0;
+  for (size_t at = pdf.find("/ObjStm"); at != std::string::npos; at = pdf.find("/ObjStm", at + 1)) {
+    size_t dictStart = pdf.rfind("obj", at), stream = pdf.find("stream", at);
+    if (dictStart == std::string::npos || stream == std::string::npos) continue;
+    std::string dict = pdf.substr(dictStart, stream - dictStart);
+    if (dict.find("/FlateDecode") == std::string::npos || dict.find("/DecodeParms") != std::string::npos) continue;
+    size_t data = stream + 6;
+    if (data < pdf.size() && pdf[data] == '\r') ++data;
+    if (data < pdf.size() && pdf[data] == '\n') ++data;
+    size_t end = pdf.find("endstream", data);
+    if (end == std::string::npos) end = pdf.size();
+    std::string inflated = Inflate(pdf.data() + data, end - data, std::min(kMaxInflated, kMaxTotal - total));
+    total += inflated.size();
+    out += ObjectsOf(dict, inflated);
+    if (total >= kMaxTotal) break;
+  }
+  return out;
+}
