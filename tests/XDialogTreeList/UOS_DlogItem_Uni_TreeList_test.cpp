@@ -48,7 +48,9 @@ TEST_F(TreeListModel, ColumnsComeFromTheDescriptionAndStopAt128) {
   EXPECT_TRUE(list->IsColumnSortable(1));
   EXPECT_FALSE(list->IsColumnSortable(0));
 
+  list->EnableRedraw(0);
   while (list->GetColumnCount() < kTreeListMaxColumns) ASSERT_GE(list->AddColumn("more", kCellText, 10, 0), 0);
+  list->EnableRedraw(1);
   EXPECT_EQ(-1, list->AddColumn("one too many", kCellText, 10, 0));
   EXPECT_EQ(kTreeListMaxColumns, list->GetColumnCount());
   COS_TreeListNode* row = list->AddRow(nullptr, kTreeRowLast, 0, nullptr);
@@ -270,6 +272,7 @@ TEST_F(TreeListModel, RandomWalkMatchesAPlainTree) {
     return fParent ? fParent->children : top;
   };
 
+  list->EnableRedraw(0);   // the walk is about the rows, not the painting
   for (int step = 0; step < 500; ++step) {
     std::vector<PlainRow*> shown;
     Shown(top, shown);
@@ -340,4 +343,5 @@ TEST_F(TreeListModel, RandomWalkMatchesAPlainTree) {
       ASSERT_EQ(shown[i]->selected, list->IsRowSelected(record) == 1) << "step " << step << " row " << i;
     }
   }
+  list->EnableRedraw(1);
 }
