@@ -58,10 +58,10 @@ void COS_Dlog::WAPDragFileO(int32, CString&) {}
 void COS_Dlog::DlogMenuCommand(int32 fItemID, int32 fCommand) { WAPMenuCommand(fItemID, fCommand); }
 void COS_Dlog::WAPMenuCommand(int32, int32) {}
 int16 COS_Dlog::CloseWithAll() { return 0; }
-void COS_Dlog::WAPListRowAdded(int32, int32, COS_TreeListNode*) {}
-void COS_Dlog::WAPFillCellPopup(int32, int32, COS_TreeListNode*, int32) {}
-int16 COS_Dlog::WAPCellTextEdited(int32, int32, COS_TreeListNode*, int32, CWString&) { return 1; }
-int16 COS_Dlog::WAPCellPopupChosen(int32, int32, COS_TreeListNode*, int32, int32*) { return 1; }
+void COS_Dlog::WAPListRowAdded(int32, intptr_t, COS_TreeListNode*) {}
+void COS_Dlog::WAPFillCellPopup(int32, intptr_t, COS_TreeListNode*, int32) {}
+int16 COS_Dlog::WAPCellTextEdited(int32, intptr_t, COS_TreeListNode*, int32, CWString&) { return 1; }
+int16 COS_Dlog::WAPCellPopupChosen(int32, intptr_t, COS_TreeListNode*, int32, intptr_t*) { return 1; }
 int32 COS_Dlog::WAPListQuery(int32, COS_DlogItem_Uni*, COS_DlogItem_Uni*, COS_TreeListNode*,
                              COS_TreeListNode*, int32, void*, void*) {
   return 0;

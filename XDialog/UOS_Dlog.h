@@ -79,12 +79,13 @@ public:
   virtual void DlogMenuCommand(int32 fItemID, int32 fCommand); // calls WAPMenuCommand
   virtual void WAPMenuCommand(int32 fItemID, int32 fCommand);
   virtual int16 CloseWithAll();                           // 0
-  virtual void WAPListRowAdded(int32 fListID, int32 fRowData, COS_TreeListNode* fRow);
-  virtual void WAPFillCellPopup(int32 fListID, int32 fValue, COS_TreeListNode* fRow, int32 fColumn);
-  virtual int16 WAPCellTextEdited(int32 fListID, int32 fValue, COS_TreeListNode* fRow, int32 fColumn,
+  // Row data and cell values are pointer-sized: controllers keep pointers in them.
+  virtual void WAPListRowAdded(int32 fListID, intptr_t fRowData, COS_TreeListNode* fRow);
+  virtual void WAPFillCellPopup(int32 fListID, intptr_t fValue, COS_TreeListNode* fRow, int32 fColumn);
+  virtual int16 WAPCellTextEdited(int32 fListID, intptr_t fValue, COS_TreeListNode* fRow, int32 fColumn,
                                   CWString& fText);      // 1
-  virtual int16 WAPCellPopupChosen(int32 fListID, int32 fOldValue, COS_TreeListNode* fRow,
-                                   int32 fColumn, int32* fChosen);  // 1
+  virtual int16 WAPCellPopupChosen(int32 fListID, intptr_t fOldValue, COS_TreeListNode* fRow,
+                                   int32 fColumn, intptr_t* fChosen);  // 1
   virtual int32 WAPListQuery(int32 fKind, COS_DlogItem_Uni* fList, COS_DlogItem_Uni* fList2,
                              COS_TreeListNode* fRow, COS_TreeListNode* fRow2, int32 fReserved,
                              void* fP1, void* fP2);      // 0

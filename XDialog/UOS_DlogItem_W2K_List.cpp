@@ -5,6 +5,7 @@
 #include "UOS_Dlog.h"
 #include "UOS_DlogRes.h"
 #include "UB_LLArray.h"
+#include "UOS_DlogColumns.h"
 
 namespace {
 const int32 kMaxCellText = 4096;
@@ -24,31 +25,13 @@ int16 COS_DlogItem_W2K_List::Create(const char*, int32, int32 fFlags2, int32 fTo
 }
 
 void COS_DlogItem_W2K_List::LoadContents() {
-  COS_DlogRes* res = mDlog ? mDlog->GetDlogRes() : nullptr;
-  CB_LLArray* props = res ? res->GetItemList(mItemID) : nullptr;
-  CB_LLArray* columns = props ? props->GetCB_LLArray(kItemPropValue) : nullptr;
-  if (!columns) return;
   RECT client;
   GetClientRect(client);
-  int32 total = client.right - client.left;
-  std::vector<CB_LLArray*> entries;
-  for (CB_LLItem* it = columns->GetFirst(); it; it = it->GetNext()) {
-    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-    if (item->GetID() == kItemPropExtra && item->GetType() == 1000)
-      entries.push_back(static_cast<CB_LLArray*>(item->GetValue()->GetData()));
-  }
-  int32 used = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    CB_LLArray* column = entries[i];
-    CString title;
-    res->GetText(title, column, kItemPropText, 1);
-    int32 percent = column->GetValue<int32>(kItemPropValue, 0);
-    int32 flags = column->GetValue<int32>(kItemPropExtra, 0);
-    int32 width = static_cast<int32>(static_cast<int64>(total) * percent / 100);
-    if (i + 1 == entries.size() && total - used >= 0) width = total - used;  // the rest for the last one
-    used += width;
-    int32 index = InsertColumn(static_cast<int32>(i), title.Get(), width, flags);
-    if (flags & 1) mStretchColumn = index;
+  std::vector<COS_ColumnEntry> columns;
+  OS_ReadColumnEntries(mDlog ? mDlog->GetDlogRes() : nullptr, mItemID, client.right - client.left, columns);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    int32 index = InsertColumn(static_cast<int32>(i), columns[i].title.Get(), columns[i].width, columns[i].flags);
+    if (columns[i].flags & 1) mStretchColumn = index;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "UOS_DlogItem_Uni_List.h"
 #include "UOS_DlogItem_W2K_Simple.h"
 #include "UOS_DlogItem_W2K_List.h"
+#include "UOS_DlogItem_W2K_TreeList.h"
 #include "UOS_ZFKMain.h"
 #include "IOS_Application.h"
 #include "UB_LLArray.h"
@@ -381,6 +382,7 @@ COS_DlogItem_Uni* COS_Dlog_W2K::CreateItem(COS_Dlog* fDlog, int32 fType, int32 f
     case kItemPopup: item = new (std::nothrow) COS_DlogItem_W2K_Popup(fDlog, fItemID); break;
     case kItemProgressBar: item = new (std::nothrow) COS_DlogItem_W2K_ProgressBar(fDlog, fItemID); break;
     case kItemGroup: item = new (std::nothrow) COS_DlogItem_W2K_Group(fDlog, fItemID); break;
+    case kItemTreeList: item = new (std::nothrow) COS_DlogItem_W2K_TreeList(fDlog, fItemID); break;
     default: return nullptr;
   }
   if (!item) return nullptr;
@@ -552,6 +554,7 @@ void COS_Dlog_W2K::InitDialog() {
     for (CB_LLItem* it = dlog->mItems.GetFirst(); it; it = it->GetNext()) {
       COS_DlogItem_Uni* item = static_cast<COS_DlogItem_Uni*>(it);
       if (item->GetType() == kItemList) static_cast<COS_DlogItem_Uni_List*>(item)->SetBackgroundColour(kHostLight);
+      if (item->GetType() == kItemTreeList) static_cast<COS_DlogItem_W2K_TreeList*>(item)->SetBackgroundColour(kHostLight);
     }
   }
   dlog->LoadItemValues();
@@ -584,7 +587,7 @@ void COS_Dlog_W2K::HandleCommand(WPARAM fWParam, LPARAM) {
   mDlog->DlogNotify(1, id, 0);
 }
 
-INT_PTR COS_Dlog_W2K::HandleNotify(NMHDR* fHeader) {
+INT_PTR COS_Dlog_W2K::HandleNotify(WPARAM fWParam, NMHDR* fHeader) {
   UINT code = fHeader->code;
   if (code == HDN_ITEMCLICKA || code == HDN_ITEMCLICKW || code == LVN_COLUMNCLICK) {
     // Header clicks reach the dialog from the list as a column click.
@@ -596,6 +599,9 @@ INT_PTR COS_Dlog_W2K::HandleNotify(NMHDR* fHeader) {
     if (list) return 0;
   }
   int32 id = static_cast<int32>(fHeader->idFrom);
+  // A tree list's in-place editors report with their own ids: the list's id comes first.
+  if (!mDlog->FindTreeListItem(id) && (code == LVN_BEGINDRAG || code == LVN_COLUMNCLICK || code == LVN_ENDLABELEDITA))
+    id = static_cast<int32>(fWParam);
   if (COS_DlogItem_Uni* tree = mDlog->FindTreeListItem(id)) {
     LRESULT r = tree->ParentMessage(mHwnd, WM_NOTIFY, fHeader->idFrom, reinterpret_cast<LPARAM>(fHeader));
     SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
@@ -688,7 +694,7 @@ INT_PTR COS_Dlog_W2K::HandleMessage(UINT fMessage, WPARAM fWParam, LPARAM fLPara
       SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(mFont));
       return 1;
     case WM_NOTIFY:
-      return HandleNotify(reinterpret_cast<NMHDR*>(fLParam));
+      return HandleNotify(fWParam, reinterpret_cast<NMHDR*>(fLParam));
     case WM_COMMAND:
       HandleCommand(fWParam, fLParam);
       return 0;

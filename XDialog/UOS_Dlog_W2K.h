@@ -74,7 +74,7 @@ private:
   INT_PTR HandleMessage(UINT fMessage, WPARAM fWParam, LPARAM fLParam);
   void InitDialog();
   void HandleCommand(WPARAM fWParam, LPARAM fLParam);
-  INT_PTR HandleNotify(NMHDR* fHeader);
+  INT_PTR HandleNotify(WPARAM fWParam, NMHDR* fHeader);
   int32 OpenFlags() const;
   HWND ParentOfDialog();
   // Keeps the window of the frame (or the dialog) inside the screen at top, left.

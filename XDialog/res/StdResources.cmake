@@ -12,4 +12,6 @@ zfk_add_resources(zfk_stdres
     30001 "${stdres}/StdInfo.bmp"
     30002 "${stdres}/StdWarning.bmp"
     30003 "${stdres}/StdError.bmp"
+    30006 "${stdres}/TreeExpanderOpen.bmp"
+    30007 "${stdres}/TreeExpanderClosed.bmp"
     30008 "${stdres}/StdLogoLine.bmp")

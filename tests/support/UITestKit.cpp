@@ -190,6 +190,10 @@ void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutM
   WhenFound([fResID] { return UIDialogWindow(fResID); }, std::move(fAction), fTimeoutMs);
 }
 
+void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+  WhenFound(std::move(fFind), std::move(fAction), fTimeoutMs);
+}
+
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
   std::wstring title(fTitle);
   WhenFound([title] { return FindWindowW(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs);

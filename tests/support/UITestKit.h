@@ -96,6 +96,8 @@ void UIPump(int32 fMilliseconds);
 // Runs the action once the dialog with that resource id is open and shown, from a thread timer
 // (so also inside a modal dialog's own loop). Gives up after the time-out.
 void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+// The same for any window the finder names (a control an in-place editor makes, for example).
+void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // The same for a system dialog box with that title (a message box, for example).
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole

@@ -1,0 +1,55 @@
+#pragma once
+// The records of the tree list: a row record per row (made, owned and freed by its list), the
+// cell texts and values it keeps while out of the view, and the shared image entries of image
+// cells (owned by the list's image registry). Cells and row data are pointer-sized: image cells
+// hold entry pointers and controllers keep pointers as row data.
+#include <windows.h>
+#include <cstdint>
+#include <vector>
+#include "UZFKTypes.h"
+#include "UString.h"
+#include "UWString.h"
+#include "UB_Array.h"
+
+enum { kTreeListMaxColumns = 128, kTreeListMaxIcons = 60 };
+
+// Row kinds.
+enum { kRowLeaf = 0, kRowOpenNode = 1, kRowClosedNode = 2 };
+
+// Cell kinds of a column.
+enum {
+  kCellText = 0, kCellCheck = 1, kCellPopup = 2, kCellEditText = 3, kCellImage = 4, kCellImageText = 5,
+  kCellTree = 6, kCellTreeEdit = 7, kCellTreeImage = 8
+};
+
+// A cell of a row that left the view. Texts are kept wide, as the view holds them.
+struct COS_TreeListSavedCell {
+  CWString text;
+  intptr_t value = 0;
+};
+
+class COS_TreeListNode {
+public:
+  COS_TreeListNode() : mKind(kRowLeaf), mRowData(0), mParent(nullptr), mSortSequence(0), mViewIndex(-1) {
+    ZeroMemory(mCells, sizeof mCells);
+  }
+  COS_TreeListNode(const COS_TreeListNode&) = delete;
+  COS_TreeListNode& operator=(const COS_TreeListNode&) = delete;
+
+  int32 mKind;
+  intptr_t mCells[kTreeListMaxColumns];
+  intptr_t mRowData;
+  COS_TreeListNode* mParent;
+  CB_Array<COS_TreeListNode*> mHiddenChildren;   // only while the children are out of the view
+  std::vector<COS_TreeListSavedCell> mSavedCells;
+  int32 mSortSequence;
+  int32 mViewIndex;   // where the list last saw it in the view; a hint, checked before use
+};
+
+// An image shown by image cells; cells sharing it see the same data value.
+struct COS_TreeListImage {
+  int32 mID = -1;        // bitmap resource id, or -1
+  intptr_t mData = -1;   // -1 when none; the cell value of image cells
+  CString mText;         // the file the bitmap came from, or empty
+  HBITMAP mBitmap = nullptr;
+};
