@@ -5,7 +5,6 @@
 namespace {
 
 enum { kContinueBtn = 2, kCancelBtn = 3, kLockPic = 4 };
-const int32 kAdminWarnDlogID = 30011;
 
 int16 TokenSaysAdmin() {
   HANDLE token = nullptr;
@@ -42,7 +41,7 @@ ZFK_AdminRightsQuery ZFK_SetAdminRightsQuery(ZFK_AdminRightsQuery fQuery) {
 int16 ZFK_CheckAdminRights() {
   if (ZFK_HasAdminRights()) return 1;
   int16 answer = 0;
-  if (COS_DlogMgr* mgr = ZFK_GetDlogMgr()) mgr->OpenDlog(kDlogModal | kDlogFromResource, kAdminWarnDlogID, &answer, nullptr);
+  if (COS_DlogMgr* mgr = ZFK_GetDlogMgr()) mgr->OpenDlog(kDlogModal | kDlogFromResource, kZFKX_AdminWarnDlogID, &answer, nullptr);
   return answer;
 }
 
