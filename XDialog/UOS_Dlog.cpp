@@ -162,8 +162,9 @@ int16 COS_Dlog::Close() {
     mCloseDeferred = 1;
     return 0;
   }
+  // A page closes the dialog it is a page of.
   COS_Dlog* d = this;
-  while (d->mFather && (d->mFather->mOpenFlags & kDlogChildPage)) d = d->mFather;
+  while (d->mFather && (d->mOpenFlags & kDlogChildPage)) d = d->mFather;
   return d->mWindow ? d->mWindow->Close() : int16(errPointerNULL);
 }
 

@@ -3,6 +3,12 @@
 #include "UOS_DlogItem_Uni.h"
 #include "UZFKX_StdMsgWap.h"
 #include "UZFKX_ErrorListWap.h"
+#include "UZFKX_StdUmbenennenWap.h"
+#include "UZFKX_StdSelectWap.h"
+#include "UZFKX_StdPreferences_Tab.h"
+#include "UZFKXAdminRightsWarnWap.h"
+#include "UZFKX_StdUeberWap.h"
+#include "UZFKX_StdUeberVersion_Tab.h"
 #include "UOS_ZFKMain.h"
 #include "UZFKTrace.h"
 #include <vector>
@@ -58,6 +64,30 @@ COS_Dlog* COS_DlogMgr::CreateDlog(COS_Dlog* fFather, int32 fOpenFlags, int32 fRe
         break;
       case kZFKX_StdMsgDlogID:
         dlog = new (std::nothrow) CZFKX_StdMsgWap(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_AskTextDlogID:
+        dlog = new (std::nothrow) CZFKX_StdUmbenennenWap(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_SelectDlogID:
+        dlog = new (std::nothrow) CZFKX_StdSelectWap(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_PreferencesTabID:
+        dlog = new (std::nothrow) CZFKX_StdPreferences_Tab(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_AdminWarnDlogID:
+        dlog = new (std::nothrow) CZFKXAdminRightsWarnWap(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_AboutDlogID:
+        dlog = new (std::nothrow) CZFKX_StdUeberWap(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_AboutVersionPageID:
+        dlog = new (std::nothrow) CZFKX_StdUeberVersion_Tab(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_AboutVideoPageID:
+        dlog = new (std::nothrow) CZFKX_StdUeberVideoLogo_Tab(fResID, fOpenFlags, fParams, fFather);
+        break;
+      case kZFKX_AboutPicturePageID:
+        dlog = new (std::nothrow) CZFKX_StdUeberPicLogo_Tab(fResID, fOpenFlags, fParams, fFather);
         break;
       default:
         break;

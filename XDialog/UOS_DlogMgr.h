@@ -15,7 +15,11 @@ class COS_DlogItem_Uni;
 // Resource ids of the framework's standard dialogs.
 enum {
   kZFKX_ErrorListDlogID = 30000,
+  kZFKX_AskTextDlogID = 30001,
+  kZFKX_SelectDlogID = 30004,
   kZFKX_StdMsgDlogID = 30006,
+  kZFKX_PreferencesTabID = 30008,
+  kZFKX_AdminWarnDlogID = 30011,
   kZFKX_StdStringsID = 30000   // string table XSTR 30000: button texts and default titles
 };
 

@@ -9,6 +9,11 @@
 #include "UOS_DlogItem_W2K_Simple.h"
 #include "UOS_DlogItem_W2K_List.h"
 #include "UOS_DlogItem_W2K_TreeList.h"
+#include "UOS_DlogItem_W2K_Tab.h"
+#include "UOS_DlogItem_W2K_Tree.h"
+#include "UOS_DlogItem_W2K_Splitter.h"
+#include "UOS_DlogItem_W2K_Media.h"
+#include "UOS_DlogItem_W2K_Browser.h"
 #include "UOS_ZFKMain.h"
 #include "IOS_Application.h"
 #include "UB_LLArray.h"
@@ -363,9 +368,18 @@ int16 COS_Dlog_W2K::CloseCancel() {
   return 1;
 }
 
-int16 COS_Dlog_W2K::AddSelFrame(COS_Dlog*, COS_DlogItem_Uni*, int32) {
-  // The selection frame item comes with the tree-list kinds; nothing calls this yet.
-  return NotImplemented();
+int16 COS_Dlog_W2K::AddSelFrame(COS_Dlog* fDlog, COS_DlogItem_Uni* fItem, int32 fFrameID) {
+  if (!fDlog || !fItem) return errPointerNULL;
+  RECT r;
+  fItem->GetRect(r);
+  InflateRect(&r, kFrameBand, kFrameBand);
+  auto* frame = static_cast<COS_DlogItem_Uni_SelFrame*>(CreateItem(fDlog, kItemSelFrame, fFrameID, r.top, r.left,
+                                                                   r.right - r.left, r.bottom - r.top, "", 0, 0));
+  if (!frame) return 29302;
+  frame->Attach(fItem);
+  // Behind the item it surrounds, so the item stays on top of the frame's inner part.
+  SetWindowPos(frame->GetWindow(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return 0;
 }
 
 COS_DlogItem_Uni* COS_Dlog_W2K::CreateItem(COS_Dlog* fDlog, int32 fType, int32 fItemID, int32 fTop,
@@ -383,6 +397,13 @@ COS_DlogItem_Uni* COS_Dlog_W2K::CreateItem(COS_Dlog* fDlog, int32 fType, int32 f
     case kItemProgressBar: item = new (std::nothrow) COS_DlogItem_W2K_ProgressBar(fDlog, fItemID); break;
     case kItemGroup: item = new (std::nothrow) COS_DlogItem_W2K_Group(fDlog, fItemID); break;
     case kItemTreeList: item = new (std::nothrow) COS_DlogItem_W2K_TreeList(fDlog, fItemID); break;
+    case kItemTab: item = new (std::nothrow) COS_DlogItem_W2K_Tab(fDlog, fItemID); break;
+    case kItemTree: item = new (std::nothrow) COS_DlogItem_W2K_Tree(fDlog, fItemID); break;
+    case kItemSelFrame: item = new (std::nothrow) COS_DlogItem_W2K_SelFrame(fDlog, fItemID); break;
+    case kItemBrowser: item = new (std::nothrow) COS_DlogItem_W2K_Browser(fDlog, fItemID); break;
+    case kItemAnimation: item = new (std::nothrow) COS_DlogItem_W2K_Animation(fDlog, fItemID); break;
+    case kItemVideo: item = new (std::nothrow) COS_DlogItem_W2K_Video(fDlog, fItemID); break;
+    case kItemSplitter: item = new (std::nothrow) COS_DlogItem_W2K_Splitter(fDlog, fItemID); break;
     default: return nullptr;
   }
   if (!item) return nullptr;
@@ -606,6 +627,14 @@ INT_PTR COS_Dlog_W2K::HandleNotify(WPARAM fWParam, NMHDR* fHeader) {
     LRESULT r = tree->ParentMessage(mHwnd, WM_NOTIFY, fHeader->idFrom, reinterpret_cast<LPARAM>(fHeader));
     SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
     return 1;
+  }
+  if (code == NM_CLICK || code == NM_DBLCLK) {
+    COS_DlogItem_Uni* tree = mDlog->FindItem(id);
+    if (tree && tree->GetType() == kItemTree) {   // a tree view's clicks are hits of the item
+      mDlog->ItemHit(id, code == NM_DBLCLK ? 1 : 0);
+      mDlog->DlogRefresh();
+      return 0;
+    }
   }
   if (code == NM_CLICK || code == NM_DBLCLK || code == NM_RCLICK || code == NM_RDBLCLK || code == LVN_KEYDOWN) {
     if (mDlog->FindListItem(id) && ::SendMessageW(fHeader->hwndFrom, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) >= 0) {

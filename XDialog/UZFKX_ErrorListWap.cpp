@@ -3,6 +3,7 @@
 #include "UOS_DlogItem_Uni_List.h"
 #include "UOS_DlogItem_Uni_Simple.h"
 #include "UOS_ZFKMain.h"
+#include "UZFKX_StdWapTools.h"
 
 namespace {
 enum { kList = 1, kAlertPic = 2, kOkBtn = 3, kCopyBtn = 4, kLogoPic = 5 };
@@ -12,16 +13,9 @@ CZFKX_ErrorListWap::CZFKX_ErrorListWap(int32 fResID, int32 fOpenFlags, COS_Dlog_
     : COS_Dlog(fResID, fOpenFlags, fParams, fFather) {}
 
 void CZFKX_ErrorListWap::WAPInitialize() {
-  COS_DlogItem_Uni* list = FindListItem(kList);
-  COS_DlogItem_Uni* alert = FindItem(kAlertPic);
-  COS_DlogItem_Uni* logo = FindItem(kLogoPic);
-  if (!list || !alert || !logo || alert->GetType() != kItemPicture || logo->GetType() != kItemPicture ||
-      !FindItem(kOkBtn) || !FindItem(kCopyBtn)) {
-    if (COS_DlogMgr* mgr = ZFK_GetDlogMgr()) mgr->Alert(258, "Error WAP Initalize ( Item is nil )", "Message");
-    return;
-  }
-  static_cast<COS_DlogItem_Uni_Picture*>(alert)->SetPictureID(30001);
-  static_cast<COS_DlogItem_Uni_Picture*>(logo)->SetPictureID(30008);
+  if (!ZFK_WapHasItems(this, {kList, kAlertPic, kLogoPic, kOkBtn, kCopyBtn})) return;
+  ZFK_WapSetBitmap(this, kAlertPic, 30001);
+  ZFK_WapSetBitmap(this, kLogoPic, 30008);
 }
 
 void CZFKX_ErrorListWap::WAPFillItems() {
