@@ -59,6 +59,9 @@ int16 COS_TCP_Socket::NewStream() {
   mSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (mSocket == INVALID_SOCKET) return mLastError = WinsockError();
   ApplyTimeOut();
+  // Request and reply alternate: waiting to gather small sends only delays each exchange.
+  BOOL noDelay = TRUE;
+  setsockopt(mSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   return 0;
 }
 

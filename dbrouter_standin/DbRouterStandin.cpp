@@ -86,9 +86,12 @@ bool ReceiveAll(SOCKET fSocket, void* fBytes, int fCount) {
   return true;
 }
 
+// One send per frame: a length sent apart from its body waits for the peer's delayed ACK.
 bool SendFrame(SOCKET fSocket, uint32 fLength, const void* fBody, int fBodyBytes) {
   uint32 prefix = htonl(fLength);
-  return SendAll(fSocket, &prefix, 4) && SendAll(fSocket, fBody, fBodyBytes);
+  std::string frame(reinterpret_cast<char*>(&prefix), 4);
+  frame.append(static_cast<const char*>(fBody), fBodyBytes);
+  return SendAll(fSocket, frame.data(), int(frame.size()));
 }
 
 // Sends the reply as the fault says; false when the connection is to end.
@@ -150,6 +153,8 @@ int ServeTcp(CRouterRequests& fRequests) {
   for (;;) {
     SOCKET client = accept(listener, nullptr, nullptr);
     if (client == INVALID_SOCKET) return 4;
+    BOOL noDelay = TRUE;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     std::thread(ServeConnection, client, &fRequests).detach();
   }
 }

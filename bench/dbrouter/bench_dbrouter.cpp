@@ -4,6 +4,7 @@
 #include <winsock2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BenchClock.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-const int kSmall = 10000;
-const int kLarge = 100;
+int kSmall = 10000;
+int kLarge = 100;
 
 std::string TreeBytes(CB_LLArray& fTree) {
   COS_DisposeHandle bytes;
@@ -52,6 +53,8 @@ double BareRun(int fPort, const std::string& fLogin, const std::string& fRequest
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(u_short(fPort));
+  BOOL noDelay = TRUE;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
   std::string buffer;
   auto exchange = [&](const std::string& fBytesOut) {
@@ -99,7 +102,12 @@ double SocketRun(int fPort, const char* fSql, int fCount, double& fBytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3) {  // smaller runs: small count, large count
+    kSmall = atoi(argv[1]);
+    kLarge = atoi(argv[2]);
+  }
+  setvbuf(stdout, nullptr, _IONBF, 0);
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string folder = std::string(temp) + "bench_dbrouter";
@@ -121,6 +129,8 @@ int main() {
   }
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
+  printf("router stand-in on port %d\n", port);
+  if (!port) return 2;
   const char* small = "SELECT 1";
   const char* large = "SELECT hex(randomblob(524288))";  // 1 MB of text
   double bytes = 0;
