@@ -8,10 +8,13 @@
 #include "IUNI_PointerList.h"
 #include "IUNI_Tools.h"
 #include "IUNI_WString.h"
+#include "IUNI_ZorbPrefDB.h"
 #include "IWIN_DateTime.h"
+#include "IWIN_DdeMessenger.h"
 #include "IWIN_File.h"
 #include "IWIN_FileSystemItem.h"
 #include "IWIN_FolderScan.h"
+#include "IWIN_HttpDownload.h"
 #include "IWIN_LibraryLoader.h"
 #include "IWIN_Menu.h"
 #include "UOS_ResourceFile.h"
@@ -41,6 +44,9 @@ T* MakePlain() {
 void* ZFK_NewBuiltInObject(COS_ZFKMain* fApp, int32 fType, bool& fBuiltIn) {
   fBuiltIn = true;
   switch (fType) {
+    case kObjDdeMessenger: return MakePlain<IWIN_DdeMessenger>();
+    case kObjHttpDownload: return MakePlain<IWIN_HttpDownload>();
+    case kObjZorbPrefDB: return MakePlain<IUNI_ZorbPrefDB>();
     case kObjMenu:
     case kObjPopupMenu: return static_cast<IOS_ApplicationMenu*>(MakePlain<IWIN_Menu>());
     case kObjLibraryLoader: return MakePlain<IWIN_LibraryLoader>();

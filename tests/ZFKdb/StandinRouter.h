@@ -1,0 +1,38 @@
+#pragma once
+// The database router stand-in as a test fixture: started as a real process with the given
+// options on a fresh SQLite file in a temporary folder, stopped (by its process handle) when
+// the object goes. TCP mode waits for the port the stand-in was given by the system.
+#include <windows.h>
+
+#include <string>
+
+#include "TestFiles.h"
+
+class CB_LLArray;
+
+class StandinRouter {
+public:
+  // fExtra: further options ("--fault drop --fault-at 2"); fFiles: the file exchange, not TCP.
+  explicit StandinRouter(const std::string& fExtra = "", bool fFiles = false);
+  ~StandinRouter();
+  StandinRouter(const StandinRouter&) = delete;
+  StandinRouter& operator=(const StandinRouter&) = delete;
+
+  bool Running() const { return mProcess != nullptr && (mFiles || mPort > 0); }
+  int Port() const { return mPort; }
+  // Connect options for a login to this stand-in.
+  std::string Options(const std::string& fUser = "tester", const std::string& fPass = "s3cr3t") const;
+  const std::string& DBPath() const { return mDB; }
+  const std::string& CmdFile() const { return mCmdFile; }
+  const std::string& ResultFile() const { return mResultFile; }
+  TestTempDir& Dir() { return mDir; }
+  // Every request the stand-in received so far (each a sub-array 100); null when none.
+  CB_LLArray* ReadRecord() const;
+
+private:
+  TestTempDir mDir;
+  std::string mDB, mCmdFile, mResultFile, mRecord;
+  HANDLE mProcess = nullptr;
+  int mPort = 0;
+  bool mFiles;
+};
