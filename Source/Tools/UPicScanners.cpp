@@ -1,0 +1,487 @@
+#include "UPicScanners.h"
+
+#include <windows.h>
+#include <cstdio>
+#include <new>
+
+#include "IOS_Application.h"
+#include "IWIN_FileSystemItem.h"
+#include "UOS_BoxIterator.h"
+#include "UOS_HostCalls.h"
+#include "UOS_ObjectTypes.h"
+#include "UPictureArray.h"
+#include "UPixtrovarMain.h"
+#include "UPrefSettings.h"
+#include "UStringTools.h"
+#include "UZFKLog.h"
+#include "UZFK_FileTools.h"
+
+namespace {
+
+const int32 kExistsTimeoutMs = 1000;
+const int32 kAllPages = -1;
+const int32 kWalkFlags = kFSScanDeep | kFSScanNoProgramTest;
+const char* const kLogWhere = "CPicScanner";
+
+void LogText(const char* fText, const char* fValue) {
+  if (ZFK_IsLogOn()) ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, fText, fValue ? fValue : "");
+}
+
+// Deletes a map whose records live on in another map.
+void DropMapOnly(CB_NamedList*& fMap) {
+  if (fMap) fMap->bNotOwner = 1;
+  delete fMap;
+  fMap = nullptr;
+}
+
+}  // namespace
+
+CPicScanner::CPicScanner(CPrefSettings* fSettings)
+    : mpBoxScanner(nullptr), mFolderScan(nullptr), mFolderState(kSearchEnd), mLastCurrentDocument(-1),
+      mAllBoxes(nullptr), mPrefSet(fSettings), mRecordsWithCandidates(0), mActiveRecords(0), mStaging(nullptr),
+      mStagingCount(0), mCaseSensitive(1), mRecordCursor(-1), mFailedFolders(0), mSearchCut(0), mRelinked(0),
+      mRelinkFailed(0) {
+  // Previews of an earlier dialog are of no use any more.
+  CString folder;
+  GetTmpFilesFolder(folder);
+  CWString wide(folder);
+  IWIN_FileSystemItem::DeleteTree(wide.Get());
+  RemoveDirectoryW(wide.Get());
+  ZFK_CreateFolder(folder.Get());
+}
+
+CPicScanner::~CPicScanner() {
+  delete mpBoxScanner;
+  if (mFolderScan) mFolderScan->Release();
+  delete mAllBoxes;
+  delete mStaging;
+}
+
+void CPicScanner::SetPrefSet(CPrefSettings* fSettings) { mPrefSet = fSettings; }
+
+// ---- the record map ----
+
+CB_NamedList* CPicScanner::NewMap() {
+  CB_NamedList* map = new (std::nothrow) CB_NamedList(mCaseSensitive);
+  if (ZFK_CheckNewObject(map, __FILE__, __LINE__)) return nullptr;
+  return map;
+}
+
+// The map keeps names up to 256 bytes: a longer name (deep umlauts reach that well inside a
+// file name) is keyed by its head and a hash of the whole name, so two long names that share
+// their first 256 bytes stay two records.
+void CPicScanner::MapKey(CWString& fName, CString& fKey) {
+  const char* utf8 = fName.GetUTF8();
+  fKey.Assign(utf8 ? utf8 : "");
+  if (fKey.GetLength() <= kNamedListMaxName) return;
+  CWString folded(fName);
+  if (!mCaseSensitive) folded->ToUpper();
+  uint64 hash = 1469598103934665603ull;
+  for (const char* c = folded.GetUTF8(); c && *c; ++c) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
+  std::string head(fKey.Get(), 230);
+  while (!head.empty() && ((unsigned char)head.back() & 0xC0) == 0x80) head.pop_back();  // whole characters
+  if (!head.empty() && ((unsigned char)head.back() & 0x80)) head.pop_back();
+  char tail[24];
+  snprintf(tail, sizeof tail, "~%016llx", (unsigned long long)hash);
+  fKey.Assign((head + tail).c_str());
+}
+
+CPictureArray* CPicScanner::FindRecord(CWString& fLookupName) {
+  CString key;
+  MapKey(fLookupName, key);
+  void* found = mAllBoxes ? mAllBoxes->GetObject(key.Get()) : nullptr;
+  if (!found && mStaging) found = mStaging->GetObject(key.Get());
+  return static_cast<CPictureArray*>(static_cast<CB_NamedListBase*>(found));
+}
+
+void CPicScanner::MergeStaging() {
+  if (!mStaging || !mAllBoxes) return;
+  for (int32 i = 0; i < mStaging->Count(); ++i) {
+    const char* name = mStaging->GetName(i);
+    mAllBoxes->AddObject(name, static_cast<CB_NamedListBase*>(mStaging->GetObject(name)));
+  }
+  DropMapOnly(mStaging);
+  mStaging = NewMap();
+  mStagingCount = 0;
+}
+
+ZFKErr CPicScanner::StageRecord(CPictureArray* fRecord) {
+  if (mStagingCount > kStagingBatch) MergeStaging();
+  ++mStagingCount;
+  CString key;
+  MapKey(fRecord->mLookupName, key);
+  if (!mStaging || !mStaging->AddObject(key.Get(), fRecord)) {
+    delete fRecord;
+    return 29013;
+  }
+  ++mActiveRecords;
+  return errNoErr;
+}
+
+CPictureArray* CPicScanner::RecordAt(int32 fIndex) {
+  const char* name = mAllBoxes ? mAllBoxes->GetName(fIndex) : nullptr;
+  return name ? static_cast<CPictureArray*>(static_cast<CB_NamedListBase*>(mAllBoxes->GetObject(name))) : nullptr;
+}
+
+int32 CPicScanner::CountRecords() { return mAllBoxes ? mAllBoxes->Count() : 0; }
+
+void CPicScanner::RewindRecords() { mRecordCursor = -1; }
+
+int16 CPicScanner::NextPictureArray(CPictureArray*& fRecord) {
+  fRecord = nullptr;
+  if (mRecordCursor + 1 >= CountRecords()) return 0;
+  fRecord = RecordAt(++mRecordCursor);
+  return 1;
+}
+
+// The next record that has a row in the picture list.
+int16 CPicScanner::NextActiveRecord(CPictureArray*& fRecord) {
+  while (NextPictureArray(fRecord))
+    if (fRecord && !fRecord->mNoInformation) return 1;
+  return 0;
+}
+
+// ---- frame scan ----
+
+ZFKErr CPicScanner::StartIterator() {
+  if (!mPrefSet) return errPointerNULL;
+  delete mpBoxScanner;
+  mpBoxScanner = new (std::nothrow) COS_BoxIterator();
+  if (ZFK_CheckNewObject(mpBoxScanner, __FILE__, __LINE__)) return errNewFailed;
+  mpBoxScanner->Start(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kBoxIterPictureFrames, kAllPages,
+                      mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
+  return errNoErr;
+}
+
+ZFKErr CPicScanner::StartBoxScan() {
+  if (!mPrefSet) return errPointerNULL;
+  bool wildcard = mPrefSet->mWildcardSearchChk != 0;
+  mCaseSensitive = (wildcard && mPrefSet->mWildcardEdit.GetLength() > 0) || (!wildcard && mPrefSet->mCaseSensitive);
+  delete mAllBoxes;
+  delete mStaging;
+  mAllBoxes = NewMap();
+  mStaging = NewMap();
+  mStagingCount = 0;
+  mActiveRecords = 0;
+  RewindRecords();
+  if (!mAllBoxes || !mStaging) return errNewFailed;
+  return StartIterator();
+}
+
+// The frame's state and picture path under the scan's embedding rule; failures are logged.
+ZFKErr CPicScanner::ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus) {
+  fStatus = kPicNone;
+  if (OS_GetPictureBoxStatus(fFrame, &fStatus) != errNoErr) return errFailed;
+  int16 embeddedAllowed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedNone ? 1 : mPrefSet->mUseEmbeddedPicts;
+  ZFKErr err = CPixtrovarMain::GetBoxPicturePath(fFrame, fPath, embeddedAllowed);
+  if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "GetBoxPicturePath", err);
+  return err;
+}
+
+// An embedded picture counts as existing when its source file exists.
+bool CPicScanner::FileExists(CWString& fPath, int32 fStatus) {
+  if (fStatus == kPicEmbedded) return ZFK_FileExistsTimeout(fPath, kExistsTimeoutMs, nullptr) == 1;
+  return fStatus == kPicLinked;
+}
+
+int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
+  fRecord = nullptr;
+  if (!mpBoxScanner || !mPrefSet) return 0;
+  if (!mpBoxScanner->Next()) {
+    MergeStaging();
+    return 0;
+  }
+  int32 frame = mpBoxScanner->GetItem(), status = kPicNone;
+  CWString path, name;
+  if (ReadFrame(frame, path, status)) return 1;
+  CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
+  if (FindRecord(name)) return 1;  // one record per name, made from the first frame with it
+  OS_GetPictureBoxStatus(frame, &status);
+  bool exists = FileExists(path, status);
+  if (mPrefSet->mIgnoreLinkedPictures && exists) return 1;
+  CPictureArray* record = new (std::nothrow) CPictureArray(frame, mpBoxScanner->GetDocument(), mpBoxScanner->IsOnMasterPage(),
+                                                           mPrefSet->mShowPicturePreview, mPrefSet->mShowPictureInformation);
+  if (!record) return 0;  // out of memory ends the scan
+  record->mPicPath.Assign(path);
+  record->mLookupName.Assign(name);
+  record->mFileExist = exists ? 1 : 0;
+  if (StageRecord(record)) return 0;
+  fRecord = record;
+  return 1;
+}
+
+ZFKErr CPicScanner::BeginCollectInfo() {
+  if (!mAllBoxes) return errPointerNULL;
+  LogText("Begin Collect BoxPic Info", nullptr);
+  mLastCurrentDocument = -1;
+  RewindRecords();
+  return errNoErr;
+}
+
+// A record whose document cannot be made current, or whose information cannot be read, is
+// handed out as none and marked, so that nothing later works on a record the user never saw.
+int16 CPicScanner::LoadNextBoxInfo(CPictureArray*& fRecord) {
+  if (!NextPictureArray(fRecord)) return 0;
+  if (!fRecord || (!mPrefSet->mShowPicturePreview && !mPrefSet->mShowPictureInformation)) return 1;
+  ZFKErr err = errNoErr;
+  if (fRecord->mDocuId != mLastCurrentDocument) {
+    IOS_Document* docs = (IOS_Document*)ZFK_NewObject(kHostObjDocument, 0);
+    err = docs ? docs->SetCurrentDoc(fRecord->mDocuId) : (ZFKErr)errPointerNULL;
+    if (docs) docs->Release();
+    if (!err) mLastCurrentDocument = fRecord->mDocuId;
+  }
+  if (!err) err = fRecord->LoadPictureInformation();
+  if (err) {
+    ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadNextBoxInfo", err);
+    fRecord->mNoInformation = 1;
+    --mActiveRecords;
+    fRecord = nullptr;
+  }
+  return 1;
+}
+
+int32 CPicScanner::CountPages() {
+  if (!mPrefSet || !mPrefSet->mAllOpenDocu) return OS_GetPageCount();
+  IOS_Document* docs = (IOS_Document*)ZFK_NewObject(kHostObjDocument, 0);
+  if (!docs) return 0;
+  int32 front = docs->GetFrontDocument(), pages = 0;
+  docs->ResetDocumentIteration();
+  for (int32 doc = docs->GetNextDocument(); doc != -1; doc = docs->GetNextDocument())
+    if (docs->SetCurrentDoc(doc) == 0) pages += OS_GetPageCount();
+  if (front != -1) docs->SetCurrentDoc(front);
+  docs->Release();
+  return pages;
+}
+
+// ---- disk search ----
+
+ZFKErr CPicScanner::StartDiskSearch() {
+  if (!mPrefSet || !mAllBoxes) return errPointerNULL;
+  CPictureArray* record = nullptr;
+  RewindRecords();
+  while (NextPictureArray(record))
+    if (record) record->ClearCandidates();
+  RewindRecords();
+  mFolderState = kNextFolder;
+  mPrefSet->RewindPaths();
+  mRecordsWithCandidates = 0;
+  mFailedFolders = 0;
+  mSearchCut = 0;
+  mPrefSet->LogSet(-1);
+  LogText("HD Search Start", nullptr);
+  return errNoErr;
+}
+
+// Takes the next valid folder and starts its walk: 1 when a walk runs, 0 when no folder is left.
+// A folder that cannot be walked is logged, marked invalid and counted; the search goes on.
+int16 CPicScanner::StartNextFolder() {
+  CWString folder;
+  int32 valid = 0;
+  while (mPrefSet->NextPath(folder, valid)) {
+    if (ZFK_IsLogOn())
+      ZFK_Log(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "Folder [%s] valid [%ld]", folder.GetUTF8(), (long)valid);
+    if (!valid) continue;
+    if (!mFolderScan) mFolderScan = (IWIN_FileSystemItem*)ZFK_NewObject(kObjFileSystemItem, 0);
+    ZFKErr err = mFolderScan ? mFolderScan->SetPath(&folder.mString, 0, 0) : (ZFKErr)errFactoryNoObject;
+    if (!err) err = mFolderScan->StartScan(kWalkFlags);
+    if (!err) {
+      mCurrentFolder.Assign(folder);
+      return 1;
+    }
+    ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "Folder cannot be walked", err);
+    mPrefSet->CurrentPathEntry()->SetInt32(CPrefSettings::_kPathValid, 0);
+    ++mFailedFolders;
+  }
+  return 0;
+}
+
+int16 CPicScanner::NextDiskMatch(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+  fRecord = nullptr;
+  fCandidate = nullptr;
+  if (!mPrefSet || !mAllBoxes) return 0;
+  for (;;) {
+    ZFKErr err = errNoErr;
+    switch (mFolderState) {
+      case kNextFolder:
+        if (!StartNextFolder()) {
+          mFolderState = kSearchEnd;
+          continue;
+        }
+        mFolderState = kWalkFolder;
+        continue;
+      case kWalkFolder:
+        err = NextFolderEntry(fRecord, fCandidate);
+        if (err == errEndOfList) {
+          mFolderState = kNextFolder;
+          continue;
+        }
+        break;
+      case kWildcardCompare:
+        err = MatchWildcard(fRecord, fCandidate);
+        if (err == errEndOfList) {
+          mFolderState = kWalkFolder;
+          continue;
+        }
+        break;
+      default:
+        LogText("HD Search End", nullptr);
+        return 0;
+    }
+    if (err == errNoErr) return 1;
+    // Only a wildcard search without a usable character count gets here: nothing can match.
+    ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "NextDiskMatch", err);
+    mSearchCut = 1;
+    mFolderState = kSearchEnd;
+  }
+}
+
+void CPicScanner::GetCurrentFolder(CWString& fFolder) {
+  if (mFolderScan && mFolderState != kSearchEnd) mFolderScan->GetFolder(&mCurrentFolder.mString);
+  fFolder.Assign(mCurrentFolder);
+}
+
+ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+  int32 attributes = 0;
+  if (!mFolderScan || !mFolderScan->NextEntry(&attributes)) return errEndOfList;
+  if (attributes & kFSItemFolder) {
+    if (ZFK_IsLogOn()) {
+      CWString sub;
+      mFolderScan->GetPath(&sub.mString);
+      LogText("Subfolder:", sub.GetUTF8());
+    }
+    return errNoErr;  // the walk itself enters it
+  }
+  mFolderScan->GetName(&mEntryName.mString);
+  mEntryPath.Assign(L"");
+  if (!mPrefSet->mWildcardSearchChk) return MatchByName(fRecord, fCandidate);
+  if (mPrefSet->mWildcardMatchCnt <= 0) return errBadArgument;
+  RewindRecords();
+  ZFKErr err = MatchWildcard(fRecord, fCandidate);
+  if (err == errEndOfList) return errNoErr;  // the file is passed over
+  mFolderState = kWildcardCompare;
+  return err;
+}
+
+ZFKErr CPicScanner::MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+  CWString name(mEntryName);
+  CPixtrovarMain::MakeFileLookupName(*mPrefSet, name);
+  CPictureArray* record = FindRecord(name);
+  if (!record || record->mNoInformation) return errNoErr;
+  fRecord = record;
+  return AddFoundFile(record, fCandidate);
+}
+
+// The file matches a record when it begins with the record name's first N characters and the
+// rest of it matches the mask from its first character.
+ZFKErr CPicScanner::MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+  int32 n = mPrefSet->mWildcardMatchCnt;
+  CPictureArray* record = nullptr;
+  if (mEntryName.GetLength() < n || !NextPictureArray(record)) return errEndOfList;
+  if (!record || record->mNoInformation || record->mLookupName.GetLength() < n) return errNoErr;
+  const uchar16* name = mEntryName.Get();
+  if (ZFK_WStrCompareN(name, record->mLookupName.Get(), n, 0) != 0) return errNoErr;
+  if (ZFK_WildcardMatchW(mPrefSet->mWildcardEdit.Get() ? mPrefSet->mWildcardEdit.Get() : L"", name + n) < 0)
+    return errNoErr;
+  fRecord = record;
+  return AddFoundFile(record, fCandidate);
+}
+
+ZFKErr CPicScanner::AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate) {
+  if (mEntryPath.GetLength() == 0) mFolderScan->GetPath(&mEntryPath.mString);
+  if (fRecord->HasCandidate(mEntryPath.Get())) {
+    fCandidate = nullptr;
+    return errNoErr;
+  }
+  if (ZFK_IsLogOn() && !mPrefSet->mWildcardSearchChk) {
+    LogText("Found HD Pic: ", mEntryPath.GetUTF8());
+    LogText("For: ", fRecord->mPicPath.GetUTF8());
+  }
+  CWString date;
+  ZFK_GetFileDateW(mEntryPath, date);
+  fCandidate = fRecord->AddCandidate(mEntryPath.Get(), date.Get());
+  if (!fCandidate) return errPointerNULL;
+  if (fRecord->CandidateCount() == 1) ++mRecordsWithCandidates;
+  if (!mPrefSet->mSearchAll && !mPrefSet->mUseLastModified && mRecordsWithCandidates >= mActiveRecords)
+    mFolderState = kSearchEnd;
+  return errNoErr;
+}
+
+// ---- candidate choice ----
+
+int16 CPicScanner::SelectNextCandidate(CPictureArray*& fRecord) {
+  if (!mPrefSet || !NextActiveRecord(fRecord)) return 0;
+  fRecord->SelectCandidate(*mPrefSet);
+  return 1;
+}
+
+// ---- swap ----
+
+ZFKErr CPicScanner::StartSwap() {
+  mRelinked = 0;
+  mRelinkFailed = 0;
+  ZFKErr err = StartIterator();
+  LogText("Start Picture Swap", nullptr);
+  return err;
+}
+
+// Frames whose link is intact stay as they are when linked pictures are ignored, as they got no
+// record; a frame that cannot be shown is passed over rather than ending the swap.
+int16 CPicScanner::NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate, int16 fShow) {
+  fRecord = nullptr;
+  fCandidate = nullptr;
+  if (!mpBoxScanner || !mPrefSet) return 0;
+  while (mpBoxScanner->Next()) {
+    int32 frame = mpBoxScanner->GetItem(), status = kPicNone;
+    CWString path, name;
+    if (ReadFrame(frame, path, status)) continue;
+    CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
+    CPictureArray* record = FindRecord(name);
+    if (!record || record->mNoInformation || !record->mCurUsedPic) continue;
+    if (mPrefSet->mIgnoreLinkedPictures && FileExists(path, status)) continue;
+    if (fShow) {
+      IOS_LayoutHelpers* layout = (IOS_LayoutHelpers*)ZFK_NewObject(kHostObjLayoutHelpers, 0);
+      int16 shown = layout ? layout->SelectItem(frame) : -1;
+      if (layout) layout->Release();
+      if (shown != 0) {
+        ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SelectItem", shown);
+        ++mRelinkFailed;
+        continue;
+      }
+    }
+    fRecord = record;
+    fCandidate = record->mCurUsedPic;
+    return 1;
+  }
+  return 0;
+}
+
+ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) {
+  if (!mpBoxScanner || !fRecord || !fCandidate || !mPrefSet) return errPointerNULL;
+  CWString path(fCandidate->GetCWStringText(CPictureArray::kCandPath));
+  if (path.GetLength() == 0) {
+    ++mRelinkFailed;
+    return -1;
+  }
+  int32 frame = mpBoxScanner->GetItem();
+  int16 embed = OS_IsPictureBoxEmbedded(frame);
+  IOS_Application* host = ZFK_GetHostApplication();
+  if (host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep)
+    embed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0;
+  LogText("Replace:", fRecord->mPicPath.GetUTF8());
+  LogText("With:", path.GetUTF8());
+  ZFKErr err = OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, embed);
+  ZFK_LogInt32(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, "OS_PlacePictureInBox", err);
+  if (err) ++mRelinkFailed;
+  else ++mRelinked;
+  return err;
+}
+
+int32 CPicScanner::CountSwapBoxes() {
+  if (StartSwap()) return 0;
+  int32 count = 0;
+  CPictureArray* record = nullptr;
+  CB_LLArray* candidate = nullptr;
+  while (NextSwapBox(record, candidate, 0)) ++count;
+  mRelinkFailed = 0;
+  return count;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// CPicScanner: the main dialog's work on frames, folders and files, one small step per call so
+// that the dialog's step machine can spread it over timer ticks: the frame scan collects one
+// picture record per distinct picture name, the disk search hands out the files of the set's
+// folders that match a record, the choice preselects a candidate per record, and the swap
+// relinks every frame to its record's chosen candidate. The scanner owns its iterator, its walk
+// and its record map (which owns the records); the settings belong to the application object.
+#include "UB_NamedList.h"
+#include "UString.h"
+#include "UWString.h"
+
+class COS_BoxIterator;
+class CPictureArray;
+class CPrefSettings;
+class CB_LLArray;
+class IWIN_FileSystemItem;
+
+class CPicScanner {
+public:
+  // Disk-search states.
+  enum { kWalkFolder = 2, kNextFolder = 3, kWildcardCompare = 4, kSearchEnd = 5 };
+  // New records are merged into the sorted map in batches of this size.
+  enum { kStagingBatch = 300 };
+
+  explicit CPicScanner(CPrefSettings* fSettings);
+  ~CPicScanner();
+  CPicScanner(const CPicScanner&) = delete;
+  CPicScanner& operator=(const CPicScanner&) = delete;
+
+  void SetPrefSet(CPrefSettings* fSettings);
+
+  // Frame scan. NextBox answers 1 per frame (also for one it passes over), 0 at the end;
+  // LoadNextBoxInfo answers 1 per record (fRecord null when its information failed), 0 after the last.
+  ZFKErr StartBoxScan();
+  int16 NextBox(CPictureArray*& fRecord);
+  ZFKErr BeginCollectInfo();
+  int16 LoadNextBoxInfo(CPictureArray*& fRecord);
+  int32 CountPages();
+
+  // Disk search: 1 while there is work left (fRecord and fCandidate set when a file was found), 0 at the end.
+  ZFKErr StartDiskSearch();
+  int16 NextDiskMatch(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  void GetCurrentFolder(CWString& fFolder);
+  // Folders that could not be walked in the last search (logged and marked invalid), and whether
+  // the search ended before its folders were done (a bad wildcard count).
+  int32 CountFailedFolders() const { return mFailedFolders; }
+  int16 IsSearchCut() const { return mSearchCut; }
+
+  // Candidate choice and plain iteration of the records.
+  void RewindRecords();
+  int16 SelectNextCandidate(CPictureArray*& fRecord);
+  void SetupNextPictureArray() { RewindRecords(); }
+  int16 NextPictureArray(CPictureArray*& fRecord);
+  int32 CountRecords();
+
+  // Swap. NextSwapBox answers 1 with the next frame to relink, 0 at the end. SwapPicture relinks
+  // the iterator's current frame; relinked and failed frames are counted from StartSwap on.
+  ZFKErr StartSwap();
+  int16 NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate, int16 fShow);
+  ZFKErr SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate);
+  int32 CountSwapBoxes();
+  int32 CountRelinked() const { return mRelinked; }
+  int32 CountRelinkFailed() const { return mRelinkFailed; }
+
+  CPictureArray* FindRecord(CWString& fLookupName);
+
+private:
+  ZFKErr StartIterator();
+  ZFKErr ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus);
+  bool FileExists(CWString& fPath, int32 fStatus);
+  ZFKErr StageRecord(CPictureArray* fRecord);
+  void MergeStaging();
+  CB_NamedList* NewMap();
+  void MapKey(CWString& fName, CString& fKey);
+  CPictureArray* RecordAt(int32 fIndex);
+  int16 NextActiveRecord(CPictureArray*& fRecord);
+  int16 StartNextFolder();
+  ZFKErr NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  ZFKErr MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  ZFKErr MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  ZFKErr AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate);
+
+  COS_BoxIterator* mpBoxScanner;
+  IWIN_FileSystemItem* mFolderScan;
+  int32 mFolderState;
+  CWString mCurrentFolder;
+  int32 mLastCurrentDocument;
+  CB_NamedList* mAllBoxes;
+  CPrefSettings* mPrefSet;
+  int32 mRecordsWithCandidates;
+  int32 mActiveRecords;
+  CB_NamedList* mStaging;
+  int32 mStagingCount;
+  int16 mCaseSensitive;
+  int32 mRecordCursor;
+  CWString mEntryName;  // the file the walk answered last
+  CWString mEntryPath;
+  int32 mFailedFolders;
+  int16 mSearchCut;
+  int32 mRelinked;
+  int32 mRelinkFailed;
+};

@@ -1,0 +1,367 @@
+#include "UPictureArray.h"
+
+#include <cmath>
+#include <cstring>
+#include <cwctype>
+#include <new>
+#include <string>
+
+#include "IOS_Application.h"
+#include "IUNI_Handle.h"
+#include "IUNI_NodeTree.h"
+#include "IUNI_PicConvert.h"
+#include "IWIN_FileSystemItem.h"
+#include "UOS_HostCalls.h"
+#include "UOS_ObjectTypes.h"
+#include "UOS_ZFKMain.h"
+#include "UPrefSettings.h"
+#include "UZFKLog.h"
+#include "UZFK_FileTools.h"
+
+namespace {
+
+// The picture-information exchange: request sub-array 10, answer sub-array 20.
+enum { kRequest = 10, kAnswer = 20 };
+enum { kInfoDPI = 100, kInfoModel = 101, kInfoFormat = 102, kInfoFirstDim = 103, kInfoSecondDim = 104 };
+enum { kInfoPreview = 200, kInfoPreviewKind = 201, kInfoFile = 201, kInfoFrame = 202 };
+const int32 kNoDPIRule = -1;
+const int32 kExistsTimeoutMs = 1000;
+
+// A factory or host object released when the scope ends.
+template <class T>
+class Made {
+public:
+  explicit Made(int32 fType) : mObject(static_cast<T*>(ZFK_NewObject(fType, 0))) {}
+  ~Made() {
+    if (mObject) mObject->Release();
+  }
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+  T* operator->() const { return mObject; }
+  T* get() const { return mObject; }
+  explicit operator bool() const { return mObject != nullptr; }
+
+private:
+  T* mObject;
+};
+
+CB_LLArray* ArrayOf(CB_LLItem* fItem) {
+  CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(fItem);
+  return item && item->GetType() == kLLType_Array ? static_cast<CB_LLArray*>(item->GetValue()->GetData()) : nullptr;
+}
+
+// The candidate entry following fItem (or the first from fItem itself when fSelf).
+CB_LLArray* CandidateFrom(CB_LLItem* fItem, bool fSelf) {
+  for (CB_LLItem* it = fSelf ? fItem : (fItem ? fItem->GetNext() : nullptr); it; it = it->GetNext())
+    if (static_cast<CB_LLArrayItem*>(it)->GetID() == CPictureArray::kCandidate && ArrayOf(it)) return ArrayOf(it);
+  return nullptr;
+}
+
+void WideOfAnswer(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, int32 fID, CWString& fOut) {
+  fOut.Assign(L"");
+  fTree->GetWString(fAnswer, fID, &fOut.mString);
+  CPictureArray::CleanDimension(fOut);
+}
+
+}  // namespace
+
+void GetTmpFilesFolder(CString& fPath) {
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  fPath.Assign(main ? main->GetTempFolder().Get() : "");
+  fPath.Append("\\TmpFiles");
+}
+
+CPictureArray::CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, const int16& fCreatePreview,
+                             const int16& fCreateInformation)
+    : mBoxId(fBoxId), mDocuId(fDocuId), mMasterFlag(fMasterFlag), mpCreatePreview(fCreatePreview),
+      mpCreateInformation(fCreateInformation), mStatus(0), mDPI(0), mPageNum(0), mCurUsedPic(nullptr), mRow(nullptr),
+      mFileExist(0), mNoInformation(0) {
+  ReadStatus();
+}
+
+CPictureArray::~CPictureArray() {}
+
+void CPictureArray::ReadStatus() {
+  int32 status = mStatus;
+  if (OS_GetPictureBoxStatus(mBoxId, &status) == errNoErr) mStatus = status;
+}
+
+// ---- texts ----
+
+void CPictureArray::ModelText(int32 fCode, CString& fText) {
+  static const char* const kTexts[] = {"RGB", "CMYK", "Gray", "Other"};
+  if (fCode >= 1 && fCode <= 4) fText.Assign(kTexts[fCode - 1]);
+  else fText.Format("%ld", (long)fCode);
+}
+
+void CPictureArray::FormatText(int32 fCode, CString& fText) {
+  static const char* const kTexts[] = {"DIB", "EPS", "GIF", "JPG", "PCX", "PDF", "PNG", "SC", "PSD", "TIFF", "Other"};
+  if (fCode >= 1 && fCode <= 11) fText.Assign(kTexts[fCode - 1]);
+  else fText.Format("%ld", (long)fCode);
+}
+
+// Up to 1024 bytes the size is shown in bytes: "1024 KB" for a 1024-byte file would be wrong.
+void CPictureArray::FileSizeText(int64 fBytes, CString& fText) {
+  bool inKB = fBytes > 1024;
+  std::string digits = std::to_string(inKB ? (fBytes >> 10) : (fBytes < 0 ? 0 : fBytes));
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(' ');
+    grouped.push_back(digits[i]);
+  }
+  grouped += inKB ? " KB" : " B";
+  fText.Assign(grouped.c_str());
+}
+
+void CPictureArray::CleanDimension(CWString& fText) {
+  std::wstring text = fText.Get() ? fText.Get() : L"";
+  for (wchar_t& c : text)
+    if (c == L',') c = L'.';
+  for (size_t at = text.size(); at-- > 0;) {
+    if (text.size() - at >= 3 && text[at] == L' ' && std::towlower(text[at + 1]) == L'm' &&
+        std::towlower(text[at + 2]) == L'm') {
+      text.resize(at);
+      break;
+    }
+  }
+  fText.Assign(text.c_str(), (int32)text.size());
+}
+
+void CPictureArray::SetFileSizeText(CB_LLArray* fCandidate) {
+  int64 size = 0;
+  Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
+  CWString path(fCandidate->GetCWStringText(kCandPath));
+  if (!item || item->SetPath(&path.mString, 0, 0) != errNoErr || item->GetSize(&size) != errNoErr) size = 0;
+  CString text;
+  FileSizeText(size, text);
+  fCandidate->SetCStringText(kCandSize, text.Get());
+}
+
+// ---- the picture-information exchange ----
+
+int16 CPictureArray::RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath) {
+  if (!mpCreatePreview && !mpCreateInformation) return 1;
+  CB_LLArray* request = fTree ? fTree->GetOrAddArray(nullptr, kRequest) : nullptr;
+  if (!request) return 0;
+  for (int32 id = kInfoDPI; id <= kInfoSecondDim; ++id) fTree->SetLong(request, id, mpCreateInformation ? 1 : 0);
+  fTree->SetLong(request, kInfoPreview, mpCreatePreview ? 1 : 0);
+  if (fPath) fTree->SetWString(request, kInfoFile, fPath);
+  else fTree->SetLong(request, kInfoFrame, mBoxId);
+  Made<IOS_LayoutHelpers> layout(kHostObjLayoutHelpers);
+  if (!layout) return 0;
+  int16 err = layout->GetPictureInformation(fTree);
+  if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "GetPictureInformation", errNewFailed);
+  return err == 0 ? 1 : 0;
+}
+
+ZFKErr CPictureArray::CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath) {
+  Made<IUNI_Handle> bytes(kObjHandle);
+  Made<IUNI_PicConvert> convert(kObjPicConvert);
+  if (!bytes || !convert) return errPointerNULL;
+  CString folder;
+  GetTmpFilesFolder(folder);
+  if (ZFK_MakeTempFileName(folder.Get(), fPath, "PicPreview") != errNoErr) return 29004;
+  // A picture without a preview is no error: the path stays empty.
+  if (fTree->GetBinary(fAnswer, kInfoPreview, bytes.get()) != errNoErr ||
+      convert->ConvertDataToFile(bytes.get(), fTree->GetLong(fAnswer, kInfoPreviewKind, 0), &fPath, kPicDataPreview))
+    fPath.Clear();
+  return errNoErr;
+}
+
+ZFKErr CPictureArray::LoadPictureInformation() {
+  Made<IOS_Layer> layer(kHostObjLayer);
+  Made<IUNI_NodeTree> tree(kObjNodeTree);
+  if (!layer || !tree) return errPointerNULL;
+  ZFKErr result = errNoErr;
+  if (!RequestPictureInfo(tree.get(), nullptr)) {
+    result = kAspectUnknown;  // 29042: the request failed
+  } else if (CB_LLArray* answer = tree->GetArray(nullptr, kAnswer)) {
+    if (mpCreateInformation) {
+      mDPI = tree->GetLong(answer, kInfoDPI, 0);
+      ModelText(tree->GetLong(answer, kInfoModel, 0), mModel);
+      FormatText(tree->GetLong(answer, kInfoFormat, 0), mFormat);
+      WideOfAnswer(tree.get(), answer, kInfoFirstDim, mHeight);
+      WideOfAnswer(tree.get(), answer, kInfoSecondDim, mWidth);
+      mPageNum = OS_GetPageOfBox(mBoxId);
+      result = layer->GetLayerOfItem(mBoxId, &mLayerName);
+    }
+    if (mpCreatePreview) result = CreatePreview(tree.get(), answer, mPreviewPath);
+  }
+  ReadStatus();
+  return result;
+}
+
+ZFKErr CPictureArray::LoadHDPictureInformation(CB_LLArray* fCandidate) {
+  if (!fCandidate) return errPointerNULL;
+  CWString path(fCandidate->GetCWStringText(kCandPath));
+  SetFileSizeText(fCandidate);
+  CWString date;
+  if (ZFK_GetFileDateW(path, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
+  Made<IUNI_NodeTree> tree(kObjNodeTree);
+  if (!tree || !RequestPictureInfo(tree.get(), path.Get())) return errFailed;
+  CB_LLArray* answer = tree->GetArray(nullptr, kAnswer);
+  if (!answer) return errNoErr;
+  if (mpCreateInformation) {
+    CWString dimension;
+    WideOfAnswer(tree.get(), answer, kInfoFirstDim, dimension);
+    fCandidate->SetCWString(kCandHeight, dimension);
+    WideOfAnswer(tree.get(), answer, kInfoSecondDim, dimension);
+    fCandidate->SetCWString(kCandWidth, dimension);
+    fCandidate->SetInt32(kCandDPI, tree->GetLong(answer, kInfoDPI, 0));
+    CString text;
+    ModelText(tree->GetLong(answer, kInfoModel, 0), text);
+    fCandidate->SetCStringText(kCandModel, text.Get());
+    FormatText(tree->GetLong(answer, kInfoFormat, 0), text);
+    fCandidate->SetCStringText(kCandFormat, text.Get());
+  }
+  if (!mpCreatePreview) return errNoErr;
+  CString preview;
+  ZFKErr err = CreatePreview(tree.get(), answer, preview);
+  if (err == errNoErr) fCandidate->SetCStringText(kCandPreview, preview.Get());
+  return err;
+}
+
+// ---- candidates ----
+
+CB_LLArray* CPictureArray::FirstCandidate() { return CandidateFrom(mCandidates.GetFirst(), true); }
+
+CB_LLArray* CPictureArray::NextCandidate(CB_LLArray* fCandidate) {
+  for (CB_LLItem* it = mCandidates.GetFirst(); it; it = it->GetNext())
+    if (ArrayOf(it) == fCandidate) return CandidateFrom(it, false);
+  return nullptr;
+}
+
+int16 CPictureArray::HasCandidate(const uchar16* fPath) {
+  CWString path(fPath ? fPath : L"");
+  for (CB_LLArray* c = FirstCandidate(); c; c = NextCandidate(c))
+    if (path->Compare(c->GetCWStringText(kCandPath)) == 0) return 1;
+  return 0;
+}
+
+int32 CPictureArray::CandidateCount() {
+  int32 n = 0;
+  for (CB_LLItem* it = mCandidates.GetFirst(); it; it = it->GetNext())
+    if (static_cast<CB_LLArrayItem*>(it)->GetID() == kCandidate) ++n;
+  return n;
+}
+
+CB_LLArray* CPictureArray::AddCandidate(const uchar16* fPath, const uchar16* fDate) {
+  if (HasCandidate(fPath)) {
+    ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "File Allready in Array", "");
+    return nullptr;
+  }
+  CB_LLArray* c = mCandidates.AddCB_LLArray(kCandidate, 0);
+  if (!c) return nullptr;
+  c->AddCWStringItem(kCandPath, fPath ? fPath : L"");
+  c->AddCWStringItem(kCandDate, fDate ? fDate : L"");
+  c->AddCWStringItem(kCandHeight, L"");
+  c->AddCWStringItem(kCandWidth, L"");
+  c->AddInt32(kCandDPI, 0);
+  for (int32 id = kCandModel; id <= kCandPreview; ++id) c->AddCString(id, "");
+  return c;
+}
+
+void CPictureArray::RemoveCandidate(CB_LLArray* fCandidate) {
+  if (!fCandidate) return;
+  CWString path(fCandidate->GetCWStringText(kCandPath));
+  ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "Removed File from Array: ", path.GetUTF8());
+  if (mCurUsedPic == fCandidate) mCurUsedPic = nullptr;
+  mCandidates.DeleteCB_LLArray(fCandidate);
+}
+
+void CPictureArray::ClearCandidates() {
+  mCurUsedPic = nullptr;
+  mCandidates.DeleteItems(kCandidate);
+}
+
+CB_LLArray* CPictureArray::AddDroppedPicture(const uchar16* fPath) {
+  CWString path(fPath ? fPath : L"");
+  if (path.GetLength() == 0 || ZFK_FolderExistsTimeout(path, kExistsTimeoutMs, nullptr) == 1 ||
+      ZFK_FileExistsTimeout(path, kExistsTimeoutMs, nullptr) != 1)
+    return nullptr;
+  CWString date;
+  ZFK_GetFileDateW(path, date);
+  CB_LLArray* c = AddCandidate(path.Get(), date.Get());
+  if (!c) return nullptr;
+  ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "AddDroppedPicture: ", path.GetUTF8());
+  if (LoadHDPictureInformation(c) != errNoErr) {
+    RemoveCandidate(c);
+    c = nullptr;
+  }
+  mCurUsedPic = c;
+  return c;
+}
+
+// ---- the automatic choice ----
+
+// Whether a candidate passes the model filter (when given) and the resolution rule (when given).
+bool CPictureArray::Qualifies(CB_LLArray* fCandidate, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
+  if (fModel && strcmp(fCandidate->GetCStringText(kCandModel), const_cast<CString*>(fModel)->Get()) != 0) return false;
+  if (fDPIOperator == kNoDPIRule) return true;
+  int32 dpi = fCandidate->GetValue<int32>(kCandDPI, 0);
+  if (dpi == 0) return false;
+  switch (fDPIOperator) {
+    case CPrefSettings::kDPIEqual: return dpi == fDPI;
+    case CPrefSettings::kDPIAtLeast: return dpi >= fDPI;
+    case CPrefSettings::kDPIAtMost: return dpi <= fDPI;
+    default: return dpi == mDPI;  // as the document's picture
+  }
+}
+
+// The first qualifying candidate, or the newest: a later one wins over best when best has no
+// path, best's file is gone, or it is not older. Files of equal time: the later in the list.
+CB_LLArray* CPictureArray::Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
+  CB_LLArray* best = nullptr;
+  int32 bestTime = 0;
+  bool bestUsable = false;
+  for (CB_LLArray* c = FirstCandidate(); c; c = NextCandidate(c)) {
+    if (!Qualifies(c, fModel, fDPIOperator, fDPI)) continue;
+    CWString path(c->GetCWStringText(kCandPath));
+    if (path.GetLength() == 0) continue;
+    if (!fNewest) return c;
+    int32 time = 0;
+    bool usable = ZFK_GetFileTimeW(path, &time) == errNoErr;
+    if (!best || !bestUsable || (usable && time >= bestTime)) {
+      best = c;
+      bestTime = time;
+      bestUsable = usable;
+    }
+  }
+  return best;
+}
+
+void CPictureArray::SelectByModel(CPrefSettings& fSettings) {
+  static const char* const kWanted[] = {"RGB", "CMYK", "Gray"};
+  CString wanted;
+  int32 row = fSettings.mModelRowData;
+  wanted.Assign(row >= 0 && row <= 2 ? kWanted[row] : mModel.Get());
+  if (wanted.GetLength() == 0) return;
+  mCurUsedPic = Choose(fSettings.mUseLastModified != 0, &wanted, kNoDPIRule, 0);
+}
+
+void CPictureArray::SelectByDPI(CPrefSettings& fSettings) {
+  mCurUsedPic = Choose(fSettings.mUseLastModified != 0, nullptr, fSettings.mDPICompareOperatorRowData, fSettings.mDPI);
+}
+
+void CPictureArray::SelectCandidate(CPrefSettings& fSettings) {
+  if (!fSettings.mAutoAssign || !fSettings.mShowPictureInformation)
+    mCurUsedPic = Choose(fSettings.mUseLastModified != 0, nullptr, kNoDPIRule, 0);
+  else if (fSettings.mAutoAssignRowData == CPrefSettings::kAssignByModel)
+    SelectByModel(fSettings);
+  else if (fSettings.mAutoAssignRowData == CPrefSettings::kAssignByDPI)
+    SelectByDPI(fSettings);
+  if (fSettings.mShowPictureInformation && mCurUsedPic && CheckAspectRatio(mCurUsedPic) == kAspectDiffers)
+    mCurUsedPic = nullptr;
+}
+
+ZFKErr CPictureArray::CheckAspectRatio(CB_LLArray* fCandidate) {
+  if (!fCandidate) return errPointerNULL;
+  CWString height(fCandidate->GetCWStringText(kCandHeight)), width(fCandidate->GetCWStringText(kCandWidth));
+  double recordH = mHeight->ToDouble(), recordW = mWidth->ToDouble();
+  double candH = height->ToDouble(), candW = width->ToDouble();
+  ZFKErr result = errNoErr;
+  if (recordH == 0 || recordW == 0 || candH == 0 || candW == 0) result = kAspectUnknown;
+  else if (std::fabs(recordH / recordW - candH / candW) > 0.01) result = kAspectDiffers;
+  ZFK_LogInt32(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, "CheckAspectRatio", result);
+  return result;
+}

@@ -1,0 +1,134 @@
+// The engine on a test-host document of 10^4 frames naming 2,000 pictures and a tree of 10^5
+// files of which 4,000 match, one engine call at a time as the main dialog's ticks make them.
+// Prints per phase the time, the calls and the longest single call, and the disk search's files
+// per second beside a bare FindFirstFileW walk of the same tree in the same run.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "BenchClock.h"
+#include "PixtrovarStage.h"
+#include "UPicScanners.h"
+#include "UPictureArray.h"
+#include "UPixtrovarMain.h"
+
+namespace {
+
+const int kFrames = 10000, kPictures = 2000, kFiles = 100000, kFolders = 100;
+
+void Touch(const std::wstring& fPath) {
+  HANDLE file = CreateFileW(fPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  CloseHandle(file);
+}
+
+// Files: folder k holds 1,000 files; 40 in each are pictures' names (two files per picture).
+void MakeTree(const std::wstring& fRoot) {
+  CreateDirectoryW(fRoot.c_str(), nullptr);
+  for (int k = 0; k < kFolders; ++k) {
+    wchar_t folder[64];
+    swprintf(folder, 64, L"\\F%03d", k);
+    std::wstring dir = fRoot + folder;
+    CreateDirectoryW(dir.c_str(), nullptr);
+    for (int i = 0; i < kFiles / kFolders; ++i) {
+      wchar_t name[64];
+      int match = k * 40 + i;
+      if (i < 40) swprintf(name, 64, L"\\pic%04d.jpg", match % kPictures);
+      else swprintf(name, 64, L"\\other%06d.dat", k * 1000 + i);
+      Touch(dir + name);
+    }
+  }
+}
+
+long BareWalk(const std::wstring& fFolder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((fFolder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  long files = 0;
+  do {
+    if (data.cFileName[0] == L'.') continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) files += BareWalk(fFolder + L"\\" + data.cFileName);
+    else ++files;
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return files;
+}
+
+// Runs one phase call by call until the step answers 0; prints its figures.
+double Phase(const char* fName, const std::function<int16()>& fStep) {
+  long calls = 0;
+  double longest = 0, start = BenchSeconds();
+  for (;;) {
+    double before = BenchSeconds();
+    int16 more = fStep();
+    double took = BenchSeconds() - before;
+    if (took > longest) longest = took;
+    ++calls;
+    if (!more) break;
+  }
+  double total = BenchSeconds() - start;
+  printf("%-16s %9.3f s %9ld calls  longest call %7.2f ms\n", fName, total, calls, longest * 1000);
+  return total;
+}
+
+}  // namespace
+
+int main() {
+  ToolSession session;
+  TestTempDir files;
+  std::wstring root;
+  for (char c : files.Path()) root.push_back((wchar_t)(unsigned char)c);
+  root += L"\\Tree";
+  printf("making %d files ...\n", kFiles);
+  MakeTree(root);
+
+  TestDocument doc{1, 100, 0, {{"Layer 1", true, false}}, {}};
+  for (int i = 0; i < kFrames; ++i) {
+    wchar_t link[64];
+    swprintf(link, 64, L"C:\\Gone\\pic%04d.tif", i % kPictures);
+    doc.mFrames.push_back({1000 + i, 1 + i % 100, false, "Layer 1", link, false, 300, 1, 10, 200, 100});
+  }
+  session.mHost.mDocuments.push_back(doc);
+  session.mHost.mFrontDocument = 1;
+  CPixtrovarMain* app = session.Load();
+  if (!app) {
+    printf("the staged module did not load\n");
+    return 1;
+  }
+  CPrefSettings& set = app->PREFSET;
+  set.mIgnoreSuffix = 0;
+  set.mShowPictureInformation = 0;
+  set.mShowPicturePreview = 0;
+  set.mSearchAll = 1;
+  set.AddPath(root.c_str(), 1);
+  CPicScanner scanner(&set);
+  CPictureArray* record = nullptr;
+  CB_LLArray* candidate = nullptr;
+
+  scanner.StartBoxScan();
+  Phase("frame scan", [&] { return scanner.NextBox(record); });
+  scanner.BeginCollectInfo();
+  Phase("collect records", [&] { return scanner.LoadNextBoxInfo(record); });
+  long found = 0;
+  scanner.StartDiskSearch();
+  double search = Phase("disk search", [&] {
+    int16 more = scanner.NextDiskMatch(record, candidate);
+    if (candidate) ++found;
+    return more;
+  });
+  scanner.RewindRecords();
+  Phase("choice", [&] { return scanner.SelectNextCandidate(record); });
+  scanner.StartSwap();
+  Phase("swap", [&] {
+    if (!scanner.NextSwapBox(record, candidate, 0)) return (int16)0;
+    scanner.SwapPicture(record, candidate);
+    return (int16)1;
+  });
+  double start = BenchSeconds();
+  long walked = BareWalk(root);
+  double bare = BenchSeconds() - start;
+  printf("records %ld, files found %ld, frames relinked %ld\n", (long)scanner.CountRecords(), found,
+         (long)scanner.CountRelinked());
+  printf("disk search %10.0f files/s   bare FindFirstFileW walk %10.0f files/s   ratio %.2f\n", kFiles / search,
+         walked / bare, (kFiles / search) / (walked / bare));
+  return 0;
+}

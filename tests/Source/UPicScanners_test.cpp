@@ -1,0 +1,333 @@
+// The engine end to end in the test host, driven call by call as the main dialog drives it: a
+// document with frames of every kind, a folder tree of candidate files, the frame scan, the disk
+// search with candidate information, the automatic choice under each rule, and the relink.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "PixtrovarStage.h"
+#include "TestPictures.h"
+#include "UPicScanners.h"
+#include "UPictureArray.h"
+#include "UPixtrovarMain.h"
+
+namespace {
+
+std::wstring Wide(const std::string& fText) {
+  int n = MultiByteToWideChar(CP_ACP, 0, fText.c_str(), -1, nullptr, 0);
+  std::wstring wide((size_t)n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, fText.c_str(), -1, &wide[0], n);
+  wide.resize((size_t)n - 1);
+  return wide;
+}
+
+void SetTime(const std::wstring& fPath, int fHoursAgo) {
+  HANDLE file = CreateFileW(fPath.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  FILETIME time;
+  SystemTimeToFileTime(&now, &time);
+  ULARGE_INTEGER value{{time.dwLowDateTime, time.dwHighDateTime}};
+  value.QuadPart -= (ULONGLONG)fHoursAgo * 3600ull * 10000000ull;
+  time = {value.LowPart, value.HighPart};
+  SetFileTime(file, nullptr, nullptr, &time);
+  CloseHandle(file);
+}
+
+const std::wstring kLongName = std::wstring(70, L'ä') + L"_long";  // over 256 bytes as UTF-8
+
+// The fixture's files: the document's links below Old\ (missing) and Pics\ (present), the
+// search folders Gone\ (listed as valid, but not there) and Pics\.
+class EngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mApp = mSession.Load();
+    ASSERT_NE(mApp, nullptr);
+    mScanner.reset(new CPicScanner(&Set()));
+    mRoot = Wide(mFiles.Path());
+    CreateDirectoryW((mRoot + L"\\Pics").c_str(), nullptr);
+    CreateDirectoryW((mRoot + L"\\Pics\\Sub").c_str(), nullptr);
+    CreateDirectoryW((mRoot + L"\\Pics\\Sub\\Deeper").c_str(), nullptr);
+    std::wstring deep = mRoot + L"\\Pics";
+    for (const wchar_t* part : {L"\\Jahrgang 2024 Frühling", L"\\Kunden und Aufträge", L"\\Müller GmbH Katalog"}) {
+      deep += part;
+      CreateDirectoryW(deep.c_str(), nullptr);
+    }
+    Picture(L"Pics\\photo.tif", TestPicFormat::Tiff, TestPicPixels::Rgb, 200, 100, 300, 30);
+    Picture(L"Pics\\Sub\\photo.tif", TestPicFormat::Tiff, TestPicPixels::Cmyk, 400, 200, 150, 20);
+    Picture(L"Pics\\Sub\\Deeper\\photo.png", TestPicFormat::Png, TestPicPixels::Gray, 200, 90, 72, 10);
+    Picture(L"Pics\\PHOTO.bmp", TestPicFormat::Bmp, TestPicPixels::Rgb, 40, 20, 96, 5);
+    ASSERT_TRUE(TestWriteText(mFiles.File("Pics\\photo"), "not a picture"));  // no suffix
+    SetTime(mRoot + L"\\Pics\\photo", 40);
+    Picture(L"Pics\\modified.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+    Picture(L"Pics\\intact.png", TestPicFormat::Png, TestPicPixels::Rgb, 30, 30, 72, 1);
+    Picture(L"Pics\\pasteboard.gif", TestPicFormat::Gif, TestPicPixels::Indexed, 30, 30, 72, 1);
+    Picture(L"Pics\\Grüße.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+    Picture(deep.substr(mRoot.size() + 1) + L"\\" + kLongName + L".jpg", TestPicFormat::Jpeg, TestPicPixels::Gray, 30, 30, 72, 1);
+    for (const wchar_t* name : {L"master.jpg", L"hidden.jpg", L"locked.jpg", L"embedded.jpg"})
+      Picture(std::wstring(L"Pics\\") + name, TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+
+    TestDocument doc{1, 2, 1, {{"Visible", true, false}, {"Hidden", false, false}, {"Locked", true, true}}, {}};
+    auto frame = [&](int32 fUID, int32 fPage, bool fMaster, const char* fLayer, const std::wstring& fLink, bool fEmbedded) {
+      doc.mFrames.push_back({fUID, fPage, fMaster, fLayer, fLink.empty() ? L"" : mRoot + L"\\" + fLink, fEmbedded, 300, 1,
+                             10, 200, 100});
+    };
+    frame(101, 1, false, "Visible", L"Old\\photo.tif", false);  // missing
+    frame(102, 1, false, "Visible", L"Pics\\modified.jpg", false);
+    frame(103, 2, false, "Visible", L"Pics\\intact.png", false);
+    frame(104, 1, false, "Visible", L"Old\\embedded.tif", true);
+    frame(105, 1, true, "Visible", L"Old\\master.jpg", false);
+    frame(106, 1, false, "Hidden", L"Old\\hidden.jpg", false);
+    frame(107, 1, false, "Locked", L"Old\\locked.jpg", false);
+    frame(108, -1, false, "Visible", L"Old\\pasteboard.jpg", false);
+    frame(109, 2, false, "Visible", L"Old\\photo.eps", false);  // the same picture name
+    frame(110, 2, false, "Visible", L"", false);                 // empty
+    frame(111, 2, false, "Visible", L"Old\\Grüße.tif", false);
+    frame(112, 2, false, "Visible", L"Old\\" + kLongName + L".psd", false);
+    mSession.mHost.mDocuments.push_back(doc);
+    mSession.mHost.mFrontDocument = 1;
+
+    Set().mIgnoreSuffix = 0;  // names are compared without their suffix
+    Set().AddPath((mRoot + L"\\Gone").c_str(), 1);
+    Set().AddPath((mRoot + L"\\Pics").c_str(), 1);
+  }
+
+  void Picture(const std::wstring& fLeaf, TestPicFormat fFormat, TestPicPixels fPixels, unsigned fW, unsigned fH,
+               double fDpi, int fHoursAgo) {
+    std::string temp = mFiles.File("made.tmp");
+    ASSERT_TRUE(TestWritePicture(temp, fFormat, fPixels, fW, fH, fDpi));
+    std::wstring path = mRoot + L"\\" + fLeaf;
+    ASSERT_TRUE(MoveFileExW(Wide(temp).c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    SetTime(path, fHoursAgo);
+  }
+
+  CPrefSettings& Set() { return mApp->PREFSET; }
+  std::wstring Leaf(CB_LLArray* fCandidate) {
+    std::wstring path = fCandidate ? fCandidate->GetCWStringText(CPictureArray::kCandPath) : L"";
+    return path.empty() ? L"" : path.substr(path.find(L"\\Pics\\") + 6);
+  }
+  CPictureArray* Record(const wchar_t* fName) {
+    CWString name(fName);
+    return mScanner->FindRecord(name);
+  }
+
+  // The frame scan as the dialog runs it: every frame, then the information of every record.
+  std::vector<std::wstring> ScanFrames() {
+    std::vector<std::wstring> shown;
+    CPictureArray* record = nullptr;
+    EXPECT_EQ(mScanner->StartBoxScan(), 0);
+    while (mScanner->NextBox(record)) {}
+    EXPECT_EQ(mScanner->BeginCollectInfo(), 0);
+    while (mScanner->LoadNextBoxInfo(record))
+      if (record) shown.push_back(record->mLookupName.Get());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+  }
+  // The disk search, loading each found file's information as the dialog does.
+  int32 Search() {
+    EXPECT_EQ(mScanner->StartDiskSearch(), 0);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    int32 found = 0;
+    while (mScanner->NextDiskMatch(record, candidate))
+      if (record && candidate) {
+        record->LoadHDPictureInformation(candidate);
+        ++found;
+      }
+    return found;
+  }
+  void Choose() {
+    CPictureArray* record = nullptr;
+    mScanner->RewindRecords();
+    while (mScanner->SelectNextCandidate(record)) {}
+  }
+  void Swap() {
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    ASSERT_EQ(mScanner->StartSwap(), 0);
+    while (mScanner->NextSwapBox(record, candidate, 0)) mScanner->SwapPicture(record, candidate);
+  }
+  CB_LLArray* CandidateNamed(CPictureArray* fRecord, const std::wstring& fLeaf) {
+    for (CB_LLArray* c = fRecord->FirstCandidate(); c; c = fRecord->NextCandidate(c))
+      if (Leaf(c) == fLeaf) return c;
+    return nullptr;
+  }
+
+  ToolSession mSession;
+  CPixtrovarMain* mApp = nullptr;
+  TestTempDir mFiles;
+  std::wstring mRoot;
+  std::unique_ptr<CPicScanner> mScanner;  // made once the module runs: it prepares the preview folder
+};
+
+}  // namespace
+
+TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
+  mScanner->SetPrefSet(&Set());
+  // Defaults: visible, unlocked layers of document pages, no embedded pictures, case-sensitive.
+  EXPECT_EQ(ScanFrames(), std::vector<std::wstring>({L"Grüße", L"intact", L"modified", L"pasteboard", L"photo", kLongName}));
+  CPictureArray* photo = Record(L"photo");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->mBoxId, 101);  // the first frame showing it
+  EXPECT_EQ(photo->mStatus, kPicMissing);
+  EXPECT_EQ(photo->mFileExist, 0);
+  EXPECT_STREQ(photo->mModel.Get(), "RGB");
+  EXPECT_EQ(photo->mDPI, 300);
+  EXPECT_EQ(std::wstring(photo->mHeight.Get()), L"16.93");
+  EXPECT_STREQ(photo->mLayerName.Get(), "Visible");
+  EXPECT_EQ(photo->mPageNum, 1);
+  EXPECT_EQ(Record(L"pasteboard")->mPageNum, -1);
+  EXPECT_EQ(Record(L"modified")->mFileExist, 1);
+
+  EXPECT_GE(Search(), 9);
+  // The folder that is not there is logged, marked and passed; the next folder is searched.
+  EXPECT_EQ(mScanner->CountFailedFolders(), 1);
+  Set().RewindPaths();
+  CWString folder;
+  int32 valid = -1;
+  ASSERT_TRUE(Set().NextPath(folder, valid));
+  EXPECT_EQ(valid, 0);
+
+  // Upper case does not match a case-sensitive search; the file without suffix does.
+  EXPECT_EQ(photo->CandidateCount(), 4);
+  EXPECT_EQ(CandidateNamed(photo, L"PHOTO.bmp"), nullptr);
+  CB_LLArray* tif = CandidateNamed(photo, L"photo.tif");
+  CB_LLArray* jpg = CandidateNamed(photo, L"Sub\\photo.tif");
+  CB_LLArray* png = CandidateNamed(photo, L"Sub\\Deeper\\photo.png");
+  CB_LLArray* text = CandidateNamed(photo, L"photo");
+  ASSERT_TRUE(tif && jpg && png && text);
+  EXPECT_STREQ(tif->GetCStringText(CPictureArray::kCandModel), "RGB");
+  EXPECT_STREQ(tif->GetCStringText(CPictureArray::kCandFormat), "TIFF");
+  EXPECT_EQ(tif->GetValue<int32>(CPictureArray::kCandDPI, 0), 300);
+  EXPECT_EQ(std::wstring(tif->GetCWStringText(CPictureArray::kCandHeight)), L"16.93");
+  EXPECT_STREQ(jpg->GetCStringText(CPictureArray::kCandModel), "CMYK");
+  EXPECT_EQ(jpg->GetValue<int32>(CPictureArray::kCandDPI, 0), 150);
+  EXPECT_STREQ(png->GetCStringText(CPictureArray::kCandModel), "Gray");
+  // The file that is no picture is shown with its path, date and size only.
+  EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandModel), "");
+  EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandSize), "13 B");
+  EXPECT_STRNE(text->GetCStringText(CPictureArray::kCandDate), "");
+  ASSERT_EQ(Record(L"Grüße")->CandidateCount(), 1);
+  ASSERT_EQ(Record(kLongName.c_str())->CandidateCount(), 1);
+  EXPECT_STREQ(Record(kLongName.c_str())->FirstCandidate()->GetCStringText(CPictureArray::kCandModel), "Gray");
+
+  // The newest of each record (no aspect check without information); every frame showing a
+  // picture goes to its record's file. The host refuses one file: counted as failed, never as
+  // relinked.
+  Set().mShowPictureInformation = 0;
+  Choose();
+  EXPECT_EQ(photo->mCurUsedPic, png);
+  CB_LLArray* intact = Record(L"intact")->mCurUsedPic;
+  ASSERT_NE(intact, nullptr);
+  mSession.mHost.mRefusePlacePath = intact->GetCWStringText(CPictureArray::kCandPath);
+  Swap();
+  TestHost& host = mSession.mHost;
+  EXPECT_EQ(host.FindDocument(1)->mFrames[0].mLink, std::wstring(png->GetCWStringText(CPictureArray::kCandPath)));
+  EXPECT_EQ(host.FindDocument(1)->mFrames[8].mLink, std::wstring(png->GetCWStringText(CPictureArray::kCandPath)));
+  EXPECT_EQ(host.FindDocument(1)->mFrames[2].mLink, mRoot + L"\\Pics\\intact.png");
+  EXPECT_EQ(host.FindDocument(1)->mFrames[3].mLink, mRoot + L"\\Old\\embedded.tif");  // not scanned
+  EXPECT_EQ(mScanner->CountRelinkFailed(), 1);
+  EXPECT_EQ(mScanner->CountRelinked(), host.mPlaceCount);
+  EXPECT_EQ(host.mPlaceCount, 6);  // photo twice, modified, pasteboard, Grüße, the long name
+}
+
+// Which frames make records, by the document switches and the name rules.
+TEST_F(EngineTest, TheSwitchesChooseTheFramesAndTheNameRules) {
+  mScanner->SetPrefSet(&Set());
+  Set().mUseMasterPages = 1;
+  Set().mUseProtectedLayer = 1;
+  Set().mOnlyVisibleLayer = 0;
+  Set().mUseEmbeddedPicts = 1;
+  Set().mCaseSensitive = 0;
+  std::vector<std::wstring> all = ScanFrames();
+  for (const wchar_t* name : {L"embedded", L"hidden", L"locked", L"master"})
+    EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
+  EXPECT_EQ(Record(L"master")->mMasterFlag, 1);
+  Search();
+  EXPECT_NE(CandidateNamed(Record(L"PHOTO"), L"PHOTO.bmp"), nullptr);  // case ignored
+
+  // Intact links make no record when linked pictures are ignored.
+  Set().mIgnoreLinkedPictures = 1;
+  all = ScanFrames();
+  EXPECT_EQ(std::find(all.begin(), all.end(), L"intact"), all.end());
+  EXPECT_EQ(std::find(all.begin(), all.end(), L"modified"), all.end());
+
+  // With the suffix used, photo.tif and photo.eps are two pictures.
+  Set().mIgnoreSuffix = 1;
+  all = ScanFrames();
+  EXPECT_NE(std::find(all.begin(), all.end(), L"photo.tif"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), L"photo.eps"), all.end());
+}
+
+// The preselection under each rule, on the record of photo (RGB, 300 dpi, 2:1) and its four
+// candidates: photo.tif RGB 300 dpi 2:1 (30 h old), Sub\photo.tif CMYK 150 dpi 2:1 (20 h),
+// photo.png Gray 72 dpi 20:9 (10 h), and "photo", no picture (40 h).
+TEST_F(EngineTest, PreselectsByEachRule) {
+  mScanner->SetPrefSet(&Set());
+  ScanFrames();
+  Search();
+  CPictureArray* photo = Record(L"photo");
+  ASSERT_NE(photo, nullptr);
+  struct Case {
+    const char* mName;
+    std::function<void(CPrefSettings&)> mRule;
+    const wchar_t* mChosen;  // empty: none
+  };
+  const Case cases[] = {
+      {"newest, then the aspect check drops it", [](CPrefSettings&) {}, L""},
+      {"newest without information", [](CPrefSettings& s) { s.mShowPictureInformation = 0; }, L"Sub\\Deeper\\photo.png"},
+      {"automatic without information is the newest",
+       [](CPrefSettings& s) { s.mAutoAssign = 1; s.mShowPictureInformation = 0; }, L"Sub\\Deeper\\photo.png"},
+      {"model CMYK", [](CPrefSettings& s) { s.mAutoAssign = 1; s.mModelRowData = CPrefSettings::kModelCMYK; }, L"Sub\\photo.tif"},
+      {"model as the document's", [](CPrefSettings& s) { s.mAutoAssign = 1; s.mModelRowData = CPrefSettings::kModelAsDocument; },
+       L"photo.tif"},
+      {"model Gray, then the aspect check drops it",
+       [](CPrefSettings& s) { s.mAutoAssign = 1; s.mModelRowData = CPrefSettings::kModelGray; }, L""},
+      {"at least 200 dpi",
+       [](CPrefSettings& s) { s.mAutoAssign = 1; s.mAutoAssignRowData = 1; s.mDPICompareOperatorRowData = 1; s.mDPI = 200; },
+       L"photo.tif"},
+      {"exactly 150 dpi",
+       [](CPrefSettings& s) { s.mAutoAssign = 1; s.mAutoAssignRowData = 1; s.mDPICompareOperatorRowData = 0; s.mDPI = 150; },
+       L"Sub\\photo.tif"},
+      {"at most 150 dpi, the first found",
+       [](CPrefSettings& s) {
+         s.mAutoAssign = 1; s.mAutoAssignRowData = 1; s.mDPICompareOperatorRowData = 2; s.mDPI = 100; s.mUseLastModified = 0;
+       },
+       L""},
+      {"as the document's resolution",
+       [](CPrefSettings& s) { s.mAutoAssign = 1; s.mAutoAssignRowData = 1; s.mDPICompareOperatorRowData = 3; }, L"photo.tif"},
+      {"no resolution qualifies", [](CPrefSettings& s) { s.mAutoAssign = 1; s.mAutoAssignRowData = 1; s.mDPI = 600; }, L""},
+  };
+  for (const Case& c : cases) {
+    Set().SetDefaults();
+    Set().mIgnoreSuffix = 0;
+    c.mRule(Set());
+    photo->SelectCandidate(Set());
+    EXPECT_EQ(Leaf(photo->mCurUsedPic), c.mChosen) << c.mName;
+  }
+}
+
+TEST(PictureTexts, SizesDimensionsAndCodes) {
+  const std::pair<int64, const char*> sizes[] = {{0, "0 B"}, {1024, "1 024 B"}, {1025, "1 KB"}, {1048576, "1 024 KB"},
+                                                 {5ll << 30, "5 242 880 KB"}};
+  for (const auto& s : sizes) {
+    CString text;
+    CPictureArray::FileSizeText(s.first, text);
+    EXPECT_STREQ(text.Get(), s.second) << s.first;
+  }
+  const std::pair<const wchar_t*, const wchar_t*> dims[] = {{L"12,5 mm", L"12.5"}, {L"3.00 MM", L"3.00"}, {L"7", L"7"},
+                                                            {L"1 mm 2 mm", L"1 mm 2"}};
+  for (const auto& d : dims) {
+    CWString text(d.first);
+    CPictureArray::CleanDimension(text);
+    EXPECT_EQ(std::wstring(text.Get()), d.second) << d.first;
+  }
+  CString text;
+  CPictureArray::ModelText(2, text);
+  EXPECT_STREQ(text.Get(), "CMYK");
+  CPictureArray::FormatText(10, text);
+  EXPECT_STREQ(text.Get(), "TIFF");
+  CPictureArray::FormatText(42, text);
+  EXPECT_STREQ(text.Get(), "42");
+}

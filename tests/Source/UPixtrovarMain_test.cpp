@@ -1,0 +1,101 @@
+// The tool's application object in the test host: its menu, its commands and the image-module gate.
+#include <gtest/gtest.h>
+
+#include "PixtrovarStage.h"
+#include "UITestKit.h"
+#include "UPixtrovarMain.h"
+
+namespace {
+
+std::vector<std::string> ItemNames(const TestHost& fHost, const std::string& fPath) {
+  std::vector<std::string> names;
+  for (const TestMenuItem& item : fHost.mMenuItems)
+    if (item.mPath == fPath) names.push_back(item.mName);
+  return names;
+}
+
+BOOL CALLBACK CollectText(HWND fWindow, LPARAM fTexts) {
+  char text[512];
+  GetWindowTextA(fWindow, text, sizeof text);
+  reinterpret_cast<std::string*>(fTexts)->append(text).append("\n");
+  return TRUE;
+}
+
+// A staged file taken away for one test and put back whatever happens.
+class StagedFileAway {
+public:
+  explicit StagedFileAway(const std::string& fPath) : mPath(fPath) { MoveFileA(mPath.c_str(), (mPath + ".bak").c_str()); }
+  ~StagedFileAway() { MoveFileA((mPath + ".bak").c_str(), mPath.c_str()); }
+
+private:
+  std::string mPath;
+};
+
+}  // namespace
+
+TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
+  ToolSession session;
+  session.mHost.mDocuments.push_back({1, 2, 1, {{"Layer 1", true, false}}, {}});
+  session.mHost.mFrontDocument = 1;
+  CPixtrovarMain* app = session.Load();
+  ASSERT_NE(app, nullptr);
+  TestHost& host = session.mHost;
+  EXPECT_EQ(ItemNames(host, "Main:Plugin_Menu"), std::vector<std::string>({"Pixtrovar"}));
+  EXPECT_TRUE(host.FindMenuItem("Pixtrovar")->mIsSubMenu);
+  // No manual file is installed: no documentation entry.
+  EXPECT_EQ(ItemNames(host, "Main:Plugin_Menu:Pixtrovar"),
+            std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "-", "About..."}));
+  EXPECT_EQ(app->GetDocumentationItem(), -1);
+
+  host.mDocuments.clear();
+  app->UpdateMenus(0);
+  EXPECT_EQ(host.FindMenuItem("Show Pixtrovar ")->mEnabled, 0);
+  EXPECT_EQ(host.FindMenuItem("Search and replace")->mEnabled, 0);
+  EXPECT_EQ(host.FindMenuItem("About...")->mEnabled, 1);
+  host.mDocuments.push_back({1, 2, 1, {{"Layer 1", true, false}}, {}});
+  app->UpdateMenus(0);
+  EXPECT_EQ(host.FindMenuItem("Show Pixtrovar ")->mEnabled, 1);
+
+  // The dialogs are not there yet: the commands come back at once and leave the front document.
+  host.mDocuments.push_back({2, 1, 0, {{"Layer 1", true, false}}, {}});
+  host.mFrontDocument = 2;
+  EXPECT_EQ(app->DoMenuCommand(app->GetShowToolItem(), 0), 0);
+  EXPECT_EQ(app->DoMenuCommand(app->GetFindReplaceItem(), 0), 0);
+  EXPECT_EQ(app->DoMenuCommand(684487, 0), 0);  // no item of the tool
+  EXPECT_EQ(host.mFrontDocument, 2);
+}
+
+// The manual lies in the maker's folder below the module folder, one file per language.
+TEST(ToolMenu, OffersTheManualOfTheLanguageWhenItIsInstalled) {
+  for (int16 language : {1, 2}) {
+    ToolSession session;
+    std::string folder = StageQuenvar().substr(0, StageQuenvar().rfind("\\Plug-Ins")) + "\\Quenvar";
+    std::string manual = folder + (language == 1 ? "\\Pixtrovar_D.pdf" : "\\Pixtrovar_GB.pdf");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(TestWriteText(manual, "%PDF-1.4\n"));
+    CPixtrovarMain* app = session.Load(true, language);
+    DeleteFileA(manual.c_str());
+    RemoveDirectoryA(folder.c_str());
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(app->GetDocumentationItem(), -1) << language;
+    EXPECT_EQ(app->GetManualPath().Get(), manual);
+  }
+}
+
+// Without the image module the tool says so and offers no command, instead of failing later.
+TEST(ToolGate, WithoutTheImageModuleTheToolSaysSoAndBuildsNoMenu) {
+  ToolSession session;
+  StagedFileAway away(StagedPluginFolder() + "\\ZFK_Images.xdll");
+  std::string shown;
+  UIWhenWindow(L"Message", [&shown](HWND fDialog) {
+    EnumChildWindows(fDialog, CollectText, reinterpret_cast<LPARAM>(&shown));
+    UICloseBox(fDialog);
+  });
+  CPixtrovarMain* app = session.Load();
+  ASSERT_NE(app, nullptr);
+  EXPECT_NE(shown.find("ZFK_Images.xdll could not be load."), std::string::npos) << shown;
+  EXPECT_EQ(app->GetStateFlags(), (int32)CPixtrovarMain::kImageModuleMissing);
+  EXPECT_TRUE(session.mHost.mMenuItems.empty());
+  EXPECT_EQ(app->UpdateMenus(0), 0);
+  EXPECT_EQ(app->DoMenuCommand(684301, 0), 0);
+}
