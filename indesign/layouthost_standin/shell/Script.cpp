@@ -192,6 +192,10 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
       }
     return (fWhy = "no menu " + a[0], false);
   }
+  if (c == "close-menu") {
+    EndMenu();
+    return true;
+  }
   if (c == "pump") {
     while (HostRuntime::RunIdle()) {
     }

@@ -3,7 +3,7 @@
 // modal loops (menus, alerts, the module's dialogs). A step that fails ends the run with exit
 // code 2 and a journal line naming the script line. Commands:
 //   open FILE | save [FILE] | close | activate NAME
-//   action ID | menu "Top:Item" | menu-state "Top:Item" | show-menu "Top"
+//   action ID | menu "Top:Item" | menu-state "Top:Item" | show-menu "Top" | close-menu
 //   pump | wait MS | wait-window TITLE | wait-file FILE
 //   click ID | set-text ID "text"          (to the front dialog)
 //   answer-alert N | expect-alert "text"
