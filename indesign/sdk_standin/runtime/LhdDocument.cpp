@@ -136,7 +136,17 @@ std::vector<int> ElementLines(const std::string& fText) {
 }
 
 thread_local std::string gXmlError;
-void CatchXmlError(const char* fMessage) { gXmlError = fMessage ? fMessage : "bad XML"; }
+// The parser says "... on line N."; the document's errors start with the line.
+void CatchXmlError(const char* fMessage) {
+  std::string text = fMessage ? fMessage : "bad XML";
+  size_t at = text.rfind(" on line ");
+  if (at != std::string::npos) {
+    std::string line = text.substr(at + 9);
+    if (!line.empty() && line.back() == '.') line.pop_back();
+    text = "line " + line + ": " + text.substr(0, at);
+  }
+  if (gXmlError.empty()) gXmlError = text;
+}
 
 bool IsBlank(const char* fText) {
   for (const char* p = fText; p && *p; ++p)
