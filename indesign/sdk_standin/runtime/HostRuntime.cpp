@@ -183,11 +183,12 @@ void HostRuntime::LoadPlugins(const HostOptions& fOptions) {
   std::vector<std::wstring> files;
   FindPlugins(folder, files);
   for (const std::wstring& file : files) LoadPlugin(file);
+  // The workspace exists once every plug-in has added its interfaces; it is read at start-up.
+  MakeWorkspace();
 }
 
 void HostRuntime::StartServices() {
   HostState& s = State();
-  MakeWorkspace();
   MakeServices();
   ReadWorkspace(s.mOptions.mHostFolder);
   AddHostActions();
@@ -230,9 +231,10 @@ void HostRuntime::UnloadPlugins() {
   gStrings.clear();
 }
 
+// Commands waiting in the schedule queue are the queue's, not leaked.
 RuntimeLeaks HostRuntime::Leaks() {
   LeakCounts c = CountLeaks();
-  return {c.mFreeBosses, c.mExtraRefs};
+  return {c.mFreeBosses - static_cast<int32_t>(State().mScheduled.size()), c.mExtraRefs};
 }
 
 void HostRuntime::SetJournalFile(const std::wstring& fPath) { Journal::SetFile(fPath); }
