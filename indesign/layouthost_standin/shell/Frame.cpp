@@ -1,0 +1,335 @@
+#include "Frame.h"
+
+#include <algorithm>
+#include <functional>
+
+Frame gFrame;
+
+namespace {
+
+const wchar_t kFrameClass[] = L"LayoutHostFrame";
+const wchar_t kDocClass[] = L"LayoutHostDocument";
+const int kFirstCommand = 40000;
+const int kFirstChild = 50000;
+
+std::wstring Strip(const std::wstring& fLabel) {
+  std::wstring out;
+  for (wchar_t c : fLabel)
+    if (c != L'&') out.push_back(c);
+  return out;
+}
+
+// "Main:Plugin_Menu:Tools" -> the labels of its levels.
+std::vector<std::wstring> Levels(std::wstring fPath) {
+  if (fPath.rfind(L"Main:", 0) == 0) fPath = fPath.substr(5);
+  std::vector<std::wstring> levels;
+  size_t start = 0;
+  while (start <= fPath.size()) {
+    size_t at = fPath.find(L':', start);
+    std::wstring level = fPath.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start);
+    levels.push_back(level == L"Plugin_Menu" ? L"&Plug-ins" : level);
+    if (at == std::wstring::npos) break;
+    start = at + 1;
+  }
+  return levels;
+}
+
+std::wstring Join(const std::vector<std::wstring>& fLevels, size_t fCount) {
+  std::wstring out;
+  for (size_t i = 0; i < fCount; ++i) out += (i ? L":" : L"") + Strip(fLevels[i]);
+  return out;
+}
+
+struct MenuLine {
+  double mPosition;
+  int mKind;  // 0 item, 1 separator, 2 submenu
+  std::wstring mLabel;
+  ActionID mAction;
+  std::wstring mChild;  // key of the submenu
+};
+
+}  // namespace
+
+bool Frame::Create(bool fUnattended) {
+  mUnattended = fUnattended;
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = FrameProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+  wc.lpszClassName = kFrameClass;
+  RegisterClassExW(&wc);
+  wc.lpfnWndProc = DocProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNSHADOW + 1);
+  wc.lpszClassName = kDocClass;
+  RegisterClassExW(&wc);
+  mFrame = CreateWindowExW(0, kFrameClass, L"LayoutHost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1024, 768, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+  if (!mFrame) return false;
+  CLIENTCREATESTRUCT ccs = {nullptr, kFirstChild};
+  mClient = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
+                            0, 0, 0, 0, mFrame, nullptr, wc.hInstance, &ccs);
+  return mClient != nullptr;
+}
+
+void Frame::RebuildMenusIfNeeded() {
+  if (!mMenusDirty || !mFrame) return;
+  mMenusDirty = false;
+  BuildMenus();
+}
+
+void Frame::BuildMenus() {
+  std::map<std::wstring, std::vector<MenuLine>> menus;  // key: joined stripped path
+  std::map<std::wstring, std::wstring> labels;          // key -> label of its own level
+  std::vector<std::wstring> tops;
+  auto ensure = [&](const std::vector<std::wstring>& levels, size_t count) {
+    for (size_t n = 1; n <= count; ++n) {
+      std::wstring key = Join(levels, n);
+      if (labels.count(key)) continue;
+      labels[key] = levels[n - 1];
+      if (n == 1) tops.push_back(key);
+      else menus[Join(levels, n - 1)].push_back({1e9, 2, levels[n - 1], 0, key});
+    }
+  };
+  for (const MenuEntry& e : HostRuntime::MenuEntries()) {
+    std::wstring path = e.mPath.Text();
+    int kind = 0;
+    if (path.size() > 2 && path.compare(path.size() - 2, 2, L":-") == 0) {
+      kind = 1;
+      path.resize(path.size() - 2);
+    } else if (!path.empty() && path.back() == L':') {
+      kind = 2;
+      path.pop_back();
+    }
+    std::vector<std::wstring> levels = Levels(path);
+    if (kind == 2) {
+      ensure(levels, levels.size());
+      // The declared position of the submenu wins over the place it was first seen.
+      for (MenuLine& line : menus[Join(levels, levels.size() - 1)])
+        if (line.mChild == Join(levels, levels.size())) line.mPosition = e.mPosition;
+      continue;
+    }
+    ensure(levels, levels.size());
+    menus[Join(levels, levels.size())].push_back(
+        {e.mPosition, kind, kind ? L"" : HostRuntime::ActionName(e.mAction).Text(), e.mAction, L""});
+  }
+  std::stable_sort(tops.begin(), tops.end(), [](const std::wstring& a, const std::wstring& b) {
+    auto rank = [](const std::wstring& t) { return t == L"File" ? 0 : (t == L"Window" ? 2 : 1); };
+    return rank(a) < rank(b);
+  });
+  mCommands.clear();
+  mCommandOfPath.clear();
+  std::function<HMENU(const std::wstring&)> build = [&](const std::wstring& key) {
+    HMENU menu = CreatePopupMenu();
+    std::vector<MenuLine> lines = menus[key];
+    std::stable_sort(lines.begin(), lines.end(), [](const MenuLine& a, const MenuLine& b) { return a.mPosition < b.mPosition; });
+    for (const MenuLine& line : lines) {
+      if (line.mKind == 1) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      } else if (line.mKind == 2) {
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(build(line.mChild)), line.mLabel.c_str());
+      } else {
+        int id = kFirstCommand + static_cast<int>(mCommands.size());
+        mCommands.push_back(line.mAction);
+        mCommandOfPath[key + L":" + Strip(line.mLabel)] = id;
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), line.mLabel.c_str());
+      }
+    }
+    return menu;
+  };
+  HMENU bar = CreateMenu();
+  for (const std::wstring& top : tops) AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(build(top)), labels[top].c_str());
+  HMENU old = GetMenu(mFrame);
+  SetMenu(mFrame, bar);
+  if (old) DestroyMenu(old);
+  DrawMenuBar(mFrame);
+}
+
+int Frame::CommandOfPath(const std::wstring& fPath) {
+  RebuildMenusIfNeeded();
+  auto it = mCommandOfPath.find(fPath);
+  return it == mCommandOfPath.end() ? 0 : it->second;
+}
+
+std::wstring Frame::LabelOfAction(ActionID fAction) {
+  for (const auto& entry : mCommandOfPath)
+    if (mCommands[static_cast<size_t>(entry.second - kFirstCommand)] == fAction) return entry.first;
+  return std::wstring();
+}
+
+HMENU Frame::TopMenu(const std::wstring& fLabel) {
+  RebuildMenusIfNeeded();
+  HMENU bar = GetMenu(mFrame);
+  for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+    wchar_t text[128] = {};
+    GetMenuStringW(bar, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+    if (Strip(text) == fLabel) return GetSubMenu(bar, i);
+  }
+  return nullptr;
+}
+
+// Names and states of the popup's items, asked of the actions' components as it opens.
+void Frame::UpdatePopup(HMENU fMenu) {
+  ActionStateList list;
+  std::vector<UINT> ids;
+  for (int i = 0; i < GetMenuItemCount(fMenu); ++i) {
+    UINT id = GetMenuItemID(fMenu, i);
+    if (id < kFirstCommand || id >= kFirstCommand + mCommands.size()) continue;
+    ids.push_back(id);
+    list.Add(mCommands[id - kFirstCommand]);
+  }
+  HostRuntime::UpdateActionStates(list);
+  bool modal = HostRuntime::ModalStateHeld();
+  for (int32_t i = 0; i < list.Length(); ++i) {
+    const ActionStateEntry& e = list.GetNth(i);
+    if (e.mNameSet) ModifyMenuW(fMenu, ids[static_cast<size_t>(i)], MF_BYCOMMAND | MF_STRING, ids[static_cast<size_t>(i)], e.mName.GrabUTF16Buffer());
+    EnableMenuItem(fMenu, ids[static_cast<size_t>(i)], MF_BYCOMMAND | ((e.mState & 1) && !modal ? MF_ENABLED : MF_GRAYED));
+    CheckMenuItem(fMenu, ids[static_cast<size_t>(i)], MF_BYCOMMAND | ((e.mState & 2) ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+int16_t Frame::Alert(const PMString& fText, const std::vector<PMString>& fButtons, bool fWarning) {
+  mLastAlert = fText.GetUTF8();
+  if (mUnattended) {
+    int16_t answer = mNextAnswer;
+    mNextAnswer = 1;
+    return answer >= 1 && answer <= static_cast<int16_t>(fButtons.size()) ? answer : 1;
+  }
+  UINT type = (fButtons.size() > 1 ? MB_OKCANCEL : MB_OK) | (fWarning ? MB_ICONWARNING : MB_ICONINFORMATION);
+  int r = MessageBoxW(mFrame, fText.GrabUTF16Buffer(), L"LayoutHost", type);
+  return r == IDCANCEL ? 2 : 1;
+}
+
+void Frame::Quit() {
+  if (mFrame) PostMessageW(mFrame, WM_CLOSE, 0, 0);
+}
+
+bool Frame::OpenDocumentFile(const std::wstring& fPath, std::string& fError) {
+  std::unique_ptr<LhdDocument> doc(new LhdDocument());
+  wchar_t full[MAX_PATH];
+  GetFullPathNameW(fPath.c_str(), MAX_PATH, full, nullptr);
+  if (!doc->Read(full, fError)) {
+    CAlert::WarningAlert(PMString(("Cannot open " + PMString(std::wstring(full)).GetUTF8() + ": " + fError).c_str()));
+    return false;
+  }
+  std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, full, std::move(doc), nullptr});
+  std::wstring title = PMString(open->mDocument->Name().c_str()).Text();
+  if (title.empty()) title = full;
+  HostRuntime::JournalLine("open " + PMString(std::wstring(full)).GetUTF8() + " handle " + std::to_string(open->mHandle));
+  mDocuments.push_back(std::move(open));
+  MDICREATESTRUCTW mcs = {kDocClass, title.c_str(), GetModuleHandleW(nullptr), CW_USEDEFAULT, CW_USEDEFAULT, 640, 560, 0, 0};
+  mDocuments.back()->mWindow = reinterpret_cast<HWND>(SendMessageW(mClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  SetWindowLongPtrW(mDocuments.back()->mWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(mDocuments.back().get()));
+  InvalidateRect(mDocuments.back()->mWindow, nullptr, TRUE);
+  return true;
+}
+
+OpenDocument* Frame::Front() {
+  HWND active = reinterpret_cast<HWND>(SendMessageW(mClient, WM_MDIGETACTIVE, 0, 0));
+  for (auto& d : mDocuments)
+    if (d->mWindow == active) return d.get();
+  return mDocuments.empty() ? nullptr : mDocuments.back().get();
+}
+
+bool Frame::Activate(const std::wstring& fName) {
+  for (auto& d : mDocuments)
+    if (PMString(d->mDocument->Name().c_str()).Text() == fName || d->mPath.find(fName) != std::wstring::npos) {
+      SendMessageW(mClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d->mWindow), 0);
+      return true;
+    }
+  return false;
+}
+
+bool Frame::SaveFront(const std::wstring& fPathOrEmpty, std::string& fError) {
+  OpenDocument* d = Front();
+  if (!d) {
+    fError = "no document is open";
+    return false;
+  }
+  std::wstring path = fPathOrEmpty.empty() ? d->mPath : fPathOrEmpty;
+  if (!d->mDocument->Write(path, fError)) return false;
+  d->mPath = path;
+  HostRuntime::JournalLine("save " + PMString(path).GetUTF8());
+  return true;
+}
+
+bool Frame::CloseFront() {
+  OpenDocument* d = Front();
+  if (!d) return false;
+  HostRuntime::JournalLine("close handle " + std::to_string(d->mHandle));
+  SendMessageW(mClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d->mWindow), 0);
+  mDocuments.erase(std::find_if(mDocuments.begin(), mDocuments.end(), [&](const std::unique_ptr<OpenDocument>& p) { return p.get() == d; }));
+  return true;
+}
+
+void Frame::CloseAll() {
+  while (CloseFront()) {
+  }
+}
+
+// The spreads side by side, each page a white sheet with its frames; a frame whose file is
+// missing is drawn red.
+void Frame::PaintDocument(HWND fWindow, HDC fDC) {
+  OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
+  if (!d) return;
+  const LhdDocument& doc = *d->mDocument;
+  double scale = 0.25, w = doc.PageWidth() * scale, h = doc.PageHeight() * scale;
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  for (int s = 0; s < doc.SpreadCount(); ++s) {
+    RECT page = {20 + static_cast<LONG>(s * (2 * w + 30)), 20, 20 + static_cast<LONG>(s * (2 * w + 30) + 2 * w), 20 + static_cast<LONG>(h)};
+    FillRect(fDC, &page, white);
+    FrameRect(fDC, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  SetBkMode(fDC, TRANSPARENT);
+  for (int i = 0; i < doc.FrameCount(); ++i) {
+    LhdDocument::Frame f = doc.FrameAt(i);
+    LONG x0 = 20 + static_cast<LONG>(f.mSpread * (2 * w + 30));
+    RECT r = {x0 + static_cast<LONG>(f.mLeft * scale), 20 + static_cast<LONG>(f.mTop * scale), x0 + static_cast<LONG>(f.mRight * scale),
+              20 + static_cast<LONG>(f.mBottom * scale)};
+    bool missing = !f.mLinkPath.empty() && GetFileAttributesW(f.mLinkPath.c_str()) == INVALID_FILE_ATTRIBUTES;
+    HBRUSH pen = CreateSolidBrush(missing ? RGB(200, 0, 0) : RGB(40, 90, 200));
+    FrameRect(fDC, &r, pen);
+    DeleteObject(pen);
+    std::wstring leaf = f.mLinkPath.substr(f.mLinkPath.find_last_of(L'\\') + 1);
+    DrawTextW(fDC, leaf.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  }
+}
+
+LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
+  if (fMsg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(fWindow, &ps);
+    gFrame.PaintDocument(fWindow, dc);
+    EndPaint(fWindow, &ps);
+    return 0;
+  }
+  return DefMDIChildProcW(fWindow, fMsg, fW, fL);
+}
+
+LRESULT CALLBACK Frame::FrameProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
+  switch (fMsg) {
+    case WM_INITMENU:
+      gFrame.RebuildMenusIfNeeded();
+      break;
+    case WM_INITMENUPOPUP:
+      gFrame.UpdatePopup(reinterpret_cast<HMENU>(fW));
+      return 0;
+    case WM_COMMAND: {
+      UINT id = LOWORD(fW);
+      if (id >= kFirstCommand && id < kFirstCommand + gFrame.mCommands.size()) {
+        HostRuntime::DoAction(gFrame.mCommands[id - kFirstCommand]);
+        return 0;
+      }
+      break;
+    }
+    case WM_CLOSE:
+      // The program shuts down in its order first; the window goes last.
+      PostQuitMessage(0);
+      return 0;
+    case WM_DESTROY:
+      gFrame.mFrame = nullptr;
+      return 0;
+  }
+  return DefFrameProcW(fWindow, gFrame.mClient, fMsg, fW, fL);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The program's window: an MDI frame with one child per open document, its menu bar built
+// live from the menu manager, and the program's side of the runtime (IHostShell): alerts,
+// quitting, menu changes. One frame per process.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdk/HostRuntime.h"
+#include "sdk/doc/LhdDocument.h"
+
+struct OpenDocument {
+  int32_t mHandle;  // from 1 upward, never reused
+  std::wstring mPath;
+  std::unique_ptr<LhdDocument> mDocument;
+  HWND mWindow;
+};
+
+class Frame : public IHostShell {
+public:
+  bool Create(bool fUnattended);
+  HWND Window() const { return mFrame; }
+  HWND Client() const { return mClient; }
+
+  HWND MainWindow() override { return mFrame; }
+  int16_t Alert(const PMString& fText, const std::vector<PMString>& fButtons, bool fWarning) override;
+  void Quit() override;
+  void MenusChanged() override { mMenusDirty = true; }
+
+  // Documents; false with the error (also alerted) when one does not open or save.
+  bool OpenDocumentFile(const std::wstring& fPath, std::string& fError);
+  bool SaveFront(const std::wstring& fPathOrEmpty, std::string& fError);
+  bool CloseFront();
+  void CloseAll();
+  OpenDocument* Front();
+  bool Activate(const std::wstring& fName);
+
+  // The menu bar as the user sees it: command id of an item given as "Plug-ins:Show".
+  void RebuildMenusIfNeeded();
+  int CommandOfPath(const std::wstring& fPath);
+  std::wstring LabelOfAction(ActionID fAction);
+  HMENU TopMenu(const std::wstring& fLabel);
+
+  // The answer to the next alert of an unattended run, and the last alert's text.
+  int16_t mNextAnswer = 1;
+  std::string mLastAlert;
+
+private:
+  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK DocProc(HWND, UINT, WPARAM, LPARAM);
+  void BuildMenus();
+  void UpdatePopup(HMENU fMenu);
+  void PaintDocument(HWND fWindow, HDC fDC);
+
+  HWND mFrame = nullptr;
+  HWND mClient = nullptr;
+  bool mUnattended = false;
+  bool mMenusDirty = true;
+  std::vector<ActionID> mCommands;  // command id - kFirstCommand -> action
+  std::map<std::wstring, int> mCommandOfPath;
+  std::vector<std::unique_ptr<OpenDocument>> mDocuments;
+  int32_t mNextHandle = 1;
+};
+
+extern Frame gFrame;

@@ -1,0 +1,246 @@
+#include "Script.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "Frame.h"
+
+ScriptRunner gScript;
+
+namespace {
+
+const DWORD kWaitLimitMs = 10000;
+
+// Words of a line; double quotes group, backslash-quote is a quote.
+std::vector<std::string> Words(const std::string& fLine) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (size_t i = 0; i < fLine.size(); ++i) {
+    char c = fLine[i];
+    if (c == '\\' && quoted && i + 1 < fLine.size() && fLine[i + 1] == '"') {
+      word.push_back('"');
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (any || !word.empty()) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (any || !word.empty()) words.push_back(word);
+  return words;
+}
+
+std::wstring Wide(const std::string& fUTF8) { return PMString(fUTF8.c_str()).Text(); }
+
+HWND FrontDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (IsWindowVisible(w) && lstrcmpW(cls, L"#32770") == 0) {
+      *reinterpret_cast<HWND*>(p) = w;
+      return FALSE;
+    }
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
+
+}  // namespace
+
+bool ScriptRunner::Load(const std::wstring& fPath, std::string& fError) {
+  FILE* f = _wfopen(fPath.c_str(), L"rb");
+  if (!f) {
+    fError = "the script cannot be read";
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  mFolder = fPath.substr(0, fPath.find_last_of(L"\\/") == std::wstring::npos ? 0 : fPath.find_last_of(L"\\/"));
+  int line = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string row = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() : end + 1;
+    ++line;
+    if (!row.empty() && row.back() == '\r') row.pop_back();
+    std::vector<std::string> words = Words(row);
+    if (words.empty() || words[0][0] == '#') continue;
+    mSteps.push_back({line, words[0], std::vector<std::string>(words.begin() + 1, words.end())});
+  }
+  return true;
+}
+
+std::wstring ScriptRunner::Resolve(const std::string& fPath) const {
+  std::wstring p = Wide(fPath);
+  bool absolute = (p.size() > 1 && p[1] == L':') || (!p.empty() && p[0] == L'\\');
+  return absolute || mFolder.empty() ? p : mFolder + L"\\" + p;
+}
+
+void ScriptRunner::Start() {
+  mRunning = !mSteps.empty();
+  if (mRunning) SetTimer(nullptr, 0, 10, ScriptTick);
+}
+
+void ScriptRunner::RunNext() {
+  if (!mRunning || mNext >= mSteps.size()) return;
+  if (mWaiting) {
+    // A waiting step is asked again until it holds or its time is up.
+    const Step& step = mSteps[mNext];
+    std::string why;
+    mWaiting = false;
+    mRepeat = true;
+    bool good = Run(step, why);
+    mRepeat = false;
+    if (mWaiting && static_cast<LONG>(GetTickCount() - mWaitUntil) < 0) return;
+    if (mWaiting) {
+      good = false;
+      why = "timed out";
+      mWaiting = false;
+    }
+    ++mNext;
+    if (!good) {
+      mFailed = true;
+      mRunning = false;
+      HostRuntime::JournalLine("script-error line " + std::to_string(step.mLine) + ": " + step.mCommand + ": " + why);
+      gFrame.Quit();
+    }
+    return;
+  }
+  // The index moves on before the step runs, so a step that opens a modal loop lets the next run inside it.
+  const Step step = mSteps[mNext];
+  mWaitUntil = GetTickCount() + kWaitLimitMs;
+  std::string why;
+  bool good = Run(step, why);
+  if (mWaiting) return;
+  ++mNext;
+  if (!good) {
+    mFailed = true;
+    mRunning = false;
+    HostRuntime::JournalLine("script-error line " + std::to_string(step.mLine) + ": " + step.mCommand + ": " + why);
+    gFrame.Quit();
+  }
+}
+
+bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
+  const std::vector<std::string>& a = s.mArgs;
+  auto need = [&](size_t n) {
+    if (a.size() >= n) return true;
+    fWhy = "needs " + std::to_string(n) + " argument(s)";
+    return false;
+  };
+  const std::string& c = s.mCommand;
+  if (c == "open") return need(1) && gFrame.OpenDocumentFile(Resolve(a[0]), fWhy);
+  if (c == "save") return gFrame.SaveFront(a.empty() ? std::wstring() : Resolve(a[0]), fWhy);
+  if (c == "close") return gFrame.CloseFront() || (fWhy = "no document is open", false);
+  if (c == "activate") return need(1) && (gFrame.Activate(Wide(a[0])) || (fWhy = "no such document", false));
+  if (c == "action") return need(1) && (HostRuntime::DoAction(atoi(a[0].c_str())) || (fWhy = "the action did not run", false));
+  if (c == "menu" || c == "menu-state") {
+    if (!need(1)) return false;
+    int command = gFrame.CommandOfPath(Wide(a[0]));
+    if (!command) return (fWhy = "no menu item " + a[0], false);
+    if (c == "menu") {
+      // The road a click takes: the item's command to the frame.
+      SendMessageW(gFrame.Window(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+      return true;
+    }
+    HMENU bar = GetMenu(gFrame.Window());
+    SendMessageW(gFrame.Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(bar), 0);
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) SendMessageW(gFrame.Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), 0);
+    std::function<HMENU(HMENU)> owner = [&](HMENU m) -> HMENU {
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        if (GetMenuItemID(m, i) == static_cast<UINT>(command)) return m;
+        if (HMENU sub = GetSubMenu(m, i)) {
+          SendMessageW(gFrame.Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), 0);
+          if (HMENU found = owner(sub)) return found;
+        }
+      }
+      return nullptr;
+    };
+    HMENU menu = owner(bar);
+    UINT state = menu ? GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND) : 0;
+    wchar_t text[128] = {};
+    if (menu) GetMenuStringW(menu, static_cast<UINT>(command), text, 128, MF_BYCOMMAND);
+    HostRuntime::JournalLine("menu-state " + a[0] + " enabled " + ((state & MF_GRAYED) ? "0" : "1") + " checked " +
+                             ((state & MF_CHECKED) ? "1" : "0") + " \"" + PMString(std::wstring(text)).GetUTF8() + "\"");
+    return true;
+  }
+  if (c == "show-menu") {
+    if (!need(1)) return false;
+    HMENU bar = GetMenu(gFrame.Window());
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i)
+      if (GetSubMenu(bar, i) == gFrame.TopMenu(Wide(a[0]))) {
+        // Opens the drop-down as the keyboard would; the menu loop then runs on its own.
+        PostMessageW(gFrame.Window(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        for (int k = 0; k < i; ++k) PostMessageW(gFrame.Window(), WM_KEYDOWN, VK_RIGHT, 0);
+        PostMessageW(gFrame.Window(), WM_KEYDOWN, VK_DOWN, 0);
+        return true;
+      }
+    return (fWhy = "no menu " + a[0], false);
+  }
+  if (c == "close-menu") {
+    EndMenu();
+    return true;
+  }
+  if (c == "pump") {
+    while (HostRuntime::RunIdle()) {
+    }
+    return true;
+  }
+  if (c == "wait") {
+    if (!need(1)) return false;
+    if (!mRepeat) mWaitEnd = GetTickCount() + static_cast<DWORD>(atoi(a[0].c_str()));
+    mWaiting = static_cast<LONG>(GetTickCount() - mWaitEnd) < 0;
+    if (mWaiting) mWaitUntil = mWaitEnd + 1000;
+    return true;
+  }
+  if (c == "wait-window" || c == "wait-file") {
+    if (!need(1)) return false;
+    bool there = c == "wait-window" ? FindWindowW(nullptr, Wide(a[0]).c_str()) != nullptr
+                                    : GetFileAttributesW(Resolve(a[0]).c_str()) != INVALID_FILE_ATTRIBUTES;
+    mWaiting = !there;
+    return true;
+  }
+  if (c == "click" || c == "set-text") {
+    if (!need(c == "click" ? 1 : 2)) return false;
+    HWND dialog = FrontDialog();
+    HWND item = dialog ? GetDlgItem(dialog, atoi(a[0].c_str())) : nullptr;
+    if (!item) return (fWhy = "no dialog item " + a[0], false);
+    if (c == "set-text") SetWindowTextW(item, Wide(a[1]).c_str());
+    else SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(atoi(a[0].c_str()), BN_CLICKED), reinterpret_cast<LPARAM>(item));
+    return true;
+  }
+  if (c == "answer-alert") {
+    if (!need(1)) return false;
+    gFrame.mNextAnswer = static_cast<int16_t>(atoi(a[0].c_str()));
+    return true;
+  }
+  if (c == "expect-alert") {
+    if (!need(1)) return false;
+    bool seen = gFrame.mLastAlert.find(a[0]) != std::string::npos;
+    gFrame.mLastAlert.clear();
+    return seen || (fWhy = "no alert \"" + a[0] + "\"", false);
+  }
+  if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
+  if (c == "quit") {
+    mRunning = false;
+    gFrame.Quit();
+    return true;
+  }
+  fWhy = "unknown command";
+  return false;
+}

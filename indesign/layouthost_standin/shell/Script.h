@@ -1,0 +1,43 @@
+#pragma once
+// Scripts of the program: one command per line, run from a thread timer so they go on inside
+// modal loops (menus, alerts, the module's dialogs). A step that fails ends the run with exit
+// code 2 and a journal line naming the script line. Commands:
+//   open FILE | save [FILE] | close | activate NAME
+//   action ID | menu "Top:Item" | menu-state "Top:Item" | show-menu "Top" | close-menu
+//   pump | wait MS | wait-window TITLE | wait-file FILE
+//   click ID | set-text ID "text"          (to the front dialog)
+//   answer-alert N | expect-alert "text"
+//   journal "text" | quit
+#include <string>
+#include <vector>
+
+class ScriptRunner {
+public:
+  bool Load(const std::wstring& fPath, std::string& fError);
+  void Start();
+  bool Failed() const { return mFailed; }
+  bool Running() const { return mRunning; }
+  void RunNext();  // from the timer
+
+private:
+  struct Step {
+    int mLine;
+    std::string mCommand;
+    std::vector<std::string> mArgs;
+  };
+  // False with the reason when the step failed; a waiting step answers true with mWaiting set.
+  bool Run(const Step& fStep, std::string& fWhy);
+  std::wstring Resolve(const std::string& fPath) const;
+
+  std::vector<Step> mSteps;
+  std::wstring mFolder;
+  size_t mNext = 0;
+  bool mWaiting = false;
+  bool mRepeat = false;          // the step runs again after waiting
+  unsigned long mWaitUntil = 0;  // when a waiting step gives up
+  unsigned long mWaitEnd = 0;    // when "wait" is over
+  bool mFailed = false;
+  bool mRunning = false;
+};
+
+extern ScriptRunner gScript;

@@ -1,0 +1,78 @@
+// The plug-in file: its one export GetPlugIn, the plug-in object, and the table of the
+// implementations it registers with the program.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "../adapter/CIndesignMain.h"
+#include "Actions.h"
+#include "Startup.h"
+#include "WorkspaceLists.h"
+#include "sdk/Services.h"
+
+namespace {
+
+// The implementations built so far, by their ids; the factory list names all the plug-in's.
+const ImplRegistration kImplementations[] = {
+    MakeImpl<QuorvellActionComponent>(0xA7100),
+    MakeImpl<QuorvellStartupShutdown>(0xA710E),
+    MakeImpl<QuorvellAppObserver>(0xA7110),
+    MakeImpl<QuorvellPalMgrServiceProvider>(0xA7112),
+    MakeImpl<QuorvellPalMgrService>(0xA7113),
+    MakeImpl<QuorvellActionFilter>(0xA7130),
+    MakePersistentImpl<QuorvellActionSaveList>(0xA7131),
+    MakePersistentImpl<QuorvellPanelUIDList>(0xA7132),
+    MakeImpl<QuorvellPluginCommunicate>(0xA7133),
+    MakeImpl<QuorvellCmd>(0xA7135),
+};
+
+wchar_t gPluginFile[MAX_PATH];  // the plug-in file's own path, from the attach
+
+class MyPlugIn : public PlugIn {
+public:
+  MyPlugIn() : PlugIn(kImplementations, sizeof kImplementations / sizeof kImplementations[0]) {}
+
+  bool16 Load() override {
+    mResourceFile = new IDFile();
+    mMain = new CIndesignMain();
+    if (!mResourceFile || !mMain) return 1;
+    GetResourceFile(mResourceFile);
+    int16 result = mMain->LoadApplication(*mResourceFile);
+    printf("OnLoad \n");
+    return result;
+  }
+
+  bool16 Unload() override {
+    delete mResourceFile;
+    mResourceFile = nullptr;
+    if (mMain) {
+      mMain->UnloadApplication();
+      delete mMain;
+      mMain = nullptr;
+    }
+    return 1;
+  }
+
+  void GetResourceFile(IDFile* fFile) override {
+    printf("GetResourceFile \n");
+    PlugIn::GetResourceFile(fFile);
+  }
+
+private:
+  IDFile* mResourceFile = nullptr;
+  CIndesignMain* mMain = nullptr;
+};
+
+MyPlugIn gPlugIn;
+
+}  // namespace
+
+extern "C" __declspec(dllexport) IPlugIn* GetPlugIn() {
+  printf("GetPlugIn \n");
+  return &gPlugIn;
+}
+
+BOOL WINAPI DllMain(HINSTANCE fInstance, DWORD fReason, LPVOID) {
+  if (fReason == DLL_PROCESS_ATTACH) GetModuleFileNameW(fInstance, gPluginFile, MAX_PATH);
+  return TRUE;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The plug-in's identifiers: 0xA7100 plus an offset, in three separate spaces (a class, an
+// interface and an implementation may share a number).
+#include "sdk/IDs.h"
+
+constexpr uint32_t kPluginID = 0xA7100;
+
+namespace pixclass {
+constexpr ClassID kActionComponent(0xA7100);
+constexpr ClassID kStartupShutdown(0xA710B);
+constexpr ClassID kPalMgrService(0xA710D);
+constexpr ClassID kActionFilter(0xA7118);
+constexpr ClassID kAppReadyCmd(0xA711A);
+}  // namespace pixclass
+
+namespace pixiid {
+constexpr PMIID kActionSaveList(0xA710E);
+constexpr PMIID kPanelUIDList(0xA710F);
+constexpr PMIID kPluginCommunicate(0xA7110);
+constexpr PMIID kIdleTask(0xA7111);
+constexpr PMIID kSiblingCommunicate1(0xA7210);
+constexpr PMIID kSiblingCommunicate20(0xA3B10);
+}  // namespace pixiid
+
+// The module's menu actions and the panels' actions.
+constexpr ActionID kFirstModuleAction = 684301;  // 0xA710D
+constexpr ActionID kLastModuleAction = 684487;   // 0xA71C7
+constexpr ActionID kAboutAction = 0xA7100;
+constexpr ActionID kPanelRootAction = 0xA710C;
+constexpr ActionID kFirstPanelAction = 0xA71C8;
+constexpr int32_t kPanelCount = 19;

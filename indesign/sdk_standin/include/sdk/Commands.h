@@ -1,0 +1,54 @@
+#pragma once
+// Commands: a boss with ICommand, an item list, a target database and a name. Processing
+// clears the global error first; a command is done at once or scheduled for idle time.
+#include "IDataBase.h"
+#include "K2Vector.h"
+#include "LayoutRT.h"
+#include "PMString.h"
+
+struct UIDList {
+  IDataBase* mDataBase = nullptr;
+  K2Vector<UID> mUIDs;
+  UIDList() {}
+  explicit UIDList(IDataBase* fDataBase) : mDataBase(fDataBase) {}
+};
+
+class ICommand : public IPMUnknown {
+public:
+  virtual void SetItemList(const UIDList& fList) = 0;
+  virtual const UIDList& GetItemList() const = 0;
+  virtual void Execute() = 0;  // Do, then DoNotify
+  virtual PMString GetName() = 0;
+};
+
+// The base plug-ins derive from: Do and CreateName are theirs.
+class LAYOUTRT_API Command : public CPMUnknown<ICommand> {
+public:
+  explicit Command(IBoss* fBoss);
+  void SetItemList(const UIDList& fList) override;
+  const UIDList& GetItemList() const override;
+  void Execute() override;
+  PMString GetName() override;
+
+protected:
+  virtual void Do() = 0;
+  virtual void DoNotify() {}
+  virtual PMString* CreateName() { return nullptr; }
+
+private:
+  UIDList mItems;
+};
+
+class LAYOUTRT_API CmdUtils {
+public:
+  static ICommand* CreateCommand(ClassID fClass);  // a reference added, or null
+  static ErrorCode ProcessCommand(ICommand* fCommand);
+  // Queued for idle time; the queue keeps a reference.
+  static ErrorCode ScheduleCommand(ICommand* fCommand, int32_t fPriority);
+};
+
+class LAYOUTRT_API ErrorUtils {
+public:
+  static ErrorCode PMGetGlobalErrorCode();
+  static void PMSetGlobalErrorCode(ErrorCode fCode);
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The runtime as the program (or an in-process test driver) runs it: start-up and shutdown in
+// the program's order, the idle queue, the actions and menus the window shows, the leak check.
+// The program's windows stay in the program; the runtime reaches them through IHostShell.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Actions.h"
+#include "LayoutRT.h"
+
+// What the program offers the runtime. Without a shell, alerts are journaled and answered with
+// their first button, and quitting only marks the request.
+class IHostShell {
+public:
+  virtual ~IHostShell() {}
+  virtual HWND MainWindow() = 0;
+  // Answers the button chosen, from 1.
+  virtual int16_t Alert(const PMString& fText, const std::vector<PMString>& fButtons, bool fWarning) = 0;
+  virtual void Quit() = 0;
+  virtual void MenusChanged() = 0;
+};
+
+struct HostOptions {
+  std::wstring mHostFolder;     // the program's folder: Plug-Ins below it, Workspace.xml in it
+  std::wstring mPluginsFolder;  // where *.pln files are searched; empty: <host folder>\Plug-Ins
+  int32_t mUILanguage = 0;      // the language code of the user-interface locale (19, 18, other)
+  bool mDecimalComma = false;
+};
+
+struct MenuEntry {
+  ActionID mAction;
+  PMString mPath;
+  double mPosition;
+};
+
+struct RuntimeLeaks {
+  int32_t mFreeBosses;
+  int32_t mExtraRefs;
+};
+
+class LAYOUTRT_API HostRuntime {
+public:
+  static void SetShell(IHostShell* fShell);
+  static const HostOptions& Options();
+  // The first steps of start-up: find and load the plug-ins, read their resources, register
+  // their implementations and call Load. The program goes on without a plug-in that fails.
+  static void LoadPlugins(const HostOptions& fOptions);
+  // The rest of start-up: the workspace, the program's actions (filters run), the start-up
+  // services, the panels, the palette manager, change 260.
+  static void StartServices();
+  // Shutdown in reverse: workspace written, palette manager and start-up services shut down.
+  static void StopServices();
+  static void UnloadPlugins();  // Unload, then FreeLibrary
+
+  // Works off the schedule queue; true when a command ran.
+  static bool RunIdle();
+  static bool QuitRequested();
+
+  static std::vector<MenuEntry> MenuEntries();
+  static PMString ActionName(ActionID fAction);
+  // Asks the components of the actions for their names and states (1 enabled, 2 checked).
+  static void UpdateActionStates(ActionStateList& fList);
+  // Runs the action through its component; false when the program refuses (a modal dialog holds it).
+  static bool DoAction(ActionID fAction);
+  static bool ModalStateHeld();
+
+  static RuntimeLeaks Leaks();
+  static void SetJournalFile(const std::wstring& fPath);
+  static void JournalLine(const std::string& fText);
+  static std::vector<std::string> JournalLines();
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The program's document file (.lhd): UTF-8 XML, read whole and checked against the format
+// before anything opens. An unknown element or attribute, a value of the wrong form, a
+// repeated UID or bad XML is an error naming its line, and no half document opens. Link paths
+// below the document's folder are stored relative and resolved on reading. Saving writes
+// beside the file and renames it over the old one.
+#include <string>
+
+#include "../LayoutRT.h"
+
+struct _mxml_node_s;
+
+class LAYOUTRT_API LhdDocument {
+public:
+  LhdDocument();
+  ~LhdDocument();
+  LhdDocument(const LhdDocument&) = delete;
+  LhdDocument& operator=(const LhdDocument&) = delete;
+
+  // False with the error ("line N: ...") when the file is not a document; the object is then empty.
+  bool Read(const std::wstring& fPath, std::string& fError);
+  bool ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError);
+  bool Write(const std::wstring& fPath, std::string& fError) const;
+  // The document's text as it would be saved into that folder.
+  std::string ToText(const std::wstring& fFolder) const;
+
+  bool IsOpen() const { return mTree != nullptr; }
+  std::string Name() const;
+  // Walks the frames: bounds (top left bottom right) and the resolved link path, if any.
+  struct Frame {
+    unsigned mUID;
+    double mTop, mLeft, mBottom, mRight;
+    std::wstring mLinkPath;
+    int mSpread;
+  };
+  int FrameCount() const;
+  Frame FrameAt(int fIndex) const;
+  int SpreadCount() const;
+  double PageWidth() const;
+  double PageHeight() const;
+
+private:
+  _mxml_node_s* mTree = nullptr;
+};

@@ -1,0 +1,80 @@
+// Commands, their processing and the schedule queue; the program's quit command (class 307).
+#include "HostState.h"
+#include "Journal.h"
+#include "ObjectModel.h"
+
+namespace rt {
+namespace {
+
+ErrorCode gGlobalError = kSuccess;
+
+class QuitCmd : public Command {
+public:
+  explicit QuitCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override {
+    State().mQuit = true;
+    if (State().mShell) State().mShell->Quit();
+  }
+  PMString* CreateName() override { return new PMString("Quit"); }
+};
+
+}  // namespace
+
+void RegisterCommandClasses() {
+  Registry::Get().RegisterImpl(MakeImpl<QuitCmd>(0x2F20));
+  Registry::Get().DefineClass(hostclass::kQuitCmd, kInvalidClass);
+  Registry::Get().AddPair(hostclass::kQuitCmd, hostiid::kCommand, ImplementationID(0x2F20));
+}
+
+}  // namespace rt
+
+using namespace rt;
+
+Command::Command(IBoss* fBoss) : CPMUnknown<ICommand>(fBoss) {}
+void Command::SetItemList(const UIDList& fList) { mItems = fList; }
+const UIDList& Command::GetItemList() const { return mItems; }
+void Command::Execute() {
+  Do();
+  DoNotify();
+}
+PMString Command::GetName() {
+  PMString* name = CreateName();
+  PMString result = name ? *name : PMString();
+  delete name;
+  return result;
+}
+
+ICommand* CmdUtils::CreateCommand(ClassID fClass) { return static_cast<ICommand*>(CreateObject(fClass, hostiid::kCommand)); }
+
+ErrorCode CmdUtils::ProcessCommand(ICommand* fCommand) {
+  if (!fCommand) return kFailure;
+  gGlobalError = kSuccess;
+  fCommand->Execute();
+  Journal::Line("command \"" + fCommand->GetName().GetUTF8() + "\" " + std::to_string(gGlobalError));
+  return gGlobalError;
+}
+
+ErrorCode CmdUtils::ScheduleCommand(ICommand* fCommand, int32_t) {
+  if (!fCommand) return kFailure;
+  fCommand->AddRef();
+  State().mScheduled.push_back(fCommand);
+  Journal::Line("schedule \"" + fCommand->GetName().GetUTF8() + "\"");
+  return kSuccess;
+}
+
+ErrorCode ErrorUtils::PMGetGlobalErrorCode() { return gGlobalError; }
+void ErrorUtils::PMSetGlobalErrorCode(ErrorCode fCode) { gGlobalError = fCode; }
+
+bool HostRuntime::RunIdle() {
+  HostState& s = State();
+  if (s.mScheduled.empty()) return false;
+  ICommand* command = s.mScheduled.front();
+  s.mScheduled.erase(s.mScheduled.begin());
+  CmdUtils::ProcessCommand(command);
+  command->Release();
+  return true;
+}
+
+bool HostRuntime::QuitRequested() { return State().mQuit; }

@@ -1,0 +1,39 @@
+#pragma once
+// A database of bosses by UID. It lives above 4 GB, so any address squeezed into 32 bits on
+// the way fails at once instead of working by luck.
+#include <string>
+#include <vector>
+
+#include "sdk/IDataBase.h"
+
+namespace rt {
+
+class DataBase final : public IDataBase {
+public:
+  static DataBase* Create();
+  static void Destroy(DataBase* fDataBase);
+
+  ClassID GetClass(UID fUID) const override;
+  IPMUnknown* Instantiate(UID fUID, PMIID fIID) override;
+  UID NewUID(ClassID fClass) override;
+  void DeleteUID(UID fUID) override;
+  void BeginTransaction() override { ++mTransactions; }
+  void EndTransaction() override { --mTransactions; }
+  bool IsModified() const override { return mModified; }
+  void SetModified(bool fOn) override { mModified = fOn; }
+
+  // The persistent data of the boss at a UID: its implementations' streams, by implementation.
+  std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> SaveBoss(UID fUID);
+  // Reads saved streams back into the boss; false when one of them is too short.
+  bool RestoreBoss(UID fUID, const std::vector<std::pair<ImplementationID, std::vector<uint8_t>>>& fParts);
+
+private:
+  DataBase() {}
+  ~DataBase();
+  IBoss* BossAt(UID fUID) const;
+  std::vector<IBoss*> mBosses;  // index UID - 1
+  int32_t mTransactions = 0;
+  bool mModified = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,38 @@
+// Host implementations that plug-in classes name in their class tables: the service providers
+// of start-up services, action filters and error strings, and the persistence of widgets and
+// services (nothing to stream for them here).
+#include "HostState.h"
+#include "ObjectModel.h"
+#include "sdk/Services.h"
+
+namespace rt {
+
+namespace {
+
+template <uint32_t Service>
+class HostServiceProvider : public CServiceProvider {
+public:
+  explicit HostServiceProvider(IBoss* fBoss) : CServiceProvider(fBoss) {}
+  void GetName(PMString* fName) override {
+    if (fName) *fName = PMString("Host service");
+  }
+  ServiceID GetServiceID() override { return ServiceID(Service); }
+};
+
+class IPMPersist : public IPMUnknown {};
+class HostPersist : public CPMUnknown<IPMPersist> {
+public:
+  explicit HostPersist(IBoss* fBoss) : CPMUnknown<IPMPersist>(fBoss) {}
+};
+
+}  // namespace
+
+void RegisterServiceImpls() {
+  Registry& r = Registry::Get();
+  r.RegisterImpl(MakeImpl<HostServiceProvider<hostservice::kStartupShutdown.Get()>>(hostimpl::kStartupServiceProvider.Get()));
+  r.RegisterImpl(MakeImpl<HostServiceProvider<hostservice::kActionFilter.Get()>>(hostimpl::kActionFilterProvider.Get()));
+  r.RegisterImpl(MakeImpl<HostServiceProvider<hostservice::kErrorString.Get()>>(hostimpl::kErrorStringServiceProvider.Get()));
+  r.RegisterImpl(MakeImpl<HostPersist>(hostimpl::kPersist.Get()));
+}
+
+}  // namespace rt

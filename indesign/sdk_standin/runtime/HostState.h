@@ -1,0 +1,56 @@
+#pragma once
+// The runtime's process-wide state: options, shell, the session's bosses, the services, the
+// schedule queue. One instance, made by the first start-up and emptied by the last shutdown.
+#include <memory>
+#include <vector>
+
+#include "DataBase.h"
+#include "sdk/Commands.h"
+#include "sdk/HostRuntime.h"
+#include "sdk/Services.h"
+
+namespace rt {
+
+struct LoadedPlugin {
+  HMODULE mModule;
+  IPlugIn* mPlugIn;
+  std::wstring mPath;
+  bool mLoaded;
+};
+
+struct ServiceEntry {
+  ServiceID mID;
+  IPMUnknown* mProvider;  // holds the service boss
+};
+
+struct HostState {
+  HostOptions mOptions;
+  IHostShell* mShell = nullptr;
+  IBoss* mSession = nullptr;
+  IBoss* mApplication = nullptr;
+  IBoss* mActionManager = nullptr;
+  DataBase* mSessionDB = nullptr;
+  UID mWorkspaceUID = kInvalidUID;
+  std::vector<LoadedPlugin> mPlugins;
+  std::vector<ServiceEntry> mServices;
+  std::vector<ICommand*> mScheduled;
+  int32_t mModalCount = 0;
+  bool mQuit = false;
+  bool mServicesStarted = false;
+};
+
+HostState& State();
+// Makes the session, application and workspace on first use.
+void EnsureSession();
+void DropSession();
+void RegisterHostClasses();
+void RegisterActionClasses();
+void RegisterCommandClasses();
+void RegisterServiceImpls();
+void MakeWorkspace();
+void AddHostActions();
+void ClearActions();
+std::vector<IPMUnknown*> ServiceProviders(ServiceID fID);  // no reference added
+void MenusChanged();
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+#pragma once
+// The resources of a plug-in file, read as the program needs them: version (119/450), class
+// table (529/500), factory list (518/550), id lists (519, 520), locale index (503/300) and
+// string tables (504). Every reader checks the bounds of the blob and fails on a short one.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ObjectModel.h"
+
+namespace rt {
+
+struct PluginVersion {
+  uint32_t mPluginID = 0;
+  uint32_t mHostMajor = 0, mHostMinor = 0;
+  std::string mText;
+};
+
+struct ClassTableEntry {
+  uint16_t mKind;  // 1 a class of the plug-in, 2 an add-in to an existing class
+  ClassID mClass, mParent;
+  std::vector<std::pair<PMIID, ImplementationID>> mPairs;
+};
+
+bool ReadVersion(HMODULE fModule, PluginVersion& fOut);
+bool ReadClassTable(HMODULE fModule, std::vector<ClassTableEntry>& fOut);
+// An id list (space code, count, ids); false when missing or short.
+bool ReadIDList(HMODULE fModule, int fType, int fID, uint32_t& fSpace, std::vector<uint32_t>& fOut);
+// The key-to-text pairs of the string table that the locale index gives for the language.
+std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLanguage);
+
+}  // namespace rt

@@ -1,0 +1,35 @@
+#pragma once
+// Memory streams of the runtime: a write stream that grows a byte vector, a read stream over bytes.
+#include <vector>
+
+#include "sdk/IPMStream.h"
+
+namespace rt {
+
+class MemoryStream final : public IPMStream {
+public:
+  MemoryStream() : mReading(false) {}                                   // writes
+  explicit MemoryStream(const std::vector<uint8_t>& fBytes) : mBytes(fBytes), mReading(true) {}  // reads
+  bool IsReading() const override { return mReading; }
+  bool IsWriting() const override { return !mReading; }
+  void XferInt16(int16_t& fValue) override { XferInt(&fValue, 2); }
+  void XferInt32(int32_t& fValue) override { XferInt(&fValue, 4); }
+  void XferBool(bool16& fValue) override { XferInt(&fValue, 2); }
+  void XferByte(uint8_t* fBytes, int32_t fCount) override;
+  void SetSwapping(bool fOn) override { mSwap = fOn; }
+  bool GetSwapping() const override { return mSwap; }
+  void Seek(int32_t fOffset) override;
+  int32_t Position() const override { return static_cast<int32_t>(mPos); }
+  bool Good() const override { return mGood; }
+  const std::vector<uint8_t>& Bytes() const { return mBytes; }
+
+private:
+  void XferInt(void* fValue, int32_t fSize);
+  std::vector<uint8_t> mBytes;
+  size_t mPos = 0;
+  bool mReading;
+  bool mSwap = false;
+  bool mGood = true;
+};
+
+}  // namespace rt

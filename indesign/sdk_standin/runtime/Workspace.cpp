@@ -1,0 +1,110 @@
+#include "Workspace.h"
+
+#include <windows.h>
+
+#include <mxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "HostState.h"
+#include "Journal.h"
+#include "ObjectModel.h"
+
+namespace rt {
+
+namespace {
+
+std::wstring FileOf(const std::wstring& fFolder) { return fFolder + L"\\Workspace.xml"; }
+
+std::string HexBytes(const std::vector<uint8_t>& fBytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (uint8_t b : fBytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out;
+}
+
+bool ParseHex(const char* fText, std::vector<uint8_t>& fOut) {
+  size_t n = fText ? strlen(fText) : 0;
+  if (n % 2) return false;
+  for (size_t i = 0; i < n; i += 2) {
+    char pair[3] = {fText[i], fText[i + 1], 0};
+    char* end = nullptr;
+    unsigned long v = strtoul(pair, &end, 16);
+    if (*end) return false;
+    fOut.push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+
+std::string ReadFileText(const std::wstring& fPath) {
+  FILE* f = _wfopen(fPath.c_str(), L"rb");
+  if (!f) return std::string();
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  return text;
+}
+
+// The parts of the file, or false when it is not a workspace file.
+bool ParseWorkspace(const std::string& fText, std::vector<std::pair<ImplementationID, std::vector<uint8_t>>>& fParts) {
+  mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
+  mxml_node_t* root = tree ? mxmlFindElement(tree, tree, "workspace", nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;
+  bool good = root != nullptr;
+  for (mxml_node_t* n = root ? mxmlGetFirstChild(root) : nullptr; n && good; n = mxmlGetNextSibling(n)) {
+    if (mxmlGetType(n) != MXML_ELEMENT) continue;
+    const char* impl = mxmlElementGetAttr(n, "impl");
+    std::vector<uint8_t> bytes;
+    good = strcmp(mxmlGetElement(n), "data") == 0 && impl && ParseHex(mxmlGetOpaque(n) ? mxmlGetOpaque(n) : "", bytes);
+    if (good) fParts.push_back({ImplementationID(static_cast<uint32_t>(strtoul(impl, nullptr, 16))), bytes});
+  }
+  if (tree) mxmlDelete(tree);
+  return good;
+}
+
+}  // namespace
+
+void ReadWorkspace(const std::wstring& fHostFolder) {
+  HostState& s = State();
+  std::wstring path = FileOf(fHostFolder);
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !s.mSessionDB) return;
+  std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> parts;
+  if (ParseWorkspace(ReadFileText(path), parts) && s.mSessionDB->RestoreBoss(s.mWorkspaceUID, parts)) {
+    Journal::Line("workspace-read");
+    s.mSessionDB->SetModified(false);
+    return;
+  }
+  Journal::Line("workspace-unreadable");
+  MoveFileExW(path.c_str(), (path + L".damaged").c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+bool WriteWorkspace(const std::wstring& fHostFolder) {
+  HostState& s = State();
+  if (!s.mSessionDB || s.mWorkspaceUID == kInvalidUID) return false;
+  mxml_node_t* tree = mxmlNewXML("1.0");
+  mxml_node_t* root = mxmlNewElement(tree, "workspace");
+  mxmlElementSetAttr(root, "format", "1");
+  for (const auto& part : s.mSessionDB->SaveBoss(s.mWorkspaceUID)) {
+    mxml_node_t* data = mxmlNewElement(root, "data");
+    mxmlElementSetAttr(data, "impl", Hex(part.first.Get()).c_str());
+    mxmlNewOpaque(data, HexBytes(part.second).c_str());
+  }
+  mxmlSetWrapMargin(0);
+  char* text = mxmlSaveAllocString(tree, MXML_NO_CALLBACK);
+  mxmlDelete(tree);
+  std::wstring path = FileOf(fHostFolder), temp = path + L".new";
+  FILE* f = text ? _wfopen(temp.c_str(), L"wb") : nullptr;
+  bool good = f && fwrite(text, 1, strlen(text), f) == strlen(text);
+  if (f) good = fclose(f) == 0 && good;
+  free(text);
+  good = good && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  Journal::Line(good ? "workspace-written" : "workspace-write-failed");
+  return good;
+}
+
+}  // namespace rt

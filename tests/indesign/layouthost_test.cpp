@@ -1,0 +1,188 @@
+// The stand-in layout program with the staged plug-in: start-up and shutdown order, a module
+// that does not load, the refused Windows version, menus built from the module, the taken-over
+// host action across a restart, scripts, and the main road on the sample document.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "HostRun.h"
+#include "UITestKit.h"
+
+namespace {
+
+// Every run ends with nothing leaked and the given exit code.
+void ExpectCleanEnd(const StageCopy& fStage, int fCode) {
+  EXPECT_TRUE(fStage.JournalHas("leaks 0 0"));
+  EXPECT_TRUE(fStage.JournalHas("exit " + std::to_string(fCode)));
+}
+
+// Each line starts with its text, in this order (others may stand between them).
+void ExpectInOrder(const StageCopy& fStage, const std::vector<std::string>& fLines) {
+  int at = 0;
+  for (const std::string& line : fLines) {
+    int found = fStage.Find(line, at);
+    ASSERT_GE(found, 0) << "missing or out of order: " << line;
+    at = found + 1;
+  }
+}
+
+}  // namespace
+
+TEST(LayoutHost, StartsAndStopsInTheProgramsOrder) {
+  StageCopy stage;
+  stage.UseTestModule();
+  ASSERT_EQ(stage.Run("pump\nquit\n"), 0);
+  ExpectInOrder(stage, {"GetPlugIn Pixtrovar.pln", "factory 52 registered", "Load Pixtrovar.pln 1", "add-action 2563 0xA7100",
+                        "startup-service", "module SetLanguage 2", "module Start", "add-action 684301 0xA7100 \"Show\"",
+                        "palette-startup", "schedule \"AppReady\"", "change 260", "module AppReady", "module AppReadyFinish",
+                        "workspace-written", "palette-shutdown", "remove-action 684301", "shutdown-service", "module Terminate",
+                        "Unload Pixtrovar.pln 1", "FreeLibrary Pixtrovar.pln"});
+  // "AppReady" waits for the queue: nothing of it before the program is idle.
+  EXPECT_LT(stage.Find("change 260"), stage.Find("command \"AppReady\""));
+  ExpectCleanEnd(stage, 0);
+}
+
+TEST(LayoutHost, TheInterfaceLanguageFollowsTheProgram) {
+  struct Case {
+    const char* mCode;
+    const char* mExpected;
+  } cases[] = {{"19", "module SetLanguage 1"}, {"18", "module SetLanguage 3"}, {"9", "module SetLanguage 2"}, {"275", "module SetLanguage 1"}};
+  StageCopy stage;
+  stage.UseTestModule();
+  for (const Case& c : cases) {
+    ASSERT_EQ(stage.Run("quit\n", {"--ui-language", c.mCode}), 0) << c.mCode;
+
+    EXPECT_TRUE(stage.JournalHas(c.mExpected)) << c.mCode;
+  }
+}
+
+// The plug-in stays loaded without a module: the alert, then the program goes on as usual.
+TEST(LayoutHost, GoesOnWhenTheModuleCannotBeLoaded) {
+  struct Case {
+    const char* mWhat;
+    const char* mAlert;
+  } cases[] = {{"missing", "Could not load: Pixtrovar.xdll"}, {"junk", "Could not load: Pixtrovar.xdll"},
+               {"no export", "Could not init: Pixtrovar.xdll"}};
+  for (const Case& c : cases) {
+    StageCopy stage;
+    std::string what = c.mWhat;
+    if (what == "missing") {
+      DeleteFileA(stage.ModuleFile().c_str());
+    } else if (what == "junk") {
+      TestWriteText(stage.ModuleFile(), "MZ but not a library");
+    } else {
+      ASSERT_TRUE(CopyFileA((stage.Root() + "\\layoutrt.dll").c_str(), stage.ModuleFile().c_str(), FALSE));
+    }
+    ASSERT_EQ(stage.Run("pump\nexpect-alert \"Could not\"\nquit\n"), 0) << what;
+    EXPECT_TRUE(stage.JournalHas(std::string("warning-alert \"") + c.mAlert + "\"")) << what;
+    EXPECT_TRUE(stage.JournalHas("answer 1")) << what;
+    EXPECT_TRUE(stage.JournalHas("command \"AppReady\" 0")) << what;
+    EXPECT_TRUE(stage.JournalHas("Unload Pixtrovar.pln 1")) << what;
+    ExpectCleanEnd(stage, 0);
+  }
+}
+
+TEST(LayoutHost, RefusesAWindowsVersionOfSevenOrLater) {
+  StageCopy stage;
+  stage.UseTestModule();
+  stage.UseLaterWindows();
+  ASSERT_EQ(stage.Run("quit\n", {}, "LayoutHost-win10.exe"), 0);
+  EXPECT_TRUE(stage.JournalHas("warning-alert \"Quorvell does not run with this Windows Version!\""));
+  EXPECT_FALSE(stage.JournalHas("module Start"));
+  ExpectCleanEnd(stage, 0);
+}
+
+// The module's menu under "Plug-ins": states from its UpdateMenus, a choice reaches DoMenuCommand.
+TEST(LayoutHost, ShowsTheModulesMenuAndRunsItsCommands) {
+  StageCopy stage;
+  stage.UseTestModule();
+  ASSERT_EQ(stage.Run("menu-state \"Plug-ins:Show\"\nmenu-state \"Plug-ins:About\"\nmenu-state \"Plug-ins:Tools:Commands run: 0\"\n"
+                      "menu \"Plug-ins:Show\"\nmenu \"Plug-ins:About\"\nquit\n"),
+            0);
+  // No document: the module disables Show.
+  EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Show enabled 0 checked 0 \"Show\""));
+  EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:About enabled 1 checked 0 \"About\""));
+  EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Tools:Commands run: 0 enabled 1"));
+  ExpectInOrder(stage, {"action 684301 \"Show\"", "module DoMenuCommand 684301", "action 684304 \"About\"", "module DoMenuCommand 684304"});
+  ExpectCleanEnd(stage, 0);
+}
+
+// Action 2563 goes to the module first. The test module takes it over; the tool's module
+// declines, so the program's own component runs it. The saved component survives the restart,
+// and the first interception of a run starts the list afresh.
+TEST(LayoutHost, OffersTheTakenOverHostActionToTheModuleFirst) {
+  StageCopy stage;
+  stage.UseTestModule();
+  ASSERT_EQ(stage.Run("menu \"File:Links...\"\nquit\n"), 0);
+  ExpectInOrder(stage, {"add-action 2563 0xA7100", "action 2563", "module HostActionRequest 106"});
+  EXPECT_FALSE(stage.JournalHas("host-action 2563"));
+  ExpectCleanEnd(stage, 0);
+}
+
+TEST(LayoutHost, TheTakenOverHostActionSurvivesARestart) {
+  StageCopy stage;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(stage.Run("menu-state \"File:Links...\"\nmenu \"File:Links...\"\nquit\n"), 0) << run;
+    EXPECT_EQ(stage.JournalHas("workspace-read"), run == 1);
+    ExpectInOrder(stage, {"add-action 2563 0xA7100", "menu-state File:Links... enabled 1", "action 2563", "host-action 2563",
+                          "workspace-written"});
+    ExpectCleanEnd(stage, 0);
+  }
+  std::vector<unsigned char> bytes = TestReadFile(stage.Root() + "\\Workspace.xml");
+  std::string workspace(bytes.begin(), bytes.end());
+  // Version 2, one pair: the program's component 0x2010 for action 2563 (0xA03).
+  EXPECT_NE(workspace.find("<data impl=\"0xA7131\">02000100000010200000030A0000</data>"), std::string::npos) << workspace;
+}
+
+TEST(LayoutHost, AFailingScriptStepEndsTheRunWithItsLine) {
+  StageCopy stage;
+  stage.UseTestModule();
+  EXPECT_EQ(stage.Run("pump\n\n# a comment\nmenu \"Plug-ins:Nothing\"\nquit\n"), 2);
+  EXPECT_TRUE(stage.JournalHas("script-error line 4: menu: no menu item Plug-ins:Nothing"));
+  EXPECT_TRUE(stage.JournalHas("Unload Pixtrovar.pln 1"));
+  ExpectCleanEnd(stage, 2);
+}
+
+// The tool's own module, as staged: loads, starts and unloads cleanly.
+TEST(LayoutHost, RunsTheStagedToolModule) {
+  StageCopy stage;
+  ASSERT_EQ(stage.Run("pump\nquit\n"), 0);
+  EXPECT_TRUE(stage.JournalHas("Load Pixtrovar.pln 1"));
+  EXPECT_FALSE(stage.JournalHas("warning-alert"));
+  EXPECT_TRUE(stage.JournalHas("command \"AppReady\" 0"));
+  ExpectCleanEnd(stage, 0);
+}
+
+// The main road: open the sample document, choose the tool's command, save beside, quit.
+TEST(LayoutHost, RunsTheToolsCommandOnTheSampleDocument) {
+  StageCopy stage;
+  stage.UseTestModule();
+  stage.CopySamples();
+  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\npump\nmenu \"Plug-ins:Show\"\nsave\nclose\nquit\n"), 0);
+  ExpectInOrder(stage, {"open " + stage.Root() + "\\samples\\harbour\\harbour.lhd handle 1", "action 684301 \"Show\"",
+                        "module DoMenuCommand 684301", "save ", "close handle 1", "exit 0"});
+  ExpectCleanEnd(stage, 0);
+}
+
+// For a person to look at: a document open and the tool's menu pulled down.
+TEST(LayoutHost, PullsDownTheToolsMenuOverADocument) {
+  StageCopy stage;
+  stage.UseTestModule();
+  stage.CopySamples();
+  std::string flag = stage.Root() + "\\shot.done";
+  HANDLE thread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+    std::string* flagPath = static_cast<std::string*>(p);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (int i = 0; i < 400 && !FindWindowW(L"#32768", nullptr); ++i) Sleep(25);
+    Sleep(300);
+    UIScreenshot("layouthost_plugins_menu");
+    TestWriteText(*flagPath, "done");
+    CoUninitialize();
+    return 0;
+  }, &flag, 0, nullptr);
+  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\nshow-menu \"Plug-ins\"\nwait-file shot.done\nclose-menu\nquit\n"), 0);
+  WaitForSingleObject(thread, 20000);
+  CloseHandle(thread);
+  EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_plugins_menu.png"));
+  ExpectCleanEnd(stage, 0);
+}

@@ -1,0 +1,142 @@
+// The document file of the layout program: the sample reads and saves back unchanged, link
+// paths are resolved and stored relative, every fault names its line, and no truncation or
+// mutation of the sample gets a half document open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "HostRun.h"
+#include "sdk/PMString.h"
+#include "sdk/doc/LhdDocument.h"
+
+namespace {
+
+std::string SampleText() {
+  std::vector<unsigned char> bytes = TestReadFile(BuildPath(LH_SAMPLES_DIR) + "\\harbour\\harbour.lhd");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+const std::wstring kFolder = L"C:\\Docs\\harbour";
+
+std::string Replace(std::string fText, const std::string& fFrom, const std::string& fTo) {
+  size_t at = fText.find(fFrom);
+  EXPECT_NE(at, std::string::npos) << fFrom;
+  if (at != std::string::npos) fText.replace(at, fFrom.size(), fTo);
+  return fText;
+}
+
+}  // namespace
+
+TEST(LhdDocument, ReadsTheSampleAndSavesItBackUnchanged) {
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(SampleText(), kFolder, error)) << error;
+  EXPECT_EQ(doc.Name(), "harbour");
+  ASSERT_EQ(doc.FrameCount(), 4);
+  EXPECT_EQ(doc.SpreadCount(), 2);
+  LhdDocument::Frame first = doc.FrameAt(0);
+  EXPECT_EQ(first.mUID, 32u);
+  EXPECT_DOUBLE_EQ(first.mTop, 72);
+  EXPECT_DOUBLE_EQ(first.mRight, 372);
+  // Relative links are resolved against the document's folder, absolute ones kept.
+  EXPECT_EQ(first.mLinkPath, kFolder + L"\\Links\\harbour.tif");
+  EXPECT_EQ(doc.FrameAt(2).mLinkPath, L"C:\\Archive\\logo.png");
+
+  std::string saved = doc.ToText(kFolder);
+  EXPECT_NE(saved.find("path=\"Links\\harbour.tif\""), std::string::npos);
+  EXPECT_NE(saved.find("path=\"C:\\Archive\\logo.png\""), std::string::npos);
+  LhdDocument again;
+  ASSERT_TRUE(again.ReadText(saved, kFolder, error)) << error;
+  EXPECT_EQ(again.ToText(kFolder), saved);
+  // Saved into another folder, the link keeps pointing at the same file.
+  EXPECT_NE(doc.ToText(L"D:\\Elsewhere").find("path=\"C:\\Docs\\harbour\\Links\\harbour.tif\""), std::string::npos);
+}
+
+TEST(LhdDocument, EveryFaultNamesItsLine) {
+  struct Case {
+    const char* mFrom;
+    const char* mTo;
+    const char* mError;
+  } cases[] = {
+      {"<setup ", "<setip ", "line 3: unknown element <setip>"},
+      {"name=\"Notes\"", "name=\"Notes\" colour=\"red\"", "line 6: unknown attribute colour of <layer>"},
+      {"bounds=\"72 72 372 372\"", "bounds=\"72 72 372\"", "line 16: bad value of bounds"},
+      {"stored=\"linked\" size=\"6251880\"", "stored=\"lost\" size=\"6251880\"", "line 18: bad value of stored"},
+      {"<page uid=\"31\" master=\"20\"/>", "<page master=\"20\"/>", "line 15: <page> lacks uid"},
+      {"<frame uid=\"43\"", "<frame uid=\"33\"", "line 25: uid 33 is not unique"},
+      {"<sections>", "<sections><page uid=\"99\"/>", "line 12: <page> cannot stand in <sections>"},
+      {"<layer uid=\"10\" name=\"Pictures\" visible=\"1\" locked=\"1\"/>", "<layer uid=\"10\" name=\"Pictures\">stray</layer>",
+       "line 5: <layer> holds no text"},
+      {"format=\"1\"", "format=\"2\"", "line 2: format 2 is not known"},
+      {"next-uid=\"60\"", "next-uid=\"52\"", "line 2: next-uid is not above every uid"},
+  };
+  for (const Case& c : cases) {
+    LhdDocument doc;
+    std::string error;
+    EXPECT_FALSE(doc.ReadText(Replace(SampleText(), c.mFrom, c.mTo), kFolder, error)) << c.mTo;
+    EXPECT_EQ(error.rfind(c.mError, 0), 0u) << error;
+    EXPECT_FALSE(doc.IsOpen());
+  }
+  LhdDocument doc;
+  std::string error;
+  EXPECT_FALSE(doc.ReadText(Replace(SampleText(), "</layers>", "</layer>"), kFolder, error));
+  EXPECT_EQ(error.rfind("line 7: ", 0), 0u) << error;
+}
+
+// Each cut of the sample, and a few thousand seeded changes of it, read cleanly: a document or
+// an error, never a half-open one.
+TEST(LhdDocument, SurvivesEveryTruncationAndSeededMutations) {
+  const std::string sample = SampleText();
+  auto readOnce = [](const std::string& fText) {
+    LhdDocument doc;
+    std::string error;
+    bool read = doc.ReadText(fText, kFolder, error);
+    EXPECT_EQ(read, doc.IsOpen());
+    EXPECT_EQ(read, error.empty()) << error;
+    return read;
+  };
+  int opened = 0;
+  for (size_t n = 0; n < sample.size(); ++n) opened += readOnce(sample.substr(0, n));
+  // Only cuts inside the blank tail after the end tag still read.
+  EXPECT_LE(opened, 2);
+
+  std::mt19937 random(20261215);
+  const char alphabet[] = "<>/=\" abc019\n&;-";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int runs = 0;
+  for (; runs < 4000 && std::chrono::steady_clock::now() < deadline; ++runs) {
+    std::string text = sample;
+    for (int k = 0; k < 1 + static_cast<int>(random() % 3); ++k) {
+      size_t at = random() % text.size();
+      char c = alphabet[random() % (sizeof alphabet - 1)];
+      switch (random() % 3) {
+        case 0: text[at] = c; break;
+        case 1: text.insert(at, 1, c); break;
+        default: text.erase(at, 1);
+      }
+    }
+    readOnce(text);
+  }
+  EXPECT_GT(runs, 500);
+}
+
+TEST(LhdDocument, SavesBesideAndRenames) {
+  TestTempDir dir;
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), "old"));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(SampleText(), PMString(dir.Path().c_str()).Text(), error)) << error;
+  ASSERT_TRUE(doc.Write(path, error)) << error;
+  EXPECT_FALSE(TestFileExists(dir.File("doc.lhd.saving")));
+  LhdDocument back;
+  ASSERT_TRUE(back.Read(path, error)) << error;
+  EXPECT_EQ(back.FrameAt(0).mLinkPath, PMString(dir.File("Links\\harbour.tif").c_str()).Text());
+  // A folder that is not there: an error, and nothing written.
+  EXPECT_FALSE(doc.Write(PMString(dir.File("none\\doc.lhd").c_str()).Text(), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(back.Read(PMString(dir.File("missing.lhd").c_str()).Text(), error));
+}

@@ -1,0 +1,182 @@
+// The plug-in's host object and host menu, in this process without a tool module: the id
+// range of the module's items, separators, submenus, states, texts, shortcuts, modal state,
+// and what host-side shutdown leaves behind.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "../../indesign/plugin/PluginIDs.h"
+#include "PluginInProcess.h"
+
+namespace {
+
+class PluginHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CopyTree(BuildPath(PIX_STAGE_DIR), mRoot.Path());
+    DeleteFileA((mRoot.Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar.xdll").c_str());  // no module: "Could not load: "
+    mMain = mPlugin.Load();
+    ASSERT_NE(mMain, nullptr);
+    mMenu = static_cast<IOS_ApplicationMenu*>(mMain->NewObject(kHostObjMenu, 0));
+    ASSERT_EQ(mMenu, &mMain->Menu());
+    mMenuRoot = mMenu->GetMenuRoot(0);
+  }
+  void TearDown() override { mPlugin.Unload(); }
+
+  InterfacePtr<IActionManager> Actions() {
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    return InterfacePtr<IActionManager>(app->QueryActionManager());
+  }
+  int16_t StateOf(ActionID fAction, std::string* fName = nullptr) {
+    ActionStateList list;
+    list.Add(fAction);
+    HostRuntime::UpdateActionStates(list);
+    if (fName) *fName = list.GetNth(0).mName.GetUTF8();
+    return list.GetNth(0).mState;
+  }
+
+  TestTempDir mRoot;
+  PluginInProcess mPlugin{mRoot.Path()};
+  CIndesignMain* mMain = nullptr;
+  IOS_ApplicationMenu* mMenu = nullptr;
+  OS_MenuRef mMenuRoot = nullptr;
+};
+
+}  // namespace
+
+// 187 ids; one the program already knows is skipped, a separator's is never handed out again.
+TEST_F(PluginHost, HandsOutTheModulesIdRange) {
+  Actions()->AddAction(hostclass::kHostActionComponent, kFirstModuleAction + 1, PMString("Other"), PMString("x"), 0, 1,
+                       kInvalidInterfaceID, 0);
+  EXPECT_EQ(mMenu->AddItem(mMenuRoot, "First"), kFirstModuleAction);
+  int32 separator = mMenu->AddItem(mMenuRoot, "-");
+  EXPECT_EQ(separator, kFirstModuleAction + 2);
+  std::vector<int32> ids;
+  for (int32 id; (id = mMenu->AddItem(mMenuRoot, "Item")) != -1;) ids.push_back(id);
+  EXPECT_EQ(ids.size(), 187u - 3);
+  EXPECT_EQ(ids.back(), kLastModuleAction);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), separator), 0);
+  EXPECT_EQ(mMenu->CountItems(mMenuRoot), 187 - 2);
+  EXPECT_EQ(mMenu->AddItem(nullptr, "No path"), -1);
+}
+
+TEST_F(PluginHost, TurnsAnItemIntoASubmenu) {
+  int32 tools = mMenu->AddItem(mMenuRoot, "Tools");
+  mMenu->AddItem(mMenuRoot, "Other");
+  OS_MenuRef sub = mMenu->MakeSubMenu(nullptr, tools);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(static_cast<PMString*>(sub)->GetUTF8(), "Main:Plugin_Menu:Tools");
+  EXPECT_FALSE(Actions()->IsValidAction(tools));
+  EXPECT_EQ(mMenu->CountItems(mMenuRoot), 1);
+  EXPECT_EQ(mMenu->MakeSubMenu(nullptr, tools), nullptr);
+  int32 inner = mMenu->AddItem(sub, "Inner");
+  EXPECT_EQ(mMenu->CountItems(sub), 1);
+  bool declared = false, placed = false;
+  for (const MenuEntry& e : HostRuntime::MenuEntries()) {
+    declared |= e.mAction == kInvalidActionID && e.mPath.GetUTF8() == "Main:Plugin_Menu:Tools:";
+    placed |= e.mAction == inner && e.mPath.GetUTF8() == "Main:Plugin_Menu:Tools";
+  }
+  EXPECT_TRUE(declared);
+  EXPECT_TRUE(placed);
+}
+
+TEST_F(PluginHost, RemovesItemsByPosition) {
+  int32 a = mMenu->AddItem(mMenuRoot, "A");
+  int32 b = mMenu->AddItem(mMenuRoot, "B");
+  for (int32 position : {0, 3, 0x10000 + 3}) EXPECT_EQ(mMenu->RemoveItemAt(mMenuRoot, position), 0) << position;
+  // Compared as a 16-bit number: 0x10002 is the second item.
+  EXPECT_EQ(mMenu->RemoveItemAt(mMenuRoot, 0x10002), 1);
+  EXPECT_FALSE(Actions()->IsValidAction(b));
+  EXPECT_TRUE(Actions()->IsValidAction(a));
+  EXPECT_EQ(mMenu->CountItems(mMenuRoot), 1);
+}
+
+TEST_F(PluginHost, ReportsNamesAndStates) {
+  int32 id = mMenu->AddItem(mMenuRoot, "Relink");
+  struct Case {
+    int16 mEnabled, mChecked, mState;
+  } cases[] = {{1, 0, 1}, {1, 1, 3}, {0, 1, 2}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    mMenu->EnableItem(nullptr, id, c.mEnabled);
+    mMenu->CheckItem(nullptr, id, c.mChecked);
+    EXPECT_EQ(StateOf(id), c.mState);
+    EXPECT_EQ(mMenu->IsItemEnabled(nullptr, id), c.mEnabled);
+    EXPECT_EQ(mMenu->IsItemChecked(nullptr, id), c.mChecked);
+  }
+  EXPECT_EQ(mMenu->SetItemText(nullptr, id, "Relink all"), 1);
+  std::string name;
+  StateOf(id, &name);
+  EXPECT_EQ(name, "Relink all");
+  char buffer[8];
+  int32 length = sizeof buffer;
+  EXPECT_EQ(mMenu->GetItemText(nullptr, id, buffer, &length), 1);
+  EXPECT_STREQ(buffer, "Relink ");
+  EXPECT_EQ(mMenu->SetItemText(nullptr, id + 1, "x"), 0);
+  EXPECT_EQ(mMenu->IsItemEnabled(nullptr, id + 1), 0);
+}
+
+// Modifier bits 1, 2 and 4 become the program's 0x10, 0x100 and 0x1; a shortcut held by
+// another action moves to the item.
+TEST_F(PluginHost, GivesItemsShortcuts) {
+  int32 first = mMenu->AddItem(mMenuRoot, "First");
+  int32 second = mMenu->AddItem(mMenuRoot, "Second");
+  InterfacePtr<IShortcutManager> shortcuts(Actions(), hostiid::kShortcutManager);
+  EXPECT_EQ(mMenu->SetItemShortcut(nullptr, first, 'R', 7), 0);
+  EXPECT_EQ(shortcuts->GetActionOfShortcut(PMString("DefaultContext"), VirtualKey{'R'}, 0x111), first);
+  EXPECT_EQ(mMenu->SetItemShortcut(nullptr, second, 'R', 7), 0);
+  EXPECT_EQ(shortcuts->GetActionOfShortcut(PMString("DefaultContext"), VirtualKey{'R'}, 0x111), second);
+  EXPECT_EQ(mMenu->SetItemShortcut(nullptr, second + 5, 'R', 0), -1);
+}
+
+// Host-side shutdown takes every action and menu entry of the plug-in; old path handles then
+// find nothing (they stay allocated), so a late call from the module is harmless.
+TEST_F(PluginHost, ShutdownOfTheHostSideLeavesNothingBehind) {
+  int32 tools = mMenu->AddItem(mMenuRoot, "Tools");
+  OS_MenuRef sub = mMenu->MakeSubMenu(nullptr, tools);
+  mMenu->AddItem(sub, "Inner");
+  mMenu->AddItem(mMenuRoot, "-");
+  HostRuntime::StartServices();
+  HostRuntime::StopServices();  // the palette manager's shutdown
+  for (const MenuEntry& e : HostRuntime::MenuEntries()) EXPECT_EQ(e.mPath.GetUTF8().rfind("Main:Plugin_Menu", 0), std::string::npos);
+  for (ActionID id = kFirstModuleAction; id <= kLastModuleAction; ++id) EXPECT_FALSE(Actions()->IsValidAction(id)) << id;
+  EXPECT_EQ(mMenu->CountItems(sub), 0);
+  EXPECT_EQ(mMenu->AddItem(sub, "Late"), -1);
+  EXPECT_EQ(mMenu->MakeSubMenu(nullptr, tools), nullptr);
+}
+
+TEST_F(PluginHost, KeepsTheModalStateWhileCallsNest) {
+  struct Step {
+    int16 mFlag;
+    int32 mCount;
+  } steps[] = {{1, 1}, {1, 2}, {0, 1}, {0, 0}, {0, 0}, {1, 1}, {0, 0}};
+  for (const Step& s : steps) {
+    mMain->SetModalState(s.mFlag);
+    EXPECT_EQ(mMain->ModalCount(), s.mCount);
+    EXPECT_EQ(HostRuntime::ModalStateHeld(), s.mCount > 0);
+  }
+}
+
+TEST_F(PluginHost, AnswersTheHostQueries) {
+  EXPECT_EQ(mMain->GetHostKind(), kHostKindLayoutApp);
+  EXPECT_EQ(mMain->GetHostVariant(), 4);
+  EXPECT_EQ(mMain->GetInterfaceVersion(), 0x30000);
+  int32 header = -1, number = -1, code = -1;
+  EXPECT_EQ(mMain->GetHostVersion(&header, &number, &code), 0);
+  EXPECT_EQ(header, 0);
+  EXPECT_EQ(number, 1004);
+  EXPECT_EQ(code, 8);
+  EXPECT_EQ(mMain->GetHostVersion(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(mMain->GetOtherHost(33, 0), mMain);
+  EXPECT_EQ(mMain->GetOtherHost(1, 0), nullptr);
+  EXPECT_EQ(mMain->GetOtherHost(7, 0), nullptr);
+  EXPECT_EQ(mMain->NewObject(20, 0), nullptr);  // no module: nobody makes it
+  EXPECT_EQ(mMain->CheckIdleCounter(), 0);      // no idle task can be installed
+  int16 out16 = 0;
+  int32 out32 = 0;
+  mMain->Notify(20004, &out16, &out32, 0, 0);
+  EXPECT_EQ(out16, 1);
+  EXPECT_EQ(out32, 1);
+  EXPECT_EQ(mMain->QuitApplication(0), 1);
+  EXPECT_TRUE(HostRuntime::RunIdle());
+  EXPECT_TRUE(HostRuntime::QuitRequested());
+}
