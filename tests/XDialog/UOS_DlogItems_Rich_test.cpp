@@ -202,7 +202,8 @@ TEST(Splitter, DraggingMovesAndResizesTheAttachedItemsWithinTheLimits) {
   d.Item(2, kItemSplitter, 10, 495, 390, 505, 0, kSplitterVertical);
   d.Item(3, kItemEdit, 10, 505, 200, 990, 0, kEditMultiLine, "right of the bar");
   d.Item(4, kItemSplitter, 200, 505, 206, 990);
-  d.Item(5, kItemEdit, 206, 505, 390, 990, 0, kEditMultiLine, "below the second bar");
+  d.Item(5, kItemEdit, 230, 505, 390, 990, 0, kEditMultiLine, "below the second bar");
+  d.Item(6, kItemText, 210, 510, 226, 700, 0, 0, "moves with the bar");
   TestDlog* dlog = OpenTestDialog(d);
   ASSERT_NE(nullptr, dlog);
   auto* vertical = Item<COS_DlogItem_W2K_Splitter>(dlog, 2);
@@ -210,16 +211,19 @@ TEST(Splitter, DraggingMovesAndResizesTheAttachedItemsWithinTheLimits) {
   EXPECT_FALSE(vertical->IsHorizontal());
   EXPECT_TRUE(horizontal->IsHorizontal());
   vertical->AttachItem(dlog->FindItem(1), 1, kItemAnchorRight);
-  vertical->AttachItem(dlog->FindItem(3), 2, kItemAnchorLeft);
-  vertical->AttachItem(dlog->FindItem(5), 2, kItemAnchorLeft);
-  vertical->AttachItem(dlog->FindItem(4), 5, kItemAnchorLeft);      // no such side: ignored
+  for (int32 id : {3, 4, 5}) vertical->AttachItem(dlog->FindItem(id), 2, kItemAnchorLeft);
+  vertical->AttachItem(dlog->FindItem(6), 2, kItemAnchorLeft | kItemAnchorRight);
+  vertical->AttachItem(dlog->FindItem(1), 5, kItemAnchorLeft);      // no such side: ignored
   horizontal->AttachItem(dlog->FindItem(3), 1, kItemAnchorBottom);
-  horizontal->AttachItem(dlog->FindItem(5), 2, kItemAnchorTop | kItemAnchorBottom);
+  horizontal->AttachItem(dlog->FindItem(5), 2, kItemAnchorTop);
+  horizontal->AttachItem(dlog->FindItem(6), 4, kItemAnchorTop | kItemAnchorBottom);
 
   Drag(horizontal, POINT{600, 230});                                // down by 30
-  EXPECT_EQ(220, ItemRect(dlog, 3).bottom - ItemRect(dlog, 3).top);
-  EXPECT_EQ(236, ItemRect(dlog, 5).top);
-  EXPECT_EQ(420, ItemRect(dlog, 5).bottom);                         // moved, not grown
+  EXPECT_EQ(220, ItemRect(dlog, 3).bottom - ItemRect(dlog, 3).top);   // grown by 30
+  EXPECT_EQ(260, ItemRect(dlog, 5).top);                            // shrunk from the top
+  EXPECT_EQ(390, ItemRect(dlog, 5).bottom);
+  EXPECT_EQ(240, ItemRect(dlog, 6).top);                            // moved, not grown
+  EXPECT_EQ(16, ItemRect(dlog, 6).bottom - ItemRect(dlog, 6).top);
   EXPECT_EQ(230, ItemRect(dlog, 4).top);
   horizontal->mMinBottom = 150;
   Drag(horizontal, POINT{600, 390});                                // past the bottom limit
@@ -227,6 +231,7 @@ TEST(Splitter, DraggingMovesAndResizesTheAttachedItemsWithinTheLimits) {
   horizontal->mMinTop = 120;
   Drag(horizontal, POINT{600, 5});                                  // past the top limit
   EXPECT_EQ(120, ItemRect(dlog, 4).top);
+  Drag(horizontal, POINT{600, 200});
 
   Drag(vertical, POINT{20, 200});                                   // past the left limit (100)
   EXPECT_EQ(100, ItemRect(dlog, 2).left);
@@ -235,6 +240,7 @@ TEST(Splitter, DraggingMovesAndResizesTheAttachedItemsWithinTheLimits) {
   Drag(vertical, POINT{990, 200});                                  // past the right limit (1000 - 100)
   EXPECT_EQ(900, ItemRect(dlog, 2).left);
   EXPECT_EQ(910, ItemRect(dlog, 5).left);
+  EXPECT_EQ(900, ItemRect(dlog, 1).right);
   Drag(vertical, POINT{600, 200});
   EXPECT_EQ(600, ItemRect(dlog, 2).left);
   EXPECT_FALSE(vertical->IsDragging());
