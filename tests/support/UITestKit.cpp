@@ -86,10 +86,12 @@ UITestApp::UITestApp(int16 fLanguage) : CAppMain(GetModuleHandleW(nullptr)) {
 }
 
 UITestApp::~UITestApp() {
-  // Dialogs a failed test left open go first, while their host exists.
-  std::vector<COS_Dlog*> open;
-  for (CB_LLItem* it = GetDlogMgr().GetFirst(); it; it = it->GetNext()) open.push_back(static_cast<COS_Dlog*>(it));
-  for (COS_Dlog* dlog : open) dlog->Close();
+  // Dialogs a failed test left open go first, while their host exists; closing one may take
+  // its pages along, so the list is read again after each.
+  while (CB_LLItem* first = GetDlogMgr().GetFirst()) {
+    static_cast<COS_Dlog*>(first)->Close();
+    if (GetDlogMgr().GetFirst() == first) break;   // it could not close: the manager deletes it
+  }
 }
 
 void* UITestApp::NewObject(int32 fType, int32 fArgument) {
