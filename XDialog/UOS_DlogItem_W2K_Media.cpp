@@ -21,12 +21,12 @@ const int32 kStripFrames = 8;
 const UINT_PTR kFrameTimer = 10;
 const UINT kFramePeriod = 100;
 
-typedef BOOL(WINAPI* AxWinInit)();
 typedef HRESULT(WINAPI* AxCreateControl)(LPCOLESTR, HWND, IStream*, IUnknown**);
 typedef HRESULT(WINAPI* AxGetControl)(HWND, IUnknown**);
 
 // The control-hosting library, loaded once for the process (hosted controls may outlive a
-// dialog by a message or two, so it stays loaded).
+// dialog by a message or two, so it stays loaded). It hosts a control in any window it is
+// given, so its own window class is not needed (this system's registration of it fails).
 struct AxLibrary {
   AxCreateControl create = nullptr;
   AxGetControl get = nullptr;
@@ -34,10 +34,9 @@ struct AxLibrary {
   AxLibrary() {
     HMODULE atl = LoadLibraryW(L"atl.dll");
     if (!atl) return;
-    auto init = reinterpret_cast<AxWinInit>(GetProcAddress(atl, "AtlAxWinInit"));
     create = reinterpret_cast<AxCreateControl>(GetProcAddress(atl, "AtlAxCreateControl"));
     get = reinterpret_cast<AxGetControl>(GetProcAddress(atl, "AtlAxGetControl"));
-    ready = init && create && get && init();
+    ready = create && get;
   }
 };
 
@@ -143,7 +142,7 @@ int16 COS_DlogItem_W2K_Video::CreatePlayer(int32 fWidth, int32 fHeight) {
   if (!ax.ready) return -1;
   RECT client = {0, 0, fWidth, fHeight};
   ::GetClientRect(mHwnd, &client);
-  mHostWindow = CreateWindowExW(0, L"AtlAxWin", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+  mHostWindow = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                 0, 0, client.right, client.bottom, mHwnd, nullptr, CWinAppMain::GetInstance(), nullptr);
   if (!mHostWindow || FAILED(ax.create(kPlayerClass, mHostWindow, nullptr, &mHost))) return -1;
   IUnknown* control = nullptr;

@@ -3,6 +3,7 @@
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_DlogRes.h"
+#include "UOS_Dlog_W2K.h"
 #include "UB_LLArray.h"
 #include "UWString.h"
 
@@ -108,7 +109,8 @@ COS_Dlog* COS_DlogItem_W2K_Tab::AddPage(int32 fPageResID, int32 fOpenFlags) {
     tab.iImage = -1;
     tab.lParam = reinterpret_cast<LPARAM>(page);
     if (SendMessageW(TCM_INSERTITEMW, static_cast<WPARAM>(mPages.size()), reinterpret_cast<LPARAM>(&tab)) < 0) {
-      page->Close();
+      // Only the page goes: closing it would close the dialog it belongs to.
+      if (COS_Dlog_W2K* pageWindow = page->GetWindowObject()) pageWindow->DestroyWindow(0);
       return nullptr;
     }
     RECT r = PageRectInTabs();

@@ -14,6 +14,8 @@ public:
 
   void WAPInitialize() override;
   void WAPFillItems() override;
+  // The confirm button's state once the filling's own changes no longer count as the user's.
+  void WAPStart() override { DlogRefresh(); }
   void WAPItemHit(int32 fItemID, int32 fValue) override;
   void WAPUpdateEnabling() override;
   int32 WAPCloseRequest() override { return 0; }

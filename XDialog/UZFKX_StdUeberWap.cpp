@@ -1,5 +1,4 @@
 #include "UZFKX_StdUeberWap.h"
-#include <cctype>
 #include <string>
 #include <vector>
 #include "UOS_DlogItem_Uni_Tab.h"
@@ -41,7 +40,9 @@ void ZFK_AppendPercentEncoded(CString& fAddress, const char* fSystemText) {
   std::string out;
   for (const char* c = utf8.data(); *c; ++c) {
     unsigned char b = static_cast<unsigned char>(*c);
-    if (std::isalnum(b) || b == '-' || b == '.' || b == '_' || b == '~') {
+    bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+                      b == '.' || b == '_' || b == '~';
+    if (unreserved) {
       out.push_back(static_cast<char>(b));
     } else {
       out.push_back('%');

@@ -81,9 +81,14 @@ public:
     dropWide.assign(fNames.Get());
   }
   void WAPDragFileO(int32, CString& fNames) override { dropAnsi.assign(fNames.Get()); }
+  void WAPChanged(int32 fKind, int32, int32) override { changes.push_back(fKind); }
+  void DlogMessage(int32 fCode, int32, COS_Dlog_Paras* fParams) override {
+    if (onMessage) onMessage(this, fCode, fParams);
+  }
 
   std::vector<int32> hits;
   std::vector<int32> closed;
+  std::vector<int32> changes;   // kinds of WAPChanged
   int32 lastValue = 0;
   int32 closeAnswer = 1;
   int32 ticks = 0, tickDepth = 0, maxTickDepth = 0;
@@ -93,6 +98,7 @@ public:
   std::function<void(TestDlog*)> onFill;
   std::function<void(TestDlog*, int32)> onHit;
   std::function<void(TestDlog*, int32)> onTimer;
+  std::function<void(TestDlog*, int32, COS_Dlog_Paras*)> onMessage;
 
   static int32 sAlive;
   static int32 sDeleted;

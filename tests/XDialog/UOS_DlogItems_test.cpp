@@ -25,7 +25,7 @@ TEST(DlogItems, TheFactoryFollowsTheDescription) {
   d.Item(7, kItemCheck, 60, 10, 80, 200, kItemHidden, 0, "hidden");
   d.Item(0, kItemButton, 0, 0, 10, 10);                          // ids 0 and 10000 are never made
   d.Item(10000, kItemButton, 0, 0, 10, 10);
-  d.Item(8, kItemSelFrame, 0, 0, 10, 10);                        // kinds without item
+  d.Item(8, 1, 0, 0, 10, 10);                                    // kinds without item
   d.Item(9, 19, 0, 0, 10, 10);
   TestDlog* dlog = OpenTestDialog(d);
   ASSERT_NE(nullptr, dlog);

@@ -2,6 +2,7 @@
 #include <commctrl.h>
 #include <wincodec.h>
 #include <vector>
+#include <cstdio>
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 #include "UWinAppMain.h"
@@ -52,6 +53,18 @@ HWND UITestHost::CreatePanel(int32, COS_DlogOwner* fOwner, int32) {
   return mPanel;
 }
 
+int32 UITestHost::GetHostSerialNumber(CString* fSerial) {
+  if (fSerial) fSerial->Assign(mSerial.c_str());
+  return 0;
+}
+
+int32 UITestHost::GetHostVersion(int32* fHeader, int32* fInterface, int32* fVersionCode) {
+  if (fHeader) *fHeader = mHeader;
+  if (fInterface) *fInterface = mInterface;
+  if (fVersionCode) *fVersionCode = mVersionCode;
+  return 0;
+}
+
 int32 UITestHost::SetModalState(int16 fOn) {
   if (fOn) {
     ++mModalDepth;
@@ -73,10 +86,17 @@ UITestApp::UITestApp(int16 fLanguage) : CAppMain(GetModuleHandleW(nullptr)) {
 }
 
 UITestApp::~UITestApp() {
-  // Dialogs a failed test left open go first, while their host exists.
-  std::vector<COS_Dlog*> open;
-  for (CB_LLItem* it = GetDlogMgr().GetFirst(); it; it = it->GetNext()) open.push_back(static_cast<COS_Dlog*>(it));
-  for (COS_Dlog* dlog : open) dlog->Close();
+  // Dialogs a failed test left open go first, while their host exists; closing one may take
+  // its pages along, so the list is read again after each.
+  while (CB_LLItem* first = GetDlogMgr().GetFirst()) {
+    static_cast<COS_Dlog*>(first)->Close();
+    if (GetDlogMgr().GetFirst() == first) break;   // it could not close: the manager deletes it
+  }
+}
+
+void* UITestApp::NewObject(int32 fType, int32 fArgument) {
+  if (void* made = mMakeObject ? mMakeObject(fType, fArgument) : nullptr) return made;
+  return CAppMain::NewObject(fType, fArgument);
 }
 
 COS_Dlog* UITestApp::NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) {
@@ -251,4 +271,71 @@ bool UIScreenshot(const char* fName, HWND fWindow) {
   if (factory) factory->Release();
   DeleteObject(bitmap);
   return ok;
+}
+
+// UIAddressRecorder
+
+namespace {
+
+const wchar_t* const kSchemes[] = {L"http", L"https", L"mailto"};
+
+std::wstring CommandKey(const std::wstring& fScheme) { return fScheme + L"\\shell\\open\\command"; }
+
+std::wstring ReadDefault(const std::wstring& fKey) {
+  wchar_t value[2048] = {0};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CLASSES_ROOT, fKey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return std::wstring();
+  return value;
+}
+
+void WriteDefault(const std::wstring& fKey, const std::wstring& fValue) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, fKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(fValue.c_str()),
+                 static_cast<DWORD>((fValue.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+UIAddressRecorder::UIAddressRecorder() {
+  wchar_t folder[MAX_PATH] = {0}, file[MAX_PATH] = {0};
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"adr", 0, file);
+  mLog = file;
+  DeleteFileW(mLog.c_str());
+  std::wstring command = L"\"" ZFK_TEST_URL_RECORDER L"\" \"" + mLog + L"\" \"%1\"";
+  for (const wchar_t* scheme : kSchemes) {
+    mPrevious.emplace_back(scheme, ReadDefault(CommandKey(scheme)));
+    WriteDefault(CommandKey(scheme), command);
+  }
+}
+
+UIAddressRecorder::~UIAddressRecorder() {
+  for (auto& p : mPrevious) WriteDefault(CommandKey(p.first), p.second);
+  DeleteFileW(mLog.c_str());
+}
+
+std::vector<std::string> UIAddressRecorder::Wait(size_t fCount, int32 fTimeoutMs) {
+  std::vector<std::string> lines;
+  DWORD end = GetTickCount() + static_cast<DWORD>(fTimeoutMs);
+  do {
+    lines.clear();
+    FILE* f = _wfopen(mLog.c_str(), L"rb");
+    if (f) {
+      char line[8192];
+      while (fgets(line, sizeof line, f)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        lines.push_back(text);
+      }
+      fclose(f);
+    }
+    if (lines.size() >= fCount) break;
+    UIPump(50);
+  } while (static_cast<int32>(end - GetTickCount()) > 0);
+  return lines;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <functional>
 #include <string>
+#include <vector>
 #include "IOS_Application.h"
 #include "UAppMain.h"
 
@@ -38,7 +39,7 @@ public:
     mPanelTitle = fTitle ? fTitle : "";
     return 0;
   }
-  int32 GetHostSerialNumber(CString*) override { return 0; }
+  int32 GetHostSerialNumber(CString* fSerial) override;
   int32 Reserved11(int32, int32) override { return 0; }
   int32 SetModalState(int16 fOn) override;
   int32 Notify(int32, int16*, int32*, int32, int32) override { return 0; }
@@ -46,7 +47,7 @@ public:
   HWND GetPanelWindow(int32, int32) override { return nullptr; }
   IOS_Application* GetOtherHost(int32, int32) override { return nullptr; }
   int32 GetInterfaceVersion() override { return 1004; }
-  int32 GetHostVersion(int32*, int32*, int32*) override { return 0; }
+  int32 GetHostVersion(int32* fHeader, int32* fInterface, int32* fVersionCode) override;
   int32 CheckIdleCounter() override { return 0; }
   int32 SetPanelTitleW(int32, UISecondArg<decltype(&IOS_Application::SetPanelTitleW)>::type) override { return 0; }
 
@@ -58,6 +59,11 @@ public:
   COS_DlogOwner* mPanelOwner = nullptr;
   std::string mPanelTitle;
   int32 mClosedPanel = 0;
+  // What the host tells of itself (version code 0: a host of no known kind).
+  int32 mHeader = 0;
+  int32 mInterface = 1004;
+  int32 mVersionCode = 0;
+  std::string mSerial;
 
 private:
   HWND mMainWindow;
@@ -72,9 +78,20 @@ public:
   explicit UITestApp(int16 fLanguage = 1);
   ~UITestApp() override;
   COS_Dlog* NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) override;
+  // The hook first; the framework's factory for what it does not make.
+  void* NewObject(int32 fType, int32 fArgument) override;
+  int32 GetAboutPictureID() override { return mAboutPictureID; }
+  int32 GetAboutVideoID() override { return mAboutVideoID; }
+  int16 HideUpdateButton() override { return mHideUpdate; }
+  void SetDevID(int32 fDevID) { mDevID = fDevID; }
+  void SetModuleName(const char* fName) { mModuleName.Assign(fName); }
 
   UITestHost& Host() { return mHost; }
   std::function<COS_Dlog*(COS_Dlog*, int32, int32, COS_Dlog_Paras*)> mMakeDialog;
+  std::function<void*(int32, int32)> mMakeObject;
+  int32 mAboutPictureID = 0;
+  int32 mAboutVideoID = 0;
+  int16 mHideUpdate = 0;
 
 private:
   UITestHost mHost;
@@ -103,3 +120,18 @@ void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int3
 // Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
 // display, or only the given window, brought to the front and painted first.
 bool UIScreenshot(const char* fName, HWND fWindow = nullptr);
+
+// Registers the recording program as the prefix's handler of http, https and mailto
+// addresses while it lives (the previous handlers come back afterwards), so addresses the
+// code under test hands to the system's browser or mail program are recorded, not opened.
+class UIAddressRecorder {
+public:
+  UIAddressRecorder();
+  ~UIAddressRecorder();
+  // The addresses received so far, waiting up to the time-out for at least fCount of them.
+  std::vector<std::string> Wait(size_t fCount, int32 fTimeoutMs = 10000);
+
+private:
+  std::wstring mLog;
+  std::vector<std::pair<std::wstring, std::wstring>> mPrevious;   // scheme, old command
+};
