@@ -186,3 +186,15 @@ TEST(LayoutHost, PullsDownTheToolsMenuOverADocument) {
   EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_plugins_menu.png"));
   ExpectCleanEnd(stage, 0);
 }
+
+// A workspace file that cannot be read is kept aside, and the program starts with a fresh one.
+TEST(LayoutHost, KeepsAnUnreadableWorkspaceAside) {
+  StageCopy stage;
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\Workspace.xml", "<workspace><data impl=\"0xA7131\">0G</data>"));
+  ASSERT_EQ(stage.Run("quit\n"), 0);
+  EXPECT_TRUE(stage.JournalHas("workspace-unreadable"));
+  std::vector<unsigned char> kept = TestReadFile(stage.Root() + "\\Workspace.xml.damaged");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "<workspace><data impl=\"0xA7131\">0G</data>");
+  EXPECT_TRUE(stage.JournalHas("workspace-written"));
+  ExpectCleanEnd(stage, 0);
+}

@@ -180,3 +180,10 @@ TEST_F(PluginHost, AnswersTheHostQueries) {
   EXPECT_TRUE(HostRuntime::RunIdle());
   EXPECT_TRUE(HostRuntime::QuitRequested());
 }
+
+// Databases live above 4 GB, so an address squeezed into 32 bits anywhere fails at once.
+TEST_F(PluginHost, PlacesDatabasesAbove4GB) {
+  IDataBase* db = GetExecutionContextSession()->GetSessionDataBase();
+  ASSERT_NE(db, nullptr);
+  EXPECT_GT(reinterpret_cast<uintptr_t>(db), static_cast<uintptr_t>(0xFFFFFFFFu));
+}
