@@ -152,12 +152,6 @@ int Frame::CommandOfPath(const std::wstring& fPath) {
   return it == mCommandOfPath.end() ? 0 : it->second;
 }
 
-std::wstring Frame::LabelOfAction(ActionID fAction) {
-  for (const auto& entry : mCommandOfPath)
-    if (mCommands[static_cast<size_t>(entry.second - kFirstCommand)] == fAction) return entry.first;
-  return std::wstring();
-}
-
 HMENU Frame::TopMenu(const std::wstring& fLabel) {
   RebuildMenusIfNeeded();
   HMENU bar = GetMenu(mFrame);
