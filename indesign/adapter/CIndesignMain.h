@@ -77,7 +77,6 @@ private:
   AcquireModalDialogState* mModalState = nullptr;
   int32 mModalCount = 0;
   bool mHostSideShutDown = false;
-  PMString mResponderDocPath;
 };
 
 // Drop state shared with the text pre-process and the layout helpers.

@@ -53,9 +53,11 @@ public:
     return 1;
   }
 
+  // As the program reports it; the file's own path when the program has not said.
   void GetResourceFile(IDFile* fFile) override {
     printf("GetResourceFile \n");
     PlugIn::GetResourceFile(fFile);
+    if (fFile && fFile->GetPath().empty()) fFile->SetPath(gPluginFile);
   }
 
 private:

@@ -3,13 +3,8 @@
 // interface and an implementation may share a number).
 #include "sdk/IDs.h"
 
-constexpr uint32_t kPluginID = 0xA7100;
-
 namespace pixclass {
 constexpr ClassID kActionComponent(0xA7100);
-constexpr ClassID kStartupShutdown(0xA710B);
-constexpr ClassID kPalMgrService(0xA710D);
-constexpr ClassID kActionFilter(0xA7118);
 constexpr ClassID kAppReadyCmd(0xA711A);
 }  // namespace pixclass
 

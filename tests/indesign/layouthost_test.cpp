@@ -173,16 +173,34 @@ TEST(LayoutHost, PullsDownTheToolsMenuOverADocument) {
   HANDLE thread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
     std::string* flagPath = static_cast<std::string*>(p);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    for (int i = 0; i < 400 && !FindWindowW(L"#32768", nullptr); ++i) Sleep(25);
+    auto shown = [] {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      return menu && IsWindowVisible(menu);
+    };
+    for (int i = 0; i < 400 && !shown(); ++i) Sleep(25);
     Sleep(300);
     UIScreenshot("layouthost_plugins_menu");
     TestWriteText(*flagPath, "done");
     CoUninitialize();
     return 0;
   }, &flag, 0, nullptr);
-  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\nshow-menu \"Plug-ins\"\nwait-file shot.done\nclose-menu\nquit\n"), 0);
+  // The document comes from the command line this time.
+  ASSERT_EQ(stage.Run("wait 300\nshow-menu \"Plug-ins\"\nwait-file shot.done\nclose-menu\nquit\n", {stage.Root() + "\\samples\\harbour\\harbour.lhd"}), 0);
+  EXPECT_TRUE(stage.JournalHas("open " + stage.Root() + "\\samples\\harbour\\harbour.lhd handle 1"));
   WaitForSingleObject(thread, 20000);
   CloseHandle(thread);
   EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_plugins_menu.png"));
+  ExpectCleanEnd(stage, 0);
+}
+
+// A workspace file that cannot be read is kept aside, and the program starts with a fresh one.
+TEST(LayoutHost, KeepsAnUnreadableWorkspaceAside) {
+  StageCopy stage;
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\Workspace.xml", "<workspace><data impl=\"0xA7131\">0G</data>"));
+  ASSERT_EQ(stage.Run("quit\n"), 0);
+  EXPECT_TRUE(stage.JournalHas("workspace-unreadable"));
+  std::vector<unsigned char> kept = TestReadFile(stage.Root() + "\\Workspace.xml.damaged");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "<workspace><data impl=\"0xA7131\">0G</data>");
+  EXPECT_TRUE(stage.JournalHas("workspace-written"));
   ExpectCleanEnd(stage, 0);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../indesign/plugin/PluginIDs.h"
+#include "../../indesign/plugin/PluginInterfaces.h"
 #include "PluginInProcess.h"
 
 namespace {
@@ -179,4 +180,38 @@ TEST_F(PluginHost, AnswersTheHostQueries) {
   EXPECT_EQ(mMain->QuitApplication(0), 1);
   EXPECT_TRUE(HostRuntime::RunIdle());
   EXPECT_TRUE(HostRuntime::QuitRequested());
+}
+
+// Databases live above 4 GB, so an address squeezed into 32 bits anywhere fails at once.
+TEST_F(PluginHost, PlacesDatabasesAbove4GB) {
+  IDataBase* db = GetExecutionContextSession()->GetSessionDataBase();
+  ASSERT_NE(db, nullptr);
+  EXPECT_GT(reinterpret_cast<uintptr_t>(db), static_cast<uintptr_t>(0xFFFFFFFFu));
+}
+
+// Which dialog each panel shows is kept with the workspace across a restart of the program.
+TEST_F(PluginHost, KeepsThePanelListWithTheWorkspace) {
+  auto panels = [] {
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    return InterfacePtr<IQuorvellPanelUIDList>(workspace, pixiid::kPanelUIDList);
+  };
+  ASSERT_TRUE(panels());
+  EXPECT_EQ(panels()->FirstFreeIndex(), 0);
+  for (int32 index : {0, 1, 3}) panels()->Set(index, 30100 + index, 0x400);
+  panels()->Set(1, 30200, 0x440);  // replaces the entry of index 1
+  EXPECT_EQ(panels()->FirstFreeIndex(), 2);
+  EXPECT_EQ(panels()->FindIndex(30200), 1);
+  EXPECT_EQ(panels()->FindIndex(30101), -1);
+  HostRuntime::StartServices();
+  mPlugin.Unload();  // writes the workspace
+
+  ASSERT_NE(mPlugin.Load(), nullptr);
+  HostRuntime::StartServices();  // reads it
+  int32 resID = 0, flags = 0;
+  ASSERT_EQ(panels()->Get(1, &resID, &flags), 1);
+  EXPECT_EQ(resID, 30200);
+  EXPECT_EQ(flags, 0x440);
+  EXPECT_EQ(panels()->Get(2, &resID, &flags), 0);
+  EXPECT_EQ(resID, 30200);  // untouched when not found
+  EXPECT_EQ(panels()->FirstFreeIndex(), 2);
 }

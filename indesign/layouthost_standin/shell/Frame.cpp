@@ -152,12 +152,6 @@ int Frame::CommandOfPath(const std::wstring& fPath) {
   return it == mCommandOfPath.end() ? 0 : it->second;
 }
 
-std::wstring Frame::LabelOfAction(ActionID fAction) {
-  for (const auto& entry : mCommandOfPath)
-    if (mCommands[static_cast<size_t>(entry.second - kFirstCommand)] == fAction) return entry.first;
-  return std::wstring();
-}
-
 HMENU Frame::TopMenu(const std::wstring& fLabel) {
   RebuildMenusIfNeeded();
   HMENU bar = GetMenu(mFrame);
@@ -276,15 +270,22 @@ void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   const LhdDocument& doc = *d->mDocument;
   double scale = 0.25, w = doc.PageWidth() * scale, h = doc.PageHeight() * scale;
   HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  std::vector<LONG> left;  // where each spread starts
+  LONG x = 20;
   for (int s = 0; s < doc.SpreadCount(); ++s) {
-    RECT page = {20 + static_cast<LONG>(s * (2 * w + 30)), 20, 20 + static_cast<LONG>(s * (2 * w + 30) + 2 * w), 20 + static_cast<LONG>(h)};
-    FillRect(fDC, &page, white);
-    FrameRect(fDC, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    left.push_back(x);
+    for (int p = 0; p < doc.PageCount(s); ++p) {
+      RECT page = {x, 20, x + static_cast<LONG>(w), 20 + static_cast<LONG>(h)};
+      FillRect(fDC, &page, white);
+      FrameRect(fDC, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      x += static_cast<LONG>(w);
+    }
+    x += 30;
   }
   SetBkMode(fDC, TRANSPARENT);
   for (int i = 0; i < doc.FrameCount(); ++i) {
     LhdDocument::Frame f = doc.FrameAt(i);
-    LONG x0 = 20 + static_cast<LONG>(f.mSpread * (2 * w + 30));
+    LONG x0 = left[static_cast<size_t>(f.mSpread)];
     RECT r = {x0 + static_cast<LONG>(f.mLeft * scale), 20 + static_cast<LONG>(f.mTop * scale), x0 + static_cast<LONG>(f.mRight * scale),
               20 + static_cast<LONG>(f.mBottom * scale)};
     bool missing = !f.mLinkPath.empty() && GetFileAttributesW(f.mLinkPath.c_str()) == INVALID_FILE_ATTRIBUTES;

@@ -41,7 +41,6 @@ public:
   // The menu bar as the user sees it: command id of an item given as "Plug-ins:Show".
   void RebuildMenusIfNeeded();
   int CommandOfPath(const std::wstring& fPath);
-  std::wstring LabelOfAction(ActionID fAction);
   HMENU TopMenu(const std::wstring& fLabel);
 
   // The answer to the next alert of an unattended run, and the last alert's text.

@@ -239,7 +239,6 @@ RuntimeLeaks HostRuntime::Leaks() {
 
 void HostRuntime::SetJournalFile(const std::wstring& fPath) { Journal::SetFile(fPath); }
 void HostRuntime::JournalLine(const std::string& fText) { Journal::Line(fText); }
-std::vector<std::string> HostRuntime::JournalLines() { return Journal::Lines(); }
 
 void CAlert::WarningAlert(const PMString& fText) { ShowAlert(fText, {PMString("OK")}, true); }
 

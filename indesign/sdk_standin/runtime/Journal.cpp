@@ -4,13 +4,11 @@
 
 namespace {
 std::wstring gFile;
-std::vector<std::string> gLines;
 }  // namespace
 
 void Journal::SetFile(const std::wstring& fPath) { gFile = fPath; }
 
 void Journal::Line(const std::string& fText) {
-  gLines.push_back(fText);
   if (gFile.empty()) return;
   // Opened per line, so a crash loses nothing and other writers of the file (test modules) interleave in order.
   HANDLE file = CreateFileW(gFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
@@ -21,6 +19,3 @@ void Journal::Line(const std::string& fText) {
   WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   CloseHandle(file);
 }
-
-std::vector<std::string> Journal::Lines() { return gLines; }
-void Journal::Clear() { gLines.clear(); }

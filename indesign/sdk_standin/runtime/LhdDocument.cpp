@@ -386,11 +386,26 @@ LhdDocument::Frame LhdDocument::FrameAt(int fIndex) const {
           Attr(f, "bounds", 3), link ? Widen(mxmlElementGetAttr(link, "path")) : std::wstring(), spreads[static_cast<size_t>(fIndex)]};
 }
 
-int LhdDocument::SpreadCount() const {
-  mxml_node_t* spreads = mTree ? mxmlFindElement(mTree, mTree, "spreads", nullptr, nullptr, MXML_DESCEND) : nullptr;
-  int count = 0;
+namespace {
+std::vector<mxml_node_t*> Spreads(mxml_node_t* fTree) {
+  std::vector<mxml_node_t*> found;
+  mxml_node_t* spreads = fTree ? mxmlFindElement(fTree, fTree, "spreads", nullptr, nullptr, MXML_DESCEND) : nullptr;
   for (mxml_node_t* s = spreads ? mxmlFindElement(spreads, spreads, "spread", nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr; s;
        s = mxmlFindElement(s, spreads, "spread", nullptr, nullptr, MXML_NO_DESCEND))
+    found.push_back(s);
+  return found;
+}
+}  // namespace
+
+int LhdDocument::SpreadCount() const { return static_cast<int>(Spreads(mTree).size()); }
+
+int LhdDocument::PageCount(int fSpread) const {
+  std::vector<mxml_node_t*> spreads = Spreads(mTree);
+  if (fSpread < 0 || fSpread >= static_cast<int>(spreads.size())) return 0;
+  mxml_node_t* s = spreads[static_cast<size_t>(fSpread)];
+  int count = 0;
+  for (mxml_node_t* p = mxmlFindElement(s, s, "page", nullptr, nullptr, MXML_DESCEND_FIRST); p;
+       p = mxmlFindElement(p, s, "page", nullptr, nullptr, MXML_NO_DESCEND))
     ++count;
   return count;
 }

@@ -69,5 +69,4 @@ public:
   static RuntimeLeaks Leaks();
   static void SetJournalFile(const std::wstring& fPath);
   static void JournalLine(const std::string& fText);
-  static std::vector<std::string> JournalLines();
 };

@@ -36,6 +36,7 @@ public:
   int FrameCount() const;
   Frame FrameAt(int fIndex) const;
   int SpreadCount() const;
+  int PageCount(int fSpread) const;  // pages of that spread, side by side from x = 0
   double PageWidth() const;
   double PageHeight() const;
 
