@@ -38,7 +38,7 @@ private:
 }  // namespace
 
 COS_DlogItem_W2K_TreeList::COS_DlogItem_W2K_TreeList(COS_Dlog* fDlog, int32 fItemID)
-    : COS_DlogItem_Uni_TreeList(fDlog, fItemID), mIconCount(0), mBackBrush(nullptr), mClickRow(nullptr),
+    : COS_DlogItem_Uni_TreeList(fDlog, fItemID), mIconCount(0), mClickRow(nullptr),
       mClickColumn(-1), mClickAction(9), mLastClicked(nullptr), mEditEndTick(0), mDropRow(nullptr),
       mScrollDirection(0), mDragImage(nullptr), mTarget(nullptr), mSavedCursor(nullptr), mCopyCursor(0),
       mPaintingDragImage(0), mDragImageRow(0), mNoticeRow(nullptr), mNoticePending(0), mEditor(nullptr),
@@ -55,7 +55,6 @@ COS_DlogItem_W2K_TreeList::~COS_DlogItem_W2K_TreeList() {
   if (mEditor) mEditor->Cancel();
   if (mDragImage) ImageList_Destroy(mDragImage);
   for (int32 i = 0; i < mIconCount; ++i) DeleteObject(mIcons[i]);
-  if (mBackBrush) DeleteObject(mBackBrush);
 }
 
 // Creation
@@ -64,10 +63,11 @@ int16 COS_DlogItem_W2K_TreeList::Create(const char*, int32, int32 fFlags2, int32
                                         int32 fHeight) {
   std::vector<COS_ColumnEntry> columns;
   OS_ReadColumnEntries(mDlog ? mDlog->GetDlogRes() : nullptr, mItemID, 0, columns);
-  for (const COS_ColumnEntry& column : columns) mAnySortable |= (column.flags & 2) ? 1 : 0;
+  bool sortable = false;   // the header takes clicks only when some column sorts
+  for (const COS_ColumnEntry& column : columns) sortable = sortable || (column.flags & 2);
   DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS;
   if (!(fFlags2 & 1)) style |= LVS_SINGLESEL;
-  if (!mAnySortable) style |= LVS_NOSORTHEADER;
+  if (!sortable) style |= LVS_NOSORTHEADER;
   int16 err = CreateControlW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, fTop, fLeft, fWidth, fHeight);
   if (err) return err;
   HIMAGELIST rowHeight = ImageList_Create(1, 16, ILC_COLOR, 1, 1);   // every row at least 16 pixels high
@@ -476,9 +476,7 @@ void COS_DlogItem_W2K_TreeList::Clicked(NMITEMACTIVATE* fClick) {
     case kCellTreeImage: {
       RECT expander;
       int32 textLeft = 0;
-      HDC dc = GetDC(GetWindow());
-      TreeCellParts(dc, cell, row, column, expander, textLeft);
-      ReleaseDC(GetWindow(), dc);
+      TreeCellParts(cell, row, column, expander, textLeft);
       InflateRect(&expander, 3, 3);
       if (row->mKind != kRowLeaf && PtInRect(&expander, hit.pt)) {
         ToggleNode(row);
@@ -559,9 +557,7 @@ void COS_DlogItem_W2K_TreeList::RunEditor(COS_TreeListNode* fRow, int32 fColumn,
     if (fAction == 7) {
       RECT expander;
       int32 textLeft = cell.left;
-      HDC dc = GetDC(list);
-      TreeCellParts(dc, cell, fRow, fColumn, expander, textLeft);
-      ReleaseDC(list, dc);
+      TreeCellParts(cell, fRow, fColumn, expander, textLeft);
       cell.left = textLeft;
     }
     CWString text;

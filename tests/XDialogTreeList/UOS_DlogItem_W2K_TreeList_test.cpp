@@ -14,7 +14,7 @@ class TreeListWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     TestDescription d(520, 300);
-    AddTreeList(d, 1, {10, 10, 290, 510},
+    AddTreeList(d, 1, {10, 10, 510, 290},
                 {{"Name", 34, kCellTreeEdit, 0}, {"Use", 12, kCellCheck, 0}, {"Kind", 24, kCellPopup, 0},
                  {"Note", 30, kCellEditText, 2}});
     dlog = OpenTreeDialog(d);
@@ -298,7 +298,7 @@ TEST_F(TreeListWindow, ScreenshotOfAFilledList) {
   dlog->Close();
   UIPump(50);
   TestDescription d(560, 300, "Pictures");
-  AddTreeList(d, 1, {10, 10, 290, 550},
+  AddTreeList(d, 1, {10, 10, 550, 290},
               {{"Picture", 34, kCellTreeImage, 0}, {"Relink", 11, kCellCheck, 0}, {"Format", 18, kCellPopup, 0},
                {"Preview", 12, kCellImage, 0}, {"Folder", 25, kCellImageText, 0}});
   dlog = OpenTreeDialog(d);
