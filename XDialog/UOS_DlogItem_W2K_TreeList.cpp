@@ -20,7 +20,6 @@ const COLORREF kRowColourOdd = RGB(254, 254, 251);
 const COLORREF kRowColourEven = RGB(250, 248, 244);
 const UINT kClickDelay = 200;
 const UINT kEditDelay = 500;
-const int32 kMaxViewChars = 4096;
 
 // Counts a call into the dialog, so the dialog cannot be deleted under code of its list that
 // runs outside the dialog procedure (timers, editor loops); true when the dialog has to go now.
@@ -214,14 +213,14 @@ int16 COS_DlogItem_W2K_TreeList::ViewSetText(int32 fIndex, int32 fColumn, const 
 }
 
 void COS_DlogItem_W2K_TreeList::ViewGetText(int32 fIndex, int32 fColumn, CWString& fText) {
-  std::vector<wchar_t> buffer(kMaxViewChars + 1, L'\0');
   LVITEMW item;
   ZeroMemory(&item, sizeof item);
   item.iSubItem = fColumn;
-  item.pszText = buffer.data();
-  item.cchTextMax = kMaxViewChars + 1;
+  item.pszText = mTextBuffer;
+  item.cchTextMax = kMaxCellChars + 1;
+  mTextBuffer[0] = 0;
   SendMessageW(LVM_GETITEMTEXTW, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(&item));
-  fText.Assign(buffer.data());
+  fText.Assign(mTextBuffer);
 }
 
 void COS_DlogItem_W2K_TreeList::ViewRepaint(int32 fIndex) {

@@ -139,4 +139,5 @@ private:
   COS_TreeListNode* mEditRow;
   bool* mAlive;
   wchar_t mPaintBuffer[2048];
+  wchar_t mTextBuffer[kMaxCellChars + 1];   // cell texts read from the view
 };
