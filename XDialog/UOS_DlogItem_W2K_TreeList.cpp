@@ -93,8 +93,8 @@ void COS_DlogItem_W2K_TreeList::Destroy() {
   CancelClick();
   if (mEditor) mEditor->Cancel();
   StopScrolling();
-  FreeImages();
   RemoveAllRows();
+  FreeImages();
 }
 
 int32 COS_DlogItem_W2K_TreeList::AddIcon(HBITMAP fBitmap) {
