@@ -20,7 +20,7 @@ void OS_ReadColumnEntries(COS_DlogRes* fRes, int32 fItemID, int32 fClientWidth, 
     fRes->GetText(entry.title, column, kItemPropText, 1);
     int32 percent = column->GetValue<int32>(kItemPropValue, 0);
     entry.flags = column->GetValue<int32>(kItemPropExtra, 0);
-    entry.kind = column->GetValue<int32>(kItemPropEntryText, 0);
+    entry.kind = column->GetValue<int32>(kColumnKeyCellKind, 0);
     entry.width = static_cast<int32>(static_cast<int64>(fClientWidth) * percent / 100);
     if (i + 1 == entries.size() && fClientWidth - used >= 0) entry.width = fClientWidth - used;   // the rest
     used += entry.width;

@@ -9,6 +9,9 @@
 
 class COS_DlogRes;
 
+// The key of a column entry's cell kind (the other keys are the item property keys).
+enum { kColumnKeyCellKind = 25 };
+
 struct COS_ColumnEntry {
   CString title;
   int32 width = 0;

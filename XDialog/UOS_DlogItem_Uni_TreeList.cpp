@@ -6,10 +6,6 @@
 #include "UOS_Dlog.h"
 #include "UZFKTrace.h"
 
-namespace {
-const int32 kMaxCellChars = 4096;
-}
-
 COS_DlogItem_Uni_TreeList::COS_DlogItem_Uni_TreeList(COS_Dlog* fDlog, int32 fItemID)
     : COS_DlogItem_Uni(fDlog, fItemID), mRemoving(0), mIndexValidTo(0), mColumnCount(0), mStretchColumn(-1),
       mAnySortable(0), mStyle(0), mOleDrag(0), mRedrawNesting(0), mIterCursor(0), mSelCursor(0),
@@ -68,7 +64,7 @@ int32 COS_DlogItem_Uni_TreeList::GetRowCount() { return static_cast<int32>(mShow
 // as a lookup needs: filling, opening and closing in view order stay linear.
 
 int32 COS_DlogItem_Uni_TreeList::ViewIndexOf(COS_TreeListNode* fRow) {
-  if (!fRow) return -1;
+  if (!fRow || fRow->mViewIndex < 0) return -1;   // records out of the view carry -1
   int32 hint = fRow->mViewIndex;
   if (hint >= 0 && hint < mIndexValidTo && mShown[hint] == fRow) return hint;
   int32 count = GetRowCount();
@@ -87,6 +83,7 @@ COS_TreeListNode* COS_DlogItem_Uni_TreeList::RowAt(int32 fIndex) {
 void COS_DlogItem_Uni_TreeList::ViewInsertAt(int32 fIndex, COS_TreeListNode* fRow) {
   if (ViewInsert(fIndex, fRow)) return;
   mShown.insert(mShown.begin() + fIndex, fRow);
+  fRow->mViewIndex = fIndex;
   mIndexValidTo = std::min(mIndexValidTo, fIndex);
 }
 

@@ -199,5 +199,4 @@ private:
   int32 mResolveColumn;
   intptr_t mResolveValue;
 
-  friend class COS_DlogItem_W2K_TreeList;
 };

@@ -20,7 +20,6 @@ const COLORREF kRowColourOdd = RGB(254, 254, 251);
 const COLORREF kRowColourEven = RGB(250, 248, 244);
 const UINT kClickDelay = 200;
 const UINT kEditDelay = 500;
-const int32 kMaxViewChars = 4096;
 
 // Counts a call into the dialog, so the dialog cannot be deleted under code of its list that
 // runs outside the dialog procedure (timers, editor loops); true when the dialog has to go now.
@@ -38,7 +37,7 @@ private:
 }  // namespace
 
 COS_DlogItem_W2K_TreeList::COS_DlogItem_W2K_TreeList(COS_Dlog* fDlog, int32 fItemID)
-    : COS_DlogItem_Uni_TreeList(fDlog, fItemID), mIconCount(0), mBackBrush(nullptr), mClickRow(nullptr),
+    : COS_DlogItem_Uni_TreeList(fDlog, fItemID), mIconCount(0), mClickRow(nullptr),
       mClickColumn(-1), mClickAction(9), mLastClicked(nullptr), mEditEndTick(0), mDropRow(nullptr),
       mScrollDirection(0), mDragImage(nullptr), mTarget(nullptr), mSavedCursor(nullptr), mCopyCursor(0),
       mPaintingDragImage(0), mDragImageRow(0), mNoticeRow(nullptr), mNoticePending(0), mEditor(nullptr),
@@ -55,7 +54,6 @@ COS_DlogItem_W2K_TreeList::~COS_DlogItem_W2K_TreeList() {
   if (mEditor) mEditor->Cancel();
   if (mDragImage) ImageList_Destroy(mDragImage);
   for (int32 i = 0; i < mIconCount; ++i) DeleteObject(mIcons[i]);
-  if (mBackBrush) DeleteObject(mBackBrush);
 }
 
 // Creation
@@ -64,10 +62,11 @@ int16 COS_DlogItem_W2K_TreeList::Create(const char*, int32, int32 fFlags2, int32
                                         int32 fHeight) {
   std::vector<COS_ColumnEntry> columns;
   OS_ReadColumnEntries(mDlog ? mDlog->GetDlogRes() : nullptr, mItemID, 0, columns);
-  for (const COS_ColumnEntry& column : columns) mAnySortable |= (column.flags & 2) ? 1 : 0;
+  bool sortable = false;   // the header takes clicks only when some column sorts
+  for (const COS_ColumnEntry& column : columns) sortable = sortable || (column.flags & 2);
   DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS;
   if (!(fFlags2 & 1)) style |= LVS_SINGLESEL;
-  if (!mAnySortable) style |= LVS_NOSORTHEADER;
+  if (!sortable) style |= LVS_NOSORTHEADER;
   int16 err = CreateControlW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, fTop, fLeft, fWidth, fHeight);
   if (err) return err;
   HIMAGELIST rowHeight = ImageList_Create(1, 16, ILC_COLOR, 1, 1);   // every row at least 16 pixels high
@@ -94,8 +93,8 @@ void COS_DlogItem_W2K_TreeList::Destroy() {
   CancelClick();
   if (mEditor) mEditor->Cancel();
   StopScrolling();
-  FreeImages();
   RemoveAllRows();
+  FreeImages();
 }
 
 int32 COS_DlogItem_W2K_TreeList::AddIcon(HBITMAP fBitmap) {
@@ -214,14 +213,14 @@ int16 COS_DlogItem_W2K_TreeList::ViewSetText(int32 fIndex, int32 fColumn, const 
 }
 
 void COS_DlogItem_W2K_TreeList::ViewGetText(int32 fIndex, int32 fColumn, CWString& fText) {
-  std::vector<wchar_t> buffer(kMaxViewChars + 1, L'\0');
   LVITEMW item;
   ZeroMemory(&item, sizeof item);
   item.iSubItem = fColumn;
-  item.pszText = buffer.data();
-  item.cchTextMax = kMaxViewChars + 1;
+  item.pszText = mTextBuffer;
+  item.cchTextMax = kMaxCellChars + 1;
+  mTextBuffer[0] = 0;
   SendMessageW(LVM_GETITEMTEXTW, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(&item));
-  fText.Assign(buffer.data());
+  fText.Assign(mTextBuffer);
 }
 
 void COS_DlogItem_W2K_TreeList::ViewRepaint(int32 fIndex) {
@@ -476,9 +475,7 @@ void COS_DlogItem_W2K_TreeList::Clicked(NMITEMACTIVATE* fClick) {
     case kCellTreeImage: {
       RECT expander;
       int32 textLeft = 0;
-      HDC dc = GetDC(GetWindow());
-      TreeCellParts(dc, cell, row, column, expander, textLeft);
-      ReleaseDC(GetWindow(), dc);
+      TreeCellParts(cell, row, column, expander, textLeft);
       InflateRect(&expander, 3, 3);
       if (row->mKind != kRowLeaf && PtInRect(&expander, hit.pt)) {
         ToggleNode(row);
@@ -559,9 +556,7 @@ void COS_DlogItem_W2K_TreeList::RunEditor(COS_TreeListNode* fRow, int32 fColumn,
     if (fAction == 7) {
       RECT expander;
       int32 textLeft = cell.left;
-      HDC dc = GetDC(list);
-      TreeCellParts(dc, cell, fRow, fColumn, expander, textLeft);
-      ReleaseDC(list, dc);
+      TreeCellParts(cell, fRow, fColumn, expander, textLeft);
       cell.left = textLeft;
     }
     CWString text;

@@ -81,10 +81,9 @@ private:
   void DrawBackground(HDC fDC, const RECT& fCell, int32 fIndex, COS_TreeListNode* fRow);
   void DrawCellText(HDC fDC, RECT fArea, int32 fIndex, int32 fColumn, int16 fEllipsis);
   void DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& fArea, int16 fCentre, RECT* fDrawn);
-  int32 DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn);
+  void DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn);
   // The parts of a tree cell: the expander's place and where the text starts.
-  void TreeCellParts(HDC fDC, const RECT& fCell, COS_TreeListNode* fRow, int32 fColumn, RECT& fExpander,
-                     int32& fTextLeft);
+  void TreeCellParts(const RECT& fCell, COS_TreeListNode* fRow, int32 fColumn, RECT& fExpander, int32& fTextLeft);
   void CheckBoxRect(const RECT& fCell, RECT& fBox);
   void DropButtonRect(const RECT& fCell, RECT& fButton);
   COLORREF TextColour(int32 fIndex, int16 fDragImage);
@@ -104,7 +103,8 @@ private:
   // Drags (in-list, between tree lists, out of the program).
   void BeginDrag(NMLISTVIEW* fInfo);
   void OleDrag(const COS_TreeListDragText& fText);
-  HIMAGELIST BuildDragImage(POINT& fHotSpot);
+  // The selected rows painted into an image list (as many as the window is high).
+  HIMAGELIST BuildDragImage();
   void DragMove(POINT fPoint);
   void EndInListDrag(int16 fDrop);
   void DropFromList(COS_DlogItem_W2K_TreeList* fSource);
@@ -116,7 +116,6 @@ private:
   HBITMAP mIcons[kTreeListMaxIcons];
   int32 mIconCount;
   COLORREF mRowColours[2];
-  HBRUSH mBackBrush;
   // The pending click action and the last clicked row.
   COS_TreeListNode* mClickRow;
   int32 mClickColumn;
@@ -140,4 +139,5 @@ private:
   COS_TreeListNode* mEditRow;
   bool* mAlive;
   wchar_t mPaintBuffer[2048];
+  wchar_t mTextBuffer[kMaxCellChars + 1];   // cell texts read from the view
 };

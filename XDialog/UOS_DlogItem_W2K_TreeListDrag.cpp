@@ -95,8 +95,7 @@ void COS_DlogItem_W2K_TreeList::BeginDrag(NMLISTVIEW* fInfo) {
   SetFocus(GetWindow());
   int32 first = ViewNextSelected(-1);
   if (first < 0) return;
-  POINT hot;
-  mDragImage = BuildDragImage(hot);
+  mDragImage = BuildDragImage();
   if (!mDragImage) return;
   RECT row = {LVIR_BOUNDS, 0, 0, 0};
   SendMessageW(LVM_GETITEMRECT, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(&row));
@@ -107,7 +106,7 @@ void COS_DlogItem_W2K_TreeList::BeginDrag(NMLISTVIEW* fInfo) {
   SetCapture(GetWindow());
 }
 
-HIMAGELIST COS_DlogItem_W2K_TreeList::BuildDragImage(POINT& fHotSpot) {
+HIMAGELIST COS_DlogItem_W2K_TreeList::BuildDragImage() {
   std::vector<int32> rows;
   for (int32 i = ViewNextSelected(-1); i >= 0; i = ViewNextSelected(i)) rows.push_back(i);
   RECT bounds = {LVIR_BOUNDS, 0, 0, 0};
@@ -144,8 +143,6 @@ HIMAGELIST COS_DlogItem_W2K_TreeList::BuildDragImage(POINT& fHotSpot) {
   HIMAGELIST image = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 1, 1);
   if (image) ImageList_AddMasked(image, bitmap, RGB(255, 255, 255));
   DeleteObject(bitmap);
-  fHotSpot.x = bounds.left;
-  fHotSpot.y = bounds.top;
   return image;
 }
 

@@ -124,8 +124,8 @@ void COS_DlogItem_W2K_TreeList::DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& 
   if (fDrawn) *fDrawn = {x, y, x + size.cx, y + size.cy};
 }
 
-void COS_DlogItem_W2K_TreeList::TreeCellParts(HDC, const RECT& fCell, COS_TreeListNode* fRow, int32 fColumn,
-                                              RECT& fExpander, int32& fTextLeft) {
+void COS_DlogItem_W2K_TreeList::TreeCellParts(const RECT& fCell, COS_TreeListNode* fRow, int32 fColumn, RECT& fExpander,
+                                              int32& fTextLeft) {
   int32 left = fCell.left + 10 * (GetRowDepth(fRow) - 1) + 2;
   HBITMAP icon = fRow->mKind == kRowOpenNode ? mIcons[0] : fRow->mKind == kRowClosedNode ? mIcons[1] : nullptr;
   if (fRow->mKind == kRowClosedNode) left += 3;
@@ -148,11 +148,11 @@ void COS_DlogItem_W2K_TreeList::TreeCellParts(HDC, const RECT& fCell, COS_TreeLi
   fTextLeft = end + 5 + (icon ? 0 : 8);
 }
 
-int32 COS_DlogItem_W2K_TreeList::DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn) {
+void COS_DlogItem_W2K_TreeList::DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn) {
   COS_TreeListNode* row = RowAt(fIndex);
   RECT expander;
   int32 textLeft = 0;
-  TreeCellParts(fDC, fCell, row, fColumn, expander, textLeft);
+  TreeCellParts(fCell, row, fColumn, expander, textLeft);
   HBITMAP icon = row->mKind == kRowOpenNode ? mIcons[0] : row->mKind == kRowClosedNode ? mIcons[1] : nullptr;
   if (icon) DrawImage(fDC, icon, expander, 0, nullptr);
   if (GetColumnKind(fColumn) == kCellTreeImage) {
@@ -163,7 +163,6 @@ int32 COS_DlogItem_W2K_TreeList::DrawTreeCell(HDC fDC, const RECT& fCell, int32 
   }
   RECT text = {textLeft, fCell.top, fCell.right - 7, fCell.bottom};
   DrawCellText(fDC, text, fIndex, fColumn, 0);
-  return 1;
 }
 
 int16 COS_DlogItem_W2K_TreeList::DrawCell(HDC fDC, int32 fIndex, int32 fColumn, int16 fDragImage) {

@@ -12,6 +12,8 @@
 #include "UB_Array.h"
 
 enum { kTreeListMaxColumns = 128, kTreeListMaxIcons = 60 };
+// The longest cell text read from the view, in characters (bytes for 8-bit texts).
+enum { kMaxCellChars = 4096 };
 
 // Row kinds.
 enum { kRowLeaf = 0, kRowOpenNode = 1, kRowClosedNode = 2 };
@@ -43,7 +45,7 @@ public:
   CB_Array<COS_TreeListNode*> mHiddenChildren;   // only while the children are out of the view
   std::vector<COS_TreeListSavedCell> mSavedCells;
   int32 mSortSequence;
-  int32 mViewIndex;   // where the list last saw it in the view; a hint, checked before use
+  int32 mViewIndex;   // -1 out of the view; else where the list last saw it, checked before use
 };
 
 // An image shown by image cells; cells sharing it see the same data value.

@@ -13,6 +13,7 @@
 #include "UOS_DlogMgr.h"
 #include "UOS_DlogRes.h"
 #include "UOS_DlogItem_W2K_TreeList.h"
+#include "UOS_DlogColumns.h"
 #include "UB_LLArray.h"
 
 int16 CreateMainObject(HINSTANCE) { return 0; }
@@ -50,7 +51,7 @@ CB_LLArray* Description() {
     column->AddCB_LLArray(kItemPropText, 0)->AddCString(1, "Column");
     column->AddInt32(kItemPropValue, 25);
     column->AddInt32(kItemPropExtra, 2);
-    column->AddInt32(kItemPropEntryText, kinds[c]);
+    column->AddInt32(kColumnKeyCellKind, kinds[c]);
   }
   return tree;
 }

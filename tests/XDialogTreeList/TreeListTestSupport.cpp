@@ -1,4 +1,5 @@
 #include "TreeListTestSupport.h"
+#include "UOS_DlogColumns.h"
 #include <sstream>
 
 void AddTreeList(TestDescription& fDescription, int32 fID, const RECT& fRect, const std::vector<TestColumn>& fColumns,
@@ -10,7 +11,7 @@ void AddTreeList(TestDescription& fDescription, int32 fID, const RECT& fRect, co
     TestDescription::Text(c, kItemPropText, column.title, column.title);
     c->AddInt32(kItemPropValue, column.percent);
     c->AddInt32(kItemPropExtra, column.flags);
-    c->AddInt32(kItemPropEntryText, column.kind);
+    c->AddInt32(kColumnKeyCellKind, column.kind);
   }
 }
 

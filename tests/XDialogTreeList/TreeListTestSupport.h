@@ -15,7 +15,7 @@ struct TestColumn {
   int32 flags;
 };
 
-// Adds a tree list item (type 15) with the columns to the description.
+// Adds a tree list item (type 15) at the rectangle (left, top, right, bottom) with the columns.
 void AddTreeList(TestDescription& fDescription, int32 fID, const RECT& fRect, const std::vector<TestColumn>& fColumns,
                  int32 fFlags2 = 0);
 

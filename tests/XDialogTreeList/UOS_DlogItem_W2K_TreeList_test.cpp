@@ -14,7 +14,7 @@ class TreeListWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     TestDescription d(520, 300);
-    AddTreeList(d, 1, {10, 10, 290, 510},
+    AddTreeList(d, 1, {10, 10, 510, 290},
                 {{"Name", 34, kCellTreeEdit, 0}, {"Use", 12, kCellCheck, 0}, {"Kind", 24, kCellPopup, 0},
                  {"Note", 30, kCellEditText, 2}});
     dlog = OpenTreeDialog(d);
@@ -298,7 +298,7 @@ TEST_F(TreeListWindow, ScreenshotOfAFilledList) {
   dlog->Close();
   UIPump(50);
   TestDescription d(560, 300, "Pictures");
-  AddTreeList(d, 1, {10, 10, 290, 550},
+  AddTreeList(d, 1, {10, 10, 550, 290},
               {{"Picture", 34, kCellTreeImage, 0}, {"Relink", 11, kCellCheck, 0}, {"Format", 18, kCellPopup, 0},
                {"Preview", 12, kCellImage, 0}, {"Folder", 25, kCellImageText, 0}});
   dlog = OpenTreeDialog(d);
@@ -330,4 +330,58 @@ TEST_F(TreeListWindow, ScreenshotOfAFilledList) {
   list->SelectRow(list->RowAt(1));
   SetFocus(list->GetWindow());
   EXPECT_TRUE(UIScreenshot("TreeListFilled", UIDialogWindow(9001)));
+}
+
+TEST_F(TreeListWindow, PlainNodeRowsNeverOpenAnEditor) {
+  list->SetStyle(kTreeListPlainNodes | kTreeListShadeNodes);
+  ClickTwice(node, kNote);
+  UIPump(700);
+  EXPECT_EQ(nullptr, Editor(kEditorTextID));
+  EXPECT_TRUE(dlog->edits.empty());
+  EXPECT_TRUE(UIScreenshot("TreeListPlainNodes", UIDialogWindow(9001)));
+}
+
+TEST_F(TreeListWindow, DraggingNearTheBottomEdgeScrollsAndEscapeDropsNothing) {
+  list->EnableRedraw(0);
+  for (int32 i = 0; i < 60; ++i) AddTextRow(list, nullptr, ("row " + std::to_string(i)).c_str(), 10 + i);
+  list->EnableRedraw(1);
+  UIPump(50);
+  HWND w = list->GetWindow();
+  list->SelectRow(first);
+  POINT from = CellPoint(list, first, kName, 40);
+  SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + 12));
+  if (GetCapture() != w) GTEST_SKIP() << "the list control started no drag from these messages";
+  RECT client;
+  GetClientRect(w, &client);
+  SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, client.bottom - 10));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(w, LVM_GETTOPINDEX, 0, 0) >= 2; }, 2000));
+  SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, client.bottom / 2));   // out of the band: stops
+  UIPump(50);
+  LRESULT top = SendMessageW(w, LVM_GETTOPINDEX, 0, 0);
+  UIPump(300);
+  EXPECT_EQ(top, SendMessageW(w, LVM_GETTOPINDEX, 0, 0));
+  SendMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(nullptr, GetCapture());
+  SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(from.x, client.bottom / 2));
+  UIPump(50);
+  EXPECT_EQ(63, list->GetRowCount());
+  EXPECT_EQ(first, list->RowAt(1));
+  EXPECT_EQ(nullptr, list->GetDropHighlight());
+}
+
+TEST_F(TreeListWindow, FileDragsFromOutsideSelectTheRowTheyAreDroppedOn) {
+  POINT over = CellPoint(list, second, kNote);
+  list->DragOver(over.x, over.y);
+  EXPECT_EQ(second, list->GetDropHighlight());
+  list->DragLeave();
+  EXPECT_EQ(nullptr, list->GetDropHighlight());
+  list->DragOver(over.x, over.y);
+  list->BeforeDrop();
+  EXPECT_EQ(nullptr, list->GetDropHighlight());
+  EXPECT_TRUE(list->IsRowSelected(second));
+  EXPECT_EQ(1, list->CountSelectedRows());
+  UIPump(50);
+  ASSERT_FALSE(dlog->selections.empty());
+  EXPECT_EQ(nullptr, dlog->selections.back().row);   // the notice of a drop names no row
 }

@@ -124,7 +124,7 @@ TEST(DragSource, DropSourceEndsOnEscapeOrRelease) {
 
 TEST(DragSource, TreeListOffersFilesForFileRowsAndTextOtherwise) {
   TestDescription d(300, 200);
-  AddTreeList(d, 1, {10, 10, 190, 290}, {{"Name", 100, kCellTree, 0}});
+  AddTreeList(d, 1, {10, 10, 290, 190}, {{"Name", 100, kCellTree, 0}});
   TreeDlog* dlog = OpenTreeDialog(d);
   ASSERT_NE(nullptr, dlog);
   COS_DlogItem_W2K_TreeList* list = dlog->List();
