@@ -126,10 +126,11 @@ int16 CPixtrovarMain::AskAndSaveSet() {
 
 // ---- helpers of the scanners ----
 
-ZFKErr CPixtrovarMain::GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed) {
+ZFKErr CPixtrovarMain::GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed, int32* fStatus) {
   fPath.Assign(L"");
   int32 status = kPicNone;
   ZFKErr err = OS_GetPictureBoxStatus(fFrame, &status);
+  if (fStatus) *fStatus = status;
   if (err) return err;
   if (status == kPicEmbedded && !fEmbeddedAllowed) return errFailed;
   return OS_GetPictureBoxPath(fFrame, fPath);

@@ -30,9 +30,9 @@ public:
   // Offered to the settings dialog after OK: asks whether to save a modified set; 1 when saved.
   int16 AskAndSaveSet();
 
-  // Helpers of the scanners: the frame's picture path (29003 for an embedded picture that is not
-  // allowed), the record name of a picture path, and a name cut at its first dot.
-  static ZFKErr GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed);
+  // Helpers of the scanners: the frame's picture path and state (29003 for an embedded picture
+  // that is not allowed), the record name of a picture path, and a name cut at its first dot.
+  static ZFKErr GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed, int32* fStatus = nullptr);
   static void MakeBoxLookupName(CPrefSettings& fSettings, CWString& fPath, CWString& fName);
   static void CutAtFirstDot(CWString& fName);
   // The name of a file on disk as it is compared with the record names.

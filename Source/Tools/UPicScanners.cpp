@@ -171,9 +171,8 @@ ZFKErr CPicScanner::StartBoxScan() {
 // The frame's state and picture path under the scan's embedding rule; failures are logged.
 ZFKErr CPicScanner::ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus) {
   fStatus = kPicNone;
-  if (OS_GetPictureBoxStatus(fFrame, &fStatus) != errNoErr) return errFailed;
   int16 embeddedAllowed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedNone ? 1 : mPrefSet->mUseEmbeddedPicts;
-  ZFKErr err = CPixtrovarMain::GetBoxPicturePath(fFrame, fPath, embeddedAllowed);
+  ZFKErr err = CPixtrovarMain::GetBoxPicturePath(fFrame, fPath, embeddedAllowed, &fStatus);
   if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "GetBoxPicturePath", err);
   return err;
 }
@@ -196,7 +195,6 @@ int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
   if (ReadFrame(frame, path, status)) return 1;
   CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
   if (FindRecord(name)) return 1;  // one record per name, made from the first frame with it
-  OS_GetPictureBoxStatus(frame, &status);
   bool exists = FileExists(path, status);
   if (mPrefSet->mIgnoreLinkedPictures && exists) return 1;
   CPictureArray* record = new (std::nothrow) CPictureArray(frame, mpBoxScanner->GetDocument(), mpBoxScanner->IsOnMasterPage(),

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "IWIN_FileSystemItem.h"
+#include "UOS_ObjectTypes.h"
 #include "PixtrovarStage.h"
 #include "UPicScanners.h"
 #include "UPictureArray.h"
@@ -55,19 +57,35 @@ long BareWalk(const std::wstring& fFolder) {
 
 // Runs one phase call by call until the step answers 0; prints its figures.
 double Phase(const char* fName, const std::function<int16()>& fStep) {
-  long calls = 0;
+  long calls = 0, slow = 0;
   double longest = 0, start = BenchSeconds();
   for (;;) {
     double before = BenchSeconds();
     int16 more = fStep();
     double took = BenchSeconds() - before;
     if (took > longest) longest = took;
+    if (took > 0.05) ++slow;
     ++calls;
     if (!more) break;
   }
   double total = BenchSeconds() - start;
-  printf("%-16s %9.3f s %9ld calls  longest call %7.2f ms\n", fName, total, calls, longest * 1000);
+  printf("%-16s %9.3f s %9ld calls  longest call %7.2f ms  calls over 50 ms %ld\n", fName, total, calls,
+         longest * 1000, slow);
   return total;
+}
+
+// The framework's own walk (the file-system item the disk search runs on), for the share of it.
+long FrameworkWalk(const std::wstring& fFolder) {
+  IWIN_FileSystemItem* item = (IWIN_FileSystemItem*)ZFK_NewObject(kObjFileSystemItem, 0);
+  if (!item) return 0;
+  CWString folder(fFolder.c_str());
+  long files = 0;
+  int32 attributes = 0;
+  if (item->SetPath(&folder.mString, 0, 0) == 0 && item->StartScan(kFSScanDeep | kFSScanNoProgramTest) == 0)
+    while (item->NextEntry(&attributes))
+      if (!(attributes & kFSItemFolder)) ++files;
+  item->Release();
+  return files;
 }
 
 }  // namespace
@@ -126,9 +144,14 @@ int main() {
   double start = BenchSeconds();
   long walked = BareWalk(root);
   double bare = BenchSeconds() - start;
+  start = BenchSeconds();
+  long framework = FrameworkWalk(root);
+  double frameworkTime = BenchSeconds() - start;
   printf("records %ld, files found %ld, frames relinked %ld\n", (long)scanner.CountRecords(), found,
          (long)scanner.CountRelinked());
   printf("disk search %10.0f files/s   bare FindFirstFileW walk %10.0f files/s   ratio %.2f\n", kFiles / search,
          walked / bare, (kFiles / search) / (walked / bare));
+  printf("(the framework's own walk of the tree: %10.0f files/s, ratio %.2f to the bare walk)\n",
+         framework / frameworkTime, (framework / frameworkTime) / (walked / bare));
   return 0;
 }
