@@ -89,8 +89,12 @@ void CPicScanner::MapKey(CWString& fName, CString& fKey) {
 CPictureArray* CPicScanner::FindRecord(CWString& fLookupName) {
   CString key;
   MapKey(fLookupName, key);
-  void* found = mAllBoxes ? mAllBoxes->GetObject(key.Get()) : nullptr;
-  if (!found && mStaging) found = mStaging->GetObject(key.Get());
+  return FindRecord(key.Get());
+}
+
+CPictureArray* CPicScanner::FindRecord(const char* fKey) {
+  void* found = mAllBoxes ? mAllBoxes->GetObject(fKey) : nullptr;
+  if (!found && mStaging && mStaging->Count() > 0) found = mStaging->GetObject(fKey);
   return static_cast<CPictureArray*>(static_cast<CB_NamedListBase*>(found));
 }
 
@@ -360,10 +364,23 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
   return err;
 }
 
+// Runs once per file of the walk: the key is made in a reused buffer, without copies of the name.
 ZFKErr CPicScanner::MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
-  CWString name(mEntryName);
-  CPixtrovarMain::MakeFileLookupName(*mPrefSet, name);
-  CPictureArray* record = FindRecord(name);
+  const uchar16* units = mEntryName.Get();
+  int32 cut = CPixtrovarMain::SuffixStart(*mPrefSet, units, mEntryName.GetLength());
+  mEntryKey.resize((size_t)cut * 3 + 1);  // the most UTF-8 bytes a unit can need
+  int bytes = cut > 0 ? WideCharToMultiByte(CP_UTF8, 0, (const wchar_t*)units, cut, &mEntryKey[0], (int)mEntryKey.size(),
+                                            nullptr, nullptr)
+                      : 0;
+  mEntryKey.resize((size_t)bytes);
+  CPictureArray* record = nullptr;
+  if (bytes <= kNamedListMaxName) {
+    record = FindRecord(mEntryKey.c_str());
+  } else {
+    CWString name;
+    name.Assign(units, cut);
+    record = FindRecord(name);
+  }
   if (!record || record->mNoInformation) return errNoErr;
   fRecord = record;
   return AddFoundFile(record, fCandidate);
