@@ -18,13 +18,6 @@ const int32 kModalFromResource = kDlogModal | kDlogFromResource;  // 66
 const int32 kExistsTimeoutMs = 1000;
 const int32 kGerman = 1;
 
-// The suffix cut shared by record names and file names.
-void CutSuffix(CPrefSettings& fSettings, CWString& fName) {
-  if (fSettings.mIgnoreSuffix) return;  // "use suffix": names are compared whole
-  if (fSettings.mFirstDotIsSuffixBegin == 1) CPixtrovarMain::CutAtFirstDot(fName);
-  else ZFK_RemoveExtensionW(fName);
-}
-
 }  // namespace
 
 CPixtrovarMain* GetPixtrovarMain() { return dynamic_cast<CPixtrovarMain*>(ZFK_GetMainApp()); }
@@ -126,18 +119,14 @@ int16 CPixtrovarMain::AskAndSaveSet() {
 
 // ---- helpers of the scanners ----
 
-ZFKErr CPixtrovarMain::GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed) {
+ZFKErr CPixtrovarMain::GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed, int32* fStatus) {
   fPath.Assign(L"");
   int32 status = kPicNone;
   ZFKErr err = OS_GetPictureBoxStatus(fFrame, &status);
+  if (fStatus) *fStatus = status;
   if (err) return err;
   if (status == kPicEmbedded && !fEmbeddedAllowed) return errFailed;
   return OS_GetPictureBoxPath(fFrame, fPath);
-}
-
-void CPixtrovarMain::CutAtFirstDot(CWString& fName) {
-  int32 dot = fName->Find(0, L".", 1, 0);
-  if (dot >= 0) fName.Assign(CWString(fName).Get(), dot);
 }
 
 void CPixtrovarMain::MakeBoxLookupName(CPrefSettings& fSettings, CWString& fPath, CWString& fName) {
@@ -147,7 +136,20 @@ void CPixtrovarMain::MakeBoxLookupName(CPrefSettings& fSettings, CWString& fPath
     fName.Assign(L"");
     return;
   }
-  if (!fSettings.mWildcardSearchChk) CutSuffix(fSettings, fName);
+  if (fSettings.mWildcardSearchChk) return;
+  int32 cut = SuffixStart(fSettings, fName.Get(), fName.GetLength());
+  if (cut < fName.GetLength()) fName.Assign(CWString(fName).Get(), cut);
 }
 
-void CPixtrovarMain::MakeFileLookupName(CPrefSettings& fSettings, CWString& fName) { CutSuffix(fSettings, fName); }
+// Record names and the names of files on disk are cut by this one rule: at the first dot or at
+// the last one, unless "use suffix" keeps names whole.
+int32 CPixtrovarMain::SuffixStart(CPrefSettings& fSettings, const uchar16* fName, int32 fLength) {
+  if (fSettings.mIgnoreSuffix || !fName) return fLength;
+  int32 cut = fLength;
+  for (int32 i = 0; i < fLength; ++i)
+    if (fName[i] == L'.') {
+      cut = i;
+      if (fSettings.mFirstDotIsSuffixBegin == 1) break;
+    }
+  return cut;
+}

@@ -30,13 +30,12 @@ public:
   // Offered to the settings dialog after OK: asks whether to save a modified set; 1 when saved.
   int16 AskAndSaveSet();
 
-  // Helpers of the scanners: the frame's picture path (29003 for an embedded picture that is not
-  // allowed), the record name of a picture path, and a name cut at its first dot.
-  static ZFKErr GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed);
+  // Helpers of the scanners: the frame's picture path and state (29003 for an embedded picture
+  // that is not allowed) and the record name of a picture path.
+  static ZFKErr GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed, int32* fStatus = nullptr);
   static void MakeBoxLookupName(CPrefSettings& fSettings, CWString& fPath, CWString& fName);
-  static void CutAtFirstDot(CWString& fName);
-  // The name of a file on disk as it is compared with the record names.
-  static void MakeFileLookupName(CPrefSettings& fSettings, CWString& fName);
+  // Where the suffix of a file name begins under the settings: fLength when names keep it.
+  static int32 SuffixStart(CPrefSettings& fSettings, const uchar16* fName, int32 fLength);
 
   int32 GetShowToolItem() const { return mShowToolItem; }
   int32 GetFindReplaceItem() const { return mFindReplaceItem; }

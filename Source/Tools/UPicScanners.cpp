@@ -89,8 +89,12 @@ void CPicScanner::MapKey(CWString& fName, CString& fKey) {
 CPictureArray* CPicScanner::FindRecord(CWString& fLookupName) {
   CString key;
   MapKey(fLookupName, key);
-  void* found = mAllBoxes ? mAllBoxes->GetObject(key.Get()) : nullptr;
-  if (!found && mStaging) found = mStaging->GetObject(key.Get());
+  return FindRecord(key.Get());
+}
+
+CPictureArray* CPicScanner::FindRecord(const char* fKey) {
+  void* found = mAllBoxes ? mAllBoxes->GetObject(fKey) : nullptr;
+  if (!found && mStaging && mStaging->Count() > 0) found = mStaging->GetObject(fKey);
   return static_cast<CPictureArray*>(static_cast<CB_NamedListBase*>(found));
 }
 
@@ -171,9 +175,8 @@ ZFKErr CPicScanner::StartBoxScan() {
 // The frame's state and picture path under the scan's embedding rule; failures are logged.
 ZFKErr CPicScanner::ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus) {
   fStatus = kPicNone;
-  if (OS_GetPictureBoxStatus(fFrame, &fStatus) != errNoErr) return errFailed;
   int16 embeddedAllowed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedNone ? 1 : mPrefSet->mUseEmbeddedPicts;
-  ZFKErr err = CPixtrovarMain::GetBoxPicturePath(fFrame, fPath, embeddedAllowed);
+  ZFKErr err = CPixtrovarMain::GetBoxPicturePath(fFrame, fPath, embeddedAllowed, &fStatus);
   if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "GetBoxPicturePath", err);
   return err;
 }
@@ -196,7 +199,6 @@ int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
   if (ReadFrame(frame, path, status)) return 1;
   CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
   if (FindRecord(name)) return 1;  // one record per name, made from the first frame with it
-  OS_GetPictureBoxStatus(frame, &status);
   bool exists = FileExists(path, status);
   if (mPrefSet->mIgnoreLinkedPictures && exists) return 1;
   CPictureArray* record = new (std::nothrow) CPictureArray(frame, mpBoxScanner->GetDocument(), mpBoxScanner->IsOnMasterPage(),
@@ -362,10 +364,23 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
   return err;
 }
 
+// Runs once per file of the walk: the key is made in a reused buffer, without copies of the name.
 ZFKErr CPicScanner::MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
-  CWString name(mEntryName);
-  CPixtrovarMain::MakeFileLookupName(*mPrefSet, name);
-  CPictureArray* record = FindRecord(name);
+  const uchar16* units = mEntryName.Get();
+  int32 cut = CPixtrovarMain::SuffixStart(*mPrefSet, units, mEntryName.GetLength());
+  mEntryKey.resize((size_t)cut * 3 + 1);  // the most UTF-8 bytes a unit can need
+  int bytes = cut > 0 ? WideCharToMultiByte(CP_UTF8, 0, (const wchar_t*)units, cut, &mEntryKey[0], (int)mEntryKey.size(),
+                                            nullptr, nullptr)
+                      : 0;
+  mEntryKey.resize((size_t)bytes);
+  CPictureArray* record = nullptr;
+  if (bytes <= kNamedListMaxName) {
+    record = FindRecord(mEntryKey.c_str());
+  } else {
+    CWString name;
+    name.Assign(units, cut);
+    record = FindRecord(name);
+  }
   if (!record || record->mNoInformation) return errNoErr;
   fRecord = record;
   return AddFoundFile(record, fCandidate);

@@ -5,6 +5,8 @@
 // folders that match a record, the choice preselects a candidate per record, and the swap
 // relinks every frame to its record's chosen candidate. The scanner owns its iterator, its walk
 // and its record map (which owns the records); the settings belong to the application object.
+#include <string>
+
 #include "UB_NamedList.h"
 #include "UString.h"
 #include "UWString.h"
@@ -63,6 +65,7 @@ public:
   int32 CountRelinkFailed() const { return mRelinkFailed; }
 
   CPictureArray* FindRecord(CWString& fLookupName);
+  CPictureArray* FindRecord(const char* fKey);  // by map key
 
 private:
   ZFKErr StartIterator();
@@ -95,6 +98,7 @@ private:
   int32 mRecordCursor;
   CWString mEntryName;  // the file the walk answered last
   CWString mEntryPath;
+  std::string mEntryKey;  // its map key, reused from file to file
   int32 mFailedFolders;
   int16 mSearchCut;
   int32 mRelinked;

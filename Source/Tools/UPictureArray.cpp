@@ -162,7 +162,7 @@ ZFKErr CPictureArray::CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, C
   GetTmpFilesFolder(folder);
   if (ZFK_MakeTempFileName(folder.Get(), fPath, "PicPreview") != errNoErr) return 29004;
   // A picture without a preview is no error: the path stays empty.
-  if (fTree->GetBinary(fAnswer, kInfoPreview, bytes.get()) != errNoErr ||
+  if (fTree->GetBinary(fAnswer, kInfoPreview, bytes.get()) != 1 ||
       convert->ConvertDataToFile(bytes.get(), fTree->GetLong(fAnswer, kInfoPreviewKind, 0), &fPath, kPicDataPreview))
     fPath.Clear();
   return errNoErr;
@@ -174,7 +174,7 @@ ZFKErr CPictureArray::LoadPictureInformation() {
   if (!layer || !tree) return errPointerNULL;
   ZFKErr result = errNoErr;
   if (!RequestPictureInfo(tree.get(), nullptr)) {
-    result = kAspectUnknown;  // 29042: the request failed
+    result = kInfoRequestFailed;
   } else if (CB_LLArray* answer = tree->GetArray(nullptr, kAnswer)) {
     if (mpCreateInformation) {
       mDPI = tree->GetLong(answer, kInfoDPI, 0);

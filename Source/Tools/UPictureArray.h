@@ -22,6 +22,8 @@ public:
   };
   // Results of CheckAspectRatio beside 0.
   enum { kAspectUnknown = 29042, kAspectDiffers = 29005 };
+  // LoadPictureInformation's answer when the host gave no information of the frame.
+  enum { kInfoRequestFailed = 29042 };
 
   CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, const int16& fCreatePreview,
                 const int16& fCreateInformation);

@@ -2,11 +2,14 @@
 // files of which 4,000 match, one engine call at a time as the main dialog's ticks make them.
 // Prints per phase the time, the calls and the longest single call, and the disk search's files
 // per second beside a bare FindFirstFileW walk of the same tree in the same run.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "BenchClock.h"
+#include "IWIN_FileSystemItem.h"
+#include "UOS_ObjectTypes.h"
 #include "PixtrovarStage.h"
 #include "UPicScanners.h"
 #include "UPictureArray.h"
@@ -55,19 +58,35 @@ long BareWalk(const std::wstring& fFolder) {
 
 // Runs one phase call by call until the step answers 0; prints its figures.
 double Phase(const char* fName, const std::function<int16()>& fStep) {
-  long calls = 0;
+  long calls = 0, slow = 0;
   double longest = 0, start = BenchSeconds();
   for (;;) {
     double before = BenchSeconds();
     int16 more = fStep();
     double took = BenchSeconds() - before;
     if (took > longest) longest = took;
+    if (took > 0.05) ++slow;
     ++calls;
     if (!more) break;
   }
   double total = BenchSeconds() - start;
-  printf("%-16s %9.3f s %9ld calls  longest call %7.2f ms\n", fName, total, calls, longest * 1000);
+  printf("%-16s %9.3f s %9ld calls  longest call %7.2f ms  calls over 50 ms %ld\n", fName, total, calls,
+         longest * 1000, slow);
   return total;
+}
+
+// The framework's own walk (the file-system item the disk search runs on), for the share of it.
+long FrameworkWalk(const std::wstring& fFolder) {
+  IWIN_FileSystemItem* item = (IWIN_FileSystemItem*)ZFK_NewObject(kObjFileSystemItem, 0);
+  if (!item) return 0;
+  CWString folder(fFolder.c_str());
+  long files = 0;
+  int32 attributes = 0;
+  if (item->SetPath(&folder.mString, 0, 0) == 0 && item->StartScan(kFSScanDeep | kFSScanNoProgramTest) == 0)
+    while (item->NextEntry(&attributes))
+      if (!(attributes & kFSItemFolder)) ++files;
+  item->Release();
+  return files;
 }
 
 }  // namespace
@@ -80,6 +99,7 @@ int main() {
   root += L"\\Tree";
   printf("making %d files ...\n", kFiles);
   MakeTree(root);
+  BareWalk(root);  // every run below finds the tree in the system's caches
 
   TestDocument doc{1, 100, 0, {{"Layer 1", true, false}}, {}};
   for (int i = 0; i < kFrames; ++i) {
@@ -115,6 +135,11 @@ int main() {
     if (candidate) ++found;
     return more;
   });
+  // Once more without a clock around every call, for the engine's own rate.
+  scanner.StartDiskSearch();
+  double again = BenchSeconds();
+  while (scanner.NextDiskMatch(record, candidate)) {}
+  double searchPlain = BenchSeconds() - again;
   scanner.RewindRecords();
   Phase("choice", [&] { return scanner.SelectNextCandidate(record); });
   scanner.StartSwap();
@@ -123,12 +148,24 @@ int main() {
     scanner.SwapPicture(record, candidate);
     return (int16)1;
   });
-  double start = BenchSeconds();
-  long walked = BareWalk(root);
-  double bare = BenchSeconds() - start;
+  // The references: the best of two runs each, on the same warm tree.
+  long walked = 0, framework = 0;
+  double bare = 1e9, frameworkTime = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    double start = BenchSeconds();
+    walked = BareWalk(root);
+    bare = std::min(bare, BenchSeconds() - start);
+    start = BenchSeconds();
+    framework = FrameworkWalk(root);
+    frameworkTime = std::min(frameworkTime, BenchSeconds() - start);
+  }
   printf("records %ld, files found %ld, frames relinked %ld\n", (long)scanner.CountRecords(), found,
          (long)scanner.CountRelinked());
   printf("disk search %10.0f files/s   bare FindFirstFileW walk %10.0f files/s   ratio %.2f\n", kFiles / search,
          walked / bare, (kFiles / search) / (walked / bare));
+  printf("disk search without per-call clocks %10.0f files/s, ratio %.2f\n", kFiles / searchPlain,
+         (kFiles / searchPlain) / (walked / bare));
+  printf("(the framework's own walk of the tree: %10.0f files/s, ratio %.2f to the bare walk)\n",
+         framework / frameworkTime, (framework / frameworkTime) / (walked / bare));
   return 0;
 }

@@ -204,6 +204,7 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   EXPECT_STREQ(jpg->GetCStringText(CPictureArray::kCandModel), "CMYK");
   EXPECT_EQ(jpg->GetValue<int32>(CPictureArray::kCandDPI, 0), 150);
   EXPECT_STREQ(png->GetCStringText(CPictureArray::kCandModel), "Gray");
+  EXPECT_TRUE(TestFileExists(CString(tif->GetCStringText(CPictureArray::kCandPreview)).Get()));
   // The file that is no picture is shown with its path, date and size only.
   EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandModel), "");
   EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandSize), "13 B");

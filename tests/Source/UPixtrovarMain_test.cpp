@@ -99,3 +99,35 @@ TEST(ToolGate, WithoutTheImageModuleTheToolSaysSoAndBuildsNoMenu) {
   EXPECT_EQ(app->UpdateMenus(0), 0);
   EXPECT_EQ(app->DoMenuCommand(684301, 0), 0);
 }
+
+// The tool's string tables: per language, with language 1 standing in
+// where a text has no other, and with tabs and line ends as the pages and messages need them.
+TEST(ToolStrings, AreReadInTheCurrentLanguageWithGermanAsFallback) {
+  ToolSession session;
+  CPixtrovarMain* app = session.Load();
+  ASSERT_NE(app, nullptr);
+  struct Text {
+    int32 mList, mIndex;
+    int16 mLanguage;
+    const char* mText;
+  };
+  const Text texts[] = {
+      {20000, 0, 2, "Show Pixtrovar "},
+      {20000, 6, 1, "\xdc" "ber..."},
+      {20001, 46, 2, "ZFK_Images.xdll could not be load."},
+      {20001, 30, 2, "Picture(s):%_TAB_%%ld"},
+      {20001, 29, 1, "Seite(n):\t\t%ld"},
+      {20001, 3, 1, "Es wurden nicht alle Bilder gefunden!\r\n%ld Bild(er) konnten nicht gefunden werden."},
+      {20002, 19, 2, "DPI"},
+      {20002, 22, 2, "Gray"},
+      {20003, 6, 2, "<meta http-equiv=\"refresh\" content=\"1; URL= ./HDSearchInfo.html\">"},
+      {20003, 1, 2, "\t<tr>\r\n\t\t<td valign=\"top\">___TABLEROWVALUE1___</td>\r\n\t\t<td >___TABLEROWVALUE2___</td>\r\n\t</tr>"},
+  };
+  for (const Text& t : texts) {
+    app->SetLanguage(t.mLanguage, 0);
+    EXPECT_STREQ(CString(t.mList, t.mIndex).Get(), t.mText) << t.mList << " #" << t.mIndex;
+  }
+  std::string header = CString(20003, 0).Get();
+  EXPECT_NE(header.find("charset=UTF-8\">\r<!-- ___REFRESHTAG___ -->\n"), std::string::npos);
+  EXPECT_EQ(header.substr(header.size() - 7), "\"1 px\">");  // no line end after the table
+}

@@ -30,6 +30,7 @@ std::vector<std::string> SetNames(CPrefSettings& fSet) {
 }  // namespace
 
 TEST(SettingsSets, AreMadeCopiedDeletedAndSelectedAndOutliveTheModule) {
+  StageLock bothSessions;  // no other test may replace the preference file in between
   {
     ToolSession session;
     CPixtrovarMain* app = session.Load();

@@ -22,10 +22,7 @@ std::set<std::string> FilesIn(const std::string& fFolder) {
 
 class StagedToolDriver : public ModuleContractDriver {
 public:
-  StagedToolDriver() : mHost(kHostKindLayoutApp, 6), mFurther(kHostKindLayoutApp, 6), mStaged(FilesIn(StagedPluginFolder())) {
-    SetEnvironmentVariableA("TMP", mTemp.Path().c_str());
-    SetEnvironmentVariableA("TEMP", mTemp.Path().c_str());
-  }
+  StagedToolDriver() : mHost(kHostKindLayoutApp, 6), mFurther(kHostKindLayoutApp, 6), mStaged(FilesIn(StagedPluginFolder())) {}
   ~StagedToolDriver() override {
     Unload();
     for (const std::string& file : FilesIn(StagedPluginFolder()))
@@ -71,7 +68,7 @@ public:
 private:
   TestHost mHost;
   TestHost mFurther;
-  TestTempDir mTemp;
+  ModuleTempFolder mTemp;
   std::set<std::string> mStaged;
   HMODULE mModule = nullptr;
   ZFK_CreateApplicationObjectProc mCreate = nullptr;
