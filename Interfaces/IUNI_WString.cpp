@@ -445,10 +445,14 @@ int16 IUNI_WString::ReadFrom(CStream* fStream) {
   if (!fStream->ReadLength(count)) return 0;
   CString bytes(nullptr, (int32)count, 0);
   if (bytes.mConstructFailed) return 0;
-  int16 result = fStream->Read(bytes.Get(), (int32)count);
-  if (result) {
-    bytes.Get()[count] = 0;
-    AssignUTF8(bytes.Get());
-  }
-  return result;
+  if (!fStream->Read(bytes.Get(), (int32)count)) return 0;
+  bytes.Get()[count] = 0;
+  // Converted and made room for first: a failed allocation answers 0 with the old text kept.
+  CString wide;
+  if (!wide.AssignConverted(bytes.Get(), 0, kConvFromUTF8 | kConvToUTF16)) return 0;
+  const uchar16* units = (const uchar16*)wide.Get();
+  int32 length = ZFK_WStrLen(units);
+  if (!Reserve(length, length)) return 0;
+  Assign(units, length);
+  return 1;
 }

@@ -52,6 +52,10 @@ const char* COS_FileSystem::GetText() const { return mPath ? mPath->Get() : ""; 
 
 int16 COS_FileSystem::Resolve() {
   if (!mPath) return 0;
+  if (!mPath->Get()) {  // the path's text got no memory
+    mConstructFailed = 1;
+    return 0;
+  }
   CString& text = *mPath;
   COS_ZFKMain* app = ZFK_GetMainApp();
   if (StartsWith(text.Get(), "..")) {

@@ -14,8 +14,22 @@ COS_Handle::Reallocator COS_Handle::SetReallocatorForTests(Reallocator reallocat
   return before;
 }
 
+static thread_local uint32 gFailedAllocations = 0;
+
+uint32 COS_Handle::CountFailedAllocations() { return gFailedAllocations; }
+void COS_Handle::NoteFailedAllocation() { ++gFailedAllocations; }
+
 static void* Reallocate(void* block, size_t size) {
-  return gReallocator ? gReallocator(block, size) : realloc(block, size);
+  void* answer = gReallocator ? gReallocator(block, size) : realloc(block, size);
+  if (!answer) COS_Handle::NoteFailedAllocation();
+  return answer;
+}
+
+static void Free(void* block) {
+  if (gReallocator)
+    gReallocator(block, 0);
+  else
+    free(block);
 }
 
 // Where source + offset lies inside this block, its distance from the start; else -1.
@@ -61,7 +75,7 @@ ZFKErr COS_Handle::Allocate(int32 size) {
 
 int16 COS_Handle::Dispose() {
   if (!mData) return 0;
-  free(mData);
+  Free(mData);
   mData = nullptr;
   mSize = 0;
   return 1;

@@ -38,8 +38,14 @@ public:
   // Test hook: every allocation and resize of every block goes through this function
   // (realloc semantics; a null answer is a failed allocation). Null restores the C library.
   // Answers the hook that was set before.
+  // Size 0 frees the block (its answer is ignored).
   typedef void* (*Reallocator)(void* block, size_t size);
   static Reallocator SetReallocatorForTests(Reallocator reallocator);
+
+  // Allocations that failed on this thread so far (blocks, and objects whose makers note it):
+  // readers compare it before and after to tell memory running short from damaged data.
+  static uint32 CountFailedAllocations();
+  static void NoteFailedAllocation();
 
 protected:
   void* mData;

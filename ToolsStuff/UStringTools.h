@@ -21,6 +21,33 @@ int16 ZFK_PointsInto(const void* fPointer, const void* fBegin, int32 fBytes);
 // beyond fLength and not below fFrom.
 void ZFK_ClampRange(int32& fFrom, int32& fTo, int32 fLength);
 
+// Decimal numbers in texts, read into 32 bits; false, with value untouched, when the number
+// does not fit (never a wrapped value). ZFK_LeadingDecimal reads as atol does (blanks, a sign,
+// the digits up to the first other character; none give 0); ZFK_DigitsDecimal takes a text made
+// of digits only (an empty text gives 0).
+template <typename C>
+bool ZFK_DecimalValue(const C* fText, int32& fValue, bool fDigitsOnly) {
+  bool negative = false;
+  if (!fDigitsOnly) {
+    while (*fText == ' ' || (*fText >= 9 && *fText <= 13)) fText++;
+    if (*fText == '-' || *fText == '+') negative = *fText++ == '-';
+  }
+  int64 v = 0;
+  for (; *fText >= '0' && *fText <= '9'; ++fText) {
+    v = v * 10 + int64(*fText - '0');
+    if (v > int64(INT32_MAX) + 1) return false;
+  }
+  if (fDigitsOnly && *fText) return false;
+  if (negative) v = -v;
+  if (v > INT32_MAX) return false;
+  fValue = static_cast<int32>(v);
+  return true;
+}
+template <typename C>
+bool ZFK_LeadingDecimal(const C* fText, int32& fValue) { return ZFK_DecimalValue(fText, fValue, false); }
+template <typename C>
+bool ZFK_DigitsDecimal(const C* fText, int32& fValue) { return ZFK_DecimalValue(fText, fValue, true); }
+
 // Comparisons: -1, 0 or 1 as the first text sorts before, equal to or after the second.
 // Bytes compare as signed 8-bit numbers; units as unsigned 16-bit numbers.
 int16 ZFK_StrCompareN(const char* fFirst, const char* fSecond, int32 fCount, int16 fIgnoreCase);

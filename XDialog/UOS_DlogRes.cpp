@@ -40,14 +40,14 @@ int16 ZFK_LoadTreeResource(CB_LLArray& fTree, int32 fResID, const char* fType) {
 // COS_DlogRes
 
 COS_DlogRes::COS_DlogRes()
-    : mListType(101), mTree(new (std::nothrow) CB_LLArray()), mLastItemID(0), mLastItemNode(nullptr),
-      mScaleX(1.0), mScaleY(1.0) {
+    : mListType(101), mTree(new (std::nothrow) CB_LLArray()), mItemNodesIndexed(false), mScaleX(1.0),
+      mScaleY(1.0) {
   if (!mTree) mConstructFailed = 1;
 }
 
 COS_DlogRes::COS_DlogRes(CB_LLArray& fTree)
-    : mListType(101), mTree(new (std::nothrow) CB_LLArray(fTree)), mLastItemID(0), mLastItemNode(nullptr),
-      mScaleX(1.0), mScaleY(1.0) {
+    : mListType(101), mTree(new (std::nothrow) CB_LLArray(fTree)), mItemNodesIndexed(false), mScaleX(1.0),
+      mScaleY(1.0) {
   if (!mTree || mTree->mConstructFailed) mConstructFailed = 1;
   else ReadScale();
 }
@@ -67,8 +67,7 @@ int16 COS_DlogRes::LoadFromResource(int32 fResID) {
   if (!mTree) return errPointerNULL;
   int16 err = ZFK_LoadTreeResource(*mTree, fResID, "XDLG");
   if (err) return err;
-  mLastItemID = 0;
-  mLastItemNode = nullptr;
+  ForgetItemNodes();
   ReadScale();
   return 0;
 }
@@ -81,8 +80,7 @@ int16 COS_DlogRes::LoadFromFile(int32 fResID) {
   int16 err = ZFK_ResolvePath(framework.Get(), path);
   if (err) return err;
   mTree->DeleteFirst(-1);
-  mLastItemID = 0;
-  mLastItemNode = nullptr;
+  ForgetItemNodes();
   err = mTree->ReadFromFile(path.Get());
   ReadScale();
   return err;
@@ -108,39 +106,50 @@ int16 COS_DlogRes::GetDlogTitle(CString& fOut, int32 fLanguage) {
   return GetText(fOut, Props(), kDlogPropTitle, fLanguage);
 }
 
+void COS_DlogRes::ForgetItemNodes() {
+  mItemNodes.clear();
+  mItemNodesIndexed = false;
+}
+
+// The id of an item node: its first int32 item with the id key.
+static bool ItemNodeID(CB_LLArrayItem* fItem, int32& fID) {
+  if (fItem->GetID() != kDlogKeyItem || fItem->GetType() != kLLType_Array) return false;
+  CB_LLArray* node = static_cast<CB_LLArray*>(fItem->GetValue()->GetData());
+  if (!node->FindItemOfType(kItemKeyID, kLLType_int32)) return false;
+  fID = node->GetValue<int32>(kItemKeyID, 0);
+  return true;
+}
+
+void COS_DlogRes::IndexItemNodes() {
+  mItemNodesIndexed = true;
+  for (CB_LLItem* it = mTree->GetFirst(); it; it = it->GetNext()) {
+    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
+    int32 id;
+    if (ItemNodeID(item, id)) mItemNodes.emplace(id, static_cast<CB_LLArray*>(item->GetValue()->GetData()));
+  }
+}
+
 CB_LLArray* COS_DlogRes::FindItemNode(int32 fItemID, int16 fCreate) {
   if (!mTree) return nullptr;
-  if (mLastItemNode && mLastItemID == fItemID) return mLastItemNode;
-  CB_LLArray* found = nullptr;
-  for (CB_LLItem* it = mTree->GetFirst(); it && !found; it = it->GetNext()) {
-    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-    if (item->GetID() != kDlogKeyItem || item->GetType() != 1000) continue;
-    CB_LLArray* node = static_cast<CB_LLArray*>(item->GetValue()->GetData());
-    if (node->FindItemOfType(kItemKeyID, 3) && node->GetValue<int32>(kItemKeyID, 0) == fItemID) found = node;
-  }
-  if (!found && fCreate) {
-    found = mTree->AddCB_LLArray(kDlogKeyItem, 0);
-    if (found) found->AddInt32(kItemKeyID, fItemID);
-  }
-  if (found) {
-    mLastItemID = fItemID;
-    mLastItemNode = found;
-  }
-  return found;
+  if (!mItemNodesIndexed) IndexItemNodes();
+  auto found = mItemNodes.find(fItemID);
+  if (found != mItemNodes.end()) return found->second;
+  if (!fCreate) return nullptr;
+  CB_LLArray* node = mTree->AddCB_LLArray(kDlogKeyItem, 0);
+  if (!node || !node->AddInt32(kItemKeyID, fItemID)) return nullptr;
+  mItemNodes.emplace(fItemID, node);
+  return node;
 }
 
 std::vector<int32> COS_DlogRes::ItemIDs() {
   std::vector<int32> ids;
   if (!mTree) return ids;
   for (CB_LLItem* it = mTree->GetFirst(); it; it = it->GetNext()) {
-    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-    if (item->GetID() != kDlogKeyItem || item->GetType() != 1000) continue;
-    CB_LLArray* node = static_cast<CB_LLArray*>(item->GetValue()->GetData());
-    if (node->FindItemOfType(kItemKeyID, 3)) ids.push_back(node->GetValue<int32>(kItemKeyID, 0));
+    int32 id;
+    if (ItemNodeID(static_cast<CB_LLArrayItem*>(it), id)) ids.push_back(id);
   }
   return ids;
 }
-
 int16 COS_DlogRes::GetItemLong(int32 fItemID, int32 fKey, int32& fOut) {
   CB_LLArray* node = FindItemNode(fItemID, 1);
   if (!node) return errPointerNULL;

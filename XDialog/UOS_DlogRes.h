@@ -5,6 +5,7 @@
 // falling back to language 1.
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
+#include <unordered_map>
 #include <vector>
 #include "UString.h"
 
@@ -46,6 +47,9 @@ public:
   int16 GetDlogLong(int32 fKey, int32& fOut);
   int16 SetDlogLong(int32 fKey, int32 fValue);
   int16 GetDlogTitle(CString& fOut, int32 fLanguage);
+  // The first item node with the id (made when fCreate is set). Nodes are looked up in an index
+  // made in one pass over the description on the first lookup after loading, so the
+  // description's item nodes are changed through this object only.
   CB_LLArray* FindItemNode(int32 fItemID, int16 fCreate);
   int16 GetItemLong(int32 fItemID, int32 fKey, int32& fOut);
   int16 SetItemLong(int32 fItemID, int32 fKey, int32 fValue);
@@ -65,11 +69,13 @@ public:
 private:
   CB_LLArray* Props();
   void ReadScale();
+  void ForgetItemNodes();
+  void IndexItemNodes();
 
   int32 mListType;
   CB_LLArray* mTree;
-  int32 mLastItemID;
-  CB_LLArray* mLastItemNode;
+  std::unordered_map<int32, CB_LLArray*> mItemNodes;
+  bool mItemNodesIndexed;
   double mScaleX;
   double mScaleY;
 };

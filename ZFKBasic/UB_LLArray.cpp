@@ -6,6 +6,7 @@
 #include "UOS_Handle.h"
 #include "UZFKLog.h"
 #include "UZFKTrace.h"
+#include "UStringTools.h"
 
 #include <windows.h>
 
@@ -15,14 +16,18 @@
 
 namespace {
 
-// Nesting depth of the binary reader on this thread: sub-arrays read by recursion.
+// Nesting depths of the binary reader and writer on this thread: sub-arrays go by recursion.
 thread_local int sReadDepth = 0;
+thread_local int sWriteDepth = 0;
 
-class CReadDepth {
+class CNesting {
 public:
-  CReadDepth() { ++sReadDepth; }
-  ~CReadDepth() { --sReadDepth; }
-  int Depth() const { return sReadDepth; }
+  explicit CNesting(int& depth) : mDepth(depth) { ++mDepth; }
+  ~CNesting() { --mDepth; }
+  int Level() const { return mDepth; }
+
+private:
+  int& mDepth;
 };
 
 template <int32 kType>
@@ -161,10 +166,21 @@ private:
   R mValue{};
 };
 
+// The sub-array an item holds (types 1000 and 500), or null.
+CB_LLArray* SubArrayOf(CB_LLArrayItem* item) {
+  int32 type = item->GetType();
+  return type == kLLType_Array || type == kLLType_ResArray
+             ? static_cast<CB_LLArray*>(item->GetValue()->GetData())
+             : nullptr;
+}
+
 // One item class per value class; the value lives inside the item.
 template <class V>
 class CItem : public CB_LLArrayItem {
 public:
+  CItem() {
+    if (CB_LLArray* sub = SubArrayOf(this)) sub->SetHolder(this);
+  }
   CB_LLValue* GetValue() override { return &mValue; }
   bool Failed() const { return mValue.Failed(); }
 
@@ -175,6 +191,7 @@ private:
 template <class V>
 CB_LLArrayItem* NewItem() {
   CItem<V>* item = new (std::nothrow) CItem<V>;
+  if (!item) COS_Handle::NoteFailedAllocation();
   if (item && item->Failed()) {
     delete item;
     item = nullptr;
@@ -258,7 +275,26 @@ CB_LLArray::CB_LLArray(CString& path) : mCurrent(nullptr) {
   }
 }
 
-CB_LLArray::~CB_LLArray() { DeleteFirst(-1); }
+CB_LLArray::~CB_LLArray() {
+  while (CB_LLItem* first = GetFirst()) {
+    if (CB_LLArray* sub = SubArrayOf(static_cast<CB_LLArrayItem*>(first))) TakeItemsOf(*sub);
+    delete first;
+  }
+}
+
+void CB_LLArray::TakeItemsOf(CB_LLArray& other) {
+  while (CB_LLItem* item = other.GetFirst()) item->AppendTo(this);
+}
+
+// Bounded, so a tree linked into itself cannot hold the walk.
+int32 CB_LLArray::GetDepth() {
+  int32 depth = 1;
+  CB_LLArray* array = this;
+  while (depth <= kMaxDepth && array->mHolder &&
+         (array = dynamic_cast<CB_LLArray*>(array->mHolder->GetOwner())))
+    ++depth;
+  return depth;
+}
 
 // ---- insertion array -------------------------------------------------------------------------
 
@@ -331,6 +367,10 @@ xrect32* CB_LLArray::AddRect(int32 id, int32 top, int32 left, int32 bottom, int3
 }
 
 CB_LLArray* CB_LLArray::AddCB_LLArray(int32 id, int16 bEnter) {
+  if (Current()->GetDepth() >= kMaxDepth) {
+    ZFK_SetLastError(errBadArgument);
+    return nullptr;
+  }
   CB_LLArray* sub = DataOf<CB_LLArray>(AddItem(id, kLLType_Array), kLLType_Array);
   if (sub && bEnter) EnterArray(sub);
   return sub;
@@ -365,6 +405,25 @@ int16 CB_LLArray::SetStreamHandle(int32 id, COS_Handle& bytes) {
 int16 CB_LLArray::SetRect(int32 id, int32 top, int32 left, int32 bottom, int32 right) {
   DeleteItem(id);
   return AddRect(id, top, left, bottom, right) ? 1 : 0;
+}
+
+int16 CB_LLArray::ReplaceInt32(int32 id, int32 value) {
+  CB_LLArrayItem* old = FindItem(id);
+  if (int32* data = DataOf<int32>(old, kLLType_int32)) {
+    *data = value;
+    return 1;
+  }
+  CB_LLArrayItem* item = CB_LLArrayItem::New(kLLType_int32);
+  if (!item) return 0;
+  item->SetID(id);
+  *DataOf<int32>(item, kLLType_int32) = value;
+  if (old) {
+    item->InsertBehind(old);
+    delete old;
+  } else {
+    item->AppendTo(this);
+  }
+  return 1;
 }
 
 // ---- finding and reading ---------------------------------------------------------------------
@@ -474,20 +533,6 @@ int16 CB_LLArray::GetAsText(int32 id, CString& out) {
   return 1;
 }
 
-namespace {
-// The decimal value of a text made only of digits (an empty text counts and gives 0).
-template <typename C>
-bool DigitsValue(const C* text, int32& value) {
-  uint32 v = 0;
-  for (; *text; ++text) {
-    if (*text < '0' || *text > '9') return false;
-    v = v * 10 + uint32(*text - '0');
-  }
-  value = static_cast<int32>(v);
-  return true;
-}
-}  // namespace
-
 template <>
 int32 CB_LLArray::GetValue<int32>(int32 id, int32 defaultValue) {
   CB_LLArrayItem* item = FindItem(id);
@@ -503,9 +548,9 @@ int32 CB_LLArray::GetValue<int32>(int32 id, int32 defaultValue) {
     case kLLType_int16: return *static_cast<int16*>(data);
     case kLLType_uint16: return *static_cast<uint16*>(data);
     case kLLType_CString:
-      return DigitsValue(static_cast<CString*>(data)->Get(), value) ? value : defaultValue;
+      return ZFK_DigitsDecimal(static_cast<CString*>(data)->Get(), value) ? value : defaultValue;
     case kLLType_CWString:
-      return DigitsValue(static_cast<CWString*>(data)->Get(), value) ? value : defaultValue;
+      return ZFK_DigitsDecimal(static_cast<CWString*>(data)->Get(), value) ? value : defaultValue;
     default:
       ZFK_TraceInfo("wrong datatype!", __FILE__, __LINE__);
       ZFK_TraceInfo("fName does not exist!", __FILE__, __LINE__);
@@ -605,6 +650,8 @@ CB_LLArrayItem* CB_LLArray::CloneItem(CB_LLArrayItem* item) {
 // ---- binary form -----------------------------------------------------------------------------
 
 int16 CB_LLArray::WriteItems(CStream& stream) {
+  CNesting depth(sWriteDepth);
+  if (depth.Level() > kMaxDepth) return 0;
   for (CB_LLItem* i = GetFirst(); i; i = i->GetNext())
     if (!static_cast<CB_LLArrayItem*>(i)->WriteTo(stream)) return 0;
   return stream.WriteUInt32(kLLType_ArrayEnd);
@@ -613,8 +660,8 @@ int16 CB_LLArray::WriteItems(CStream& stream) {
 // Only the top level may end with the data instead of its end marker; a sub-array that runs
 // into the end of the data is truncated, and so is the item holding it.
 int16 CB_LLArray::ReadItems(CStream& stream) {
-  CReadDepth depth;
-  if (depth.Depth() > kMaxDepth) return 0;
+  CNesting depth(sReadDepth);
+  if (depth.Level() > kMaxDepth) return 0;
   while (stream.GetRemaining() > 0) {
     uint32 type;
     if (!stream.ReadUInt32(type)) return 0;
@@ -622,13 +669,15 @@ int16 CB_LLArray::ReadItems(CStream& stream) {
     if (!CB_LLArrayItem::IsValidType(static_cast<int32>(type))) return 0;
     CB_LLArrayItem* item = CB_LLArrayItem::New(static_cast<int32>(type));
     if (!item) return 0;
-    if (!item->ReadFrom(stream)) {
+    int16 read = item->ReadFrom(stream);
+    CB_LLArray* sub = SubArrayOf(item);
+    if (read || (sub && sub->GetFirst()))
+      item->AppendTo(this);
+    else
       delete item;
-      return 0;
-    }
-    item->AppendTo(this);
+    if (!read) return 0;
   }
-  return depth.Depth() == 1 ? 1 : 0;
+  return depth.Level() == 1 ? 1 : 0;
 }
 
 // The tree is written to memory first and the file written in one go; CFile puts the new file
@@ -655,6 +704,16 @@ int16 CB_LLArray::WriteToFile(const char* path, int16 bScramble) {
   return err;
 }
 
+// Read into a fresh array first: the items reach this one unless memory ran short.
+ZFKErr CB_LLArray::ReadWhole(CStream& stream) {
+  CB_LLArray read;
+  uint32 failures = COS_Handle::CountFailedAllocations();
+  int16 ok = read.ReadItems(stream);
+  if (!ok && COS_Handle::CountFailedAllocations() != failures) return errMemory;
+  TakeItemsOf(read);
+  return ok ? errNoErr : errEndOfFile;
+}
+
 int16 CB_LLArray::ReadFromFile(const char* path) {
   ZFK_LOG_ENTRY(kLogSrcFileIO, "CB_LLArray::ReadFromFile");
   ZFKErr err = errNoErr;
@@ -678,7 +737,7 @@ int16 CB_LLArray::ReadFromFile(const char* path) {
     } else {
       stream.OpenRead(nullptr);
       if (!stream.IsHeaderValid()) err = errBadStreamHeader;
-      else if (!ReadItems(stream)) err = errEndOfFile;
+      else err = ReadWhole(stream);
     }
   }
   if (err) ZFK_SetLastError(err);

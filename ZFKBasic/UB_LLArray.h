@@ -85,7 +85,7 @@ public:
   CB_LLArray();
   CB_LLArray(const CB_LLArray& src);  // deep copy through the binary form
   explicit CB_LLArray(CString& path); // reads the file when it exists
-  ~CB_LLArray() override;
+  ~CB_LLArray() override;  // no recursion per level: sub-arrays hand their items up first
   CB_LLArray& operator=(const CB_LLArray&) = delete;
 
   // Insertion array: adders append to the current one; everything else works on this array.
@@ -100,6 +100,7 @@ public:
   COS_Handle* AddStreamHandle(int32 id, COS_Handle& bytes);
   int16 AddInt32(int32 id, int32 value);
   xrect32* AddRect(int32 id, int32 top, int32 left, int32 bottom, int32 right);
+  // Null (last error 29007) when the current array is kMaxDepth deep already.
   CB_LLArray* AddCB_LLArray(int32 id, int16 bEnter);
 
   // Replacing: delete the item with the id here, add the new one to the current array; 1/0.
@@ -110,6 +111,9 @@ public:
   int16 SetInt32(int32 id, int32 value);
   int16 SetStreamHandle(int32 id, COS_Handle& bytes);
   int16 SetRect(int32 id, int32 top, int32 left, int32 bottom, int32 right);
+  // The first item with the id (in this array) becomes an int32 item holding value, where it
+  // stands; appended to this array when there is none. 1/0.
+  int16 ReplaceInt32(int32 id, int32 value);
 
   // Finding and reading (first item with the id, in this array only).
   CB_LLArrayItem* FindItem(int32 id);
@@ -143,19 +147,26 @@ public:
   static CB_LLArrayItem* CloneItem(CB_LLArrayItem* item);
 
   // Binary form.
-  int16 WriteItems(CStream& stream);  // items and end marker; 1/0
+  // Items and end marker; 1/0 (0 also for a tree deeper than kMaxDepth, which no reader takes).
+  int16 WriteItems(CStream& stream);
   // Appends the items up to the end marker (or, at the top level only, the end of the data).
-  // 1, or 0 for bad or truncated data: the half-read item is dropped, earlier items stay.
+  // 1, or 0 for bad or truncated data: every complete item read before the damage stays, also
+  // inside a cut sub-array, which is kept when it holds any (under id 0 when its id was cut).
   int16 ReadItems(CStream& stream);
   // 0, -108 no stream, -47 cannot write, -39 a write failed; an existing file is replaced only
   // by a completely written one.
   int16 WriteToFile(const char* path, int16 bScramble);
-  // 0, -108 no stream, 29016 cannot open or bad header, -39 bad data.
+  // 0; 29016 cannot open or bad header; -39 bad data (the complete items before the damage are
+  // appended); -108 out of memory (the array is left as it was).
   int16 ReadFromFile(const char* path);
 
-  // XML form (ids, int32, CString and sub-arrays) and text dump.
+  // XML form (ids, int32, CString and sub-arrays) and text dump. Control characters other than
+  // TAB, LF and CR, which XML cannot carry, are written as the private-use characters U+E000
+  // plus their code and read back as the bytes (no system code page holds those characters).
   int16 ToXMLString(CString& out);
   static int16 ToXMLElement(CB_LLArray* array, _mxml_node_s* parent);
+  // 0, or -1 for a text that cannot be parsed whole (no "KVRoot", a number beyond 32 bits, too
+  // deep, a byte-order mark inside, memory short): the array then stays as it was.
   int16 FromXMLString(CString& text);
   static int16 FromXMLElement(_mxml_node_s* node, CB_LLArray* target);
   static int16 FromXMLItem(_mxml_node_s* element, CB_LLArray* target);
@@ -163,8 +174,12 @@ public:
   static int16 DumpItem(CB_LLArrayItem* item, CFile* file);
   static int16 DumpLine(CString& text, CFile* file);
 
-  // Deepest nesting the readers accept; far beyond any stored tree.
+  // Deepest nesting (a tree's top array is level 1) that adding, writing and reading accept;
+  // far beyond any stored tree.
   enum { kMaxDepth = 256 };
+  int32 GetDepth();  // this array's level in the tree holding it
+  // Set by the item whose value this array is; the depth is walked up through it.
+  void SetHolder(CB_LLArrayItem* item) { mHolder = item; }
 
 protected:
   CB_LLArrayItem* AddItem(int32 id, int32 type);  // to the current array; null when short
@@ -174,8 +189,12 @@ private:
   static int16 FromXMLElementAt(_mxml_node_s* node, CB_LLArray* target, int depth);
   static int16 FromXMLItemAt(_mxml_node_s* element, CB_LLArray* target, int depth);
 
+  void TakeItemsOf(CB_LLArray& other);  // moves all of other's items behind this array's
+  ZFKErr ReadWhole(CStream& stream);    // ReadFromFile's reading of the items
+
   std::vector<CB_LLArray*> mPosStack;  // previous insertion arrays
   CB_LLArray* mCurrent;  // null: this array
+  CB_LLArrayItem* mHolder = nullptr;
 };
 
 template <> int32 CB_LLArray::GetValue<int32>(int32 id, int32 defaultValue);

@@ -3,6 +3,8 @@
 #include "UB_LLArray.h"
 
 #include "UXmlDoc.h"
+#include "UOS_Handle.h"
+#include "UStringTools.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,45 @@ mxml_node_t* NewItemElement(mxml_node_t* parent, int32 id, const char* type) {
 const char* AttrOrEmpty(mxml_node_t* element, const char* name) {
   const char* value = mxmlElementGetAttr(element, name);
   return value ? value : "";
+}
+
+// The control characters XML 1.0 refuses, which the form writes as U+E000 plus their code
+// (UTF-8 EE 80 80+code).
+bool IsRefusedControl(unsigned char c) { return c < 0x20 && c != 0 && c != '\t' && c != '\n' && c != '\r'; }
+
+// A working string without memory leaves the text alone; the callers see the failed allocation.
+void EscapeControls(CString& utf8) {
+  CString out;
+  if (out.mConstructFailed) return;
+  const char* from = utf8.Get();
+  for (const char* c = from; *c; ++c) {
+    if (!IsRefusedControl(static_cast<unsigned char>(*c))) continue;
+    const char escape[] = {'\xEE', '\x80', static_cast<char>(0x80 + *c)};
+    out.AppendBytes(from, static_cast<int32>(c - from));
+    out.AppendBytes(escape, 3);
+    from = c + 1;
+  }
+  if (from == utf8.Get()) return;
+  out.Append(from);
+  utf8.Assign(out.Get());
+}
+
+void UnescapeControls(CString& utf8) {
+  CString out;
+  if (out.mConstructFailed) return;
+  const char* from = utf8.Get();
+  for (const char* c = from; *c; ++c) {
+    if (c[0] != '\xEE' || c[1] != '\x80' || !IsRefusedControl(static_cast<unsigned char>(c[2] - 0x80)))
+      continue;
+    char control = static_cast<char>(c[2] - 0x80);
+    out.AppendBytes(from, static_cast<int32>(c - from));
+    out.AppendBytes(&control, 1);
+    from = c + 3;
+    c += 2;
+  }
+  if (from == utf8.Get()) return;
+  out.Append(from);
+  utf8.Assign(out.Get());
 }
 }  // namespace
 
@@ -47,7 +88,8 @@ int16 CB_LLArray::ToXMLElement(CB_LLArray* array, mxml_node_t* parent) {
       case kLLType_CString: {
         element = NewItemElement(parent, item->GetID(), "CString");
         CString utf8(static_cast<CString*>(data)->Get());
-        utf8.Convert(kFlagsSystemToUTF8);
+        if (utf8.mConstructFailed || !utf8.Convert(kFlagsSystemToUTF8)) return -1;
+        EscapeControls(utf8);
         if (element) mxmlElementSetAttr(element, "Value", utf8.Get());
         break;
       }
@@ -59,36 +101,51 @@ int16 CB_LLArray::ToXMLElement(CB_LLArray* array, mxml_node_t* parent) {
   return 0;
 }
 
+// A text conversion cut short by a failed allocation shows only in the count of failures, so
+// both directions compare it before and after.
 int16 CB_LLArray::ToXMLString(CString& out) {
   mxml_node_t* root = mxmlNewElement(MXML_NO_PARENT, "KVRoot");
   if (!root) return -1;
+  uint32 failures = COS_Handle::CountFailedAllocations();
   char* text = nullptr;
-  if (ToXMLElement(this, root) == 0) {
+  if (ToXMLElement(this, root) == 0 && failures == COS_Handle::CountFailedAllocations()) {
     ZFK_XmlPrepare();
     text = mxmlSaveAllocString(root, MXML_NO_CALLBACK);
   }
   mxmlDelete(root);
   if (!text) return -1;
-  out.Assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r");
-  out.Append(text);
+  CString xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r");
+  xml.Append(text);
   free(text);
-  return 0;
+  if (failures != COS_Handle::CountFailedAllocations()) return -1;
+  out.Assign(xml.Get());
+  return failures == COS_Handle::CountFailedAllocations() ? 0 : -1;
 }
 
+// The items are read into a fresh array and take the place of this array's only when the whole
+// text was read.
 int16 CB_LLArray::FromXMLString(CString& text) {
-  DeleteFirst(-1);
-  if (text.IsNil()) return 0;
+  if (text.IsNil()) {
+    DeleteFirst(-1);
+    return 0;
+  }
+  if (!ZFK_XmlTextIsSafe(text.Get())) return -1;
   ZFK_XmlPrepare();
   // Loading below a container keeps every top-level node, so "KVRoot" is found wherever it is.
   mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "document");
   if (!top) return -1;
+  uint32 failures = COS_Handle::CountFailedAllocations();
+  CB_LLArray read;
   int16 err = -1;
   if (mxmlLoadString(top, text.Get(), MXML_NO_CALLBACK)) {
     mxml_node_t* root = mxmlFindElement(top, top, "KVRoot", nullptr, nullptr, MXML_DESCEND);
-    if (root) err = FromXMLElementAt(root, this, 1);
+    if (root) err = FromXMLElementAt(root, &read, 1);
   }
   mxmlDelete(top);
-  return err;
+  if (err || failures != COS_Handle::CountFailedAllocations()) return -1;
+  DeleteFirst(-1);
+  TakeItemsOf(read);
+  return 0;
 }
 
 int16 CB_LLArray::FromXMLElement(mxml_node_t* node, CB_LLArray* target) {
@@ -110,17 +167,24 @@ int16 CB_LLArray::FromXMLItem(mxml_node_t* element, CB_LLArray* target) {
 
 int16 CB_LLArray::FromXMLItemAt(mxml_node_t* element, CB_LLArray* target, int depth) {
   const char* type = AttrOrEmpty(element, "Type");
-  int32 id = atol(AttrOrEmpty(element, "ID"));
   const char* value = AttrOrEmpty(element, "Value");
+  int32 id = 0;
+  if (!ZFK_LeadingDecimal(AttrOrEmpty(element, "ID"), id)) return -1;
   if (strcmp(type, "Array") == 0) {
     CB_LLArray* sub = target->AddCB_LLArray(id, 0);
     return sub ? FromXMLElementAt(element, sub, depth + 1) : -1;
   }
   if (strcmp(type, "CString") == 0) {
-    CString text;
-    text.AssignConverted(value, static_cast<int32>(strlen(value)), kFlagsUTF8ToSystem);
+    CString utf8(value), text;
+    if (utf8.mConstructFailed) return -1;
+    UnescapeControls(utf8);
+    if (!text.AssignConverted(utf8.Get(), utf8.GetLength(), kFlagsUTF8ToSystem)) return -1;
     return target->AddCString(id, text.Get()) ? 0 : -1;
   }
-  if (strcmp(type, "int32") == 0) return target->AddInt32(id, atol(value)) ? 0 : -1;
+  if (strcmp(type, "int32") == 0) {
+    int32 number = 0;
+    if (!ZFK_LeadingDecimal(value, number)) return -1;
+    return target->AddInt32(id, number) ? 0 : -1;
+  }
   return 0;
 }

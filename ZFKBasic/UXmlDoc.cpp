@@ -19,6 +19,12 @@ void ZFK_XmlPrepare() {
   mxmlSetErrorCallback(SilentXmlError);
 }
 
+bool ZFK_XmlTextIsSafe(const char* text) {
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+    if ((c[0] == 0xFF && c[1] == 0xFE) || (c[0] == 0xFE && c[1] == 0xFF)) return false;
+  return true;
+}
+
 CXmlDoc::~CXmlDoc() {
   if (mDoc) mxmlDelete(mDoc);
 }
@@ -26,6 +32,7 @@ CXmlDoc::~CXmlDoc() {
 int16 CXmlDoc::Load(CString& text) {
   if (mDoc) return errFailed;
   if (text.IsNil()) return errBadArgument;
+  if (!ZFK_XmlTextIsSafe(text.Get())) return errPointerNULL;
   ZFK_XmlPrepare();
   mxml_node_t* doc = mxmlNewElement(MXML_NO_PARENT, "document");
   if (!doc) return errPointerNULL;

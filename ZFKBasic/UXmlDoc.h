@@ -11,6 +11,9 @@ class CString;
 // Settings every Mini-XML caller of the framework uses: no line wrapping when writing, and
 // parse errors answered through results instead of printed.
 void ZFK_XmlPrepare();
+// Whether Mini-XML reads the text safely: a byte-order mark of UTF-16 (bytes FF FE or FE FF,
+// never part of UTF-8) anywhere would switch it to two-byte units past the text's end.
+bool ZFK_XmlTextIsSafe(const char* text);
 
 class CXmlDoc : public virtual CZFKObject {
 public:
@@ -19,7 +22,8 @@ public:
   CXmlDoc(const CXmlDoc&) = delete;
   CXmlDoc& operator=(const CXmlDoc&) = delete;
 
-  // 0; 29003 when a document is loaded already, 29007 for an empty text, 29002 unparsable.
+  // 0; 29003 when a document is loaded already, 29007 for an empty text, 29002 unparsable
+  // (also for a text Mini-XML cannot read safely).
   int16 Load(CString& text);
   bool IsLoaded() const { return mDoc != nullptr; }
 

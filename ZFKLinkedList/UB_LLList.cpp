@@ -43,6 +43,18 @@ void CB_LLItem::InsertFirst(CB_LLList* list) {
   if (first) first->mPrev = this;
 }
 
+void CB_LLItem::InsertBehind(CB_LLItem* item) {
+  if (!item || item == this || !item->mOwner) return;
+  Detach(item->mOwner);
+  mPrev = item;
+  mNext = item->mNext;
+  item->mNext = this;
+  if (mNext)
+    mNext->mPrev = this;
+  else
+    mOwner->mLast = this;
+}
+
 void CB_LLItem::Unlink() {
   if (mOwner) {
     // An unlinked item never stays the cursor: the iteration goes on with its neighbour.

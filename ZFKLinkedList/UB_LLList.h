@@ -19,6 +19,8 @@ public:
   // An item that is linked elsewhere is unlinked first.
   void AppendTo(CB_LLList* list);
   void InsertFirst(CB_LLList* list);
+  // Link right behind item, in item's list (taking this item out of its old list first).
+  void InsertBehind(CB_LLItem* item);
   void Unlink();
   // Set one neighbour and repair the owner's ends.
   void SetPrev(CB_LLItem* item);

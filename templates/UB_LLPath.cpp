@@ -53,7 +53,7 @@ int32 ZFK_LLSetValueByPath(int32 fValue, CB_LLArray* fTree, ...) {
   if (end.id == 0) return 0;
   if (!end.array) return fValue;
   int32 before = end.array->GetValue<int32>(end.id, fValue);
-  end.array->SetInt32(end.id, fValue);
+  end.array->ReplaceInt32(end.id, fValue);
   return before;
 }
 

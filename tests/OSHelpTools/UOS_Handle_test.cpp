@@ -13,7 +13,10 @@ namespace {
 
 // Allocator that refuses every request above a byte limit while it is installed.
 size_t gLimit = 0;
-void* LimitedRealloc(void* block, size_t size) { return size > gLimit ? nullptr : realloc(block, size); }
+void* LimitedRealloc(void* block, size_t size) {
+  if (size == 0) free(block);
+  return size == 0 || size > gLimit ? nullptr : realloc(block, size);
+}
 
 struct MemoryLimit {
   explicit MemoryLimit(size_t limit) : before(COS_Handle::SetReallocatorForTests(LimitedRealloc)) {

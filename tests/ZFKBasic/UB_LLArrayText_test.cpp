@@ -85,17 +85,54 @@ TEST(ItemTreeXml, ReadingFindsKVRootAnywhereAndSkipsUnknownTypes) {
   EXPECT_EQ(7, tree.GetValue<int32>(0, 0)) << "ids and values read like atol";
 }
 
-TEST(ItemTreeXml, ReadingEmptiesTheTreeFirst) {
+// A failed read used to empty the tree before parsing, so a text the reader refused lost the
+// whole tree; ids and values beyond 32 bits used to wrap; bytes FF FE inside a text switched
+// Mini-XML to two-byte units that it read past the end of the text.
+TEST(ItemTreeXml, OnlyAWholeReadReplacesTheTree) {
   struct Case {
     const char* text;
     int16 expected;
-  } cases[] = {{"", 0}, {"<other/>", -1}, {"<KVRoot><Item", -1}, {"<KVRoot/>", 0}};
+    int32 items;  // afterwards; the tree held one
+  } cases[] = {
+      {"", 0, 0},
+      {"<KVRoot/>", 0, 0},
+      {"<KVRoot><Item ID=\"-2147483648\" Type=\"int32\" Value=\"2147483647\"/></KVRoot>", 0, 1},
+      {"<other/>", -1, 1},
+      {"<KVRoot><Item", -1, 1},
+      {"<KVRoot><Item ID=\"1\" Type=\"int32\" Value=\"2\"/><Item", -1, 1},
+      {"<KVRoot><Item ID=\"99999999999\" Type=\"int32\" Value=\"1\"/></KVRoot>", -1, 1},
+      {"<KVRoot><Item ID=\"1\" Type=\"int32\" Value=\"2147483648\"/></KVRoot>", -1, 1},
+      {"<KVRoot><Item ID=\"1\" Type=\"Array\"><Item ID=\"4294967297\" Type=\"CString\"/></Item></KVRoot>", -1, 1},
+      {"<KVRoot><Item ID=\"1\" Type=\"CString\" Value=\"a\xFF\xFE\"/></KVRoot>", -1, 1},
+      {"\xFE\xFF<KVRoot/>", -1, 1},
+  };
   for (const Case& c : cases) {
     CB_LLArray tree;
-    tree.AddInt32(1, 1);
+    tree.AddInt32(77, 7);
     EXPECT_EQ(c.expected, FromXml(tree, c.text)) << c.text;
-    EXPECT_EQ(0, tree.Count()) << c.text;
+    EXPECT_EQ(c.items, tree.Count()) << c.text;
+    if (c.expected) {
+      EXPECT_EQ(7, tree.GetValue<int32>(77, 0)) << c.text;
+    }
   }
+}
+
+// Texts holding control characters used to be written raw, and the reader refused the result.
+TEST(ItemTreeXml, ControlCharactersComeBackAsWritten) {
+  std::string text = "start";
+  for (char c = 1; c < 0x20; ++c) text += c;
+  text += "\xE4\xEE end";
+  CB_LLArray tree;
+  tree.AddCString(1, text.c_str());
+  tree.AddCB_LLArray(2, 1);
+  tree.AddCString(3, "\x01");
+  std::string xml = Xml(tree);
+  for (char c : xml.substr(kDecl.size()))
+    EXPECT_TRUE(c == '\t' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+  CB_LLArray back;
+  ASSERT_EQ(0, FromXml(back, xml));
+  EXPECT_EQ(text, back.GetCStringText(1));
+  EXPECT_STREQ("\x01", back.GetCB_LLArray(2)->GetCStringText(3));
 }
 
 TEST(ItemTreeXml, DeepNestingIsRefused) {

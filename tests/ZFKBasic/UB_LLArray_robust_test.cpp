@@ -2,12 +2,17 @@
 // dialog description must give a clear answer, never a crash, and leave no object behind.
 #include "TreeBytes.h"
 #include "TestFiles.h"
+#include "TestMemory.h"
 #include "UB_LLArray.h"
+#include "UOS_DlogRes.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <random>
 #include <set>
@@ -15,21 +20,25 @@
 // Live objects made with the allocation operator in this program.
 static std::atomic<long> gLiveAllocations(0);
 
-void* operator new(size_t size) {
+// Out of line, so the compiler never pairs an inlined malloc with a free of another operator.
+__attribute__((noinline)) static void* TakeCounted(size_t size) {
   void* p = malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
   ++gLiveAllocations;
   return p;
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept {
+__attribute__((noinline)) static void ReleaseCounted(void* p) {
   if (!p) return;
   --gLiveAllocations;
   free(p);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+void* operator new(size_t size) { return TakeCounted(size); }
+void* operator new[](size_t size) { return TakeCounted(size); }
+void operator delete(void* p) noexcept { ReleaseCounted(p); }
+void operator delete[](void* p) noexcept { ReleaseCounted(p); }
+void operator delete(void* p, size_t) noexcept { ReleaseCounted(p); }
+void operator delete[](void* p, size_t) noexcept { ReleaseCounted(p); }
 
 namespace {
 // The description's stream form, with one item of each type only a reader can make in front of
@@ -78,28 +87,70 @@ Fixture MakeFixture() {
 }
 }  // namespace
 
-TEST(ItemTreeRobust, EveryTruncationIsAnsweredExactly) {
+namespace {
+// The tree written item by item as the writer does, noting where each item that holds no
+// sub-array ends.
+void WriteNotingLeaves(CB_LLArray& tree, CStreamHandle& stream, std::set<size_t>& leafEnds) {
+  for (CB_LLItem* i = tree.GetFirst(); i; i = i->GetNext()) {
+    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(i);
+    int32 type = item->GetType();
+    if (type != kLLType_Array && type != kLLType_ResArray) {
+      item->WriteTo(stream);
+      leafEnds.insert(static_cast<size_t>(stream.GetSize()));
+      continue;
+    }
+    CB_LLArray* sub = static_cast<CB_LLArray*>(item->GetValue()->GetData());
+    stream.WriteUInt32(static_cast<uint32>(type));
+    WriteNotingLeaves(*sub, stream, leafEnds);
+    stream.WriteUInt32(kLLType_ArrayEnd);
+    if (type == kLLType_ResArray) {
+      CB_LLResArray* res = static_cast<CB_LLResArray*>(sub);
+      res->GetName().WriteTo(&stream);
+      stream.WriteInt32(res->GetResType());
+    }
+    stream.WriteInt32(item->GetID());
+  }
+}
+
+int32 CountLeaves(CB_LLArray& tree) {
+  int32 count = 0;
+  for (CB_LLItem* i = tree.GetFirst(); i; i = i->GetNext()) {
+    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(i);
+    int32 type = item->GetType();
+    count += type == kLLType_Array || type == kLLType_ResArray
+                 ? CountLeaves(*static_cast<CB_LLArray*>(item->GetValue()->GetData()))
+                 : 1;
+  }
+  return count;
+}
+
+}  // namespace
+
+// A cut used to drop the whole half-read top-level item with every complete item inside it.
+TEST(ItemTreeRobust, EveryTruncationKeepsEveryCompleteItem) {
   Fixture f = MakeFixture();
+  CB_LLArray whole;
+  ASSERT_EQ(1, ReadBytes(whole, f.bytes));
+  std::set<size_t> leafEnds;
+  CStreamHandle written;
+  ASSERT_EQ(1, written.OpenWrite(nullptr));
+  WriteNotingLeaves(whole, written, leafEnds);
+  ASSERT_EQ(Bytes(f.bytes.begin(), f.bytes.end() - 4),
+            Bytes(written.GetBytes(), written.GetBytes() + written.GetSize()));
   long before = gLiveAllocations;
   for (size_t length = 0; length <= f.bytes.size(); ++length) {
     Bytes cut(f.bytes.begin(), f.bytes.begin() + length);
     CB_LLArray tree;
     int answer = ReadBytes(tree, cut);
-    int32 items = tree.Count();
     if (length < 8) {
       EXPECT_EQ(-1, answer) << length;
-    } else if (f.topLevelEnds.count(length) || length == f.bytes.size()) {
-      // Cut between top-level items (or complete): success with the items before the cut.
-      EXPECT_EQ(1, answer) << length;
-      int32 complete = 0;
-      for (size_t end : f.topLevelEnds) complete += end <= length && end > 8;
-      EXPECT_EQ(complete, items) << length;
-    } else {
-      EXPECT_EQ(0, answer) << length;
-      int32 complete = 0;
-      for (size_t end : f.topLevelEnds) complete += end < length && end > 8;
-      EXPECT_EQ(complete, items) << "the cut item is dropped, those before stay: " << length;
+      continue;
     }
+    bool between = f.topLevelEnds.count(length) || length == f.bytes.size();
+    EXPECT_EQ(between ? 1 : 0, answer) << length;
+    int32 complete = 0;
+    for (size_t end : leafEnds) complete += end <= length;
+    EXPECT_EQ(complete, CountLeaves(tree)) << length;
   }
   EXPECT_EQ(before, gLiveAllocations.load());
 }
@@ -152,4 +203,122 @@ TEST(ItemTreeRobust, DamagedFilesAnswerErrorCodes) {
     int16 err = tree.ReadFromFile(path.c_str());
     EXPECT_TRUE(err == 0 || err == -39) << err;
   }
+}
+
+// Under a failing allocation the file reader used to crash on the very first one and answer
+// success with a wrong tree on others; the XML reader stored emptied texts with success.
+TEST(ItemTreeRobust, EveryFailingAllocationWhileReadingIsAnErrorThatChangesNothing) {
+  Fixture f = MakeFixture();
+  TestTempDir dir;
+  std::string path = dir.File("dialog.xdlg");
+  ASSERT_TRUE(TestWriteFile(path, f.bytes));
+  CString xml;
+  {
+    CB_LLArray whole;
+    ASSERT_EQ(0, whole.ReadFromFile(path.c_str()));
+    ASSERT_EQ(0, whole.ToXMLString(xml));
+  }
+  struct Reader {
+    const char* name;
+    std::function<int16(CB_LLArray&)> read;
+  } readers[] = {
+      {"binary file", [&](CB_LLArray& t) { return t.ReadFromFile(path.c_str()); }},
+      {"XML form", [&](CB_LLArray& t) { return t.FromXMLString(xml); }},
+  };
+  // A run either gets around its failed allocation and reads the whole tree, or answers an
+  // error with the tree as it was and nothing left behind.
+  for (Reader& r : readers) {
+    CB_LLArray reference;
+    reference.AddInt32(77, 7);
+    Bytes before = StreamBytes(reference);
+    ASSERT_EQ(0, r.read(reference));
+    Bytes after = StreamBytes(reference);
+    CB_LLArray tree;
+    tree.AddInt32(77, 7);
+    long objects = gLiveAllocations;
+    int16 answer = 0;
+    int errors = 0;
+    long runs = TestEveryAllocationFailing([&] { answer = r.read(tree); },
+                                           [&](long n, bool failed, long blocks) {
+      if (answer == 0) {
+        ASSERT_EQ(after, StreamBytes(tree)) << r.name << ", allocation " << n;
+        if (failed) {  // read again from the tree as it was
+          tree.DeleteFirst(-1);
+          tree.AddInt32(77, 7);
+        }
+        return;
+      }
+      ++errors;
+      EXPECT_TRUE(failed) << r.name << ", allocation " << n;
+      EXPECT_EQ(0, blocks) << r.name << ", allocation " << n;
+      EXPECT_EQ(objects, gLiveAllocations.load()) << r.name << ", allocation " << n;
+      EXPECT_EQ(before, StreamBytes(tree)) << r.name << ", allocation " << n;
+    });
+    EXPECT_GT(runs, 10) << r.name;
+    EXPECT_GT(errors, 5) << r.name;
+  }
+}
+
+namespace {
+// Seeded mutations of the input for about a second (at least 20 rounds on a slow machine): bytes changed, set to values the formats
+// give meaning to, flipped, dropped, or a UTF-16 byte-order mark put in.
+template <class Read>
+int MutateForASecond(const Bytes& original, size_t keep, uint32 seed, Read read) {
+  std::mt19937 random(seed);
+  const uint8 nasty[] = {0x00, 0xFF, 0xFE, 0x7F, 0x80, 0x03, 0xE8, 0xE9, 0x01, 0xF4, 0x05, 0xDC, '<', '"'};
+  ULONGLONG end = GetTickCount64() + 1000;
+  int rounds = 0;
+  for (; rounds < 20 || (rounds < 20000 && GetTickCount64() < end); ++rounds) {
+    Bytes bytes = original;
+    int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits && bytes.size() > keep + 2; ++e) {
+      size_t at = keep + random() % (bytes.size() - keep - 1);
+      switch (random() % 5) {
+        case 0: bytes[at] = static_cast<uint8>(random()); break;
+        case 1: bytes[at] = nasty[random() % sizeof nasty]; break;
+        case 2: bytes[at] ^= static_cast<uint8>(1u << (random() % 8)); break;
+        case 3: bytes.erase(bytes.begin() + at); break;
+        default: bytes[at] = 0xFF; bytes[at + 1] = 0xFE; break;
+      }
+    }
+    read(bytes);
+  }
+  return rounds;
+}
+}  // namespace
+
+// Every block under a page guard: a reader going past the bytes it was given faults at once.
+// Bytes FF FE inside an XML text used to switch Mini-XML to two-byte units past the text's end.
+TEST(ItemTreeRobust, MutatedInputsAreReadWithinTheirBytes) {
+  Fixture f = MakeFixture();
+  CString xmlText;
+  {
+    CB_LLArray whole;
+    ASSERT_EQ(1, ReadBytes(whole, f.bytes));
+    ASSERT_EQ(0, whole.ToXMLString(xmlText));
+  }
+  Bytes xml(xmlText.Get(), xmlText.Get() + xmlText.GetLength());
+  long objects = gLiveAllocations;
+  int binaryRounds = MutateForASecond(f.bytes, 8, 1215, [](const Bytes& bytes) {
+    TestGuardedAllocations guard;
+    CB_LLArray tree;
+    if (ReadBytes(tree, bytes) < 0) return;
+    COS_DlogRes description(tree);
+    for (int32 id : description.ItemIDs()) {
+      CString text;
+      int32 value;
+      description.GetItemText(id, text, 2);
+      description.GetItemLong(id, kItemKeyType, value);
+    }
+  });
+  int xmlRounds = MutateForASecond(xml, 0, 1216, [](const Bytes& bytes) {
+    TestGuardedAllocations guard;
+    std::string text(bytes.begin(), bytes.end());
+    CString in(text.c_str());
+    CB_LLArray tree;
+    tree.FromXMLString(in);
+  });
+  EXPECT_EQ(objects, gLiveAllocations.load());
+  EXPECT_GE(binaryRounds, 20);
+  EXPECT_GE(xmlRounds, 20);
 }

@@ -61,13 +61,17 @@ TEST(ItemTreeModel, ValueOfTextsAndWrongTypes) {
   struct Case {
     const char* text;
     int32 expected;
-  } cases[] = {{"42", 42}, {"-5", -1}, {"4a", -1}, {"", 0}, {" 7", -1}};
+  } cases[] = {{"42", 42}, {"-5", -1}, {"4a", -1}, {"", 0}, {" 7", -1}, {"2147483647", INT32_MAX},
+               // Digits beyond 32 bits used to wrap ("99999999999" read as 1215752191).
+               {"2147483648", -1}, {"4294967296", -1}, {"99999999999", -1}};
   for (const Case& c : cases) {
     tree.SetCStringText(1, c.text);
     EXPECT_EQ(c.expected, tree.GetValue<int32>(1, -1)) << '"' << c.text << '"';
   }
   tree.AddCWStringItem(2, L"17");
   tree.AddRect(3, 0, 0, 1, 1);
+  tree.AddCWStringItem(4, L"99999999999");
+  EXPECT_EQ(-1, tree.GetValue<int32>(4, -1));
   EXPECT_EQ(17, tree.GetValue<int32>(2, -1));
   EXPECT_EQ(-1, tree.GetValue<int32>(3, -1));
 }
@@ -321,7 +325,11 @@ TEST(ItemTreeBinary, FileResults) {
       {"no end marker at the top", Be().Header().U32(3).I32(4).I32(1), 0, 1},
       {"type 6", Be().Header().U32(3).I32(4).I32(1).U32(6).I32(0).I32(2).End(), -39, 1},
       {"type 1002", Be().Header().U32(1002).End(), -39, 0},
-      {"sub-array without end marker", Be().Header().U32(1000).U32(3).I32(4).I32(1), -39, 0},
+      // A cut used to drop the whole half-read top-level item with every complete item in it.
+      {"sub-array without end marker", Be().Header().U32(1000).U32(3).I32(4).I32(1), -39, 1},
+      {"nested, cut inside the inner id", Be().Header().U32(3).I32(1).I32(1).U32(1000).U32(1000)
+                                              .U32(3).I32(4).I32(1).End().Raw({0}), -39, 2},
+      {"sub-array cut before any item", Be().Header().U32(1000).U32(3).I32(4), -39, 0},
       {"id cut off", Be().Header().U32(3).I32(4).Raw({0, 0}), -39, 0},
       {"text longer than the file", Be().Header().U32(5).U32(0x7FFFFFF0).Raw({'a'}), -39, 0},
       {"bad format word", Be().U32(2).U32(2).U32(3).I32(4).I32(1).End(), 29016, 0},
@@ -355,6 +363,71 @@ TEST(ItemTreeBinary, NestingBeyondTheLimitIsRefusedWithoutCrashing) {
   CB_LLArray nested;
   EXPECT_EQ(1, ReadBytes(nested, closed));
   EXPECT_EQ(1, Count(nested));
+}
+
+// The cut of a preference-like file by a few bytes keeps every complete item, nested ones too,
+// and still answers the damage code.
+TEST(ItemTreeBinary, ACutFileKeepsEveryCompleteItem) {
+  CB_LLArray tree;
+  tree.AddInt32(1, 11);
+  tree.AddCB_LLArray(2, 1);
+  tree.AddCString(3, "kept");
+  tree.AddCB_LLArray(4, 1);
+  tree.AddInt32(5, 55);
+  tree.AddInt32(6, 66);
+  Bytes bytes = StreamBytes(tree);
+  TestTempDir dir;
+  std::string path = dir.File("cut.prf");
+  ASSERT_TRUE(TestWriteFile(path, Bytes(bytes.begin(), bytes.end() - 5)));
+  CB_LLArray back;
+  EXPECT_EQ(-39, back.ReadFromFile(path.c_str()));
+  ASSERT_EQ(2, Count(back));
+  EXPECT_EQ(11, back.GetValue<int32>(1, 0));
+  CB_LLArray* cutOuter = back.GetCB_LLArray(0);  // the outer id was cut
+  ASSERT_NE(nullptr, cutOuter);
+  EXPECT_STREQ("kept", cutOuter->GetCStringText(3));
+  CB_LLArray* inner = cutOuter->GetCB_LLArray(4);
+  ASSERT_NE(nullptr, inner);
+  EXPECT_EQ(55, inner->GetValue<int32>(5, 0));
+  EXPECT_EQ(66, inner->GetValue<int32>(6, 0));
+}
+
+// Adding past the depth the reader takes used to succeed, so the written tree could not be read.
+TEST(ItemTreeModel, OneDepthLimitForAddingWritingAndReading) {
+  CB_LLArray tree;
+  CB_LLArray* at = &tree;
+  for (int32 level = 2; level <= CB_LLArray::kMaxDepth; ++level) {
+    at = at->AddCB_LLArray(level, 0);
+    ASSERT_NE(nullptr, at) << level;
+  }
+  EXPECT_EQ(CB_LLArray::kMaxDepth, at->GetDepth());
+  EXPECT_EQ(nullptr, at->AddCB_LLArray(1, 0));
+  EXPECT_EQ(29007, ZFK_GetLastError());
+  tree.EnterArray(at);
+  EXPECT_EQ(nullptr, tree.AddCB_LLArray(1, 1)) << "through the insertion array too";
+  Bytes bytes = StreamBytes(tree);
+  CB_LLArray back;
+  ASSERT_EQ(1, ReadBytes(back, bytes));
+  EXPECT_EQ(bytes, StreamBytes(back));
+}
+
+// Trees nested 15,000 levels (linked up by hand) used to overflow the stack when destroyed or
+// written.
+TEST(ItemTreeModel, FarDeeperTreesAreRefusedByTheWriterAndDestroyedWithoutRecursion) {
+  CB_LLArray* tree = new CB_LLArray;
+  CB_LLArray* at = tree;
+  for (int level = 0; level < 15000; ++level) {
+    CB_LLArrayItem* item = CB_LLArrayItem::New(kLLType_Array);
+    ASSERT_NE(nullptr, item);
+    item->AppendTo(at);
+    at->AddInt32(level, level);
+    at = static_cast<CB_LLArray*>(item->GetValue()->GetData());
+  }
+  EXPECT_EQ(CB_LLArray::kMaxDepth + 1, at->GetDepth()) << "the walk up is bounded";
+  CStreamHandle stream;
+  ASSERT_EQ(1, stream.OpenWrite(nullptr));
+  EXPECT_EQ(0, tree->WriteItems(stream));
+  delete tree;
 }
 
 TEST(ItemTreeBinary, ConstructionFromAPath) {

@@ -272,3 +272,32 @@ TEST(WString, FailedGrowthLeavesTheTextUnchanged) {
   }
   EXPECT_STREQ(L"abc", text.Get());
 }
+
+// Reading under a failed allocation used to answer success and keep the old text.
+TEST(WString, ReadingUnderAFailedAllocationAnswersTheFailure) {
+  CWString written(L"a longer text read back");
+  CStreamHandle stream;
+  ASSERT_EQ(1, stream.OpenWrite(nullptr));
+  ASSERT_EQ(1, written.WriteTo(&stream));
+  long failures = 0;
+  for (long n = 1;; ++n) {
+    CWString text(L"old");
+    ASSERT_EQ(1, stream.OpenRead(nullptr));
+    int16 answer;
+    bool failed;
+    {
+      TestFailingNthAllocation failing(n);
+      answer = text.ReadFrom(&stream);
+      failed = failing.Failed();
+    }
+    if (answer) {
+      EXPECT_STREQ(L"a longer text read back", text.Get()) << n;
+    } else {
+      ++failures;
+      EXPECT_TRUE(failed) << n;
+      EXPECT_STREQ(L"old", text.Get()) << n;
+    }
+    if (!failed) break;
+  }
+  EXPECT_GT(failures, 0);
+}

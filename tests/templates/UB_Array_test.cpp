@@ -76,3 +76,25 @@ TEST(TreePath, ReadingCreatesThePathAndWritingAnswersTheOldValue) {
   CB_LLArray* deep = ZFK_LLGetArrayByPath(&tree, 1, 2, 3, 0);
   EXPECT_EQ(deep, tree.GetCB_LLArray(1)->GetCB_LLArray(2)->GetCB_LLArray(3));
 }
+
+// A path write used to delete the first item with the id and append the new one, so a node
+// holding the id twice answered the old second item on the next read.
+TEST(TreePath, WritingReplacesTheFirstItemWithTheIdWhereItStands) {
+  CB_LLArray tree;
+  CB_LLArray* node = tree.AddCB_LLArray(100, 0);
+  node->AddCString(5, "was text");
+  node->AddInt32(6, 60);
+  node->AddInt32(5, 50);
+  EXPECT_EQ(1, ZFK_LLSetValueByPath(1, &tree, 100, 5, 0)) << "the text held no number";
+  EXPECT_EQ(1, ZFK_LLGetValueByPath(0, &tree, 100, 5, 0));
+  EXPECT_EQ(1, ZFK_LLSetValueByPath(2, &tree, 100, 5, 0));
+  EXPECT_EQ(2, ZFK_LLGetValueByPath(0, &tree, 100, 5, 0));
+  int32 order[3], i = 0;
+  for (CB_LLItem* item = node->GetFirst(); item; item = item->GetNext())
+    order[i++] = static_cast<CB_LLArrayItem*>(item)->GetID();
+  ASSERT_EQ(3, i);
+  EXPECT_EQ(5, order[0]);
+  EXPECT_EQ(6, order[1]);
+  CB_LLArrayItem* last = static_cast<CB_LLArrayItem*>(node->GetLast());
+  EXPECT_EQ(50, *static_cast<int32*>(last->GetValue()->GetData())) << "the second 5 is left alone";
+}
