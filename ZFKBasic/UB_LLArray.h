@@ -152,6 +152,8 @@ public:
   int16 WriteToFile(const char* path, int16 bScramble);
   // 0, -108 no stream, 29016 cannot open or bad header, -39 bad data.
   int16 ReadFromFile(const char* path);
+  // The same from bytes in memory (header and items): 0, 29016 bad header, -39 bad items.
+  int16 ReadFromBytes(const void* bytes, int32 count);
 
   // XML form (ids, int32, CString and sub-arrays) and text dump.
   int16 ToXMLString(CString& out);
