@@ -9,6 +9,7 @@
 #include "UInstallCopyJob.h"
 #include "UInstallerIds.h"
 #include "UInstallerMain.h"
+#include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 
 namespace {
@@ -261,4 +262,77 @@ TEST_F(WizardTest, ADataFileThatFailsItsCheckShowsTheErrorsAndOpensNoPage) {
   EXPECT_TRUE(session->FrameGone());
   EXPECT_FALSE(UIDialogWindow(kPageLanguage));
   EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Missing Dir: [Pixtrovar] 001 \\InstData\\Missing"));
+}
+
+TEST_F(WizardTest, TheSplashClosesOnAClick) {
+  Start({folders.PayloadProduct()});
+  bool shown = false;
+  UIWhenOpen(kPageSplash, [&](HWND fSplash) {
+    shown = true;
+    UIScreenshot("installer_20006_splash", fSplash);
+    session->App().GetDlogMgr().FindDlogByResID(kPageSplash)->ItemHit(1, 0);
+  });
+  DWORD start = GetTickCount();
+  session->App().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromResource, kPageSplash, &session->App(), nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_LT(GetTickCount() - start, 5000u);  // well before its ten seconds
+  EXPECT_FALSE(UIDialogWindow(kPageSplash));
+}
+
+TEST_F(WizardTest, OnlyTheSetUpProgramChosenSkipsCopyingAndStartsIt) {
+  std::string tools = folders.Setup() + "\\InstData\\Tools";
+  CreateDirectoryA(tools.c_str(), nullptr);
+  CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Set up.exe").c_str(), FALSE);
+  std::string probe = folders.Root() + "\\started.txt";
+  SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
+  TestProduct product = folders.PayloadProduct();
+  product.mInfoPage = "\\InstData\\Info_en.htm";
+  product.mComponents[0].mSelected = 0;
+  product.mComponents.push_back({"Converter set-up", "%RUN%", "\\InstData\\Tools\\Set up.exe", 0, "", 0});
+  Start({product});
+  const TreeSnapshot before = SnapshotTree(folders.Programs());
+  session->App().mSelectedProduct = 0;
+  session->App().ClearAbortConfirmation();
+  session->App().NextPage(kPageProduct);
+  HWND page = WaitForPage(kPageComponents);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(UIVisible(page, 4));
+  EXPECT_FALSE(Enabled(page, 17));  // no component chosen yet
+  UIClick(page, 4);
+  EXPECT_TRUE(Enabled(page, 17));
+  UIClick(page, 17);
+
+  HWND information = WaitForPage(kPageRunExternal);
+  ASSERT_TRUE(information);
+  EXPECT_TRUE(UIDialogWindow(kPageFinish));
+  EXPECT_NE(std::string::npos, UIText(information, 2).find("The set-up program starts next."));
+  UIScreenshot("installer_20005_information", information);
+  EXPECT_EQ(before, SnapshotTree(folders.Programs()));  // nothing was copied
+  UIClick(information, 3);
+  EXPECT_TRUE(PumpUntil([&] { return session->FrameGone(); }));
+  EXPECT_TRUE(PumpUntil([&] { return TestFileExists(probe); }, 20000));  // started, not waited for
+}
+
+TEST_F(WizardTest, TheShippedDataFilePassesItsCheckAndTheStagedModulesInstall) {
+  InstallerFolders shipped;
+  {
+    // The installer's own folder in the build, with the data file and pages it ships.
+    InstallerSession check(shipped);
+    check.App().GetModuleFolder().Assign(INSTALLER_SHIPPED);
+    check.App().StartErrorCollection();
+    EXPECT_EQ(0, check.App().ReadInstallData());
+    EXPECT_EQ(0, check.App().CheckInstallData()) << ErrorTexts(check.App());
+    check.App().StopErrorCollection();
+  }
+  TestProduct product;
+  std::string payload = std::string(INSTALLER_SHIPPED) + "\\InstData\\Pixtrovar";
+  product.mComponents.push_back({"Pixtrovar plug-in", payload, "%Prog%\\Plug-Ins\\Quenvar", 1, ""});
+  Start({product});
+  OpenCopyPage(folders);
+  ASSERT_TRUE(Ended());
+  ASSERT_TRUE(UIDialogWindow(kPageFinish)) << ErrorTexts(session->App());
+  EXPECT_EQ(TestReadFile(payload + "\\Pixtrovar.xdll"), TestReadFile(Quenvar() + "\\Pixtrovar.xdll"));
+  EXPECT_EQ(TestReadFile(payload + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll"),
+            TestReadFile(Quenvar() + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll"));
+  EXPECT_FALSE(TestFileExists(folders.PlugIns() + "\\Other\\Pixtrovar.xdll"));  // the stray old copy went
 }
