@@ -30,6 +30,7 @@ const COLORREF kHostLight = RGB(232, 235, 240);
 const int32 kLocationRecords = -100;
 
 int32 gTimerCounter = 0;
+bool gClipChildren = true;
 
 // The rectangles of remembered dialog positions: preference child -1, sub-array -100.
 CB_LLArray* WindowLocations() {
@@ -50,6 +51,8 @@ COS_Dlog_W2K::COS_Dlog_W2K(int32 fResID, COS_Dlog* fDlog)
       mMdiFrame(nullptr), mDefaultButton(-1), mDarkBrush(nullptr), mLightBrush(nullptr),
       mMinWidth(0), mMinHeight(0), mMaxWidth(0), mMaxHeight(0), mLastWidth(0), mLastHeight(0),
       mFrameWidth(0), mFrameHeight(0), mClosePending(0), mHostColours(0), mInResize(0), mInTick(0) {}
+
+void COS_Dlog_W2K::SetClipChildren(bool fOn) { gClipChildren = fOn; }
 
 COS_Dlog_W2K::~COS_Dlog_W2K() {
   if (mFont) DeleteObject(mFont);
@@ -139,6 +142,7 @@ int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fPare
   mMaxWidth = std::max(maxWidth, width);
   mMaxHeight = std::max(maxHeight, height);
   uint32 winStyle = sizing ? 0x92CC0040u : 0x92C800C0u;
+  if (!gClipChildren) winStyle &= ~static_cast<uint32>(WS_CLIPCHILDREN);
 
   HWND parent = ParentOfDialog();
   if (fParentItem) {

@@ -717,9 +717,8 @@ ZFKErr CB_LLArray::ReadWhole(CStream& stream) {
 int16 CB_LLArray::ReadFromFile(const char* path) {
   ZFK_LOG_ENTRY(kLogSrcFileIO, "CB_LLArray::ReadFromFile");
   ZFKErr err = errNoErr;
-  CStreamHandle stream;
   CFile file(path);
-  if (stream.mConstructFailed || file.mConstructFailed) {
+  if (file.mConstructFailed) {
     ZFK_TraceConstructFailed(__FILE__, __LINE__);
     ZFK_SetLastError(errConstructFailed);
     err = errMemory;
@@ -730,17 +729,23 @@ int16 CB_LLArray::ReadFromFile(const char* path) {
     COS_DisposeHandle bytes;
     ZFKErr readErr = file.ReadAll(bytes);
     file.Close();
-    if (readErr == errMemory || !stream.SetHandle(bytes)) {
+    if (readErr == errMemory) {
       err = errMemory;
     } else if (readErr) {
       err = errEndOfFile;
     } else {
-      stream.OpenRead(nullptr);
-      if (!stream.IsHeaderValid()) err = errBadStreamHeader;
-      else err = ReadWhole(stream);
+      err = ReadFromBytes(bytes.GetData(), bytes.GetSize());
     }
   }
   if (err) ZFK_SetLastError(err);
   ZFK_LOG_LEAVE(kLogSrcFileIO, "CB_LLArray::ReadFromFile");
   return err;
+}
+
+int16 CB_LLArray::ReadFromBytes(const void* bytes, int32 count) {
+  CStreamHandle stream;
+  if (stream.mConstructFailed || !stream.SetBytes(bytes, count)) return errMemory;
+  stream.OpenRead(nullptr);
+  if (!stream.IsHeaderValid()) return errBadStreamHeader;
+  return ReadWhole(stream);
 }

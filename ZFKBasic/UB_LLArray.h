@@ -159,6 +159,8 @@ public:
   // 0; 29016 cannot open or bad header; -39 bad data (the complete items before the damage are
   // appended); -108 out of memory (the array is left as it was).
   int16 ReadFromFile(const char* path);
+  // The same from bytes in memory (header and items): 0, 29016 bad header, -39 bad items.
+  int16 ReadFromBytes(const void* bytes, int32 count);
 
   // XML form (ids, int32, CString and sub-arrays) and text dump. Control characters other than
   // TAB, LF and CR, which XML cannot carry, are written as the private-use characters U+E000

@@ -1,0 +1,68 @@
+#pragma once
+// The copy job of one installation: the list of every folder and file of the chosen
+// components with its target, copied one entry per step, and the journal that makes the run
+// undoable. Nothing the host had is lost: a file about to be replaced, and an old file of the
+// same name removed from the host's "Plug-Ins" folder, is moved aside into a backup folder
+// first; Rollback deletes what this run copied, moves every saved file back and removes the
+// folders this run created, in reverse order, so the host folders are as before the run;
+// Commit deletes the saved files once the installation has succeeded.
+#include <string>
+#include <vector>
+
+#include "UZFKTypes.h"
+
+struct CInstallEntry {
+  std::string mSource;       // as the folder scan reported it
+  std::string mTarget;       // the destination folder joined with the path below the source folder
+  int32 mKind;               // 1 file, 2 folder
+  std::string mDestination;  // the component's resolved destination folder
+  int16 mRemoveSameNamed;    // remove old files of the same name below "Plug-Ins" first
+  int16 mCopied;             // 1 once this run copied the file (a skipped file stays 0)
+};
+
+class CInstallCopyJob {
+public:
+  // The copy of one file: 0, kFileCopySkipped, or the failure. Tests put in their own.
+  typedef int16 (*CopyProc)(const char* fTarget, const char* fSource);
+  static CopyProc sCopyProc;
+
+  explicit CInstallCopyJob(const std::string& fBackupFolder);
+  ~CInstallCopyJob();
+  CInstallCopyJob(const CInstallCopyJob&) = delete;
+  CInstallCopyJob& operator=(const CInstallCopyJob&) = delete;
+
+  // Lists the destination folder and the tree below the source folder (both Windows paths).
+  // 29002 when no folder scan could be made, 29007 when an entry lies outside the source.
+  int16 AddComponent(const std::string& fSource, const std::string& fDestination, int16 fRemoveSameNamed);
+
+  int32 Count() const { return static_cast<int32>(mEntries.size()); }
+  int32 Position() const { return mNext; }
+  bool Done() const { return mNext >= Count(); }
+  const CInstallEntry& Entry(int32 fIndex) const { return mEntries[fIndex]; }
+
+  // Copies (or creates) the next entry: 0, or the failure, reported to the error list.
+  int16 Step();
+  int16 Rollback();  // 0, or the first restore that failed (the backup is then kept)
+  void Commit();
+
+private:
+  struct Action {
+    enum Kind { kCreatedFolder, kCopiedFile, kMovedAside } mKind;
+    std::string mPath;
+    std::string mSaved;
+  };
+
+  int16 MakeFolder(const std::string& fPath);
+  int16 MakeFolderChain(const std::string& fPath);
+  int16 MoveAside(const std::string& fPath);
+  int16 RemoveSameNamed(const CInstallEntry& fEntry);
+  int16 CopyEntryFile(CInstallEntry& fEntry);
+  bool IsListedTarget(const std::string& fPath) const;
+
+  std::vector<CInstallEntry> mEntries;
+  std::vector<Action> mJournal;
+  std::string mBackupFolder;
+  int32 mNext;
+  int32 mSaved;
+  bool mBackupMade;
+};

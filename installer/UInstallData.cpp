@@ -1,0 +1,117 @@
+#include "UInstallData.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "UB_LLArray.h"
+
+namespace {
+
+const char* const kPlaceholders[] = {"%Prog%", "%SysPreferences%", "%SysUserPreferences%", "%SysTemporary%",
+                                     "%System%", "%SysVolume%", "%SysApplication%"};
+
+bool AllDigits(const char* fText, size_t fLength) {
+  if (fLength == 0 || fLength > 5) return false;
+  for (size_t i = 0; i < fLength; ++i)
+    if (!isdigit(static_cast<unsigned char>(fText[i]))) return false;
+  return true;
+}
+
+// Splits a text at dots into numbers; false for anything else.
+bool DottedNumbers(const char* fText, int32* fOut, int fMinParts, int fMaxParts) {
+  int parts = 0;
+  const char* p = fText ? fText : "";
+  while (true) {
+    const char* dot = strchr(p, '.');
+    size_t length = dot ? static_cast<size_t>(dot - p) : strlen(p);
+    if (parts >= fMaxParts || !AllDigits(p, length)) return false;
+    fOut[parts++] = atoi(std::string(p, length).c_str());
+    if (!dot) break;
+    p = dot + 1;
+  }
+  return parts >= fMinParts;
+}
+
+std::string Lower(std::string fText) {
+  for (char& c : fText) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return fText;
+}
+
+}  // namespace
+
+const char* InnwText(CB_LLArray* fNode, int32 fField) { return fNode ? fNode->GetCStringText(fField) : ""; }
+
+int32 InnwNumber(CB_LLArray* fNode, int32 fField) { return fNode ? fNode->GetValue<int32>(fField, 0) : 0; }
+
+bool InnwIsText(CB_LLArray* fNode, int32 fField) {
+  CB_LLArrayItem* item = fNode ? fNode->FindItem(fField) : nullptr;
+  return !item || item->GetType() == kLLType_CString;
+}
+
+bool InnwIsNumber(CB_LLArray* fNode, int32 fField) {
+  CB_LLArrayItem* item = fNode ? fNode->FindItem(fField) : nullptr;
+  if (!item) return true;
+  switch (item->GetType()) {
+    case kLLType_int16: case kLLType_uint16: case kLLType_int32: case kLLType_uint32: return true;
+    case kLLType_CString: {
+      const char* text = fNode->GetCStringText(fField);
+      return AllDigits(text, strlen(text));
+    }
+    default: return false;
+  }
+}
+
+bool InnwParseWindowsVersion(const char* fText, int32& fMajor, int32& fMinor) {
+  int32 parts[2] = {0, 0};
+  if (!DottedNumbers(fText, parts, 2, 2)) return false;
+  fMajor = parts[0];
+  fMinor = parts[1];
+  return true;
+}
+
+bool InnwIsProgramVersion(const char* fText) {
+  int32 parts[3];
+  return DottedNumbers(fText, parts, 1, 3);
+}
+
+bool InnwIsPlaceholder(const std::string& fToken) {
+  for (const char* p : kPlaceholders)
+    if (_stricmp(p, fToken.c_str()) == 0) return true;
+  return false;
+}
+
+bool InnwSplitDestination(const char* fDestination, std::string& fPlaceholder, std::string& fRest) {
+  std::string text = fDestination ? fDestination : "";
+  fPlaceholder.clear();
+  fRest = text;
+  if (!text.empty() && text[0] == '%') {
+    size_t close = text.find('%', 1);
+    if (close == std::string::npos || !InnwIsPlaceholder(text.substr(0, close + 1))) return false;
+    fPlaceholder = text.substr(0, close + 1);
+    fRest = text.substr(close + 1);
+  }
+  return fRest.find('%') == std::string::npos;
+}
+
+std::string InnwJoinPath(const std::string& fFolder, const std::string& fRelative) {
+  std::string folder = fFolder, relative = fRelative;
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  size_t skip = relative.find_first_not_of("\\/");
+  relative = skip == std::string::npos ? std::string() : relative.substr(skip);
+  if (relative.empty()) return folder;
+  return folder + "\\" + relative;
+}
+
+bool InnwRelativePath(const std::string& fFolder, const std::string& fPath, std::string& fRelative) {
+  std::string folder = fFolder;
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  if (folder.empty() || fPath.size() < folder.size()) return false;
+  if (Lower(fPath.substr(0, folder.size())) != Lower(folder)) return false;
+  if (fPath.size() == folder.size()) {
+    fRelative.clear();
+    return true;
+  }
+  if (fPath[folder.size()] != '\\') return false;
+  fRelative = fPath.substr(folder.size() + 1);
+  return true;
+}

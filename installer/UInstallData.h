@@ -1,0 +1,31 @@
+#pragma once
+// Reading the fields of the data file's nodes and turning its destinations into folders.
+// Text fields are CString items; a missing field reads as an empty text or 0, a field of
+// another type is a fault the validator reports.
+#include <string>
+
+#include "UZFKTypes.h"
+
+class CB_LLArray;
+
+const char* InnwText(CB_LLArray* fNode, int32 fField);     // "" when missing or not a text
+int32 InnwNumber(CB_LLArray* fNode, int32 fField);         // 0 when missing or unreadable
+bool InnwIsText(CB_LLArray* fNode, int32 fField);          // missing, or a text
+bool InnwIsNumber(CB_LLArray* fNode, int32 fField);        // missing, a number item or digits
+
+// A "major.minor" Windows version; false when the text is not two numbers joined by a dot.
+bool InnwParseWindowsVersion(const char* fText, int32& fMajor, int32& fMinor);
+// A host-program version "a.b.c" (one to three numbers joined by dots).
+bool InnwIsProgramVersion(const char* fText);
+
+// The placeholders a destination may begin with.
+bool InnwIsPlaceholder(const std::string& fToken);
+// Splits a destination into its leading placeholder ("%Prog%", a folder token; empty when it
+// has none) and the rest below it; false when a placeholder stands anywhere but at the start.
+bool InnwSplitDestination(const char* fDestination, std::string& fPlaceholder, std::string& fRest);
+
+// Joins a folder and a relative path with one backslash between them.
+std::string InnwJoinPath(const std::string& fFolder, const std::string& fRelative);
+// The part of fPath below fFolder (compared ignoring case, on a component boundary); false
+// when fPath does not lie inside fFolder.
+bool InnwRelativePath(const std::string& fFolder, const std::string& fPath, std::string& fRelative);

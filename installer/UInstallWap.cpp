@@ -1,0 +1,191 @@
+#include "UInstallWap.h"
+
+#include "UInstallData.h"
+#include "UInstallerIds.h"
+#include "UInstallerMain.h"
+#include "UInstallerOS.h"
+#include "UOS_DlogItem_Uni_Simple.h"
+#include "UOS_FileSystem.h"
+
+namespace {
+
+enum { kLabelTxt = 2, kFileTxt = 3, kProgressBar = 4, kCancelBtn = 6 };
+const char* const kSource = "UInstallWap";
+
+std::wstring Wide(const std::string& fText) {
+  int n = MultiByteToWideChar(CP_ACP, 0, fText.c_str(), -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_ACP, 0, fText.c_str(), -1, &out[0], n);
+  return out;
+}
+
+std::string FolderOf(const std::string& fPath) {
+  size_t cut = fPath.find_last_of('\\');
+  return cut == std::string::npos ? std::string() : fPath.substr(0, cut);
+}
+
+// A backup folder of this run beside the installer's other temporary files.
+std::string BackupFolder() {
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  CString folder;
+  folder.Format("%s\\InstallBackup-%ld-%ld", main ? main->GetTempFolder().Get() : "",
+                static_cast<long>(GetCurrentProcessId()), static_cast<long>(GetTickCount()));
+  return folder.Get();
+}
+
+}  // namespace
+
+CInstallWap::CInstallWap(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather)
+    : CInstallerPage(fResID, fOpenFlags, fParams, fFather), mJob(new CInstallCopyJob(BackupFolder())) {}
+
+CInstallWap::~CInstallWap() {
+  if (CInstallerMain* app = App()) app->SetCopyPage(nullptr);
+}
+
+void CInstallWap::WAPInitialize() {
+  Need<COS_DlogItem_Uni>(1);
+  mLabel = Need<COS_DlogItem_Uni_Text>(kLabelTxt);
+  mFileName = Need<COS_DlogItem_Uni_Text>(kFileTxt);
+  mProgress = Need<COS_DlogItem_Uni_ProgressBar>(kProgressBar);
+  Need<COS_DlogItem_Uni>(kCancelBtn);
+  FinishLookup(5, 20008);
+}
+
+void CInstallWap::WAPFillItems() {
+  if (mFileName) mFileName->SetText("");
+  if (mLabel) mLabel->SetText("");
+}
+
+void CInstallWap::WAPStart() {
+  App()->SetCopyPage(this);
+  mTimer = StartTimer(1, 0);
+}
+
+int16 CInstallWap::ResolveDestination(const char* fDestination, std::string& fFolder) {
+  std::string placeholder, rest;
+  fFolder.clear();
+  if (!InnwSplitDestination(fDestination, placeholder, rest)) return 29007;
+  if (placeholder.empty()) {
+    fFolder = InstallerPath(rest.c_str()).Get();
+    return 0;
+  }
+  std::string base;
+  if (_stricmp(placeholder.c_str(), "%Prog%") == 0) {
+    base = mProgramFolder;
+  } else {
+    CString special;
+    if (int16 err = OS_GetSpecialFolder(special, placeholder.c_str())) return err;
+    base = special.Get();
+  }
+  if (base.empty()) return 29002;
+  fFolder = InnwJoinPath(base, rest);
+  return 0;
+}
+
+void CInstallWap::SetProgramFolder(CB_LLArray* fProduct) {
+  mProgramFolder = FolderOf(InstallerPath(InnwText(fProduct, kProdChosenProgram)).Get());
+}
+
+int16 CInstallWap::BuildCopyList() {
+  CInstallerMain* app = App();
+  CB_LLArray* product = app->GetSelectedProduct();
+  if (!product) return 29002;
+  SetProgramFolder(product);
+  for (int32 i = 0; CB_LLArray* component = CInstallerMain::GetComponent(product, i); ++i) {
+    if (i >= kMaxComponents || !InnwNumber(component, kCompSelected)) continue;
+    if (*InnwText(component, kCompPostInstall)) mCommands.push_back(component);
+    if (CInstallerMain::IsRunComponent(component)) continue;
+    std::string destination;
+    int16 err = ResolveDestination(InnwText(component, kCompDestination), destination);
+    if (!err) err = mJob->AddComponent(InstallerPath(InnwText(component, kCompSource)).Get(), destination,
+                                       static_cast<int16>(InnwNumber(component, kCompRemoveSameNamed)));
+    if (err) {
+      InstallerReport(kSource, __LINE__, err, "Could not list: %s", InnwText(component, kCompSource));
+      return err;
+    }
+  }
+  if (mProgress) mProgress->SetRange(mJob->Count(), 0);
+  mFirstTick = 0;
+  if (mLabel) mLabel->SetText(CString(kInstallerStrings, kStrCopy).Get());
+  app->StartErrorCollection();
+  return 0;
+}
+
+void CInstallWap::ShowFileName(const std::string& fPath) {
+  size_t cut = fPath.find_last_of('\\');
+  if (mFileName) mFileName->SetText(fPath.substr(cut == std::string::npos ? 0 : cut + 1).c_str());
+}
+
+void CInstallWap::WAPTimer(int32) {
+  if (mFinished) return;
+  if (mFirstTick) {
+    if (int16 err = BuildCopyList()) FinishInstall(err);
+    return;
+  }
+  if (mJob->Done()) {
+    FinishInstall(0);
+    return;
+  }
+  int32 index = mJob->Position();
+  int16 err = mJob->Step();
+  if (mProgress) mProgress->SetValue(mJob->Position());
+  ShowFileName(mJob->Entry(index).mTarget);
+  if (err) FinishInstall(err);
+}
+
+int16 CInstallWap::RunPostInstallCommands() {
+  int16 first = 0;
+  for (CB_LLArray* component : mCommands) {
+    std::string argument;
+    int16 err = ResolveDestination(InnwText(component, kCompDestination), argument);
+    std::string program = InstallerPath(InnwText(component, kCompPostInstall)).Get();
+    DWORD exitCode = 0;
+    if (!err) err = OS_RunProgram(Wide(program), {Wide(argument)}, App()->mCommandTimeoutMs, &exitCode);
+    if (!err) continue;
+    InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), argument.c_str(),
+                    static_cast<long>(exitCode));
+    if (!first) first = err;
+  }
+  return first;
+}
+
+void CInstallWap::FinishInstall(int16 fCode) {
+  if (mFinished) return;
+  mFinished = 1;
+  CInstallerMain* app = App();
+  StopTimer(mTimer);
+  if (fCode == 0) fCode = RunPostInstallCommands();
+  if (mProgress) mProgress->SetValue(mJob->Count());
+  app->SetCopyPage(nullptr);
+  if (fCode == 0) {
+    mJob->Commit();
+    app->StopErrorCollection();
+    app->NextPage(kPageInstall);
+    Close();
+    return;
+  }
+  mJob->Rollback();
+  if (fCode != 29014) {
+    InstallerReport(kSource, __LINE__, fCode, "%s", CString(kInstallerStrings, kStrInstallAborted).Get());
+    app->StopErrorCollection();
+    app->ShowStartupErrors();
+  }
+  app->mProgramToRun.Clear();
+  Close();
+  app->NextPage(kPageFinish);
+}
+
+int16 CInstallWap::RequestCancel() {
+  if (mFinished) return 0;
+  StopTimer(mTimer);
+  if (App()->AskAbortQuestion() == 5) {
+    FinishInstall(29014);
+    return 1;
+  }
+  mTimer = StartTimer(1, 0);
+  return 0;
+}
+
+void CInstallWap::WAPItemHit(int32 fItemID, int32) {
+  if (fItemID == kCancelBtn) RequestCancel();
+}

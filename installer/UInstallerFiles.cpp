@@ -1,0 +1,164 @@
+#include "UInstallerFiles.h"
+
+#include <string>
+#include <vector>
+
+#include "UOS_FileSystem.h"
+#include "UString.h"
+#include "UWString.h"
+#include "UZFKTrace.h"
+#include "UZFK_FileTools.h"
+
+namespace {
+
+std::string Resolved(const char* fPath) {
+  CString path;
+  ZFK_ResolvePath(fPath, path);
+  return path.Get();
+}
+
+int16 LowError() { return static_cast<int16>(GetLastError() & 0xFFFF); }
+
+// True when the path, made absolute, names a volume root ("C:\", "\\server\share\", "\\?\C:\").
+bool IsVolumeRoot(const std::string& fPath) {
+  char full[MAX_PATH * 2];
+  DWORD n = GetFullPathNameA(fPath.c_str(), sizeof full, full, nullptr);
+  if (n == 0 || n >= sizeof full) return true;  // unknown: treated as the unsafe case
+  std::string path(full);
+  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  char root[MAX_PATH * 2];
+  if (!GetVolumePathNameA(full, root, sizeof root)) return path.size() <= 3;
+  std::string volume(root);
+  while (volume.size() > 1 && volume.back() == '\\') volume.pop_back();
+  return _stricmp(volume.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int16 ZFK_GetFileVersionInfoW(const uchar16* fPath, CWString* fDescription, CWString* fVersionText,
+                              uint16* fMajor, uint16* fMinor, uint16* fThird, uint16* fFourth) {
+  const wchar_t* path = reinterpret_cast<const wchar_t*>(fPath);
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+  if (size == 0) return -1;
+  std::vector<unsigned char> data(size);
+  if (!GetFileVersionInfoW(path, 0, size, data.data())) return LowError();
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed)
+    return LowError();
+  struct Translation { WORD language, codePage; }* translation = nullptr;
+  if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+      length < sizeof(Translation))
+    return LowError();
+  auto query = [&](const wchar_t* fName, CWString* fOut) -> int16 {
+    wchar_t key[96];
+    swprintf(key, 96, L"\\StringFileInfo\\%04X%04X\\%ls", translation->language, translation->codePage, fName);
+    wchar_t* value = nullptr;
+    UINT count = 0;
+    if (!VerQueryValueW(data.data(), key, reinterpret_cast<void**>(&value), &count)) return LowError();
+    if (fOut) fOut->Assign(reinterpret_cast<const uchar16*>(value));
+    return 0;
+  };
+  CWString description;
+  if (int16 err = query(L"FileDescription", &description)) return err;
+  if (fDescription) fDescription->Assign(description);
+  int16 answer = query(L"FileVersion", fVersionText);
+  if (fMajor) *fMajor = HIWORD(fixed->dwProductVersionMS);
+  if (fMinor) *fMinor = LOWORD(fixed->dwProductVersionMS);
+  if (fThird) *fThird = HIWORD(fixed->dwProductVersionLS);
+  if (fFourth) *fFourth = LOWORD(fixed->dwProductVersionLS);
+  return answer;
+}
+
+int16 ZFK_FileRead(const char* fPath, CString& fText) {
+  fText.Clear();
+  std::string path = Resolved(fPath);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -108;
+  std::string text;
+  char buffer[8192];
+  DWORD got = 0;
+  int16 err = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  CloseHandle(file);
+  if (text.empty()) err = -39;
+  fText.Assign(text.c_str());
+  return err;
+}
+
+int16 ZFK_FileCopy(const char* fDestination, const char* fSource, int16 fFailIfExists) {
+  ZFK_TracePrintf("ZFK_FileCopy");
+  std::string source = Resolved(fSource);
+  if (source.size() > 1 && source.find_first_of("?\r", 1) != std::string::npos) return kFileCopySkipped;
+  std::string target = Resolved(fDestination);
+  if (CopyFileA(source.c_str(), target.c_str(), fFailIfExists ? TRUE : FALSE)) return 0;
+  int16 err = LowError();
+  ZFK_TracePrintf("iErr=%ld", static_cast<long>(err));
+  return err ? err : 29003;
+}
+
+int16 ZFK_FileSetAttributes(const char* fPath, DWORD fAttributes) {
+  std::string path = Resolved(fPath);
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
+  return SetFileAttributesA(path.c_str(), fAttributes ? fAttributes : FILE_ATTRIBUTE_NORMAL) ? 0 : LowError();
+}
+
+int16 ZFK_FolderExists(const char* fPath) {
+  std::string path = Resolved(fPath);
+  if (path.empty() || path.back() == '\\') return 0;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  FindClose(search);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+}
+
+int16 ZFK_IsExistingFile(const char* fPath) {
+  std::string path = Resolved(fPath);
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int16 ZFK_GetPathKind(const char* fPath) {
+  if (ZFK_FolderExists(fPath)) return 2;
+  return ZFK_IsExistingFile(fPath) ? 1 : 0;
+}
+
+void ZFK_DeleteFolderContents(const char* fFolder) {
+  std::string folder = fFolder ? fFolder : "";
+  if (folder.size() <= 4 || IsVolumeRoot(folder)) return;
+  if (folder.back() != '\\') folder += '\\';
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    std::string path = folder + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      ZFK_DeleteFolderContents(path.c_str());
+      RemoveDirectoryA(path.c_str());
+    } else {
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(path.c_str());
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+int16 ZFK_DeleteFolder(const char* fFolder) {
+  std::string folder = fFolder ? fFolder : "";
+  if (folder.size() < 5 || IsVolumeRoot(folder)) return 0;
+  ZFK_DeleteFolderContents(folder.c_str());
+  return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
+}
+
+int32 ZFK_CountTokens(const char* fText, const char* fDelimiter, const char* fTerminator) {
+  int32 count = 1;
+  if (!fText || !fDelimiter || !*fDelimiter) return count;
+  char terminator = fTerminator ? *fTerminator : 0;
+  for (const char* p = fText; *p && (!terminator || *p != terminator); ++p)
+    if (*p == *fDelimiter) ++count;
+  return count;
+}

@@ -1,0 +1,283 @@
+#include "UInstallerOS.h"
+
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "UInstallerFiles.h"
+#include "UOS_FileSystem.h"
+#include "UOS_HelpTools.h"
+#include "UString.h"
+#include "UWString.h"
+
+namespace {
+
+std::wstring Wide(const char* fText) {
+  int n = MultiByteToWideChar(CP_ACP, 0, fText ? fText : "", -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_ACP, 0, fText, -1, &out[0], n);
+  return out;
+}
+
+bool ContainsNoCase(const std::wstring& fText, const std::wstring& fPart) {
+  if (fPart.empty()) return true;
+  std::wstring a(fText), b(fPart);
+  CharLowerW(&a[0]);
+  CharLowerW(&b[0]);
+  return a.find(b) != std::wstring::npos;
+}
+
+bool IsExe(const std::wstring& fName) {
+  return fName.size() > 4 && _wcsicmp(fName.c_str() + fName.size() - 4, L".exe") == 0;
+}
+
+struct ProgramSearch {
+  std::wstring mFilter;
+  OS_ProgramVersion mMin, mMax;
+  std::vector<OS_FoundProgram>* mFound;
+  int32 mEntries = 0;
+
+  void Walk(const std::wstring& fFolder) {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((fFolder + L"\\*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (++mEntries % 50 == 0) OS_PumpMessages();
+      std::wstring path = fFolder + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;  // no loops through links
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Walk(path);
+      else if (IsExe(name) && ContainsNoCase(name, mFilter)) Consider(path);
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+  }
+
+  void Consider(const std::wstring& fPath) {
+    CWString description;
+    OS_FoundProgram found;
+    uint16 fourth = 0;
+    if (ZFK_GetFileVersionInfoW(reinterpret_cast<const uchar16*>(fPath.c_str()), &description, nullptr,
+                                &found.mVersion.mMajor, &found.mVersion.mMinor, &found.mVersion.mThird, &fourth) < 0)
+      return;
+    if (OS_CompareVersions(found.mVersion, mMin) < 0 || OS_CompareVersions(found.mVersion, mMax) > 0) return;
+    found.mDescription = reinterpret_cast<const wchar_t*>(description.Get());
+    found.mPath = fPath;
+    mFound->push_back(found);
+  }
+};
+
+// One argument quoted for CommandLineToArgvW and the C runtime: backslashes are doubled only
+// where they stand before a quote (or the closing quote), quotes are escaped.
+std::wstring Quote(const std::wstring& fArgument) {
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : fArgument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+std::wstring FolderOf(const std::wstring& fPath) {
+  size_t cut = fPath.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? std::wstring() : fPath.substr(0, cut);
+}
+
+int16 LastError() {
+  DWORD e = GetLastError();
+  return e ? static_cast<int16>(e & 0xFFFF) : static_cast<int16>(29003);
+}
+
+char gLastDialogFolder[MAX_PATH + 1] = "";
+
+UINT_PTR CALLBACK CentreHook(HWND fDialog, UINT fMessage, WPARAM, LPARAM) {
+  if (fMessage != WM_INITDIALOG) return 0;
+  HWND box = GetParent(fDialog);
+  HWND owner = GetWindow(box, GW_OWNER);
+  RECT o, r;
+  if (!owner || !GetWindowRect(owner, &o) || !GetWindowRect(box, &r)) return 0;
+  int left = o.left + ((o.right - o.left) - (r.right - r.left)) / 2;
+  int top = o.top + ((o.bottom - o.top) - (r.bottom - r.top)) / 2;
+  SetWindowPos(box, nullptr, left < 0 ? 0 : left, top < 0 ? 0 : top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  return 0;
+}
+
+}  // namespace
+
+OS_ProgramVersion OS_ParseVersion(const char* fText) {
+  OS_ProgramVersion v;
+  uint16* parts[3] = {&v.mMajor, &v.mMinor, &v.mThird};
+  const char* p = fText ? fText : "";
+  for (int i = 0; i < 3 && *p; ++i) {
+    char* end = nullptr;
+    unsigned long n = strtoul(p, &end, 10);
+    if (end == p) break;
+    *parts[i] = static_cast<uint16>(n > 65535 ? 65535 : n);
+    p = (*end == '.') ? end + 1 : "";
+  }
+  return v;
+}
+
+int OS_CompareVersions(const OS_ProgramVersion& fA, const OS_ProgramVersion& fB) {
+  const uint16 a[3] = {fA.mMajor, fA.mMinor, fA.mThird}, b[3] = {fB.mMajor, fB.mMinor, fB.mThird};
+  for (int i = 0; i < 3; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return 0;
+}
+
+int16 OS_FindPrograms(const char* fRoot, const char* fNameFilter, const char* fMinVersion, const char* fMaxVersion,
+                      std::vector<OS_FoundProgram>& fFound) {
+  fFound.clear();
+  ProgramSearch search;
+  search.mFilter = Wide(fNameFilter);
+  search.mMin = OS_ParseVersion(fMinVersion);
+  search.mMax = OS_ParseVersion(fMaxVersion);
+  search.mFound = &fFound;
+  if (search.mMin.mMajor == 0 || search.mMax.mMajor == 0) return -43;
+  CString root(fRoot ? fRoot : "");
+  if (root.GetLength() == 0 && OS_GetSpecialFolder(root, "%SysApplication%")) return -43;
+  std::wstring folder = Wide(root.Get());
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  search.Walk(folder);
+  return fFound.empty() ? -43 : 0;
+}
+
+int16 OS_FindProgramsByVersion(const char* fNameFilter, CWString& fResult, const char* fMinVersion,
+                               const char* fMaxVersion, const char* fRoot) {
+  std::vector<OS_FoundProgram> found;
+  int16 err = OS_FindPrograms(fRoot, fNameFilter, fMinVersion, fMaxVersion, found);
+  std::wstring rows;
+  for (const OS_FoundProgram& program : found) {
+    wchar_t version[40];
+    swprintf(version, 40, L"%u.%u.%u", program.mVersion.mMajor, program.mVersion.mMinor, program.mVersion.mThird);
+    rows += std::wstring(version) + L"\t" + program.mDescription + L"\t" + program.mPath + L"\r";
+  }
+  fResult.Assign(reinterpret_cast<const uchar16*>(rows.c_str()));
+  return err;
+}
+
+int16 OS_GetAssociatedExecutable(CString& fResult, const char* fDocType) {
+  fResult.Clear();
+  char buffer[2048];
+  DWORD size = sizeof buffer;
+  if (FAILED(AssocQueryStringA(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, fDocType, "open", buffer, &size))) return -43;
+  fResult.Assign(buffer);
+  return 0;
+}
+
+std::wstring OS_QuoteCommandLine(const std::wstring& fProgram, const std::vector<std::wstring>& fArguments) {
+  std::wstring line = Quote(fProgram);
+  for (const std::wstring& argument : fArguments) line += L" " + Quote(argument);
+  return line;
+}
+
+int16 OS_RunProgram(const std::wstring& fProgram, const std::vector<std::wstring>& fArguments, DWORD fTimeoutMs,
+                    DWORD* fExitCode) {
+  if (fExitCode) *fExitCode = 0;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = start.hStdOutput = start.hStdError = nul;
+  std::wstring line = OS_QuoteCommandLine(fProgram, fArguments);
+  std::wstring folder = FolderOf(fProgram);
+  PROCESS_INFORMATION process = {};
+  BOOL started = CreateProcessW(fProgram.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                folder.empty() ? nullptr : folder.c_str(), &start, &process);
+  int16 err = started ? 0 : LastError();
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  if (!started) return err;
+  CloseHandle(process.hThread);
+  if (WaitForSingleObject(process.hProcess, fTimeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, 5000);
+    err = 29012;
+  } else {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    if (fExitCode) *fExitCode = code;
+    if (code != 0) err = 29003;
+  }
+  CloseHandle(process.hProcess);
+  return err;
+}
+
+int16 OS_RunCommandDetached(const std::wstring& fProgram) {
+  std::wstring line = Quote(fProgram);
+  std::wstring folder = FolderOf(fProgram);
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESHOWWINDOW;
+  start.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(fProgram.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &start, &process))
+    return LastError();
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
+int16 OS_OpenFileDialog(CString& fResult, const char* fTitle, const char* fFilter, int16 fMultiple) {
+  std::string filter = fFilter ? fFilter : "";
+  size_t mac = filter.find("|$");
+  if (mac != std::string::npos) filter.erase(mac);
+  for (char& c : filter)
+    if (c == '|') c = 0;
+  filter.append(2, '\0');
+  std::vector<char> buffer(fMultiple ? 5200 : 260, 0);
+  OPENFILENAMEA open = {};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = GetForegroundWindow();
+  open.lpstrFilter = filter.c_str();
+  open.nFilterIndex = 1;
+  open.lpstrFile = buffer.data();
+  open.nMaxFile = static_cast<DWORD>(buffer.size());
+  open.lpstrTitle = fTitle;
+  open.lpstrInitialDir = gLastDialogFolder[0] ? gLastDialogFolder : nullptr;
+  open.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK |
+               (fMultiple ? OFN_ALLOWMULTISELECT : 0);
+  open.lpfnHook = CentreHook;
+  if (!GetOpenFileNameA(&open)) return 0;
+  std::string folder = buffer.data();
+  fResult.Clear();
+  const char* next = buffer.data() + folder.size() + 1;
+  if (fMultiple && *next) {
+    for (; *next; next += strlen(next) + 1) {
+      fResult.Append((folder + "\\" + next).c_str());
+      fResult.AppendRowDelimiter();
+    }
+  } else {
+    fResult.Assign(folder.c_str());
+    folder = folder.substr(0, folder.find_last_of('\\'));
+  }
+  lstrcpynA(gLastDialogFolder, folder.c_str(), sizeof gLastDialogFolder);
+  return 1;
+}
+
+int16 OS_GetVersion(int32* fMajor, int32* fMinor, int32* fBuild) {
+  OSVERSIONINFOA info = OS_GetVersionInfo();
+  if (info.dwMajorVersion == 0) return -1;
+  if (fMajor) *fMajor = static_cast<int32>(info.dwMajorVersion);
+  if (fMinor) *fMinor = static_cast<int32>(info.dwMinorVersion);
+  if (fBuild) *fBuild = static_cast<int32>(info.dwBuildNumber);
+  return 0;
+}
+
+int16 OS_GetUILanguage() {
+  switch (GetUserDefaultUILanguage()) {
+    case 1031: case 2055: case 3079: case 4103: case 5127: return 1;
+    default: return 2;
+  }
+}

@@ -1,0 +1,204 @@
+// The installer's file, path and operating-system tools on real files and programs.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include "InstallerTestSupport.h"
+#include "UB_LLArray.h"
+#include "UComponentDestWap.h"
+#include "UInstallData.h"
+#include "UInstallerFiles.h"
+#include "UInstallerIds.h"
+#include "UInstallerOS.h"
+#include "UInstallerPages.h"
+#include "UString.h"
+#include "UWString.h"
+
+namespace {
+
+std::wstring Wide(const std::string& fText) { return std::wstring(fText.begin(), fText.end()); }
+
+}  // namespace
+
+TEST(InstallerFiles, VersionResourceOfAProgramAndOfAFileWithout) {
+  TestTempDir dir;
+  std::wstring stub = Wide(FixturePath("LayoutHostStub.exe"));
+  CWString description;
+  uint16 major = 0, minor = 0, third = 0, fourth = 0;
+  ASSERT_EQ(0, ZFK_GetFileVersionInfoW(reinterpret_cast<const uchar16*>(stub.c_str()), &description, nullptr, &major,
+                                       &minor, &third, &fourth));
+  EXPECT_EQ(6, major);
+  EXPECT_EQ(0, minor);
+  EXPECT_EQ(352, fourth);
+  EXPECT_STREQ("Layout program stand-in", description.GetAnsi());
+
+  TestWriteText(dir.File("plain.exe"), "no version here");
+  std::wstring plain = Wide(dir.File("plain.exe"));
+  major = 77;
+  EXPECT_EQ(-1, ZFK_GetFileVersionInfoW(reinterpret_cast<const uchar16*>(plain.c_str()), nullptr, nullptr, &major,
+                                        nullptr, nullptr, nullptr));
+  EXPECT_EQ(77, major);
+}
+
+TEST(InstallerFiles, CopySkipsMacIconFilesAndTellsFoldersFromFiles) {
+  TestTempDir dir;
+  TestWriteText(dir.File("a.txt"), "a");
+  EXPECT_EQ(kFileCopySkipped, ZFK_FileCopy(dir.File("b.txt").c_str(), (dir.File("Icon") + "\r").c_str(), 0));
+  EXPECT_FALSE(TestFileExists(dir.File("b.txt")));
+  EXPECT_EQ(0, ZFK_FileCopy(dir.File("b.txt").c_str(), dir.File("a.txt").c_str(), 0));
+  EXPECT_NE(0, ZFK_FileCopy(dir.File("b.txt").c_str(), dir.File("a.txt").c_str(), 1));  // exists
+
+  EXPECT_EQ(1, ZFK_FolderExists(dir.Path().c_str()));
+  EXPECT_EQ(0, ZFK_FolderExists((dir.Path() + "\\").c_str()));
+  EXPECT_EQ(2, ZFK_GetPathKind(dir.Path().c_str()));
+  EXPECT_EQ(1, ZFK_GetPathKind(dir.File("a.txt").c_str()));
+  EXPECT_EQ(0, ZFK_IsExistingFile(dir.Path().c_str()));
+  CString text;
+  TestWriteText(dir.File("empty.txt"), "");
+  EXPECT_EQ(-39, ZFK_FileRead(dir.File("empty.txt").c_str(), text));
+  EXPECT_EQ(0, text.GetLength());
+}
+
+TEST(InstallerFiles, DeletingTreesNeverEmptiesAVolumeRoot) {
+  for (const char* root : {"C:\\", "C:\\.\\", "\\\\?\\C:\\", "C:\\Windows\\.."}) {
+    SCOPED_TRACE(root);
+    EXPECT_EQ(0, ZFK_DeleteFolder(root));
+  }
+  EXPECT_TRUE(TestFileExists("C:\\windows\\system32\\kernel32.dll"));
+  TestTempDir dir;
+  std::string tree = dir.File("tree");
+  CreateDirectoryA(tree.c_str(), nullptr);
+  CreateDirectoryA((tree + "\\sub").c_str(), nullptr);
+  TestWriteText(tree + "\\sub\\f.txt", "x");
+  SetFileAttributesA((tree + "\\sub\\f.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_NE(0, ZFK_DeleteFolder(tree.c_str()));
+  EXPECT_EQ(0, ZFK_GetPathKind(tree.c_str()));
+}
+
+TEST(InstallerFiles, CountTokens) {
+  EXPECT_EQ(3, ZFK_CountTokens("a;b;c", ";", ""));
+  EXPECT_EQ(1, ZFK_CountTokens("", ";", ""));
+  EXPECT_EQ(2, ZFK_CountTokens("a;b|c;d", ";", "|"));
+}
+
+TEST(InstallerPaths, JoiningSplittingAndRelativePaths) {
+  EXPECT_EQ("C:\\Host\\Plug-Ins\\Quenvar", InnwJoinPath("C:\\Host\\", "\\Plug-Ins\\Quenvar"));
+  EXPECT_EQ("C:\\Temp", InnwJoinPath("C:\\Temp", ""));
+  std::string relative;
+  EXPECT_TRUE(InnwRelativePath("D:\\Src", "d:\\src\\sub\\a.dll", relative));
+  EXPECT_EQ("sub\\a.dll", relative);
+  EXPECT_FALSE(InnwRelativePath("D:\\Src", "D:\\Src2\\a.dll", relative));  // not below it
+  EXPECT_FALSE(InnwRelativePath("D:\\Src", "E:\\D:\\Src\\a.dll", relative));
+
+  struct Case { const char* text; bool ok; const char* placeholder; const char* rest; };
+  const Case cases[] = {
+      {"%Prog%\\Plug-Ins\\Quenvar", true, "%Prog%", "\\Plug-Ins\\Quenvar"},
+      {"%prog%", true, "%prog%", ""},
+      {"%SysTemporary%", true, "%SysTemporary%", ""},
+      {"C:\\Fixed\\Folder", true, "", "C:\\Fixed\\Folder"},
+      {"C:\\a\\%Prog%", false, "", ""},
+      {"%Unknown%\\x", false, "", ""},
+      {"%Prog", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string placeholder, rest;
+    ASSERT_EQ(c.ok, InnwSplitDestination(c.text, placeholder, rest));
+    if (!c.ok) continue;
+    EXPECT_EQ(c.placeholder, placeholder);
+    EXPECT_EQ(c.rest, rest);
+  }
+  EXPECT_EQ("\\\\server\\share\\a\\b", InstallerCollapseBackslashes("\\\\server\\share\\\\a\\\\b"));
+  EXPECT_EQ("C:\\a\\b", InstallerCollapseBackslashes("C:\\\\a\\\\\\b"));
+}
+
+TEST(InstallerOS, ProgramSearchFindsInstalledCopiesByVersionRange) {
+  InstallerFolders folders;
+  std::string second = folders.Programs() + "\\Copy2";
+  CreateDirectoryA(second.c_str(), nullptr);
+  CopyFileA(folders.HostProgram().c_str(), (second + "\\LayoutHostStub.exe").c_str(), FALSE);
+  struct Case { const char* min; const char* max; const char* filter; size_t found; };
+  const Case cases[] = {
+      {"6.0.0", "6.9.9", "layouthost", 2}, {"6.0.0", "6.0.0", "Stub", 2}, {"5.0.0", "5.9.9", "LayoutHost", 0},
+      {"6.0.1", "7.0.0", "LayoutHost", 0}, {"6.0.0", "", "LayoutHost", 0},  {"0.1.0", "9.0.0", "LayoutHost", 0},
+      {"6.0.0", "6.9.9", "OtherName", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.min) + " " + c.max + " " + c.filter);
+    std::vector<OS_FoundProgram> found;
+    EXPECT_EQ(c.found ? 0 : -43, OS_FindPrograms(folders.Programs().c_str(), c.filter, c.min, c.max, found));
+    ASSERT_EQ(c.found, found.size());
+    for (const OS_FoundProgram& program : found) {
+      EXPECT_EQ(6, program.mVersion.mMajor);
+      EXPECT_EQ(L"Layout program stand-in", program.mDescription);
+    }
+  }
+  CWString rows;
+  ASSERT_EQ(0, OS_FindProgramsByVersion("LayoutHost", rows, "6.0.0", "6.9.9", folders.Programs().c_str()));
+  std::string text = rows.GetAnsi();
+  EXPECT_NE(std::string::npos, text.find("6.0.0\tLayout program stand-in\t" + folders.HostProgram() + "\r"));
+}
+
+TEST(InstallerOS, WindowsVersionRangeOfAProduct) {
+  struct Case { const char* min; const char* max; int32 major, minor; int16 ok; const char* message; };
+  const Case cases[] = {
+      {"", "5.0", 5, 1, 0, "Product does not run above Windows 5.0"},
+      {"5.1", "", 5, 1, 1, ""},
+      {"5.1", "", 5, 0, 0, "Product requires Windows 5.1!"},
+      {"5.1", "6.1", 6, 1, 1, ""},
+      {"5.1", "6.1", 10, 0, 0, "Product does not run above Windows 6.1"},
+      {"", "", 10, 0, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.min) + ".." + c.max);
+    CB_LLArray product;
+    if (*c.min) product.AddCString(kProdMinWindows, c.min);
+    if (*c.max) product.AddCString(kProdMaxWindows, c.max);
+    CString message;
+    EXPECT_EQ(c.ok, InstallerCheckWindowsVersion(&product, c.major, c.minor, message));
+    if (!c.ok) {
+      EXPECT_STREQ(c.message, message.Get());
+    }
+  }
+}
+
+TEST(InstallerOS, CommandLinesQuoteEveryArgumentSoTheyParseBack) {
+  const std::vector<std::vector<std::wstring>> cases = {
+      {L"C:\\Program Files\\Host\\setup.exe", L"C:\\Program Files\\Host\\Plug-Ins\\"},
+      {L"C:\\p.exe", L"a \"quoted\" word", L"back\\\\slashes\\", L""},
+  };
+  for (const std::vector<std::wstring>& args : cases) {
+    std::wstring line = OS_QuoteCommandLine(args[0], std::vector<std::wstring>(args.begin() + 1, args.end()));
+    int count = 0;
+    LPWSTR* parsed = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_EQ(static_cast<int>(args.size()), count) << line.size();
+    for (int i = 0; i < count; ++i) EXPECT_EQ(args[i], parsed[i]);
+    LocalFree(parsed);
+  }
+}
+
+TEST(InstallerOS, RunProgramWaitsWithClosedInputExitCodeAndTimeOut) {
+  TestTempDir dir;
+  std::string out = dir.File("probe.txt");
+  SetEnvironmentVariableA("INSTALLPROBE_OUT", out.c_str());
+  std::wstring stub = Wide(FixturePath("LayoutHostStub.exe"));
+  EXPECT_EQ(0, OS_RunProgram(stub, {L"C:\\With Blank\\Folder\\"}, 20000));
+  std::vector<unsigned char> bytes = TestReadFile(out);
+  EXPECT_EQ("arg:C:\\With Blank\\Folder\\\nstdin:eof\n", std::string(bytes.begin(), bytes.end()));
+
+  SetEnvironmentVariableA("INSTALLPROBE_EXIT", "3");
+  DWORD code = 0;
+  EXPECT_EQ(29003, OS_RunProgram(stub, {}, 20000, &code));
+  EXPECT_EQ(3u, code);
+  SetEnvironmentVariableA("INSTALLPROBE_EXIT", nullptr);
+
+  SetEnvironmentVariableA("INSTALLPROBE_SLEEP", "20000");
+  DWORD start = GetTickCount();
+  EXPECT_EQ(29012, OS_RunProgram(stub, {}, 300));
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  SetEnvironmentVariableA("INSTALLPROBE_SLEEP", nullptr);
+  SetEnvironmentVariableA("INSTALLPROBE_OUT", nullptr);
+
+  EXPECT_NE(0, OS_RunProgram(Wide(dir.File("missing.exe")), {}, 1000));
+}

@@ -1,0 +1,338 @@
+// The wizard driven page by page on real host folders, with a screenshot of every page; the
+// copy page's cancel and a close of the frame window while files are copied; post-install
+// commands; a data file that fails its check.
+#include <gtest/gtest.h>
+
+#include "InstallerTestSupport.h"
+#include "UB_LLArray.h"
+#include "UITestKit.h"
+#include "UInstallCopyJob.h"
+#include "UInstallerIds.h"
+#include "UInstallerMain.h"
+#include "UOS_Dlog.h"
+#include "UOS_DlogMgr.h"
+
+namespace {
+
+// The copy seam: counts copies and runs the test's action at the chosen one.
+int32 gCopies = 0;
+int32 gActAt = 0;
+std::function<void()> gAction;
+int16 gFailWith = 0;
+
+int16 SeamCopy(const char* fTarget, const char* fSource) {
+  if (++gCopies == gActAt) {
+    if (gAction) gAction();
+    if (gFailWith) return gFailWith;
+  }
+  return CopyFileA(fSource, fTarget, FALSE) ? 0 : 29003;
+}
+
+bool Enabled(HWND fDialog, int32 fItem) { return IsWindowEnabled(UIItem(fDialog, fItem)) != FALSE; }
+
+HWND WaitForPage(int32 fPage) {
+  HWND page = nullptr;
+  PumpUntil([&] { return (page = UIDialogWindow(fPage)) != nullptr && IsWindowVisible(page); });
+  UIPump(30);
+  return page;
+}
+
+struct WizardTest : public ::testing::Test {
+  void SetUp() override {
+    CInstallCopyJob::sCopyProc = SeamCopy;
+    gCopies = gActAt = 0;
+    gAction = nullptr;
+    gFailWith = 0;
+  }
+  void TearDown() override {
+    session.reset();
+    CInstallCopyJob::sCopyProc = [](const char* t, const char* s) -> int16 { return CopyFileA(s, t, FALSE) ? 0 : 5; };
+    SetEnvironmentVariableA("INSTALLPROBE_OUT", nullptr);
+    SetEnvironmentVariableA("INSTALLPROBE_EXIT", nullptr);
+    SetEnvironmentVariableA("INSTALLPROBE_SLEEP", nullptr);
+  }
+  void Start(const std::vector<TestProduct>& fProducts) { Start(folders, fProducts); }
+  void Start(InstallerFolders& fFolders, const std::vector<TestProduct>& fProducts) {
+    fFolders.WriteDataFile(fProducts);
+    session.reset(new InstallerSession(fFolders));
+    ASSERT_EQ(0, session->App().PrepareData()) << ErrorTexts(session->App());
+  }
+  // The copy page opened as the component page's Continue does, for the first product.
+  void OpenCopyPage(const InstallerFolders& fFolders) {
+    CInstallerMain& app = session->App();
+    app.mSelectedProduct = 0;
+    app.GetSelectedProduct()->SetCStringText(kProdChosenProgram, fFolders.HostProgram().c_str());
+    app.NextPage(kPageComponents);
+  }
+  bool Ended() { return PumpUntil([&] { return session->FrameGone() || UIDialogWindow(kPageFinish); }, 20000); }
+  std::string Quenvar() const { return folders.PlugIns() + "\\Quenvar"; }
+
+  InstallerFolders folders;
+  std::unique_ptr<InstallerSession> session;
+};
+
+}  // namespace
+
+TEST_F(WizardTest, EveryPageFromLanguageToCompletionInstallsIntoTheFoundHost) {
+  Start({folders.PayloadProduct()});
+  CInstallerMain& app = session->App();
+  app.OpenPage(kPageLanguage);
+
+  HWND page = WaitForPage(kPageLanguage);
+  ASSERT_TRUE(page);
+  UIChoosePopup(page, 5, 0);  // German: the page comes again in German
+  page = WaitForPage(kPageLanguage);
+  EXPECT_EQ(1, app.GetLanguage());
+  EXPECT_EQ("Weiter", UIText(page, 6));
+  UIScreenshot("installer_20000_language_de", page);
+  UIChoosePopup(page, 5, 1);
+  page = WaitForPage(kPageLanguage);
+  EXPECT_EQ("Continue", UIText(page, 6));
+  UIScreenshot("installer_20000_language", page);
+  UIClick(page, 6);
+
+  page = WaitForPage(kPageLicense);
+  ASSERT_TRUE(page);
+  EXPECT_NE(std::string::npos, UIText(page, 2).find("Use it well.")) << UIText(page, 2);
+  EXPECT_FALSE(Enabled(page, 5));  // refused until accepted
+  UIClick(page, 3);
+  EXPECT_TRUE(Enabled(page, 5));
+  UIClick(page, 3);  // refused again
+  EXPECT_FALSE(Enabled(page, 5));
+  UIClick(page, 4);  // Back and forth keeps the refusal
+  page = WaitForPage(kPageLanguage);
+  UIClick(page, 6);
+  page = WaitForPage(kPageLicense);
+  EXPECT_FALSE(Enabled(page, 5));
+  UIClick(page, 3);
+  UIScreenshot("installer_20001_license", page);
+  UIClick(page, 5);
+
+  page = WaitForPage(kPageProduct);
+  ASSERT_TRUE(page);
+  UIScreenshot("installer_20002_product", page);
+  UIClick(page, 7);
+
+  page = WaitForPage(kPageComponents);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(UIVisible(page, 3));
+  EXPECT_FALSE(UIVisible(page, 4));
+  EXPECT_TRUE(UIVisible(page, 11));  // the found program, chosen in the popup
+  EXPECT_FALSE(UIVisible(page, 12));
+  EXPECT_NE(std::string::npos, UIText(page, 11).find(folders.HostProgram())) << UIText(page, 11);
+  EXPECT_TRUE(Enabled(page, 17));
+  UIScreenshot("installer_20003_components_found", page);
+  EXPECT_TRUE(Enabled(page, 17));
+  UIClick(page, 14);  // picked by hand: the edit field, Continue only for an existing file
+  EXPECT_TRUE(UIVisible(page, 12));
+  EXPECT_FALSE(UIVisible(page, 11));
+  UIType(page, 12, L"C:\\nowhere\\host.exe");
+  EXPECT_FALSE(Enabled(page, 17));
+  const std::string program = folders.HostProgram();
+  std::wstring host(program.begin(), program.end());
+  UIType(page, 12, host.c_str());
+  UIPump(50);
+  EXPECT_TRUE(Enabled(page, 17)) << UIText(page, 12);
+  UIScreenshot("installer_20003_components_by_hand", page);
+
+  gActAt = 2;
+  gAction = [] { UIScreenshot("installer_20004_copying", UIDialogWindow(kPageInstall)); };
+  UIClick(page, 17);
+  page = WaitForPage(kPageFinish);
+  ASSERT_TRUE(page);
+  UIScreenshot("installer_20007_finish", page);
+  EXPECT_EQ(4, gCopies);
+  TreeSnapshot after = SnapshotTree(Quenvar());
+  EXPECT_EQ("W:new module", after["Pixtrovar.xdll"]);
+  EXPECT_EQ("W:new image module", after["Pixtrovar\\Plugins\\ZFK_Images.xdll"]);
+  UIClick(page, 3);  // Finish quits without a question
+  EXPECT_TRUE(PumpUntil([&] { return session->FrameGone(); }));
+}
+
+TEST_F(WizardTest, AProductOutsideItsWindowsRangeIsRefusedOnItsPage) {
+  TestProduct product = folders.PayloadProduct();
+  product.mMaxWindows = "5.0";
+  Start({product});
+  session->App().NextPage(kPageLicense);
+  HWND page = WaitForPage(kPageProduct);
+  ASSERT_TRUE(page);
+  std::string message;
+  UIWhenOpen(kZFKX_StdMsgDlogID, [&](HWND fAlert) {
+    message = UIText(fAlert, 4);
+    UIScreenshot("installer_20002_windows_refused", fAlert);
+    UIClick(fAlert, MessageButton(2, 4));
+  });
+  UIClick(page, 7);
+  UIPump(100);
+  EXPECT_EQ("Product does not run above Windows 5.0", message);
+  EXPECT_TRUE(UIDialogWindow(kPageProduct));
+  EXPECT_FALSE(UIDialogWindow(kPageComponents));
+}
+
+TEST_F(WizardTest, CancelOrClosingTheFrameWhileCopyingPutsEverythingBack) {
+  struct Case { const char* name; bool closeFrame; };
+  for (const Case& c : {Case{"cancel", false}, Case{"frame closed", true}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    InstallerFolders fresh;
+    const TreeSnapshot before = SnapshotTree(fresh.Programs());
+    Start(fresh, {fresh.PayloadProduct()});
+    gActAt = 3;
+    gAction = [&] {
+      AnswerAbortQuestion(true);
+      if (c.closeFrame) PostMessageA(session->Frame(), WM_CLOSE, 0, 0);
+      else PostMessageA(UIItem(UIDialogWindow(kPageInstall), 6), BM_CLICK, 0, 0);
+    };
+    OpenCopyPage(fresh);
+    EXPECT_TRUE(PumpUntil([&] { return session->FrameGone(); }, 20000));
+    EXPECT_LT(gCopies, 5);
+    EXPECT_EQ(before, SnapshotTree(fresh.Programs()));
+    session.reset();
+  }
+}
+
+TEST_F(WizardTest, CancelAnsweredNoGoesOnCopying) {
+  Start({folders.PayloadProduct()});
+  gActAt = 2;
+  gAction = [] {
+    AnswerAbortQuestion(false);
+    PostMessageA(UIItem(UIDialogWindow(kPageInstall), 6), BM_CLICK, 0, 0);
+  };
+  OpenCopyPage(folders);
+  ASSERT_TRUE(Ended());
+  EXPECT_TRUE(UIDialogWindow(kPageFinish));
+  EXPECT_EQ("W:new module", SnapshotTree(Quenvar())["Pixtrovar.xdll"]);
+}
+
+TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsTheInstallation) {
+  struct Case { const char* name; const char* exitCode; const char* sleep; int16 failCopy; bool succeeds; bool ran; };
+  const Case cases[] = {
+      {"succeeds", nullptr, nullptr, 0, true, true},
+      {"exit code 3", "3", nullptr, 0, false, true},
+      {"time-out", nullptr, "20000", 0, false, true},
+      {"copy failed first", nullptr, nullptr, 5, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    InstallerFolders fresh;
+    std::string tools = fresh.Setup() + "\\InstData\\Tools";
+    CreateDirectoryA(tools.c_str(), nullptr);
+    CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Register.exe").c_str(), FALSE);
+    std::string probe = fresh.Root() + "\\probe.txt";
+    TestProduct product = fresh.PayloadProduct();
+    product.mComponents[0].mCommand = "\\InstData\\Tools\\Register.exe";
+    const TreeSnapshot before = SnapshotTree(fresh.Programs());
+    SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
+    SetEnvironmentVariableA("INSTALLPROBE_EXIT", c.exitCode);
+    SetEnvironmentVariableA("INSTALLPROBE_SLEEP", c.sleep);
+    Start(fresh, {product});
+    session->App().mCommandTimeoutMs = 2000;
+    gActAt = 2;
+    gFailWith = c.failCopy;
+    if (!c.succeeds) CloseErrorList();
+    OpenCopyPage(fresh);
+    ASSERT_TRUE(Ended());
+    std::vector<unsigned char> bytes = TestReadFile(probe);
+    std::string recorded(bytes.begin(), bytes.end());
+    if (c.ran && !c.sleep) {
+      EXPECT_EQ("arg:" + fresh.PlugIns() + "\\Quenvar\nstdin:eof\n", recorded);
+    } else if (!c.ran) {
+      EXPECT_EQ("", recorded);
+    }
+    if (c.succeeds) {
+      EXPECT_TRUE(UIDialogWindow(kPageFinish));
+    } else {
+      EXPECT_TRUE(session->FrameGone());
+      EXPECT_EQ(before, SnapshotTree(fresh.Programs()));
+      EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Installation aborted!"));
+    }
+    session.reset();
+  }
+}
+
+TEST_F(WizardTest, ADataFileThatFailsItsCheckShowsTheErrorsAndOpensNoPage) {
+  TestProduct product = folders.PayloadProduct();
+  product.mComponents[0].mSource = "\\InstData\\Missing";
+  folders.WriteDataFile({product});
+  session.reset(new InstallerSession(folders));
+  CloseErrorList();
+  EXPECT_NE(0, session->App().Start(0));
+  UIPump(50);
+  EXPECT_TRUE(session->FrameGone());
+  EXPECT_FALSE(UIDialogWindow(kPageLanguage));
+  EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Missing Dir: [Pixtrovar] 001 \\InstData\\Missing"));
+}
+
+TEST_F(WizardTest, TheSplashClosesOnAClick) {
+  Start({folders.PayloadProduct()});
+  bool shown = false;
+  UIWhenOpen(kPageSplash, [&](HWND fSplash) {
+    shown = true;
+    UIScreenshot("installer_20006_splash", fSplash);
+    session->App().GetDlogMgr().FindDlogByResID(kPageSplash)->ItemHit(1, 0);
+  });
+  DWORD start = GetTickCount();
+  session->App().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromResource, kPageSplash, &session->App(), nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_LT(GetTickCount() - start, 5000u);  // well before its ten seconds
+  EXPECT_FALSE(UIDialogWindow(kPageSplash));
+}
+
+TEST_F(WizardTest, OnlyTheSetUpProgramChosenSkipsCopyingAndStartsIt) {
+  std::string tools = folders.Setup() + "\\InstData\\Tools";
+  CreateDirectoryA(tools.c_str(), nullptr);
+  CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Set up.exe").c_str(), FALSE);
+  std::string probe = folders.Root() + "\\started.txt";
+  SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
+  TestProduct product = folders.PayloadProduct();
+  product.mInfoPage = "\\InstData\\Info_en.htm";
+  product.mComponents[0].mSelected = 0;
+  product.mComponents.push_back({"Converter set-up", "%RUN%", "\\InstData\\Tools\\Set up.exe", 0, "", 0});
+  Start({product});
+  const TreeSnapshot before = SnapshotTree(folders.Programs());
+  session->App().mSelectedProduct = 0;
+  session->App().ClearAbortConfirmation();
+  session->App().NextPage(kPageProduct);
+  HWND page = WaitForPage(kPageComponents);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(UIVisible(page, 4));
+  EXPECT_FALSE(Enabled(page, 17));  // no component chosen yet
+  UIClick(page, 4);
+  EXPECT_TRUE(Enabled(page, 17));
+  UIClick(page, 17);
+
+  HWND information = WaitForPage(kPageRunExternal);
+  ASSERT_TRUE(information);
+  EXPECT_TRUE(UIDialogWindow(kPageFinish));
+  EXPECT_NE(std::string::npos, UIText(information, 2).find("The set-up program starts next."));
+  UIScreenshot("installer_20005_information", information);
+  EXPECT_EQ(before, SnapshotTree(folders.Programs()));  // nothing was copied
+  UIClick(information, 3);
+  EXPECT_TRUE(PumpUntil([&] { return session->FrameGone(); }));
+  EXPECT_TRUE(PumpUntil([&] { return TestFileExists(probe); }, 20000));  // started, not waited for
+}
+
+TEST_F(WizardTest, TheShippedDataFilePassesItsCheckAndTheStagedModulesInstall) {
+  InstallerFolders shipped;
+  {
+    // The installer's own folder in the build, with the data file and pages it ships.
+    InstallerSession check(shipped);
+    check.App().GetModuleFolder().Assign(INSTALLER_SHIPPED);
+    check.App().StartErrorCollection();
+    EXPECT_EQ(0, check.App().ReadInstallData());
+    EXPECT_EQ(0, check.App().CheckInstallData()) << ErrorTexts(check.App());
+    check.App().StopErrorCollection();
+  }
+  TestProduct product;
+  std::string payload = std::string(INSTALLER_SHIPPED) + "\\InstData\\Pixtrovar";
+  product.mComponents.push_back({"Pixtrovar plug-in", payload, "%Prog%\\Plug-Ins\\Quenvar", 1, ""});
+  Start({product});
+  OpenCopyPage(folders);
+  ASSERT_TRUE(Ended());
+  ASSERT_TRUE(UIDialogWindow(kPageFinish)) << ErrorTexts(session->App());
+  EXPECT_EQ(TestReadFile(payload + "\\Pixtrovar.xdll"), TestReadFile(Quenvar() + "\\Pixtrovar.xdll"));
+  EXPECT_EQ(TestReadFile(payload + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll"),
+            TestReadFile(Quenvar() + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll"));
+  EXPECT_FALSE(TestFileExists(folders.PlugIns() + "\\Other\\Pixtrovar.xdll"));  // the stray old copy went
+}
