@@ -207,7 +207,10 @@ TEST(StdAbout, TheButtonsHandTheirAddressesToBrowserAndMailProgram) {
   FakeDownload download;
   UIWhenOpen(kZFKX_AboutDlogID, [&](HWND about) {
     HWND logo = Page(kZFKX_AboutVideoPageID);
-    noDownload = PressAndReadMessage(logo, kUpdateBtn);               // the factory makes none yet
+    TestApp().mMakeObject = [](int32 fType, int32) -> void* {
+      return fType == kObjHttpDownload ? UITestApp::kNoObject : nullptr;
+    };
+    noDownload = PressAndReadMessage(logo, kUpdateBtn);               // the factory makes none
     TestApp().mMakeObject = [&download](int32 fType, int32) -> void* {
       return fType == kObjHttpDownload ? &download : nullptr;
     };

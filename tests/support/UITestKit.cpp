@@ -94,8 +94,10 @@ UITestApp::~UITestApp() {
   }
 }
 
+void* const UITestApp::kNoObject = const_cast<void**>(&UITestApp::kNoObject);
+
 void* UITestApp::NewObject(int32 fType, int32 fArgument) {
-  if (void* made = mMakeObject ? mMakeObject(fType, fArgument) : nullptr) return made;
+  if (void* made = mMakeObject ? mMakeObject(fType, fArgument) : nullptr) return made == kNoObject ? nullptr : made;
   return CAppMain::NewObject(fType, fArgument);
 }
 

@@ -88,7 +88,9 @@ public:
 
   UITestHost& Host() { return mHost; }
   std::function<COS_Dlog*(COS_Dlog*, int32, int32, COS_Dlog_Paras*)> mMakeDialog;
+  // Makes objects before the framework's factory does; kNoObject stands for "no such object".
   std::function<void*(int32, int32)> mMakeObject;
+  static void* const kNoObject;
   int32 mAboutPictureID = 0;
   int32 mAboutVideoID = 0;
   int16 mHideUpdate = 0;
