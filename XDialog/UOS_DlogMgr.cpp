@@ -3,6 +3,7 @@
 #include "UOS_DlogItem_Uni.h"
 #include "UZFKX_StdMsgWap.h"
 #include "UZFKX_ErrorListWap.h"
+#include "UZFKXDBLoginWap.h"
 #include "UOS_ZFKMain.h"
 #include "UZFKTrace.h"
 #include <vector>
@@ -60,6 +61,7 @@ COS_Dlog* COS_DlogMgr::CreateDlog(COS_Dlog* fFather, int32 fOpenFlags, int32 fRe
         dlog = new (std::nothrow) CZFKX_StdMsgWap(fResID, fOpenFlags, fParams, fFather);
         break;
       default:
+        dlog = ZFKdb_NewLoginDlog(fResID, fOpenFlags, fParams, fFather);
         break;
     }
   }
