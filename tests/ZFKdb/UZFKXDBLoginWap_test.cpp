@@ -85,6 +85,7 @@ TEST(RouterLogin, FilledAndAcceptedLogsInAndIsRememberedWithASealedPassword) {
     UIClick(dlg, kLogin);
     // The login waits for the timer tick: the busy line shows and the fields are locked.
     waitShown = UIVisible(dlg, kWait);
+    UIScreenshot("RouterLoginBusy", dlg);
     fieldsLocked = !IsWindowEnabled(UIItem(dlg, kUser)) && !IsWindowEnabled(UIItem(dlg, kLogin));
     closed = ClosesWithin(dlg, 3000);
   });
@@ -206,7 +207,7 @@ TEST(RouterLogin, GetDSNNeedsServerAndPortAndListsTheRoutersSources) {
   EXPECT_TRUE(bothSet);
   EXPECT_FALSE(noServer);
   EXPECT_EQ(0, err);
-  EXPECT_EQ("StandinDSN\rOtherDSN", list);
+  EXPECT_EQ("StandinDSN\tOtherDSN", list);
 }
 
 TEST(RouterLogin, NoPromptLogsInWithoutTheDialog) {
