@@ -30,11 +30,11 @@ const DBLoginLayout kRouterLayout = {kCloseBtn, kLoginBtn, kLogoPic, 30000, kRou
 
 CZFKXODBCRouterLoginWap::CZFKXODBCRouterLoginWap(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams,
                                                  COS_Dlog* fFather)
-    : CZFKXDBLoginWap(fResID, fOpenFlags, fParams, fFather, kRouterLayout), mBusy16(0), mTimerID(0) {}
+    : CZFKXDBLoginWap(fResID, fOpenFlags, fParams, fFather, kRouterLayout), mActionBusy(0), mTimerID(0) {}
 
 void CZFKXODBCRouterLoginWap::WAPFillItems() {
   CZFKXDBLoginWap::WAPFillItems();
-  mBusy16 = 0;
+  mActionBusy = 0;
 }
 
 void CZFKXODBCRouterLoginWap::WAPItemHit(int32 fItemID, int32 fValue) {
@@ -42,18 +42,18 @@ void CZFKXODBCRouterLoginWap::WAPItemHit(int32 fItemID, int32 fValue) {
     CZFKXDBLoginWap::WAPItemHit(fItemID, fValue);
     return;
   }
-  if (mBusy16 || !ItemsOK()) return;
-  mBusy16 = 1;
+  if (mActionBusy || !ItemsOK()) return;
+  mActionBusy = 1;
   mTimerID = StartTimer(kActionDelayMs, fItemID);
 }
 
 void CZFKXODBCRouterLoginWap::WAPTimer(int32 fTimerID) {
   StopTimer(mTimerID);
-  if (!mBusy16) return;
+  if (!mActionBusy) return;
   int16 stored = -1;
   if (fTimerID == kGetDSNBtn) ChooseDataSource();
   else if (fTimerID == kLoginBtn) stored = StoreLogin();
-  mBusy16 = 0;
+  mActionBusy = 0;
   if (stored == 0) Close();
 }
 
@@ -62,9 +62,9 @@ void CZFKXODBCRouterLoginWap::WAPUpdateEnabling() {
   CString server, port;
   Field(kServerField)->GetText(server);
   Field(kPortField)->GetText(port);
-  int16 idle = mBusy16 ? 0 : 1;
+  int16 idle = mActionBusy ? 0 : 1;
   FindItem(kGetDSNBtn)->Enable(idle && server.GetLength() && port.GetLength() ? 1 : 0);
-  if (COS_DlogItem_Uni* wait = FindItem(kWaitCtrl)) wait->Show(mBusy16);
+  if (COS_DlogItem_Uni* wait = FindItem(kWaitCtrl)) wait->Show(mActionBusy);
   for (int32 id : {kUserField, kPasswordField, kDSNField, kServerField, kPortField, kCloseBtn, kLoginBtn})
     FindItem(id)->Enable(idle);
 }

@@ -20,9 +20,7 @@ public:
   // named by the server and port fields; 0 or the router client's error.
   int16 ListDataSources(CString& fOut);
 
-  int16 IsBusy() const { return mBusy16; }
-
 private:
-  int16 mBusy16;    // a button's action waits for its tick or runs
+  int16 mActionBusy;    // a button's action waits for its tick or runs
   int16 mTimerID;
 };
