@@ -9,6 +9,7 @@
 #include "UZFKXAdminRightsWarnWap.h"
 #include "UZFKX_StdUeberWap.h"
 #include "UZFKX_StdUeberVersion_Tab.h"
+#include "UZFKXDBLoginWap.h"
 #include "UOS_ZFKMain.h"
 #include "UZFKTrace.h"
 #include <vector>
@@ -90,6 +91,7 @@ COS_Dlog* COS_DlogMgr::CreateDlog(COS_Dlog* fFather, int32 fOpenFlags, int32 fRe
         dlog = new (std::nothrow) CZFKX_StdUeberPicLogo_Tab(fResID, fOpenFlags, fParams, fFather);
         break;
       default:
+        dlog = ZFKdb_NewLoginDlog(fResID, fOpenFlags, fParams, fFather);
         break;
     }
   }

@@ -8,7 +8,7 @@
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_Handle.h"
-#include "UZFKXODBCRouterLoginWap.h"
+#include "UZFKXODBCRouterLoginIDs.h"
 #include "UOS_HelpTools.h"
 #include "UOS_TCP_Socket.h"
 #include "UStream.h"

@@ -97,7 +97,7 @@ CB_LLArray* CRouterRequests::Answer(CB_LLArray& fRequest, int32& fSession) {
     case 7: Execute(fRequest, *reply); break;
     case 8: ListTables(*reply); break;
     case 9: ListColumns(fRequest, *reply); break;
-    case 10: reply->AddCString(22, "StandinDSN\rOtherDSN"); break;
+    case 10: reply->AddCString(22, "StandinDSN\tOtherDSN"); break;
     default: SetError(*reply, kErrUnknownCommand, "unknown command"); break;
   }
   return reply;

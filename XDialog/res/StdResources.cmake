@@ -18,7 +18,15 @@ zfk_add_resources(zfk_stdres
     "${stdres}/30000.xstr.xml"
     "${stdres}/30002.xstr.xml"
     "${stdres}/30005.xstr.xml"
+    # the database logins
+    "${stdres}/30002.xdlg.xml"
+    "${stdres}/30003.xdlg.xml"
+    "${stdres}/30005.xdlg.xml"
+    "${stdres}/30007.xdlg.xml"
+    "${stdres}/30010.xdlg.xml"
+    "${stdres}/30003.xstr.xml"
   BITMAPS
+    30000 "${stdres}/StdRouterLogo.bmp"
     30001 "${stdres}/StdInfo.bmp"
     30002 "${stdres}/StdWarning.bmp"
     30003 "${stdres}/StdError.bmp"

@@ -117,7 +117,7 @@ TEST(RouterClient, ListingsAndRouterErrors) {
   CString sources, options(router.Options().c_str());
   CZFKdb_RouterClient lister(0);
   EXPECT_EQ(0, lister.doDBListDataSources(sources, 3, options));
-  EXPECT_STREQ("StandinDSN\rOtherDSN", sources.Get());
+  EXPECT_STREQ("StandinDSN\tOtherDSN", sources.Get());
 }
 
 TEST(RouterClient, BrokenRouterRepliesGiveCleanErrors) {
