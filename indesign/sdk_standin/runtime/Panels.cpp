@@ -19,6 +19,7 @@ namespace {
 const wchar_t kPanelClass[] = L"LayoutHostPanel";
 const wchar_t kViewClass[] = L"LayoutHostPanelView";
 const int kDefaultWidth = 340, kDefaultHeight = 300;
+const UINT kRaiseMessage = WM_APP + 1;
 
 struct Panel {
   int32_t mWidgetID;
@@ -61,6 +62,7 @@ LRESULT CALLBACK PanelProc(HWND fWnd, UINT fMsg, WPARAM fW, LPARAM fL) {
   if (fMsg == WM_SIZE) {
     if (HWND view = GetWindow(fWnd, GW_CHILD)) MoveWindow(view, 0, 0, LOWORD(fL), HIWORD(fL), TRUE);
   }
+  if (fMsg == kRaiseMessage) SetWindowPos(fWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   return DefWindowProcW(fWnd, fMsg, fW, fL);
 }
 
@@ -115,8 +117,8 @@ void Attach(Panel& fPanel) {
   if (hooks != gHooks.end() && hooks->second) hooks->second->DoAutoAttach(fPanel.mWidgetID, fPanel.mView);
 }
 
-// Shown while the main window is still hidden (a restore), the window waits for RaisePanels:
-// shown earlier it would end up behind the main window.
+// Shown while the main window is still hidden (a restore), the window waits for RaisePanels,
+// which raises (and activates) it once the main window's own activation has been worked off.
 void Show(Panel& fPanel) {
   HWND owner = GetWindow(fPanel.mWindow, GW_OWNER);
   if (!owner || IsWindowVisible(owner)) ShowWindow(fPanel.mWindow, SW_SHOWNOACTIVATE);
@@ -262,7 +264,7 @@ void RestorePanels() {
 
 void RaisePanels() {
   for (Panel& p : gPanels)
-    if (p.mShown) SetWindowPos(p.mWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (p.mShown) PostMessageW(p.mWindow, kRaiseMessage, 0, 0);
 }
 
 void DropPanels() {
