@@ -34,8 +34,8 @@ struct AxLibrary {
   AxLibrary() {
     HMODULE atl = LoadLibraryW(L"atl.dll");
     if (!atl) return;
-    create = reinterpret_cast<AxCreateControl>(GetProcAddress(atl, "AtlAxCreateControl"));
-    get = reinterpret_cast<AxGetControl>(GetProcAddress(atl, "AtlAxGetControl"));
+    create = reinterpret_cast<AxCreateControl>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControl")));
+    get = reinterpret_cast<AxGetControl>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxGetControl")));
     ready = create && get;
   }
 };

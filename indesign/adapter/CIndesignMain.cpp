@@ -44,6 +44,7 @@ IWorkspace* QueryWorkspace() {
 CIndesignMain::CIndesignMain() { gInstance = this; }
 
 CIndesignMain::~CIndesignMain() {
+  mPanels.Disconnect();
   UnloadApplication();
   delete mModalState;
   if (gInstance == this) gInstance = nullptr;
@@ -97,6 +98,8 @@ void CIndesignMain::ReleaseModuleHooks() {
 }
 
 void CIndesignMain::StartApplication() {
+  // Before the restore, also without a module: its panels come back, if empty.
+  mPanels.Connect();
   SendInterfaceLanguage();
   if (!mApp) return;
   mApp->Start(0);
@@ -150,6 +153,7 @@ void CIndesignMain::ShutdownHostSide() {
   // The idle task is never installed (no class provides its interface), so there is none to remove.
   if (mHostSideShutDown) return;
   mHostSideShutDown = true;
+  mPanels.Disconnect();
   ReleaseModuleHooks();
   mMenu.RemoveAllActions();
 }
@@ -240,12 +244,18 @@ int32 CIndesignMain::CheckIdleCounter() {
   return same ? 1 : 0;
 }
 
-// Panels come with the panel manager of the program; until then no panel is offered and the
-// module reports that it got none.
-HWND CIndesignMain::CreatePanel(int32, COS_DlogOwner*, int32) { return nullptr; }
-int32 CIndesignMain::DetachPanel(int32, int32) { return 0; }
-int32 CIndesignMain::ClosePanel(int32, int32) { return 0; }
-int32 CIndesignMain::ResizePanel(int32, int32, int32) { return 0; }
-int32 CIndesignMain::SetPanelTitle(int32, const char*) { return 0; }
-HWND CIndesignMain::GetPanelWindow(int32, int32) { return nullptr; }
-int32 CIndesignMain::SetPanelTitleW(int32, IUNI_WStringInterface*) { return 0; }
+HWND CIndesignMain::CreatePanel(int32, COS_DlogOwner* fOwner, int32) { return mPanels.CreatePanel(fOwner); }
+int32 CIndesignMain::DetachPanel(int32 fResID, int32) { return mPanels.DetachPanel(fResID); }
+int32 CIndesignMain::ClosePanel(int32 fResID, int32) { return mPanels.ClosePanel(fResID); }
+int32 CIndesignMain::ResizePanel(int32 fResID, int32 fWidth, int32 fHeight) { return mPanels.ResizePanel(fResID, fWidth, fHeight); }
+HWND CIndesignMain::GetPanelWindow(int32 fResID, int32) { return mPanels.GetPanelWindow(fResID); }
+
+int32 CIndesignMain::SetPanelTitle(int32 fResID, const char* fTitle) {
+  return mPanels.SetPanelTitle(fResID, PMString(fTitle, PMString::kDontTranslateDuringCall));
+}
+
+int32 CIndesignMain::SetPanelTitleW(int32 fResID, IUNI_WStringInterface* fTitle) {
+  PMString title;
+  if (fTitle && fTitle->Get()) title.SetUTF16(reinterpret_cast<const wchar_t*>(fTitle->Get()), fTitle->GetLength());
+  return mPanels.SetPanelTitle(fResID, title);
+}

@@ -4,10 +4,11 @@
 // plug-in's folder, keeps the application object the module answers, and stands between the
 // two: the module asks it for host objects, panels, the main window, versions and modal
 // state; the plug-in's services call the application object through it. It owns the embedded
-// host menu; one instance per process, reached through Instance().
+// host menu and the panels; one instance per process, reached through Instance().
 #include <windows.h>
 
 #include "CInMenu.h"
+#include "CInPanels.h"
 #include "IOS_Application.h"
 #include "UOS_ZFKMain.h"
 #include "sdk/IDFile.h"
@@ -70,6 +71,7 @@ private:
   COS_ZFKMain* mApp = nullptr;
   HMODULE mModule = nullptr;
   CInMenu mMenu;
+  CInPanels mPanels;
   IUNI_ModuleHooks* mHooks = nullptr;
   bool mIdleTaskInstalled = false;
   int32 mIdleCounter = 0;

@@ -69,6 +69,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   gFrame.RebuildMenusIfNeeded();
   ShowWindow(gFrame.Window(), SW_SHOW);
   UpdateWindow(gFrame.Window());
+  HostRuntime::RaisePanels();
   for (const std::wstring& doc : line.mDocuments) gFrame.OpenDocumentFile(doc, error);
   gScript.Start();
 

@@ -24,3 +24,10 @@ constexpr ActionID kAboutAction = 0xA7100;
 constexpr ActionID kPanelRootAction = 0xA710C;
 constexpr ActionID kFirstPanelAction = 0xA71C8;
 constexpr int32_t kPanelCount = 19;
+
+// Widget IDs of panel n: the panel view, its custom view (the module window's host) and the
+// view's second child.
+constexpr int32_t kFirstPanelWidget = 0xA7164;
+constexpr int32_t kFirstPanelHostWidget = 0xA7178;
+constexpr int32_t kFirstPanelSecondWidget = 0xA718C;
+constexpr int32_t kPluginID = 0xA7100;

@@ -138,7 +138,7 @@ TEST_F(TestModuleInHost, BuildsItsMenuAndRunsItsCommands) {
     app->SetLanguage(2, 0);
     ASSERT_EQ(app->Start(0), 0);
     TestHost& host = mDriver.mHost;
-    ASSERT_EQ(host.mMenuItems.size(), 5u);
+    ASSERT_EQ(host.mMenuItems.size(), 6u);
     EXPECT_EQ(host.mMenuItems[0].mName, "Show");
     EXPECT_EQ(host.mMenuItems[0].mID, 684301);
     EXPECT_EQ(host.mMenuItems[1].mName, "Tools");
@@ -148,6 +148,7 @@ TEST_F(TestModuleInHost, BuildsItsMenuAndRunsItsCommands) {
     EXPECT_EQ(host.mMenuItems[2].mName, session == 0 ? "Commands run: 0" : "Commands run: 1");
     EXPECT_EQ(host.mMenuItems[3].mName, "-");
     EXPECT_EQ(host.mMenuItems[4].mName, "About");
+    EXPECT_EQ(host.mMenuItems[5].mName, "Panel");
 
     host.mDocuments.clear();
     app->UpdateMenus(0);

@@ -204,3 +204,72 @@ TEST(LayoutHost, KeepsAnUnreadableWorkspaceAside) {
   EXPECT_TRUE(stage.JournalHas("workspace-written"));
   ExpectCleanEnd(stage, 0);
 }
+
+namespace {
+
+// The panel tool window of that title when it is on screen and holds the module dialog's button.
+bool PanelShowsDialog(const wchar_t* fTitle) {
+  HWND panel = FindWindowW(L"LayoutHostPanel", fTitle);
+  if (!panel || !IsWindowVisible(panel)) return false;
+  bool found = false;
+  EnumChildWindows(panel, [](HWND fChild, LPARAM fFound) -> BOOL {
+    wchar_t text[32] = {};
+    GetWindowTextW(fChild, text, 32);
+    if (wcscmp(text, L"Refresh") == 0 && IsWindowVisible(fChild)) *reinterpret_cast<bool*>(fFound) = true;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+struct PanelWatch {
+  std::string mFlag;
+  std::string mShot;
+  bool mShown = false;
+};
+
+// Waits on another thread for the panel, looks at it (and takes the screenshot when named), then
+// lets the script go on.
+HANDLE WatchPanel(PanelWatch& fWatch) {
+  return CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+    PanelWatch* w = static_cast<PanelWatch*>(p);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (int i = 0; i < 400 && !(w->mShown = PanelShowsDialog(L"Test Panel")); ++i) Sleep(25);
+    if (w->mShown && !w->mShot.empty()) {
+      Sleep(300);
+      UIScreenshot(w->mShot.c_str());
+    }
+    TestWriteText(w->mFlag, "done");
+    CoUninitialize();
+    return 0;
+  }, &fWatch, 0, nullptr);
+}
+
+}  // namespace
+
+// The module opens its dialog in a panel; a second request while it is on screen gets none.
+// The panel and its dialog come back with the workspace in the next run; closed, the panel
+// comes back hidden.
+TEST(LayoutHost, APanelDialogSurvivesARestart) {
+  StageCopy stage;
+  stage.UseTestModule();
+  PanelWatch first{stage.Root() + "\\first.done", ""};
+  HANDLE thread = WatchPanel(first);
+  ASSERT_EQ(stage.Run("menu \"Plug-ins:Panel\"\nwait-file first.done\nmenu \"Plug-ins:Panel\"\nquit\n"), 0);
+  WaitForSingleObject(thread, 20000);
+  CloseHandle(thread);
+  EXPECT_TRUE(first.mShown);
+  ExpectInOrder(stage, {"panel-registered 0xA7164 \"Test Panel\"", "panel-shown 0xA7164", "module OpenPanel 1",
+                        "module OpenPanel 0", "workspace-written"});
+  ExpectCleanEnd(stage, 0);
+
+  PanelWatch second{stage.Root() + "\\second.done", "layouthost_panel"};
+  thread = WatchPanel(second);
+  ASSERT_EQ(stage.Run("wait-file second.done\nquit\n"), 0);
+  WaitForSingleObject(thread, 20000);
+  CloseHandle(thread);
+  EXPECT_TRUE(second.mShown);
+  EXPECT_TRUE(stage.JournalHas("panel-restored 0xA7164 shown"));
+  EXPECT_FALSE(stage.JournalHas("module OpenPanel"));
+  EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_panel.png"));
+  ExpectCleanEnd(stage, 0);
+}

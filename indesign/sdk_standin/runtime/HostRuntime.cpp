@@ -6,6 +6,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "Panels.h"
 #include "PluginResources.h"
 #include "Workspace.h"
 #include "sdk/Services.h"
@@ -194,7 +195,8 @@ void HostRuntime::StartServices() {
   AddHostActions();
   RunServices<IStartupShutdownService>(hostservice::kStartupShutdown, hostiid::kStartupShutdown,
                                        &IStartupShutdownService::Startup, "startup-service");
-  // Panels are restored here, once the panel manager keeps them.
+  // The plug-ins' start-up services have set their panel view hooks by now.
+  RestorePanels();
   RunServices<IPaletteMgrService>(hostservice::kPaletteManager, hostiid::kPaletteMgrService, &IPaletteMgrService::Startup,
                                   "palette-startup");
   SendChange(kPanelsRestoredChange);
@@ -205,6 +207,8 @@ void HostRuntime::StopServices() {
   HostState& s = State();
   if (!s.mServicesStarted) return;
   WriteWorkspace(s.mOptions.mHostFolder);
+  // The views let go of their module dialogs while the modules still run.
+  DropPanels();
   RunServices<IPaletteMgrService>(hostservice::kPaletteManager, hostiid::kPaletteMgrService, &IPaletteMgrService::Shutdown,
                                   "palette-shutdown");
   RunServices<IStartupShutdownService>(hostservice::kStartupShutdown, hostiid::kStartupShutdown,
@@ -214,6 +218,7 @@ void HostRuntime::StopServices() {
 
 void HostRuntime::UnloadPlugins() {
   HostState& s = State();
+  DropPanels();  // a run that never stopped its services
   for (auto it = s.mPlugins.rbegin(); it != s.mPlugins.rend(); ++it)
     if (it->mLoaded) Journal::Line("Unload " + Narrow(LeafOf(it->mPath)) + " " + std::to_string(it->mPlugIn->Unload()));
   // Everything the plug-ins made goes before their code does.
@@ -230,6 +235,8 @@ void HostRuntime::UnloadPlugins() {
   s.mPlugins.clear();
   gStrings.clear();
 }
+
+void HostRuntime::RaisePanels() { rt::RaisePanels(); }
 
 // Commands waiting in the schedule queue are the queue's, not leaked.
 RuntimeLeaks HostRuntime::Leaks() {

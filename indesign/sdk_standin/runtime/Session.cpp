@@ -4,6 +4,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "Panels.h"
 #include "sdk/Session.h"
 
 namespace rt {
@@ -51,7 +52,7 @@ public:
   IActionManager* QueryActionManager() override {
     return State().mActionManager ? static_cast<IActionManager*>(State().mActionManager->QueryInterface(hostiid::kActionManager)) : nullptr;
   }
-  IPanelManager* QueryPanelManager() override { return nullptr; }
+  IPanelManager* QueryPanelManager() override { return PanelManager(); }
 };
 
 class MainWindowImpl : public CPMUnknown<IMainWindow> {

@@ -10,6 +10,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "Panels.h"
 
 namespace rt {
 
@@ -57,7 +58,7 @@ bool ParseWorkspace(const std::string& fText, std::vector<std::pair<Implementati
   mxml_node_t* root = tree ? mxmlFindElement(tree, tree, "workspace", nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;
   bool good = root != nullptr;
   for (mxml_node_t* n = root ? mxmlGetFirstChild(root) : nullptr; n && good; n = mxmlGetNextSibling(n)) {
-    if (mxmlGetType(n) != MXML_ELEMENT) continue;
+    if (mxmlGetType(n) != MXML_ELEMENT || ReadPanel(n)) continue;
     const char* impl = mxmlElementGetAttr(n, "impl");
     std::vector<uint8_t> bytes;
     good = strcmp(mxmlGetElement(n), "data") == 0 && impl && ParseHex(mxmlGetOpaque(n) ? mxmlGetOpaque(n) : "", bytes);
@@ -74,11 +75,13 @@ void ReadWorkspace(const std::wstring& fHostFolder) {
   std::wstring path = FileOf(fHostFolder);
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !s.mSessionDB) return;
   std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> parts;
+  ForgetSavedPanels();
   if (ParseWorkspace(ReadFileText(path), parts) && s.mSessionDB->RestoreBoss(s.mWorkspaceUID, parts)) {
     Journal::Line("workspace-read");
     s.mSessionDB->SetModified(false);
     return;
   }
+  ForgetSavedPanels();
   Journal::Line("workspace-unreadable");
   MoveFileExW(path.c_str(), (path + L".damaged").c_str(), MOVEFILE_REPLACE_EXISTING);
 }
@@ -94,6 +97,7 @@ bool WriteWorkspace(const std::wstring& fHostFolder) {
     mxmlElementSetAttr(data, "impl", Hex(part.first.Get()).c_str());
     mxmlNewOpaque(data, HexBytes(part.second).c_str());
   }
+  SavePanels(root);
   mxmlSetWrapMargin(0);
   char* text = mxmlSaveAllocString(tree, MXML_NO_CALLBACK);
   mxmlDelete(tree);

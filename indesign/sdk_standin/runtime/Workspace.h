@@ -1,6 +1,7 @@
 #pragma once
 // The session workspace on disk: Workspace.xml in the program's folder, each persistent
-// implementation of the workspace boss as <data impl="0x...">, its stream in hex.
+// implementation of the workspace boss as <data impl="0x...">, its stream in hex, and the
+// panel manager's panels as <panel> elements.
 #include <string>
 
 namespace rt {

@@ -53,6 +53,9 @@ public:
   // Shutdown in reverse: workspace written, palette manager and start-up services shut down.
   static void StopServices();
   static void UnloadPlugins();  // Unload, then FreeLibrary
+  // Puts the shown panels on screen above the main window, once that is shown: those restored
+  // at start-up wait for it.
+  static void RaisePanels();
 
   // Works off the schedule queue; true when a command ran.
   static bool RunIdle();
