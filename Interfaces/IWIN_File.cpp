@@ -1,7 +1,13 @@
 #include "IWIN_File.h"
 
 #include "IWIN_FileSystemItem.h"
+#include "UOS_FileSystem.h"
 #include "UWString.h"
+
+namespace {
+// The path in the long form the system takes at any length.
+std::wstring SystemPath(CWString& fPath) { return OS_LongPathW(std::wstring(fPath.Get() ? fPath.Get() : L"")); }
+}  // namespace
 
 IWIN_File::IWIN_File() : mItem(nullptr), mHandle(nullptr) {}
 
@@ -41,7 +47,7 @@ int16 IWIN_File::Create() {
   CWString path;
   int16 err = PathOfItem(path, 0);
   if (err) return err;
-  HANDLE h = CreateFileW((LPCWSTR)path.Get(), 0, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), 0, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   CloseHandle(h);
   return errNoErr;
@@ -63,7 +69,7 @@ int16 IWIN_File::Open(int32, int32 fMode) {
     case kFileOpenAttributes: flags = FILE_ATTRIBUTE_READONLY; break;
     default: break;
   }
-  HANDLE h = CreateFileW((LPCWSTR)path.Get(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   mHandle = h;
   return errNoErr;

@@ -10,9 +10,14 @@
 
 #include "IUNI_WString.h"
 #include "IWIN_DateTime.h"
+#include "UOS_FileSystem.h"
 #include "UOS_HelpTools.h"
 
 namespace {
+// Every path reaches the system in its long form, so a tree deeper than 260 characters is
+// walked, tested and copied like any other.
+std::wstring Sys(const std::wstring& fPath) { return OS_LongPathW(fPath); }
+
 std::wstring TextOf(IUNI_WString* fText) {
   if (!fText || !fText->Get()) return std::wstring();
   return std::wstring(fText->Get());
@@ -116,20 +121,20 @@ struct TreeCopy {
   bool writeFailed = false;
 
   void CopyFileOver(const std::wstring& fFrom, const std::wstring& fTo) {
-    DWORD attrs = GetFileAttributesW(fTo.c_str());
+    DWORD attrs = GetFileAttributesW(Sys(fTo).c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
-      SetFileAttributesW(fTo.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
-    if (CopyFileW(fFrom.c_str(), fTo.c_str(), FALSE)) copiedAny = true;
+      SetFileAttributesW(Sys(fTo).c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
+    if (CopyFileW(Sys(fFrom).c_str(), Sys(fTo).c_str(), FALSE)) copiedAny = true;
     else writeFailed = true;
   }
 
   void Folder(const std::wstring& fFrom, const std::wstring& fTo) {
-    if (!CreateDirectoryW(fTo.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!CreateDirectoryW(Sys(fTo).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
       writeFailed = true;
       return;
     }
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((fFrom + L"\\*").c_str(), &fd);
+    HANDLE h = FindFirstFileW(Sys((fFrom + L"\\*")).c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return;
     do {
       if (IsDotName(fd.cFileName)) continue;
@@ -201,7 +206,7 @@ int16 IWIN_FileSystemItem::SetPath(IUNI_WString* fPath, int32, int32) {
 
 bool IWIN_FileSystemItem::IsFolder() {
   if (mEntryKind) return mEntryKind == 2;
-  DWORD attrs = GetFileAttributesW(mPath.c_str());
+  DWORD attrs = GetFileAttributesW(Sys(mPath).c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES) return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
   return EndsWithBackslash(mPath);  // a path that does not exist is a folder only when it says so
 }
@@ -293,14 +298,14 @@ int16 IWIN_FileSystemItem::GetExtension(IUNI_WString* fOut) {
 }
 
 int16 IWIN_FileSystemItem::Delete() {
-  return DeleteFileW(Current()->mPath.c_str()) ? 0 : LastError();
+  return DeleteFileW(Sys(Current()->mPath).c_str()) ? 0 : LastError();
 }
 
 int16 IWIN_FileSystemItem::Move(IUNI_WString* fNewPath) {
   if (!fNewPath) return 29007;
   IWIN_FileSystemItem* item = Current();
   std::wstring to = TextOf(fNewPath);
-  if (!MoveFileExW(item->mPath.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED)) return LastError();
+  if (!MoveFileExW(Sys(item->mPath).c_str(), Sys(to).c_str(), MOVEFILE_COPY_ALLOWED)) return LastError();
   item->mPath = to;
   item->mAttributes = 0;
   return 0;
@@ -309,14 +314,14 @@ int16 IWIN_FileSystemItem::Move(IUNI_WString* fNewPath) {
 int16 IWIN_FileSystemItem::Rename(IUNI_WString* fNewPath) { return Move(fNewPath); }
 
 int16 IWIN_FileSystemItem::CreateFolder() {
-  return CreateDirectoryW(Current()->mPath.c_str(), nullptr) ? 0 : LastError();
+  return CreateDirectoryW(Sys(Current()->mPath).c_str(), nullptr) ? 0 : LastError();
 }
 
 int16 IWIN_FileSystemItem::DeleteFolder(int16 bContents) {
   std::wstring path = Current()->mPath;
   if (path.size() < 5) return 0;  // never a drive root
   if (bContents) DeleteTree(path);
-  return RemoveDirectoryW(StripTrailingBackslashes(path).c_str()) ? 1 : 0;
+  return RemoveDirectoryW(Sys(StripTrailingBackslashes(path)).c_str()) ? 1 : 0;
 }
 
 int16 IWIN_FileSystemItem::CopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fNewName) {
@@ -325,7 +330,7 @@ int16 IWIN_FileSystemItem::CopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fN
   std::wstring to = target->FolderText() + L"\\" + LastComponent(target->mPath);
   std::wstring name = TextOf(fNewName);
   if (!name.empty()) to = ReplaceLastComponent(to, name);
-  return CopyFileW(Current()->mPath.c_str(), to.c_str(), FALSE) ? 0 : LastError();
+  return CopyFileW(Sys(Current()->mPath).c_str(), Sys(to).c_str(), FALSE) ? 0 : LastError();
 }
 
 int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fNewName) {
@@ -340,7 +345,7 @@ int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* f
 
   // The copy runs on the file API: no command line for a path to change, no prompt to hang on.
   std::wstring from = StripTrailingBackslashes(source->mPath);
-  DWORD attrs = GetFileAttributesW(from.c_str());
+  DWORD attrs = GetFileAttributesW(Sys(from).c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES || to.empty()) return 4;
   TreeCopy copy;
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) copy.Folder(from, to);
@@ -351,7 +356,7 @@ int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* f
 int16 IWIN_FileSystemItem::GetModificationDate(IWIN_DateTime* fOut) {
   if (!fOut) return 29007;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Current()->mPath.c_str(), GetFileExInfoStandard, &data)) return LastError();
+  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return LastError();
   SYSTEMTIME utc;
   if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc)) return LastError();
   return fOut->SetFromUniversalTime(&utc);
@@ -374,14 +379,14 @@ int16 IWIN_FileSystemItem::GetAttributes(int32* fOut) {
     *fOut = item->mAttributes;
     return 0;
   }
-  DWORD attrs = GetFileAttributesW(item->mPath.c_str());
+  DWORD attrs = GetFileAttributesW(Sys(item->mPath).c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return LastError();
   *fOut = AttributesOf(attrs, item->mPath, false);
   return 0;
 }
 
 int16 IWIN_FileSystemItem::Touch() {
-  HANDLE h = CreateFileW(Current()->mPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE h = CreateFileW(Sys(Current()->mPath).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   FILETIME now;
@@ -394,7 +399,7 @@ int16 IWIN_FileSystemItem::Touch() {
 int16 IWIN_FileSystemItem::GetSize(int64* fOut) {
   if (!fOut) return 29007;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Current()->mPath.c_str(), GetFileExInfoStandard, &data)) return LastError();
+  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return LastError();
   *fOut = ((int64)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   return 0;
 }
@@ -409,7 +414,7 @@ int16 IWIN_FileSystemItem::StartScan(int32 fFlags) {
   if (!EndsWithBackslash(mScanFolder)) mScanFolder += L'\\';
   mScanFlags = fFlags;
   WIN32_FIND_DATAW* fd = static_cast<WIN32_FIND_DATAW*>(mFindData);
-  HANDLE h = FindFirstFileW((mScanFolder + L"*.*").c_str(), fd);
+  HANDLE h = FindFirstFileW(Sys((mScanFolder + L"*.*")).c_str(), fd);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   mFind = h;
   mFindPending = true;  // the first record is an entry like any other (at a drive root it is real)
@@ -551,16 +556,16 @@ void IWIN_FileSystemItem::DeleteTree(const std::wstring& fFolder) {
   std::wstring folder = fFolder;
   if (!EndsWithBackslash(folder)) folder += L'\\';
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((folder + L"*.*").c_str(), &fd);
+  HANDLE h = FindFirstFileW(Sys((folder + L"*.*")).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return;
   do {
     if (IsDotName(fd.cFileName)) continue;
     std::wstring path = folder + fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       DeleteTree(path);
-      RemoveDirectoryW(path.c_str());
+      RemoveDirectoryW(Sys(path).c_str());
     } else {
-      DeleteFileW(path.c_str());
+      DeleteFileW(Sys(path).c_str());
     }
   } while (FindNextFileW(h, &fd));
   FindClose(h);

@@ -3,7 +3,9 @@
 #include "UOS_FileSystem.h"
 
 #include <cstring>
+#include <cwchar>
 #include <new>
+#include <string>
 
 IWIN_FolderScan::IWIN_FolderScan()
     : mFlags(0), mFind(INVALID_HANDLE_VALUE), mFoundUnread(0), mKind(0), mPending(nullptr),
@@ -30,16 +32,35 @@ void IWIN_FolderScan::Start(const char* fFolder, int32 fFlags) {
   n = mFolder.GetLength();
   if (n == 0 || mFolder.GetAt(n - 1) != '\\') mFolder.Append("\\");
 
-  CString pattern(mFolder);
-  pattern.Append("*.*");
-  mFind = FindFirstFileExA(pattern.Get(), FindExInfoBasic, &mFound, FindExSearchNameMatch, nullptr,
+  std::wstring pattern = OS_LongPathW(mFolder.Get()) + L"*.*";
+  mFind = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &mFound, FindExSearchNameMatch, nullptr,
                            FIND_FIRST_EX_LARGE_FETCH);
   // At a drive root the first entry is a real one, so it is reported like every other.
   mFoundUnread = mFind != INVALID_HANDLE_VALUE;
 }
 
-static bool IsDotEntry(const char* fName) {
-  return strcmp(fName, ".") == 0 || strcmp(fName, "..") == 0;
+static bool IsDotEntry(const wchar_t* fName) {
+  return wcscmp(fName, L".") == 0 || wcscmp(fName, L"..") == 0;
+}
+
+bool IWIN_FolderScan::TakeName() {
+  std::string name;
+  bool named = OS_NarrowText(mFound.cFileName, name);
+  if (!named) {
+    // The short name is plain ASCII, and the system takes it wherever it takes the long one.
+    std::wstring full = OS_LongPathW(mFolder.Get()) + mFound.cFileName;
+    wchar_t shortPath[MAX_PATH * 4];
+    DWORD units = GetShortPathNameW(full.c_str(), shortPath, sizeof shortPath / sizeof shortPath[0]);
+    if (units > 0 && units < sizeof shortPath / sizeof shortPath[0]) {
+      const wchar_t* leaf = wcsrchr(shortPath, L'\\');
+      std::string shortName;
+      named = OS_NarrowText(leaf ? leaf + 1 : shortPath, shortName) && shortName != name;
+      if (named) name = shortName;
+    }
+  }
+  mPath.Assign(mFolder.Get());
+  mPath.Append(name.c_str());
+  return named;
 }
 
 int16 IWIN_FolderScan::Next() {
@@ -56,13 +77,13 @@ int16 IWIN_FolderScan::Next() {
   for (;;) {
     if (mFoundUnread)
       mFoundUnread = 0;
-    else if (!FindNextFileA(mFind, &mFound))
+    else if (!FindNextFileW(mFind, &mFound))
       return 0;
     if (!IsDotEntry(mFound.cFileName)) break;
   }
-  mPath.Assign(mFolder.Get());
-  mPath.Append(mFound.cFileName);
-  if (mFound.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+  if (!TakeName()) {
+    mKind = kFolderScanUnnamed;
+  } else if (mFound.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     mKind = kFolderScanFolder;
     if (mFlags & kFolderScanDescend) {
       // The folder is reported now, its contents from the next call on. A child that cannot be

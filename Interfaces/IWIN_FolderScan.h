@@ -2,7 +2,10 @@
 // IWIN_FolderScan (factory type 17): walks the entries of one folder, and with flag bit 0 of
 // all its subfolders too, one entry per Next, depth first in the order the system returns
 // them; each folder is reported before its contents. Narrow (system code page) paths; the
-// folder may be a framework path (":PREF:", ":TEMP:", module-relative colon paths).
+// folder may be a framework path (":PREF:", ":TEMP:", module-relative colon paths). The walk
+// itself runs on the wide calls with long-path names, so nothing below 260 characters is lost.
+// An entry whose name has no form in the code page is reported by its short name; when the
+// system has none either, it is reported as kind 3 with "?" in place of what cannot be written.
 #include <windows.h>
 
 #include "UString.h"
@@ -11,7 +14,8 @@
 enum {
   kFolderScanDescend = 1,  // Start flag: enter subfolders
   kFolderScanFile = 1,     // GetKind answers
-  kFolderScanFolder = 2
+  kFolderScanFolder = 2,
+  kFolderScanUnnamed = 3   // a name the code page cannot carry (see above)
 };
 
 class IWIN_FolderScan : public virtual CZFKObject {
@@ -33,11 +37,12 @@ public:
 
 private:
   IWIN_FolderScan* Current();  // the deepest walking scanner
+  bool TakeName();             // sets the current path from the found entry; false when unnamed
 
   CString mFolder;  // ends in a backslash once started
   int32 mFlags;
   HANDLE mFind;
-  WIN32_FIND_DATAA mFound;
+  WIN32_FIND_DATAW mFound;
   int16 mFoundUnread;  // the entry that opening the search returned is still to be reported
   CString mPath;
   int32 mKind;

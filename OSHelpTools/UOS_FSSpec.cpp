@@ -95,7 +95,10 @@ int16 COS_FSSpec::GoToParent() {
   int32 slash = -1;
   for (int32 i = length - 1; i >= 1; --i)
     if (mPath.GetAt(i) == '\\') { slash = i; break; }
-  if (slash < 1) return 0;
+  if (slash < 1) {
+    if (length > 0) mPath.Append("\\");  // the root keeps its backslash: "Z:\", never "Z:"
+    return 0;
+  }
   mPath.CutRight(length - slash - 1);
   return 1;
 }
@@ -103,14 +106,13 @@ int16 COS_FSSpec::GoToParent() {
 int16 COS_FSSpec::SetPath(const char* fText) {
   CString text(fText ? fText : "");
   if (text.GetLength() >= 3 && text.GetAt(2) == ':') text.ReplaceAll(0, ":", "\\", 0);
+  // Counted first and cut once, so a long run of steps costs linear time.
   int32 steps = 0;
-  while (strncmp(text.Get(), "..\\", 3) == 0) {
-    text.DeleteLeft(3);
-    ++steps;
-  }
+  while (strncmp(text.Get() + 3 * steps, "..\\", 3) == 0) ++steps;
+  text.DeleteLeft(3 * steps);
   EnsureTrailingBackslash(mPath);
   for (int32 i = 0; i < steps; ++i)
-    if (!GoToParent()) return 29022;
+    if (!GoToParent()) return errPathAboveRoot;
   mPath.Append(text.Get());
   return 0;
 }

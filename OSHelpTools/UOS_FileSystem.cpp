@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <cwctype>
 #include <new>
 
 #include "UOS_FSSpec.h"
@@ -25,7 +26,7 @@ void ReplaceRoot(CString& text, CString folder) {
 
 }  // namespace
 
-COS_FileSystem::COS_FileSystem(const char* fPath) : mPath(nullptr), mOwned(1) {
+COS_FileSystem::COS_FileSystem(const char* fPath) : mPath(nullptr), mOwned(1), mError(0) {
   mPath = new (std::nothrow) CString(fPath ? fPath : "");
   if (ZFK_CheckNewObject(mPath, __FILE__, __LINE__)) {
     mConstructFailed = 1;
@@ -35,7 +36,7 @@ COS_FileSystem::COS_FileSystem(const char* fPath) : mPath(nullptr), mOwned(1) {
   Resolve();
 }
 
-COS_FileSystem::COS_FileSystem(CString* fPath) : mPath(fPath), mOwned(0) {
+COS_FileSystem::COS_FileSystem(CString* fPath) : mPath(fPath), mOwned(0), mError(0) {
   if (!mPath) {
     ZFK_SetLastError(errPointerNULL);
     mConstructFailed = 1;
@@ -56,14 +57,18 @@ int16 COS_FileSystem::Resolve() {
     mConstructFailed = 1;
     return 0;
   }
-  CString& text = *mPath;
+  mError = ResolveText(*mPath);
+  return mError;
+}
+
+int16 COS_FileSystem::ResolveText(CString& text) {
   COS_ZFKMain* app = ZFK_GetMainApp();
   if (StartsWith(text.Get(), "..")) {
     ReplaceColons(text);
     COS_FSSpec spec(app ? app->GetModuleFolder().Get() : "");
-    spec.SetPath(text.Get());
+    int16 err = spec.SetPath(text.Get());
     text = spec.GetPath();
-    return 0;
+    return err;
   }
   if (text.GetLength() > 0 && text.GetAt(0) == ':') ReplaceColons(text);
   if (text.GetLength() == 0 || text.GetAt(0) != '\\') return 0;
@@ -106,5 +111,55 @@ int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
 int16 ZFK_ResolvePath(const char* fPath, CString& fResolved) {
   fResolved.Assign(fPath ? fPath : "");
   COS_FileSystem fs(&fResolved);
-  return fs.mConstructFailed ? errConstructFailed : 0;
+  return fs.mConstructFailed ? errConstructFailed : fs.GetError();
+}
+
+std::wstring OS_LongPathW(const char* fWindowsPath) {
+  const char* text = fWindowsPath ? fWindowsPath : "";
+  int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (units <= 1) return std::wstring();
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units);
+  wide.resize(static_cast<size_t>(units - 1));
+  return OS_LongPathW(wide);
+}
+
+std::wstring OS_LongPathW(const std::wstring& fWindowsPath) {
+  const std::wstring& p = fWindowsPath;
+  bool drive = p.size() >= 3 && iswalpha(p[0]) && p[1] == L':' && (p[2] == L'\\' || p[2] == L'/');
+  bool unc = p.size() >= 3 && (p[0] == L'\\' || p[0] == L'/') && (p[1] == L'\\' || p[1] == L'/') &&
+             p[2] != L'?' && p[2] != L'.';
+  if (!drive && !unc) return p;
+  DWORD units = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+  if (units == 0) return p;
+  std::wstring full(units, L'\0');
+  units = GetFullPathNameW(p.c_str(), units, &full[0], nullptr);
+  full.resize(units);
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+bool OS_NarrowText(const std::wstring& fWide, std::string& fOut) {
+  fOut.clear();
+  if (fWide.empty()) return true;
+  BOOL lossy = FALSE;
+  int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, fWide.c_str(), (int)fWide.size(), nullptr, 0,
+                                  nullptr, &lossy);
+  fOut.assign(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, fWide.c_str(), (int)fWide.size(), &fOut[0], bytes, nullptr,
+                      &lossy);
+  return !lossy;
+}
+
+bool OS_IsDeviceName(const std::wstring& fPath) {
+  size_t start = fPath.find_last_of(L"\\/:");
+  std::wstring name = fPath.substr(start == std::wstring::npos ? 0 : start + 1);
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && (name.back() == L' ')) name.pop_back();
+  for (wchar_t& c : name) c = towupper(c);
+  static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+  for (const wchar_t* device : kDevices)
+    if (name == device) return true;
+  return name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0) &&
+         name[3] >= L'1' && name[3] <= L'9';
 }

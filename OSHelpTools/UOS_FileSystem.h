@@ -3,6 +3,8 @@
 // folder), colon-separated module-relative paths, "..\" paths and plain Windows paths.
 // COS_FileSystem turns one into a Windows path; OS_GetSpecialFolder resolves the Windows folder
 // tokens ("%SysUserPreferences%", "%SysTemporary%", ...).
+#include <string>
+
 #include "UZFKObject.h"
 #include "UZFKTypes.h"
 
@@ -18,18 +20,37 @@ public:
   COS_FileSystem(const COS_FileSystem&) = delete;
   COS_FileSystem& operator=(const COS_FileSystem&) = delete;
 
+  // 0, or 29022 when a "..\" path climbs above its root; the path is then that root.
   int16 Resolve();
+  int16 GetError() const { return mError; }  // the answer of the last Resolve (the constructor's)
   CString* GetPath() const { return mPath; }
   const char* GetText() const;
 
 private:
+  int16 ResolveText(CString& fText);
+
   CString* mPath;
   int16 mOwned;
+  int16 mError;
 };
 
 // Resolves a whole-text, case-sensitive folder token into fFolder; -43 for any other text or
 // when the system query fails.
 int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken);
 
-// Resolves a framework path into a Windows path (the shortcut over COS_FileSystem).
+// Resolves a framework path into a Windows path (the shortcut over COS_FileSystem): 0, 29022
+// when it climbs above its root, or 29000 when the resolver cannot be made.
 int16 ZFK_ResolvePath(const char* fPath, CString& fResolved);
+
+// A Windows path in the form the wide file calls take at any length: a narrow path is read in
+// the system code page, and an absolute path is made whole ("." and ".." taken out, "/" turned
+// into "\") and gets the long-path prefix ("\\?\" or "\\?\UNC\"). A relative or prefixed path
+// passes unchanged.
+std::wstring OS_LongPathW(const char* fWindowsPath);
+std::wstring OS_LongPathW(const std::wstring& fWindowsPath);
+// Back from a wide name to the system code page: false when a character has no narrow form
+// (the text then holds "?" in its place).
+bool OS_NarrowText(const std::wstring& fWide, std::string& fOut);
+// True when the last component names a DOS device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
+// any extension): the system opens those anywhere, but they are no files.
+bool OS_IsDeviceName(const std::wstring& fPath);

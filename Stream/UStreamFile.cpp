@@ -2,6 +2,8 @@
 
 #include "UZFKTrace.h"
 
+#include <cstdint>
+
 CStreamFile::CStreamFile(const char* path, uint32 modeBits)
     : CStream(modeBits), mFile(path), mLength(0), mPos(0) {
   if (mFile.mConstructFailed) mConstructFailed = 1;
@@ -17,7 +19,13 @@ int16 CStreamFile::OpenRead(const char* path) {
     ZFK_SetLastError(err);
     return 0;
   }
-  mLength = mFile.GetEOF();
+  int64 length = mFile.GetEOF();
+  if (length > INT32_MAX) {  // a stream's positions are 32-bit: refused, never read in part
+    mFile.Close();
+    ZFK_SetLastError(errMemory);
+    return 0;
+  }
+  mLength = static_cast<int32>(length);
   mPos = 0;
   ReadHeader();
   return 1;
@@ -33,7 +41,9 @@ int16 CStreamFile::OpenWrite(const char* path) {
     return WriteHeader();
   }
   if (mFile.Create("ZFK2", "XRES") || mFile.Open(3)) return 0;
-  mLength = mFile.GetEOF();
+  int64 length = mFile.GetEOF();
+  if (length > INT32_MAX) return 0;
+  mLength = static_cast<int32>(length);
   if (!WriteHeader()) return 0;
   if (mLength < mPos) mLength = mPos;
   return SetPos(mLength);

@@ -64,9 +64,17 @@ int16 ItemFor(Made<IWIN_FileSystemItem>& fItem, const uchar16* fPath) {
   return fItem->SetPath(&path.mString, 0, 0);
 }
 
-bool HasAttributes(const char* fWindowsPath) {
-  return fWindowsPath && GetFileAttributesA(fWindowsPath) != INVALID_FILE_ATTRIBUTES;
+// The attributes of a Windows path of any length; INVALID_FILE_ATTRIBUTES for a device name.
+DWORD AttributesOf(const char* fWindowsPath) {
+  std::wstring path = OS_LongPathW(fWindowsPath);
+  if (path.empty() || OS_IsDeviceName(path)) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(path.c_str());
 }
+
+bool HasAttributes(const char* fWindowsPath) { return AttributesOf(fWindowsPath) != INVALID_FILE_ATTRIBUTES; }
+
+// A framework path resolved into a Windows path; false when it climbs above its root.
+bool Resolved(const char* fPath, CString& fOut) { return ZFK_ResolvePath(fPath ? fPath : "", fOut) == 0; }
 
 // The existence test shared by the caller and its worker. Whoever lets go of it last frees
 // it, so a caller that stops waiting never leaves the worker writing into freed memory, and
@@ -163,18 +171,21 @@ int16 WriteBytesW(CWString& fPath, const void* fBytes, int32 fCount, bool fCheck
   }
   int16 closed = file->Close();
   if (!err) err = closed;
-  if (!err && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!err && !MoveFileExW(OS_LongPathW(temporary).c_str(), OS_LongPathW(target).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     err = (int16)GetLastError();
-  if (err) DeleteFileW(temporary.c_str());
+  if (err) DeleteFileW(OS_LongPathW(temporary).c_str());
   return err;
 }
 
-// The separator of a narrow path: a backslash for Windows paths, else the colon.
-char SeparatorOf(const char* fPath) {
-  size_t n = strlen(fPath);
-  if (n >= 1 && fPath[0] == '\\') return '\\';
-  if (n >= 3 && fPath[1] == ':' && fPath[2] == '\\') return '\\';
-  return ':';
+// The separators of a path: a Windows path (one holding a backslash, relative ones too, or
+// starting with "/" or "X:/") takes both slashes, whatever mix it uses; a colon path the colon.
+const char* SeparatorsOf(const std::string& fPath) {
+  if (fPath.find('\\') != std::string::npos || (!fPath.empty() && fPath[0] == '/') ||
+      (fPath.size() >= 3 && fPath[1] == ':' && fPath[2] == '/'))
+    return "\\/";
+  if (fPath.find(':') != std::string::npos) return ":";
+  return "/";
 }
 
 uint32 gTempCounter = 0;
@@ -182,8 +193,7 @@ uint32 gTempCounter = 0;
 
 int16 ZFK_FileExists(const char* fPath) {
   CString resolved;
-  ZFK_ResolvePath(fPath ? fPath : "", resolved);
-  return HasAttributes(resolved.Get()) ? 1 : 0;
+  return Resolved(fPath, resolved) && HasAttributes(resolved.Get()) ? 1 : 0;
 }
 
 int16 ZFK_FileCanOpen(const char* fPath, int16 bReadOnly) {
@@ -213,11 +223,11 @@ int16 ZFK_FolderExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutE
 int16 ZFK_CanWriteFolder(const char* fPath) {
   // Tested by writing: an existing but read-only folder, or a file, is not writable.
   CString folder;
-  ZFK_ResolvePath(fPath ? fPath : "", folder);
-  DWORD attrs = GetFileAttributesA(folder.Get());
+  if (!Resolved(fPath, folder)) return 0;
+  DWORD attrs = AttributesOf(folder.Get());
   if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return 0;
   CString probe;
-  ZFK_MakeTempFileName(folder.Get(), probe, "_TestData_");
+  if (ZFK_MakeTempFileName(folder.Get(), probe, "_TestData_") != 0) return 0;
   CString text;
   text.Assign("_TestData_");
   if (ZFK_FileWrite(probe.Get(), text, "CWIE") != 0) return 0;
@@ -227,15 +237,15 @@ int16 ZFK_CanWriteFolder(const char* fPath) {
 int16 ZFK_FileDelete(const char* fPath) {
   CMethodTrace trace("ZFK_FileDelete", nullptr, nullptr, __FILE__, __LINE__);
   CString resolved;
-  ZFK_ResolvePath(fPath ? fPath : "", resolved);
-  if (DeleteFileA(resolved.Get())) return 1;
+  if (Resolved(fPath, resolved) && DeleteFileW(OS_LongPathW(resolved.Get()).c_str())) return 1;
   ZFK_TracePrintf("iErr=%ld%s", (long)GetLastError(), "\r\n");
   return 0;
 }
 
 int16 ZFK_FileRename(const char* fNewPath, const char* fOldPath) {
   if (!fNewPath || !fOldPath) return -1;
-  return rename(fOldPath, fNewPath) == 0 ? 0 : -1;
+  // As the C library's rename: an existing target is not replaced.
+  return MoveFileExW(OS_LongPathW(fOldPath).c_str(), OS_LongPathW(fNewPath).c_str(), 0) ? 0 : -1;
 }
 
 int16 ZFK_CreateFolder(const char* fPath) {
@@ -317,20 +327,27 @@ int16 ZFK_WriteHandleToFileW(CWString& fPath, COS_Handle& fBytes) {
 }
 
 int16 ZFK_MakeTempFileName(const char* fFolder, CString& fOut, const char* fName) {
-  for (;;) {
-    char candidate[1024];
-    snprintf(candidate, sizeof candidate, "%s%s%s%lx", fFolder ? fFolder : "", "\\", fName ? fName : "tmp",
-             (unsigned long)gTempCounter++);
-    ZFK_ResolvePath(candidate, fOut);
+  // A folder where this many names are taken is not worth more tries.
+  enum { kMaxTries = 1000 };
+  for (int32 i = 0; i < kMaxTries; ++i) {
+    char counter[16];
+    snprintf(counter, sizeof counter, "%lx", (unsigned long)gTempCounter++);
+    CString candidate(fFolder ? fFolder : "");
+    candidate.Append("\\");
+    candidate.Append(fName ? fName : "tmp");
+    candidate.Append(counter);
+    int16 err = ZFK_ResolvePath(candidate.Get(), fOut);
+    if (err) return err;
     if (!HasAttributes(fOut.Get())) return 0;
   }
+  return errFailed;
 }
 
 int16 ZFK_GetFileName(CString& fPath, CString* fOut) {
   std::string path = fPath.Get() ? fPath.Get() : "";
-  char separator = SeparatorOf(path.c_str());
-  if (!path.empty() && path.back() == separator) path.pop_back();  // a separator at the end is ignored
-  size_t cut = path.find_last_of(separator);
+  const char* separators = SeparatorsOf(path);
+  if (!path.empty() && strchr(separators, path.back())) path.pop_back();  // a separator at the end is ignored
+  size_t cut = path.find_last_of(separators);
   if (cut == std::string::npos) return 0;
   std::string name = path.substr(cut + 1);
   (fOut ? *fOut : fPath).Assign(name.c_str());
@@ -339,13 +356,14 @@ int16 ZFK_GetFileName(CString& fPath, CString* fOut) {
 
 int16 ZFK_GetFileNameW(CWString& fPath, CWString* fOut, int16 bBackslash) {
   std::wstring path = fPath.Get() ? fPath.Get() : L"";
-  wchar_t separator = L'\\';
+  std::wstring separators = L"\\/";
   if (!bBackslash) {
     CString narrow;
     narrow.Assign(fPath->GetAnsi());
-    separator = (wchar_t)SeparatorOf(narrow.Get());
+    const char* found = SeparatorsOf(narrow.Get());
+    separators.assign(found, found + strlen(found));
   }
-  size_t cut = path.find_last_of(separator);
+  size_t cut = path.find_last_of(separators);
   if (cut == std::wstring::npos) return 0;
   std::wstring name = path.substr(cut + 1);  // empty when the path ends with the separator
   (fOut ? *fOut : fPath).Assign(name.c_str(), (int32)name.size());

@@ -33,8 +33,12 @@ int16 ZFK_FileWriteW(CString& fText, CWString& fPath);
 int16 ZFK_WriteHandleToFileW(CWString& fPath, COS_Handle& fBytes);
 
 // Names and paths.
-int16 ZFK_MakeTempFileName(const char* fFolder, CString& fOut, const char* fName);  // 0
-int16 ZFK_GetFileName(CString& fPath, CString* fOut);  // 1 and the last component, 0 without separator
+// A name in the folder that no entry has yet: 0, 29022 for a folder above its root, or 29003
+// when a thousand names in a row are taken.
+int16 ZFK_MakeTempFileName(const char* fFolder, CString& fOut, const char* fName);
+// 1 and the last component, 0 without separator. A Windows path (one with a backslash, relative
+// ones too) is cut at either slash, whatever mix it holds; a colon path at its colons.
+int16 ZFK_GetFileName(CString& fPath, CString* fOut);
 int16 ZFK_GetFileNameW(CWString& fPath, CWString* fOut, int16 bBackslash);
 void ZFK_GetFolderPathW(CWString& fPath, CWString* fOut);
 void ZFK_RemoveExtensionW(CWString& fPath);

@@ -10,8 +10,24 @@
 #include <io.h>
 
 #include <cstdarg>
+#include <cstdint>
+#include <string>
 
 namespace {
+// The C library's file on a path of any length.
+FILE* OpenFile(const CString& path, const wchar_t* how) {
+  std::wstring wide = OS_LongPathW(const_cast<CString&>(path).Get());
+  return wide.empty() ? nullptr : _wfopen(wide.c_str(), how);
+}
+
+void DeleteFilePath(const CString& path) { DeleteFileW(OS_LongPathW(const_cast<CString&>(path).Get()).c_str()); }
+
+bool ReplaceFile(const CString& from, const CString& to) {
+  return MoveFileExW(OS_LongPathW(const_cast<CString&>(from).Get()).c_str(),
+                     OS_LongPathW(const_cast<CString&>(to).Get()).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 // Entry and leave lines of every file operation, under the operation's own name.
 class CFileLogScope {
 public:
@@ -45,7 +61,7 @@ int16 CFile::SetPath(const char* path) { return ZFK_ResolvePath(path ? path : ""
 
 int16 CFile::Create(const char*, const char*) {
   CFileLogScope log("CFile::Create");
-  FILE* f = fopen(mPath.Get(), "ab");  // append: an existing file keeps its contents
+  FILE* f = OpenFile(mPath, L"ab");  // append: an existing file keeps its contents
   if (!f) return errMemory;
   return fclose(f) == 0 ? errNoErr : errMemory;
 }
@@ -54,9 +70,9 @@ int16 CFile::Open(int16 mode) {
   CFileLogScope log("CFile::Open");
   if (ZFK_IsLogOn()) ZFK_LogCString(kLogValueLine, kLogSrcFileIO, __FILE__, __LINE__, "&mPath", &mPath);
   Close();
-  const char* how = mode == 1 ? "rb" : (mode >= 2 && mode <= 4) ? "r+b" : nullptr;
+  const wchar_t* how = mode == 1 ? L"rb" : (mode >= 2 && mode <= 4) ? L"r+b" : nullptr;
   if (!how) return errMemory;
-  mFile = fopen(mPath.Get(), how);
+  mFile = OpenFile(mPath, how);
   mWriteError = 0;
   mLastOpWrite = false;
   return mFile ? errNoErr : errMemory;
@@ -67,7 +83,7 @@ int16 CFile::OpenReplace() {
   Close();
   mTempPath.Assign(mPath.Get());
   mTempPath.Append("~");
-  mFile = fopen(mTempPath.Get(), "w+b");
+  mFile = OpenFile(mTempPath, L"w+b");
   mWriteError = 0;
   mLastOpWrite = false;
   if (!mFile) {
@@ -81,7 +97,7 @@ void CFile::Discard() {
   if (mFile && !mTempPath.IsNil()) {
     fclose(mFile);
     mFile = nullptr;
-    DeleteFileA(mTempPath.Get());
+    DeleteFilePath(mTempPath);
     mTempPath.Assign("");
   }
   Close();
@@ -98,10 +114,8 @@ int16 CFile::Close() {
   if (fclose(mFile) != 0 && !err) err = errIOError;
   mFile = nullptr;
   if (replacing) {
-    if (!err && !MoveFileExA(mTempPath.Get(), mPath.Get(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      err = errIOError;
-    if (err) DeleteFileA(mTempPath.Get());
+    if (!err && !ReplaceFile(mTempPath, mPath)) err = errIOError;
+    if (err) DeleteFilePath(mTempPath);
     mTempPath.Assign("");
   }
   mWriteError = 0;
@@ -194,40 +208,40 @@ int16 CFile::Printf(const char* format, ...) {
   return WriteString(text);
 }
 
-int32 CFile::GetEOF() {
+int64 CFile::GetEOF() {
   CFileLogScope log("CFile::GetEOF");
   if (!mFile) return 0;
-  long position = ftell(mFile);
-  fseek(mFile, 0, SEEK_END);
-  long size = ftell(mFile);
-  fseek(mFile, position, SEEK_SET);
+  int64 position = _ftelli64(mFile);
+  _fseeki64(mFile, 0, SEEK_END);
+  int64 size = _ftelli64(mFile);
+  _fseeki64(mFile, position, SEEK_SET);
   mLastOpWrite = false;
-  return size < 0 ? 0 : static_cast<int32>(size);
+  return size < 0 ? 0 : size;
 }
 
-int16 CFile::SetEOF(int32 size) {
+int16 CFile::SetEOF(int64 size) {
   CFileLogScope log("CFile::SetEOF");
   if (!mFile || size < 0 || fflush(mFile) != 0) return errIOError;
-  if (_chsize(_fileno(mFile), size) != 0) return errIOError;
+  if (_chsize_s(_fileno(mFile), size) != 0) return errIOError;
   // A position beyond the new end moves back to it, so the next write leaves no hole.
-  long position = ftell(mFile);
+  int64 position = _ftelli64(mFile);
   mLastOpWrite = false;
-  if (position > size && fseek(mFile, size, SEEK_SET) != 0) return errIOError;
+  if (position > size && _fseeki64(mFile, size, SEEK_SET) != 0) return errIOError;
   return errNoErr;
 }
 
-int16 CFile::SetFPos(int32 position) {
+int16 CFile::SetFPos(int64 position) {
   CFileLogScope log("CFile::SetFPos");
   if (!mFile || position < 0) return errIOError;
   mLastOpWrite = false;
-  return fseek(mFile, position, SEEK_SET) == 0 ? errNoErr : errIOError;
+  return _fseeki64(mFile, position, SEEK_SET) == 0 ? errNoErr : errIOError;
 }
 
-int32 CFile::GetFPos() {
+int64 CFile::GetFPos() {
   CFileLogScope log("CFile::GetFPos");
   if (!mFile) return 0;
-  long position = ftell(mFile);
-  return position < 0 ? 0 : static_cast<int32>(position);
+  int64 position = _ftelli64(mFile);
+  return position < 0 ? 0 : position;
 }
 
 int16 CFile::Flush() {
@@ -237,8 +251,9 @@ int16 CFile::Flush() {
 }
 
 int16 CFile::ReadAll(COS_Handle& out) {
-  int32 remaining = GetEOF() - GetFPos();
-  if (remaining < 0) remaining = 0;
+  int64 left = GetEOF() - GetFPos();
+  if (left > INT32_MAX) return errMemory;  // a memory block holds at most 2 GiB
+  int32 remaining = left < 0 ? 0 : static_cast<int32>(left);
   if (!out.SetSize(remaining) && remaining > 0) return errMemory;
   if (remaining == 0) return errNoErr;
   int32 count = remaining;

@@ -1,8 +1,9 @@
 #pragma once
 // The framework's byte file on the C library's buffered files, in the style of the classic file
 // calls (create with creator and type, open, read and write with a count in and out). Results are
-// 16-bit codes: -108 create or open failed, -39 nothing read, -36 size, position or write failed,
-// -47 not open for writing.
+// 16-bit codes: -108 create or open failed (or a file too large for a memory block), -39 nothing
+// read, -36 size, position or write failed, -47 not open for writing. Sizes and positions are
+// 64-bit; paths of any length are handed to the system in their long form.
 #include "UZFKObject.h"
 #include "UZFKTypes.h"
 #include "UString.h"
@@ -36,12 +37,12 @@ public:
   int16 Write(int32& count, const void* data);       // -36 when fewer bytes were written
   int16 WriteString(CString& text);
   int16 Printf(const char* format, ...);
-  int32 GetEOF();                  // file size (position kept); 0 when closed
-  int16 SetEOF(int32 size);        // -36 when the file cannot be cut or extended
-  int16 SetFPos(int32 position);   // -36 on failure
-  int32 GetFPos();
+  int64 GetEOF();                  // file size (position kept); 0 when closed
+  int16 SetEOF(int64 size);        // -36 when the file cannot be cut or extended
+  int16 SetFPos(int64 position);   // -36 on failure
+  int64 GetFPos();
   int16 Flush();                   // -36 when the buffers cannot be written
-  int16 ReadAll(COS_Handle& out);  // the bytes from the position to the end
+  int16 ReadAll(COS_Handle& out);  // the bytes from the position to the end; -108 over 2 GiB
 
   enum { kMaxLine = 65536 };
 

@@ -1,5 +1,6 @@
 #include "UFolderScan.h"
 
+#include "UOS_FileSystem.h"
 #include "UZFKTrace.h"
 
 CFolderScan::CFolderScan(const char* path, const char* filter, int16 flags)
@@ -16,5 +17,5 @@ CFolderScan::~CFolderScan() {}
 
 int32 CFolderScan::CreateDirectory(const char* path) {
   if (!path) return ERROR_INVALID_PARAMETER;
-  return ::CreateDirectoryA(path, nullptr) ? 0 : static_cast<int32>(GetLastError());
+  return ::CreateDirectoryW(OS_LongPathW(path).c_str(), nullptr) ? 0 : static_cast<int32>(GetLastError());
 }

@@ -25,6 +25,7 @@ enum : ZFKErr {
   errNegativeSize = 29010,
   errReadPastEnd = 29011,
   errTimeOut = 29012,
+  errPathAboveRoot = 29022,   // a "..\" path climbs above its root
   errUserCancelled = 29014,
   errNotImplemented = 29015,
   errBadStreamHeader = 29016,

@@ -65,16 +65,21 @@ build_sqlite() {
   cp "$gen/sqlite3.h" "$gen/sqlite3ext.h" "$PIX_DEPS/include/"
 }
 
+# Bumped whenever the recipe below changes, so that a cached library built by an older one is rebuilt.
+MXML_RECIPE=2
 build_mxml() {
-  [ -f "$PIX_DEPS/lib/libmxml.a" ] && return 0
+  local stamp="$PIX_DEPS/lib/libmxml.recipe"
+  [ -f "$PIX_DEPS/lib/libmxml.a" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$MXML_RECIPE" ] && return 0
   echo "setup: building Mini-XML for the target"
   local src; src=$(fetch_source mxml)
   local b="$PIX_DEPS/src/mxml-build"
   rm -rf "$b"; cp -r "$src" "$b"
+  # Its file code calls read and write but includes <unistd.h> only off Windows: io.h declares them.
   (cd "$b" && ./configure -q --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
-      --disable-shared --disable-threads >/dev/null && make -s libmxml.a >/dev/null)
+      CPPFLAGS="-include io.h" --disable-shared --disable-threads >/dev/null && make -s libmxml.a >/dev/null)
   mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include"
   cp "$b/libmxml.a" "$PIX_DEPS/lib/"; cp "$b/mxml.h" "$PIX_DEPS/include/"
+  echo "$MXML_RECIPE" >"$stamp"
 }
 
 build_jpeg() {

@@ -48,10 +48,21 @@ wine_env_down() {
   rm -f "$PIX_WINE/xvfb.pid" "$PIX_WINE/xvfb.display"
 }
 
-# Run directly: wine-env.sh up|down BUILD_DIR
+# An idle server left from earlier manual runs makes every start slower: a test run begins from a
+# fresh one (the display is kept).
+wine_env_fresh() {
+  wine_env_vars
+  if [ -d "$WINEPREFIX" ]; then
+    "$WINESERVER64" -k >/dev/null 2>&1 </dev/null || true
+    "$WINESERVER64" -w >/dev/null 2>&1 </dev/null || true
+  fi
+  wine_env_up
+}
+
+# Run directly: wine-env.sh up|fresh|down BUILD_DIR
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
   PIX_BUILD=$(cd "$2" && pwd)
   . "$(dirname "$0")/env.sh"
-  case $1 in up) wine_env_up ;; down) wine_env_down ;; *) echo "usage: wine-env.sh up|down BUILD_DIR" >&2; exit 2 ;; esac
+  case $1 in up) wine_env_up ;; fresh) wine_env_fresh ;; down) wine_env_down ;; *) echo "usage: wine-env.sh up|fresh|down BUILD_DIR" >&2; exit 2 ;; esac
 fi

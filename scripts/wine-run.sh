@@ -5,7 +5,8 @@
 # all with output on /dev/null, so that ctest's pipes are never inherited by them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${1:-}" = "--build" ]; then PIX_BUILD=$2; shift 2; fi
+# A relative build folder is taken from the current folder, as wine-env.sh takes it.
+if [ "${1:-}" = "--build" ]; then PIX_BUILD=$(cd "$2" && pwd); shift 2; fi
 . "$here/env.sh"
 . "$here/wine-env.sh"
 wine_env_up

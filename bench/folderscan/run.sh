@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 exe="$build/bench/folderscan/bench_folderscan.exe"
 [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 

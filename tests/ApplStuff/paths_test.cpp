@@ -5,6 +5,7 @@
 #include "TestHost.h"
 #include "UOS_FSSpec.h"
 #include "UOS_FileSystem.h"
+#include "UZFK_FileTools.h"
 #include "UnitApp.h"
 
 namespace {
@@ -45,9 +46,26 @@ TEST_F(PathsTest, ResolvesFrameworkPaths) {
       {"plain.txt", "plain.txt"},
       {"..\\..\\x", "C:\\a\\x"},
       {"..:x", "C:\\a\\b\\x"},
-      {"..\\..\\..\\..\\..\\x", "C:"},           // climbs above the root: the root, without the rest
+      {"..\\..\\..\\..\\..\\x", "C:\\"},         // climbs above the root: the root, without the rest
   };
   for (const Case& c : cases) EXPECT_EQ(Resolve(c.mIn), c.mOut) << c.mIn;
+}
+
+// Regression: a path above the root resolved to the bare drive "C:" with success, so the file
+// tests answered 1 for a missing file and temporary names were looked for without end.
+TEST_F(PathsTest, APathAboveTheRootIsAnError) {
+  CString out;
+  EXPECT_EQ(ZFK_ResolvePath("..\\..\\..\\..\\..\\missing.txt", out), errPathAboveRoot);
+  EXPECT_STREQ(out.Get(), "C:\\");
+  EXPECT_EQ(ZFK_FileExists("..\\..\\..\\..\\..\\missing.txt"), 0);
+  EXPECT_EQ(ZFK_FileExists("..\\..\\..\\..\\.."), 0);
+  CString temp;
+  EXPECT_EQ(ZFK_MakeTempFileName("..\\..\\..\\..", temp, "t"), errPathAboveRoot);
+  // 40,000 steps are counted in one pass (they took quadratic time).
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "..\\";
+  EXPECT_EQ(ZFK_ResolvePath((many + "x").c_str(), out), errPathAboveRoot);
+  EXPECT_EQ(ZFK_ResolvePath("..\\..\\x", out), 0);
 }
 
 TEST(FSSpec, WalksFolders) {
@@ -56,7 +74,7 @@ TEST(FSSpec, WalksFolders) {
   EXPECT_STREQ(folder.GetText(), "C:\\a\\");
   COS_FSSpec root("C:\\");
   EXPECT_EQ(root.GoToParent(), 0);
-  EXPECT_STREQ(root.GetText(), "C:");
+  EXPECT_STREQ(root.GetText(), "C:\\");  // the root keeps its backslash
   COS_FSSpec deep("C:\\a\\b\\c\\");
   EXPECT_EQ(deep.SetPath("..\\..\\x"), 0);
   EXPECT_STREQ(deep.GetText(), "C:\\a\\x");

@@ -250,6 +250,40 @@ TEST(FileSystemItem, FolderTreesAreCopiedWithoutACommandLine) {
   SetFileAttributesA(dir.File("dest\\a b.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Regression: paths went to the system without the long-path prefix, so nothing below 260
+// characters could be walked, sized or copied.
+TEST(FileSystemItem, WalksTestsAndCopiesBelow260Characters) {
+  TestTempDir dir;
+  std::string deep = TestMakeDeepFolder(dir.Path(), 300);
+  ASSERT_FALSE(deep.empty());
+  std::string leaf = "Bild_\xe9t\xe9.tif";  // "Bild_été.tif"
+  ASSERT_TRUE(TestWriteText(deep + "\\" + leaf, "12345"));
+  std::wstring wideDeep = TestWideText(deep), wideLeaf = TestWideText(leaf);
+
+  Item walker(TestWideText(dir.Path()));
+  std::vector<std::wstring> seen = Walk(walker, kFSScanDeep, TestWideText(dir.Path()));
+  std::wstring want = wideDeep.substr(dir.Path().size()) + L"\\" + wideLeaf + L":" + std::to_wstring(kFSItemFile);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end());
+
+  Item file(wideDeep + L"\\" + wideLeaf);
+  int64 size = 0;
+  EXPECT_EQ(file->GetSize(&size), 0);
+  EXPECT_EQ(size, 5);
+  Item copy(wideDeep + L"\\Kopie_\x00e4.tif");
+  EXPECT_EQ(file->CopyTo(copy.item, nullptr), 0);
+  EXPECT_EQ(TestReadFile(deep + "\\Kopie_\xe4.tif").size(), 5u);
+
+  std::string deepTarget = TestMakeDeepFolder(dir.File("ziel"), 300);
+  ASSERT_FALSE(deepTarget.empty());
+  std::string top = dir.File("Ordner_\xe4\xf6\xfc_00");  // the first folder of the deep chain
+  Item tree(TestWideText(top));
+  Item target(TestWideText(deepTarget));
+  EXPECT_EQ(tree->XCopyTo(target.item, nullptr), 0);  // its contents go into the target
+  EXPECT_TRUE(TestFileExists(deepTarget + deep.substr(top.size()) + "\\" + leaf));
+  EXPECT_EQ(copy->Delete(), 0);
+  EXPECT_FALSE(TestFileExists(deep + "\\Kopie_\xe4.tif"));
+}
+
 TEST(FileSystemItem, RelativePaths) {
   Item item(L"C:\\a\\c\\d.txt");
   CWString base, out;

@@ -95,6 +95,35 @@ TEST(FolderScan, AtADriveRootTheFirstEntryIsReportedToo) {
   EXPECT_EQ(native, scanned);
 }
 
+// Regression: the walk ran on the narrow find calls and silently skipped everything below 260
+// characters; a name outside the code page is reported too, never dropped.
+TEST(FolderScan, WalksBelow260CharactersAndReportsEveryName) {
+  TestTempDir dir;
+  std::string deep = TestMakeDeepFolder(dir.Path(), 400);
+  ASSERT_FALSE(deep.empty());
+  std::string file = deep + "\\Bild_\xe9t\xe9.tif";  // "Bild_été.tif"
+  ASSERT_TRUE(TestWriteText(file, "x"));
+  HANDLE greek = CreateFileW((TestLongPathW(deep) + L"\\\x03a9mega.tif").c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_NEW, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, greek);
+  CloseHandle(greek);
+
+  std::vector<Entry> all = Walk(dir.Path(), kFolderScanDescend);
+  EXPECT_NE(all.size(), IndexOf(all, deep));
+  EXPECT_NE(all.size(), IndexOf(all, file));
+  size_t inDeepFolder = 0;
+  for (const Entry& e : all)
+    if (e.path.compare(0, deep.size() + 1, deep + "\\") == 0 && e.kind != kFolderScanFolder) {
+      ++inDeepFolder;
+      // The Greek name has no form in code page 1252: its short name, or kind 3, never a
+      // silent gap; a short name must open the file it stands for.
+      if (e.path != file && e.kind == kFolderScanFile) {
+        EXPECT_TRUE(TestFileExists(e.path)) << e.path;
+      }
+    }
+  EXPECT_EQ(2u, inDeepFolder);
+}
+
 TEST(FolderScan, FrameworkPathsOfTheModuleAreResolved) {
   COS_ZFKMain* app = TestStartModule(nullptr, "ScanTest");
   ASSERT_NE(nullptr, app);

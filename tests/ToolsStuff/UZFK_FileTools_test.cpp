@@ -156,6 +156,44 @@ TEST_F(FileTools, ChangingFiles) {
   EXPECT_EQ(ZFK_FileExists(dir.File("sub").c_str()), 1);
 }
 
+// Regression: beyond 260 characters the existence test answered 0 for an existing file, a
+// whole-file write failed and left its "~" file, and a temporary name in a folder of about
+// 1,000 characters was cut to a name outside it.
+TEST_F(FileTools, PathsBeyond260CharactersWork) {
+  std::string deep = TestMakeDeepFolder(dir.Path(), 300);
+  ASSERT_FALSE(deep.empty());
+  std::string file = deep + "\\Bild_\xe9t\xe9.txt";
+  CString text("long");
+  ASSERT_EQ(ZFK_FileWrite(file.c_str(), text, "CWIE"), 0);
+  EXPECT_EQ(TestReadFile(file).size(), 4u);
+  EXPECT_FALSE(TestFileExists(file + "~"));
+  EXPECT_EQ(ZFK_FileExists(file.c_str()), 1);
+  EXPECT_EQ(ZFK_FileCanOpen(file.c_str(), 0), 1);
+  CWString wide = Wide(file);
+  EXPECT_EQ(ZFK_FileExistsTimeout(wide, 5000, nullptr), 1);
+  EXPECT_EQ(ZFK_CanWriteFolder(deep.c_str()), 1);
+  EXPECT_EQ(ZFK_CreateFolder((deep + "\\neu").c_str()), 0);
+  std::string renamed = deep + "\\neu\\umbenannt.txt";
+  EXPECT_EQ(ZFK_FileRename(renamed.c_str(), file.c_str()), 0);
+  EXPECT_EQ(ZFK_FileDelete(renamed.c_str()), 1);
+
+  std::string farFolder = TestMakeDeepFolder(dir.Path(), 1000);
+  ASSERT_FALSE(farFolder.empty());
+  CString name;
+  ASSERT_EQ(ZFK_MakeTempFileName(farFolder.c_str(), name, "t"), 0);
+  EXPECT_EQ(Text(name).compare(0, farFolder.size() + 2, farFolder + "\\t"), 0);
+}
+
+// Regression: device names answered as existing files.
+TEST_F(FileTools, DeviceNamesAreNoFiles) {
+  for (std::string name : {"NUL", "CON", "com1", "LPT9", "nul.txt"}) {
+    EXPECT_EQ(ZFK_FileExists(name.c_str()), 0) << name;
+    EXPECT_EQ(ZFK_FileExists(dir.File(name).c_str()), 0) << name;
+  }
+  TestWriteText(dir.File("console.txt"), "x");  // a name that only begins like one is a file
+  EXPECT_EQ(ZFK_FileExists(dir.File("console.txt").c_str()), 1);
+}
+
 TEST_F(FileTools, TemporaryNamesCountUpAcrossCalls) {
   CString first, second;
   ASSERT_EQ(ZFK_MakeTempFileName(dir.Path().c_str(), first, "x"), 0);
@@ -185,6 +223,9 @@ TEST_F(FileTools, NamesAndExtensions) {
   } cases[] = {
       {"C:\\a\\b\\", 1, "b"}, {"Vol:Folder:File", 1, "File"}, {"\\\\server\\share\\f.tif", 1, "f.tif"},
       {"nosep", 0, "untouched"},
+      // Regression: the separator was taken from the path's start alone.
+      {"C:\\a/b.tif", 1, "b.tif"}, {"C:/a/b.tif", 1, "b.tif"}, {"sub\\pic.tif", 1, "pic.tif"},
+      {"..\\up\\pic.tif", 1, "pic.tif"}, {"a/b\\c.tif", 1, "c.tif"}, {"dir/pic.tif", 1, "pic.tif"},
   };
   for (const Case& c : cases) {
     CString path(c.path), out("untouched");

@@ -22,8 +22,34 @@ TestTempDir::~TestTempDir() {
 
 std::string TestTempDir::File(const std::string& leaf) const { return mPath + "\\" + leaf; }
 
+std::wstring TestWideText(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  int units = MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), &wide[0], (int)wide.size());
+  wide.resize(units > 0 ? units : 0);
+  return wide;
+}
+
+std::wstring TestLongPathW(const std::string& path) {
+  std::wstring wide = TestWideText(path);
+  bool absolute = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
+  return absolute ? L"\\\\?\\" + wide : wide;
+}
+
+std::string TestMakeDeepFolder(const std::string& root, size_t minLength) {
+  std::string path = root;
+  CreateDirectoryW(TestLongPathW(root).c_str(), nullptr);
+  for (int level = 0; path.size() < minLength; ++level) {
+    char leaf[32];
+    snprintf(leaf, sizeof leaf, "\\Ordner_\xe4\xf6\xfc_%02d", level);  // "Ordner_äöü_NN"
+    path += leaf;
+    if (!CreateDirectoryW(TestLongPathW(path).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return std::string();
+  }
+  return path;
+}
+
 bool TestWriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
+  FILE* f = _wfopen(TestLongPathW(path).c_str(), L"wb");
   if (!f) return false;
   bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return fclose(f) == 0 && ok;
@@ -35,7 +61,7 @@ bool TestWriteText(const std::string& path, const std::string& text) {
 
 std::vector<unsigned char> TestReadFile(const std::string& path) {
   std::vector<unsigned char> bytes;
-  FILE* f = fopen(path.c_str(), "rb");
+  FILE* f = _wfopen(TestLongPathW(path).c_str(), L"rb");
   if (!f) return bytes;
   unsigned char buf[65536];
   size_t n;
@@ -45,22 +71,26 @@ std::vector<unsigned char> TestReadFile(const std::string& path) {
 }
 
 bool TestFileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(TestLongPathW(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void TestRemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+namespace {
+void RemoveTreeW(const std::wstring& path) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
   if (h != INVALID_HANDLE_VALUE) {
     do {
-      std::string leaf = fd.cFileName;
-      if (leaf == "." || leaf == "..") continue;
-      std::string child = path + "\\" + leaf;
-      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) TestRemoveTree(child);
-      else DeleteFileA(child.c_str());
-    } while (FindNextFileA(h, &fd));
+      std::wstring leaf = fd.cFileName;
+      if (leaf == L"." || leaf == L"..") continue;
+      std::wstring child = path + L"\\" + leaf;
+      SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTreeW(child);
+      else DeleteFileW(child.c_str());
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
   }
-  RemoveDirectoryA(path.c_str());
+  RemoveDirectoryW(path.c_str());
 }
+}  // namespace
+
+void TestRemoveTree(const std::string& path) { RemoveTreeW(TestLongPathW(path)); }

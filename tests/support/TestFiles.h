@@ -18,6 +18,13 @@ private:
   std::string mPath;
 };
 
+// The helpers below take narrow (code page 1252) Windows paths of any length: they reach the
+// system through the wide calls with the long-path prefix, independently of the framework's own.
+std::wstring TestWideText(const std::string& text);  // code page 1252 to UTF-16
+std::wstring TestLongPathW(const std::string& path);
+// Makes root (when missing) and folders below it, named with non-ASCII letters, until the path is at least minLength
+// characters long; answers the deepest folder ("" when one cannot be made).
+std::string TestMakeDeepFolder(const std::string& root, size_t minLength);
 bool TestWriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
 bool TestWriteText(const std::string& path, const std::string& text);
 std::vector<unsigned char> TestReadFile(const std::string& path);  // empty when missing
