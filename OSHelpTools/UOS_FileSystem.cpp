@@ -111,7 +111,7 @@ int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
 int16 ZFK_ResolvePath(const char* fPath, CString& fResolved) {
   fResolved.Assign(fPath ? fPath : "");
   COS_FileSystem fs(&fResolved);
-  return fs.mConstructFailed ? errConstructFailed : fs.GetError();
+  return fs.mConstructFailed ? (int16)errConstructFailed : fs.GetError();
 }
 
 std::wstring OS_LongPathW(const char* fWindowsPath) {

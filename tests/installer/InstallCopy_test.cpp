@@ -80,7 +80,9 @@ TEST_F(CopyJobTest, ASuccessfulRunReplacesTheOldInstallationAndRemovesOldCopiesE
   EXPECT_EQ(0u, after.count("LayoutHost\\Plug-Ins\\Quenvar\\vssver.scc"));
   EXPECT_EQ(0u, after.count("LayoutHost\\Plug-Ins\\Quenvar\\.DS_Store"));
   for (int32 i = 0; i < job.Count(); ++i) {
-    if (job.Entry(i).mKind == 1) EXPECT_EQ(1, job.Entry(i).mCopied) << job.Entry(i).mTarget;
+    if (job.Entry(i).mKind == 1) {
+      EXPECT_EQ(1, job.Entry(i).mCopied) << job.Entry(i).mTarget;
+    }
   }
   EXPECT_FALSE(TestFileExists(Backup()));
 }
@@ -106,7 +108,9 @@ TEST_F(CopyJobTest, ASkippedFileIsNotCountedAsCopiedAndSurvivesTheRollback) {
   CInstallCopyJob job(Backup());
   ASSERT_EQ(0, Run(job));
   for (int32 i = 0; i < job.Count(); ++i) {
-    if (job.Entry(i).mTarget.find("ReadMe") != std::string::npos) EXPECT_EQ(0, job.Entry(i).mCopied);
+    if (job.Entry(i).mTarget.find("ReadMe") != std::string::npos) {
+      EXPECT_EQ(0, job.Entry(i).mCopied);
+    }
   }
   EXPECT_EQ(0, job.Rollback());
   EXPECT_EQ(before, SnapshotTree(folders.Programs()));
