@@ -55,8 +55,8 @@ void ReadExif(const std::string& d, SJpegResolutions& r) {
   r.exifY = DpiOfUnit(ifd0.Rational(283), unit);
 }
 
-void ReadPhotoshop(const std::string& d, SJpegResolutions& r) {
-  static const std::string kTag("Photoshop 3.0\0", 14);
+void ReadImageResourceBlock(const std::string& d, SJpegResolutions& r) {
+  static const std::string kTag("Photoshop 3.0\0", 14);  // the block's marker, as files carry it
   if (d.compare(0, kTag.size(), kTag) != 0) return;
   ResolutionOfImageResources(d.substr(kTag.size()), r.psX, r.psY);
 }
@@ -256,7 +256,7 @@ ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
       if (sof) return JpegFrame(d, marker, res, info);
       if (marker == 0xE0) ReadJfif(d, res);
       if (marker == 0xE1) ReadExif(d, res);
-      if (marker == 0xED) ReadPhotoshop(d, res);
+      if (marker == 0xED) ReadImageResourceBlock(d, res);
     }
     at += 2 + length;
   }

@@ -14,6 +14,6 @@ ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info);
 ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info);
 ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info);
 
-// The resolution of the Photoshop resolution resource (id 0x03ED) in a run of image
+// The resolution of the resolution resource (id 0x03ED) in a run of image
 // resources ("8BIM" blocks); false when there is none.
 bool ResolutionOfImageResources(const std::string& resources, double& dpiX, double& dpiY);
