@@ -18,6 +18,7 @@
 #include "UString.h"
 #include "UWString.h"
 #include "UZFKLog.h"
+#include "UZFKMadeObject.h"
 #include "UZFKObject.h"
 #include "UZFKTrace.h"
 
@@ -36,24 +37,6 @@ private:
   const char* mMethod;
   const char* mFile;
   int32 mLine;
-};
-
-// A factory object released when the scope ends.
-template <class T>
-class Made {
-public:
-  explicit Made(int32 fType) : mObject(static_cast<T*>(ZFK_NewObject(fType, 0))) {}
-  ~Made() {
-    if (mObject) mObject->Release();
-  }
-  Made(const Made&) = delete;
-  Made& operator=(const Made&) = delete;
-  T* operator->() const { return mObject; }
-  T* get() const { return mObject; }
-  explicit operator bool() const { return mObject != nullptr; }
-
-private:
-  T* mObject;
 };
 
 // A file-system item set to a wide path: 0, -109 without an item, or SetPath's error.

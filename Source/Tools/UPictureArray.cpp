@@ -11,6 +11,7 @@
 #include "IUNI_NodeTree.h"
 #include "IUNI_PicConvert.h"
 #include "IWIN_FileSystemItem.h"
+#include "UZFKMadeObject.h"
 #include "UOS_HostCalls.h"
 #include "UOS_ObjectTypes.h"
 #include "UOS_ZFKMain.h"
@@ -26,24 +27,6 @@ enum { kInfoDPI = 100, kInfoModel = 101, kInfoFormat = 102, kInfoFirstDim = 103,
 enum { kInfoPreview = 200, kInfoPreviewKind = 201, kInfoFile = 201, kInfoFrame = 202 };
 const int32 kNoDPIRule = -1;
 const int32 kExistsTimeoutMs = 1000;
-
-// A factory or host object released when the scope ends.
-template <class T>
-class Made {
-public:
-  explicit Made(int32 fType) : mObject(static_cast<T*>(ZFK_NewObject(fType, 0))) {}
-  ~Made() {
-    if (mObject) mObject->Release();
-  }
-  Made(const Made&) = delete;
-  Made& operator=(const Made&) = delete;
-  T* operator->() const { return mObject; }
-  T* get() const { return mObject; }
-  explicit operator bool() const { return mObject != nullptr; }
-
-private:
-  T* mObject;
-};
 
 CB_LLArray* ArrayOf(CB_LLItem* fItem) {
   CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(fItem);

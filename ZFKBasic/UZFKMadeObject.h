@@ -1,0 +1,21 @@
+#pragma once
+// A factory or host object made by type through ZFK_NewObject and released through its own
+// Release when the scope ends; the scope owns it.
+#include "UZFKObject.h"
+
+template <class T>
+class Made {
+public:
+  explicit Made(int32 fType) : mObject(static_cast<T*>(ZFK_NewObject(fType, 0))) {}
+  ~Made() {
+    if (mObject) mObject->Release();
+  }
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+  T* operator->() const { return mObject; }
+  T* get() const { return mObject; }
+  explicit operator bool() const { return mObject != nullptr; }
+
+private:
+  T* mObject;
+};
