@@ -1,8 +1,10 @@
 #include "UITestKit.h"
+
 #include <commctrl.h>
 #include <wincodec.h>
 #include <vector>
 #include <cstdio>
+#include "TestWindows.h"
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 #include "UWinAppMain.h"
@@ -218,7 +220,7 @@ void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int3
 
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
   std::wstring title(fTitle);
-  WhenFound([title] { return FindWindowW(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs);
+  WhenFound([title] { return TestFindOwnWindow(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs);
 }
 
 bool UIScreenshot(const char* fName, HWND fWindow) {

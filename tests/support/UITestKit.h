@@ -117,7 +117,8 @@ void UIPump(int32 fMilliseconds);
 void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // The same for any window the finder names (a control an in-place editor makes, for example).
 void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
-// The same for a system dialog box with that title (a message box, for example).
+// The same for a dialog box of this program with that title (a message box, for example);
+// test programs running side by side show boxes of the same titles.
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
 // display, or only the given window, brought to the front and painted first.
