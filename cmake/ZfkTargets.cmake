@@ -1,19 +1,51 @@
 # Helpers shared by every target of the tree.
 
-# A GoogleTest program run under Wine; its tests are named "<target>.<Suite>.<Test>".
+# A GoogleTest program run under Wine; CTest runs it once per test suite, named
+# "<target>.<Suite>": each Wine start costs about a second, so one process per case would
+# spend most of a run starting Wine. TIMEOUT is per test case, the suite gets it once per case.
 #   zfk_add_test(name SOURCES a.cpp ... [LIBS lib ...] [TIMEOUT s] [PROPERTIES prop value ...])
+# A property value that is a list is given quoted: PROPERTIES RESOURCE_LOCK "a;b".
 function(zfk_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 T "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zfk_testkit ${T_LIBS} GTest::gtest_main)
   zfk_link_resources(${name} zfk_stdres)
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
+
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" "-DEXE=$<TARGET_FILE:${name}>"
+            "-DOUT=${suites}" -P "${PROJECT_SOURCE_DIR}/cmake/ZfkListSuites.cmake"
+    BYPRODUCTS "${suites}" VERBATIM)
+
+  # Bracket arguments keep a list value whole when CTest reads the file.
+  set(props "")
+  foreach(item IN LISTS T_PROPERTIES)
+    string(APPEND props " [==[${item}]==]")
+  endforeach()
+  set(emulator "")
+  foreach(item IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+    string(APPEND emulator " [==[${item}]==]")
+  endforeach()
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(GENERATE OUTPUT "${include}" CONTENT "if(EXISTS [==[${suites}]==])
+  file(STRINGS [==[${suites}]==] suites)
+  foreach(line IN LISTS suites)
+    string(REPLACE \" \" \";\" line \"\${line}\")
+    list(GET line 0 suite)
+    list(GET line 1 cases)
+    math(EXPR timeout \"${T_TIMEOUT} * \${cases}\")
+    add_test(\"${name}.\${suite}\"${emulator} [==[$<TARGET_FILE:${name}>]==] \"--gtest_filter=\${suite}.*\")
+    set_tests_properties(\"${name}.\${suite}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      FIXTURES_REQUIRED wine TIMEOUT \${timeout}${props})
+  endforeach()
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
 
 # A module DLL of the framework: one export, CreateApplicationObject.

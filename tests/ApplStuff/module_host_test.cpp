@@ -28,9 +28,6 @@ public:
     char appData[MAX_PATH];
     SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
     mPrefFolder = std::string(appData) + "\\Quenvar\\InDesignCS3";
-    // The process's temporary folder is this test's own.
-    SetEnvironmentVariableA("TMP", mTemp.Path().c_str());
-    SetEnvironmentVariableA("TEMP", mTemp.Path().c_str());
     mTempFolder = mTemp.Path() + "\\Quenvar\\InDesignCS3";
     TestDocument doc{1, 2, 1, {{"Layer 1", true, false}}, {}};
     doc.mFrames.push_back({101, 1, false, "Layer 1", L"", false, 300, 1, 4, 600, 300});
@@ -95,7 +92,7 @@ public:
 
 private:
   TestTempDir mRoot;
-  TestTempDir mTemp;
+  ModuleTempFolder mTemp;  // the process's temporary folder is this test's own
   std::string mPrefFolder, mTempFolder, mModulePath;
   HMODULE mModule = nullptr;
   ZFK_CreateApplicationObjectProc mCreate = nullptr;

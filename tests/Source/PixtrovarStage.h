@@ -28,18 +28,6 @@ private:
   HANDLE mLock;
 };
 
-// A fresh folder that is the process's temporary folder (and so the module's) while it lives.
-class ModuleTempFolder {
-public:
-  ModuleTempFolder();
-  ~ModuleTempFolder();
-  const std::string& Path() const { return mDir.Path(); }
-
-private:
-  std::string mOldTmp, mOldTemp;
-  TestTempDir mDir;
-};
-
 class ToolSession {
 public:
   ToolSession();

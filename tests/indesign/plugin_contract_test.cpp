@@ -16,20 +16,12 @@ const char* const kModuleName = "ZfkTestModule";
 class PluginDriver : public ModuleContractDriver {
 public:
   PluginDriver() : mFurther(kHostKindLayoutApp, 8) {
-    GetEnvironmentVariableA("TMP", mOldTemp, MAX_PATH);
     char appData[MAX_PATH];
     SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
     mPrefFolder = std::string(appData) + "\\Quenvar\\InDesignCS4";
-    SetEnvironmentVariableA("TMP", mTemp.Path().c_str());
-    SetEnvironmentVariableA("TEMP", mTemp.Path().c_str());
     mTempFolder = mTemp.Path() + "\\Quenvar\\InDesignCS4";
   }
-  // The temporary folder goes back to the program's, which later temporary folders are made in.
-  ~PluginDriver() override {
-    Unload();
-    SetEnvironmentVariableA("TMP", mOldTemp);
-    SetEnvironmentVariableA("TEMP", mOldTemp);
-  }
+  ~PluginDriver() override { Unload(); }
 
   std::string Describe() const override { return "Plugin"; }
 
@@ -92,12 +84,11 @@ public:
 
 private:
   TestTempDir mRoot;
-  TestTempDir mTemp;
+  ModuleTempFolder mTemp;  // the process's (and so the program's) temporary folder
   PluginInProcess mPlugin{mRoot.Path()};
   TestHost mFurther;
   CIndesignMain* mMain = nullptr;
   std::string mPrefFolder, mTempFolder, mModulePath;
-  char mOldTemp[MAX_PATH] = {};
 };
 
 std::shared_ptr<ModuleContractDriver> MakePluginDriver() { return std::make_shared<PluginDriver>(); }

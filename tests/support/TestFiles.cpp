@@ -20,6 +20,25 @@ TestTempDir::~TestTempDir() {
   if (!mPath.empty()) TestRemoveTree(mPath);
 }
 
+namespace {
+std::string Environment(const char* fName) {
+  char value[MAX_PATH] = "";
+  GetEnvironmentVariableA(fName, value, sizeof value);
+  return value;
+}
+}  // namespace
+
+// The earlier values come back at the end, so the next folder is not made inside a removed one.
+ModuleTempFolder::ModuleTempFolder() : mOldTmp(Environment("TMP")), mOldTemp(Environment("TEMP")) {
+  SetEnvironmentVariableA("TMP", mDir.Path().c_str());
+  SetEnvironmentVariableA("TEMP", mDir.Path().c_str());
+}
+
+ModuleTempFolder::~ModuleTempFolder() {
+  SetEnvironmentVariableA("TMP", mOldTmp.c_str());
+  SetEnvironmentVariableA("TEMP", mOldTemp.c_str());
+}
+
 std::string TestTempDir::File(const std::string& leaf) const { return mPath + "\\" + leaf; }
 
 std::wstring TestWideText(const std::string& text) {

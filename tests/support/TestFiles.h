@@ -18,6 +18,21 @@ private:
   std::string mPath;
 };
 
+// A fresh folder that is the process's temporary folder (TMP and TEMP, and so a loaded
+// module's) while it lives; the earlier values come back at the end.
+class ModuleTempFolder {
+public:
+  ModuleTempFolder();
+  ~ModuleTempFolder();
+  ModuleTempFolder(const ModuleTempFolder&) = delete;
+  ModuleTempFolder& operator=(const ModuleTempFolder&) = delete;
+  const std::string& Path() const { return mDir.Path(); }
+
+private:
+  std::string mOldTmp, mOldTemp;
+  TestTempDir mDir;
+};
+
 // The helpers below take narrow (code page 1252) Windows paths of any length: they reach the
 // system through the wide calls with the long-path prefix, independently of the framework's own.
 std::wstring TestWideText(const std::string& text);  // code page 1252 to UTF-16
