@@ -19,7 +19,6 @@ namespace {
 int16 gWritingLine = 0;
 
 const char* const kDefaultLogPath = ":TEMP:LOGGING.csv";
-const char* const kHeader = "LEVEL\tTIME\tPROCESS\tFILE\tLINE\tINFOTAG\tMETHODE/FUNCTION\tINFOTEXT";
 
 struct SourceKey {
   const char* mKey;
@@ -46,56 +45,19 @@ int32 ModeBits(CString& fText, const char* fKey, int32 fError, int32 fInfo, int3
   return fError;
 }
 
-// "..." and the last fKeep characters when the text is longer than that.
-CString CutLeft(const char* fText, int32 fKeep) {
-  int32 length = (int32)strlen(fText);
-  if (length <= fKeep) return CString(fText);
-  CString cut("...");
-  cut.Append(fText + length - fKeep);
-  return cut;
-}
-
-CString Escape(const char* fText) {
-  CString out;
-  for (const char* p = fText; *p; ++p) {
-    switch (*p) {
-      case '\t': out.Append("\\t"); break;
-      case '\n': out.Append("\\n"); break;
-      case '\r': out.Append("\\r"); break;
-      default: {
-        char one[2] = {*p, 0};
-        out.Append(one);
-      }
-    }
-  }
-  return out;
-}
-
-const char* LevelText(int32 fFlags) {
-  if (fFlags & (kLogInfo | kLogDebug)) return "";
-  if (fFlags & kLogWarning) return "-!-";
-  if (fFlags & kLogError) return "<!!>";
-  return "";
-}
-
-const char* InfoTag(int32 fFlags) {
-  if (fFlags & kLogEntry) return ">>>>>>";
-  if (fFlags & kLogLeave) return "<<<<<<";
-  if (fFlags & kLogValue) return "-------";
-  if (fFlags & kLogCheck) return "?:?:?:";
-  if (fFlags & kLogTrace) return "->->->";
-  return "??";
-}
-
 const char* ModuleName() {
   COS_ZFKMain* app = ZFK_GetMainApp();
   return app ? app->GetModuleName() : "";
 }
 
+// The module's own layout holds no state: one serves every writer.
+COS_LogLayout gModuleLayout;
+
 }  // namespace
 
 COS_ZFKMainLogWriter::COS_ZFKMainLogWriter()
-    : mTabSize(2), mDumpCount(0), mMode(0), mSourceMask(0), mActive(0), mClear(0), mLogPath(kDefaultLogPath) {}
+    : mLayout(&gModuleLayout), mTabSize(2), mDumpCount(0), mMode(0), mSourceMask(0), mActive(0), mClear(0),
+      mLogPath(kDefaultLogPath) {}
 
 COS_ZFKMainLogWriter::~COS_ZFKMainLogWriter() {
   Close();
@@ -103,6 +65,8 @@ COS_ZFKMainLogWriter::~COS_ZFKMainLogWriter() {
 }
 
 void COS_ZFKMainLogWriter::Release() {}
+
+void COS_ZFKMainLogWriter::SetLayout(COS_LogLayout* fLayout) { mLayout = fLayout ? fLayout : &gModuleLayout; }
 
 int16 COS_ZFKMainLogWriter::IsActive() { return mActive; }
 
@@ -121,7 +85,7 @@ int16 COS_ZFKMainLogWriter::ReadFlags(int32 fFlags) {
   int16 err = 0;
   if (fFlags < 0) {
     CString path;
-    ZFK_ResolvePath(":PREF:LOGGING.config", path);
+    ZFK_ResolvePath(mLayout->ConfigPath(), path);
     CString text;
     if (ZFK_ReadTextLines(path.Get(), text) == 0) {
       ApplyConfig(text);
@@ -140,7 +104,7 @@ void COS_ZFKMainLogWriter::ApplyConfig(CString& fText) {
   fText.ToUpper();
   CString file;
   ZFK_IniGetValue("OUTPUT", "FILE", "", file, fText);
-  mLogPath.Assign(file.GetLength() > 0 ? file.Get() : kDefaultLogPath);
+  mLogPath.Assign(file.GetLength() > 0 && mLayout->FileNamedByConfig() ? file.Get() : kDefaultLogPath);
   mActive = IsYes(fText, "OUTPUT", "ACTIVE");
   mClear = IsYes(fText, "OUTPUT", "CLEARLOG");
   CString tab;
@@ -162,7 +126,8 @@ int16 COS_ZFKMainLogWriter::OpenLogFile(int16 fClear) {
   mIndent.Clear();
   mDumpCount = 0;
   int16 err = 0;
-  for (int32 attempt = 0; attempt < 10000; ++attempt) {
+  const int32 attempts = mLayout->FileNamedByConfig() ? 10000 : 1;
+  for (int32 attempt = 0; attempt < attempts; ++attempt) {
     CString name;
     if (attempt == 0) name = mLogPath;
     else name.Format("%s.%ld", mLogPath.Get(), (long)(attempt - 1));
@@ -179,10 +144,10 @@ int16 COS_ZFKMainLogWriter::OpenLogFile(int16 fClear) {
     }
     mActive = 1;
     WriteRaw("\r\n\r\n\r\n\r\n");
-    WriteRaw(kHeader);
+    WriteRaw(mLayout->Header());
     WriteRaw("\r\n");
-    WriteLine(0x402, ModuleName(), 0, "", 0, "", "");
-    WriteLine(0x402, ModuleName(), 0, "", 0, "", "");
+    for (int32 i = 0; i < mLayout->OpeningLines(); ++i)
+      WriteLine(0x402, ModuleName(), mLayout->OpeningSourceType(), "", 0, "", "");
     WriteBanners();
     return 0;
   }
@@ -240,15 +205,11 @@ int16 COS_ZFKMainLogWriter::WriteLine(int32 fFlags, const char* fProcess, int32 
   gWritingLine = 1;
 
   if ((fFlags & kLogLeave) && mIndent.GetLength() >= mTabSize) mIndent.CutRight(mTabSize);
-  CString lineText;
-  lineText.Format("......%ld", (long)fLine);
-  CString lineColumn(lineText.Get() + (lineText.GetLength() > 5 ? lineText.GetLength() - 5 : 0));
-  CString process = CutLeft(fProcess ? fProcess : "", 15);
-  CString file = CutLeft(fFile ? fFile : "", 40);
-  CString text = Escape(fText ? fText : "");
+  CString text = COS_LogLayout::Escape(fText ? fText : "");
+  COS_LogLine parts = {fFlags, mLayout->ProcessName(fProcess ? fProcess : ""), fFile ? fFile : "", fLine,
+                       mIndent.Get(), fMethod ? fMethod : "", text.Get()};
   CString out;
-  out.Format("%s\t%TIME\t%18s\t%43s\t%s\t%s\t%s%s\t%s%LF", LevelText(fFlags), process.Get(), file.Get(),
-             lineColumn.Get(), InfoTag(fFlags), mIndent.Get(), fMethod ? fMethod : "", text.Get());
+  mLayout->FormatLine(out, parts);
   if (fFlags & kLogEntry)
     for (int32 i = 0; i < mTabSize; ++i) mIndent.Append(" ");
   WriteRaw(out.Get());

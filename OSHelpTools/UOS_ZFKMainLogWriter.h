@@ -2,8 +2,10 @@
 // The application object's structured log writer (factory type 38): reads ":PREF:LOGGING.config"
 // at start-up, filters each line by its flags and source type, and appends tab-separated lines
 // to the log file (":TEMP:LOGGING.csv" by default); on request it dumps memory blocks and item
-// trees into numbered files beside it.
+// trees into numbered files beside it. Where the configuration lies and how a line looks is its
+// layout's (the module's own unless SetLayout gives another).
 #include "UFile.h"
+#include "UOS_LogLayout.h"
 #include "UOS_ZFKMainLogging.h"
 #include "UString.h"
 
@@ -31,6 +33,8 @@ public:
                   const char* fMethod, const char* fText) override;
   int16 Dump(int32 fSourceType, const char* fProcess, int32 fKind, void* fData) override;
 
+  // The layout the writer follows from now on (null: the module's own); the caller keeps it.
+  void SetLayout(COS_LogLayout* fLayout);
   // Reads the configuration when the flags are negative and opens the log when it says so.
   int16 ReadFlags(int32 fFlags);
   // Reads configuration text (already in memory) as ReadFlags does with the file's text.
@@ -49,6 +53,7 @@ private:
   void WriteBanners();
   CString DumpFileName(const char* fSuffix);
 
+  COS_LogLayout* mLayout;
   CFile mFile;
   int32 mTabSize;
   CString mIndent;

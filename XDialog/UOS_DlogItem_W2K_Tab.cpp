@@ -28,7 +28,7 @@ int16 COS_DlogItem_W2K_Tab::Create(const char*, int32, int32 fFlags2, int32 fTop
                                    int32 fHeight) {
   mPageStack = (fFlags2 & kTabPageStack) ? 1 : 0;
   mHostPanel = (mDlog && (mDlog->GetOpenFlags() & kDlogHostPanel)) ? 1 : 0;
-  DWORD style = WS_TABSTOP | (mHostPanel ? 0 : WS_CLIPCHILDREN);
+  DWORD style = WS_TABSTOP | (mHostPanel || !COS_Dlog_W2K::ClipsChildren() ? 0 : WS_CLIPCHILDREN);
   DWORD exStyle = WS_EX_CONTROLPARENT;   // keyboard navigation enters the pages
   const char* windowClass = "SysTabControl32";
   if (mPageStack) {

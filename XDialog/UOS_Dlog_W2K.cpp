@@ -53,6 +53,7 @@ COS_Dlog_W2K::COS_Dlog_W2K(int32 fResID, COS_Dlog* fDlog)
       mFrameWidth(0), mFrameHeight(0), mClosePending(0), mHostColours(0), mInResize(0), mInTick(0) {}
 
 void COS_Dlog_W2K::SetClipChildren(bool fOn) { gClipChildren = fOn; }
+bool COS_Dlog_W2K::ClipsChildren() { return gClipChildren; }
 
 COS_Dlog_W2K::~COS_Dlog_W2K() {
   if (mFont) DeleteObject(mFont);

@@ -64,9 +64,10 @@ public:
   // controller is to be deleted now (and the window's user data marks it finished).
   bool LeaveCall();
 
-  // Whether dialog windows clip their children (the default). The installer's framework
-  // revision turns it off for all of its dialogs.
+  // Whether dialog windows and their tab items clip their children (the default). The
+  // installer's framework revision turns it off for all of its dialogs.
   static void SetClipChildren(bool fOn);
+  static bool ClipsChildren();
 
   static INT_PTR CALLBACK DlogProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
 

@@ -10,6 +10,7 @@
 #include "UOS_ZFKMainLogging.h"
 #include "UString.h"
 #include "UWString.h"
+#include "UZFKFormat.h"
 #include "UZFKObject.h"
 
 enum : int32 { kDumpHandle = 1, kDumpTree = 2 };
@@ -54,8 +55,11 @@ int16 ZFK_LogV(int32 flags, int32 sourceType, const char* file, int32 line, cons
   CString* text = static_cast<CString*>(ZFK_NewObject(kObjString, 0));
   IUNI_Tools* tools = static_cast<IUNI_Tools*>(ZFK_NewObject(kObjTools, 0));
   int16 result = 0;
-  if (text && tools) {
-    tools->FormatV(text, Text(format), args);
+  if (text) {
+    // A factory without the tools object (the installer's) still gets its lines: the tools
+    // object's formatter is the framework's own.
+    if (tools) tools->FormatV(text, Text(format), args);
+    else ZFK_FormatV(*text, Text(format), args);
     result = gWriter->WriteLine(flags, ProcessName(), sourceType, Text(file), line, Text(method),
                                 Text(text->Get()));
   }

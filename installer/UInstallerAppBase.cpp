@@ -17,9 +17,14 @@ typedef void* (*ObjectCreateImagesProc)();
 }  // namespace
 
 CInstallerAppBase::CInstallerAppBase(HINSTANCE fInstance)
-    : CAppMain(fInstance), mImageLoader(nullptr), mImageEngine(nullptr), mImageTried(0) {}
+    : CAppMain(fInstance), mImageLoader(nullptr), mImageEngine(nullptr), mImageTried(0) {
+  GetLogWriter().SetLayout(&mLogLayout);
+}
 
 CInstallerAppBase::~CInstallerAppBase() {
+  // The layout goes with this object: the log ends here rather than change its columns.
+  GetLogWriter().Close();
+  GetLogWriter().SetLayout(nullptr);
   if (mImageEngine) static_cast<IUNI_Images*>(mImageEngine)->Release();
   if (mImageLoader) {
     mImageLoader->Unload();

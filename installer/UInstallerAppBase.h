@@ -4,8 +4,10 @@
 // by two operations of its own (so the error list shows only the faults of one phase), the
 // image engine comes from "ZFK_Images.dll" that this object loads itself, and the factory
 // does not build the node tree, preference database and tools objects (44, 46, 47): those go
-// to the hosts and plug-in modules like any type the factory does not know.
+// to the hosts and plug-in modules like any type the factory does not know. Its log writer
+// follows the installer's own layout.
 #include "UAppMain.h"
+#include "UInstallerLogLayout.h"
 
 class IWIN_LibraryLoader;
 
@@ -26,6 +28,7 @@ public:
 private:
   void* AskOthers(int32 fType, int32 fArgument);
 
+  CInstallerLogLayout mLogLayout;
   IWIN_LibraryLoader* mImageLoader;
   void* mImageEngine;
   int16 mImageTried;

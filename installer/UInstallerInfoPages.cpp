@@ -38,15 +38,14 @@ void CInstallerStartupWap::WAPItemHit(int32, int32) {
 void CRunExternalWap::WAPInitialize() {
   Need<COS_DlogItem_Uni>(3);
   Need<COS_DlogItem_Uni>(4);
-  mText = Need<COS_DlogItem_Uni_Edit>(2);
+  Need<COS_DlogItem_Uni>(2);
   Need<COS_DlogItem_Uni>(5);
+  Need<COS_DlogItem_Uni>(6);
   FinishLookup(1, 20003);
 }
 
 void CRunExternalWap::WAPFillItems() {
-  CString text;
-  ReadPageText(App()->GetInfoPage(App()->GetLanguage()).Get(), text);
-  if (mText) mText->SetText(text.Get());
+  ShowPageFile(2, 6, App()->GetInfoPage(App()->GetLanguage()).Get());
 }
 
 void CRunExternalWap::WAPItemHit(int32 fItemID, int32) {

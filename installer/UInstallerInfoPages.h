@@ -3,8 +3,6 @@
 // information page (20005) before the external set-up program, and the completion page (20007).
 #include "UInstallerPage.h"
 
-class COS_DlogItem_Uni_Edit;
-
 class CInstallerStartupWap : public CInstallerPage {
 public:
   using CInstallerPage::CInstallerPage;
@@ -28,9 +26,6 @@ public:
   void WAPInitialize() override;
   void WAPFillItems() override;
   void WAPItemHit(int32 fItemID, int32 fValue) override;
-
-private:
-  COS_DlogItem_Uni_Edit* mText = nullptr;
 };
 
 class CInstallerFinishWap : public CInstallerPage {

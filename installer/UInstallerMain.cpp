@@ -1,6 +1,7 @@
 #include "UInstallerMain.h"
 
 #include "UComponentDestWap.h"
+#include "UInstallerAboutPages.h"
 #include "UInstallWap.h"
 #include "UInstallerIds.h"
 #include "UInstallerInfoPages.h"
@@ -10,6 +11,7 @@
 #include "UOS_DlogMgr.h"
 #include "UOS_Dlog_W2K.h"
 #include "UStringTools.h"
+#include "UZFKX_StdUeberWap.h"
 
 namespace {
 
@@ -97,12 +99,13 @@ COS_Dlog* CInstallerMain::NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 f
     case kPageRunExternal: return Make<CRunExternalWap>(fResID, fOpenFlags, fParams, fFather);
     case kPageSplash: return Make<CInstallerStartupWap>(fResID, fOpenFlags, fParams, fFather);
     case kPageFinish: return Make<CInstallerFinishWap>(fResID, fOpenFlags, fParams, fFather);
+    case kZFKX_AboutVersionPageID: return Make<CInstallerVersionTab>(fResID, fOpenFlags, fParams, fFather);
     default: return nullptr;
   }
 }
 
 int16 CInstallerMain::ShowAbout() {
-  mDlogMgr.OpenDlog(kDlogModal | kDlogFromResource, 30012, nullptr);
+  mDlogMgr.OpenDlog(kDlogModal | kDlogFromResource, kZFKX_AboutDlogID, nullptr);
   return 0;
 }
 

@@ -4,15 +4,53 @@
 #include <cctype>
 #include <string>
 
+#include <ole2.h>
+
 #include "UInstallerFiles.h"
 #include "UInstallerMain.h"
 #include "UOS_DlogItem_Uni_Simple.h"
+#include "UOS_DlogItem_W2K_Browser.h"
 #include "UStringTools.h"
 
 CInstallerPage::CInstallerPage(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather)
     : COS_Dlog(fResID, fOpenFlags, fParams, fFather), mItemMissing(0) {}
 
+int16 CInstallerPage::sPagesInBrowser = -1;
+
+namespace {
+
+// The system's HTML document class: without it the browser control shows nothing.
+const CLSID kHTMLDocument = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+
+bool SystemShowsPages() {
+  if (CInstallerPage::sPagesInBrowser < 0) {
+    IUnknown* document = nullptr;
+    HRESULT hr = CoCreateInstance(kHTMLDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                  reinterpret_cast<void**>(&document));
+    if (document) document->Release();
+    CInstallerPage::sPagesInBrowser = SUCCEEDED(hr) ? 1 : 0;
+  }
+  return CInstallerPage::sPagesInBrowser == 1;
+}
+
+}  // namespace
+
 CInstallerMain* CInstallerPage::App() { return InstallerMain(); }
+
+void CInstallerPage::ShowPageFile(int32 fBrowserItem, int32 fTextItem, const char* fPath) {
+  auto* browser = dynamic_cast<COS_DlogItem_W2K_Browser*>(FindItem(fBrowserItem));
+  auto* text = dynamic_cast<COS_DlogItem_Uni_Edit*>(FindItem(fTextItem));
+  bool inBrowser = browser && browser->HasBrowser() && SystemShowsPages();
+  Show(browser, inBrowser);
+  Show(text, !inBrowser);
+  if (inBrowser) {
+    browser->Navigate(fPath);
+  } else if (text) {
+    CString plain;
+    ReadPageText(fPath, plain);
+    text->SetText(plain.Get());
+  }
+}
 
 int32 CInstallerPage::WAPCloseRequest() {
   CInstallerMain* app = App();

@@ -14,6 +14,9 @@ public:
   // The shared close request of the pages: 0 (close) when the installer is quitting, else 3.
   int32 WAPCloseRequest() override;
 
+  // Whether pages go to the browser: -1 asks the system once (the default), 0 or 1 decide.
+  static int16 sPagesInBrowser;
+
 protected:
   CInstallerMain* App();
   // The item with that id as the kind the page expects; a missing one is remembered.
@@ -29,6 +32,9 @@ protected:
   static void Enable(COS_DlogItem_Uni* fItem, bool fOn);
   // The text of a page file, as plain text (tags of an HTML page removed), for a text item.
   static void ReadPageText(const char* fPath, CString& fText);
+  // Shows a page file in the browser item; where the system has no HTML engine (or no browser
+  // control) the browser is hidden and the text item shows the page's plain text in its place.
+  void ShowPageFile(int32 fBrowserItem, int32 fTextItem, const char* fPath);
 
   int16 mItemMissing;
 };

@@ -11,8 +11,8 @@
 
 namespace {
 enum { kLangPopup = 5, kLangNext = 6, kLangCancel = 7 };
-enum { kLicText = 2, kLicAccept = 3, kLicBack = 4, kLicNext = 5, kLicCancel = 6 };
-enum { kProdList = 3, kProdSearching = 4, kProdBack = 6, kProdNext = 7, kProdCancel = 8 };
+enum { kLicBrowser = 2, kLicAccept = 3, kLicBack = 4, kLicNext = 5, kLicCancel = 6, kLicText = 8 };
+enum { kProdList = 3, kProdSearching = 4, kProdWait = 5, kProdBack = 6, kProdNext = 7, kProdCancel = 8 };
 }  // namespace
 
 // ---- language page ----
@@ -60,15 +60,14 @@ void CLicenseWap::WAPInitialize() {
   Need<COS_DlogItem_Uni>(kLicCancel);
   mAccept = Need<COS_DlogItem_Uni_Check>(kLicAccept);
   Need<COS_DlogItem_Uni>(kLicBack);
-  mText = Need<COS_DlogItem_Uni_Edit>(kLicText);
+  Need<COS_DlogItem_Uni>(kLicBrowser);
+  Need<COS_DlogItem_Uni>(kLicText);
   FinishLookup(1, 20005);
 }
 
 void CLicenseWap::WAPFillItems() {
   CInstallerMain* app = App();
-  CString text;
-  ReadPageText(app->GetLicensePage(app->GetLanguage()).Get(), text);
-  if (mText) mText->SetText(text.Get());
+  ShowPageFile(kLicBrowser, kLicText, app->GetLicensePage(app->GetLanguage()).Get());
   if (mAccept) mAccept->SetChecked(app->mLicenseAccepted);
 }
 
@@ -112,11 +111,13 @@ void CSelectProductWap::WAPInitialize() {
   mProducts = Need<COS_DlogItem_Uni_List>(kProdList);
   Need<COS_DlogItem_Uni>(kProdBack);
   mSearching = Need<COS_DlogItem_Uni>(kProdSearching);
+  mSearchWait = Need<COS_DlogItem_Uni>(kProdWait);
   FinishLookup(1, 20006);
 }
 
 void CSelectProductWap::WAPFillItems() {
   Show(mSearching, false);
+  Show(mSearchWait, false);
   if (!mProducts) return;
   CInstallerMain* app = App();
   for (int32 i = 0; CB_LLArray* product = app->GetProduct(i); ++i)
@@ -151,6 +152,7 @@ void CSelectProductWap::WAPItemHit(int32 fItemID, int32) {
         break;
       }
       Show(mSearching, true);
+      Show(mSearchWait, true);
       mTimer = StartTimer(1, 0);
       break;
     case kProdCancel: app->AskAbort(); break;

@@ -7,7 +7,6 @@
 
 class COS_DlogItem_Uni_Popup;
 class COS_DlogItem_Uni_Check;
-class COS_DlogItem_Uni_Edit;
 class COS_DlogItem_Uni_List;
 class CB_LLArray;
 
@@ -31,7 +30,6 @@ public:
   void WAPItemHit(int32 fItemID, int32 fValue) override;
 
 private:
-  COS_DlogItem_Uni_Edit* mText = nullptr;  // the licence page's text
   COS_DlogItem_Uni_Check* mAccept = nullptr;
   COS_DlogItem_Uni* mNext = nullptr;
 };
@@ -54,6 +52,7 @@ public:
 private:
   COS_DlogItem_Uni_List* mProducts = nullptr;
   COS_DlogItem_Uni* mSearching = nullptr;
+  COS_DlogItem_Uni* mSearchWait = nullptr;
   CString mMessage;
   int16 mTimer = 0;
 };

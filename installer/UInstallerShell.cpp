@@ -46,6 +46,26 @@ bool RegisterFrameClass(HINSTANCE fInstance) {
   return RegisterClassExA(&wc) != 0;
 }
 
+// "MdiChild_Class", the frame of a framework dialog opened as an MDI child.
+bool RegisterMdiChildClass(HINSTANCE fInstance) {
+  WNDCLASSEXA wc = {};
+  if (GetClassInfoExA(fInstance, "MdiChild_Class", &wc)) return true;
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = CInstallerShell::MdiChildWndProc;
+  wc.cbWndExtra = 4;
+  wc.hInstance = fInstance;
+  wc.lpszClassName = "MdiChild_Class";
+  return RegisterClassExA(&wc) != 0;
+}
+
+// The framework dialog an MDI child frame carries: its first child window's.
+COS_Dlog* DialogOfChildFrame(HWND fFrame) {
+  COS_DlogMgr* mgr = ZFK_GetDlogMgr();
+  HWND dialog = GetWindow(fFrame, GW_CHILD);
+  return mgr && dialog ? mgr->FindDlogByWindow(dialog) : nullptr;
+}
+
 int Channel(int fTop, int fBottom, int fRow, int fHeight) {
   double f = static_cast<double>(fRow) / fHeight;
   return static_cast<int>(fTop - f * (fTop - fBottom));
@@ -74,7 +94,7 @@ HWND CInstallerShell::GetFrame() { return gFrame; }
 HWND CInstallerShell::GetMdiClient() { return gMdiClient; }
 
 HWND CInstallerShell::CreateFrame(HINSTANCE fInstance, int fShow, bool fEndsLoop) {
-  if (!RegisterFrameClass(fInstance)) return nullptr;
+  if (!RegisterFrameClass(fInstance) || !RegisterMdiChildClass(fInstance)) return nullptr;
   gEndsLoop = fEndsLoop;
   gAppAtom = GlobalAddAtomA(ModuleName());
   gTopicAtom = GlobalAddAtomA("system");
@@ -172,6 +192,48 @@ LRESULT CALLBACK CInstallerShell::FrameWndProc(HWND fWindow, UINT fMessage, WPAR
       return 0;
   }
   return DefFrameProcA(fWindow, gMdiClient, fMessage, fWParam, fLParam);
+}
+
+LRESULT CALLBACK CInstallerShell::MdiChildWndProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam) {
+  switch (fMessage) {
+    case WM_SYSCOMMAND:
+      if ((fWParam & 0xFFF0) == SC_MINIMIZE || (fWParam & 0xFFF0) == SC_MAXIMIZE) return 1;
+      break;
+    case WM_INITMENUPOPUP:
+      if (HMENU system = GetSystemMenu(fWindow, FALSE)) {
+        EnableMenuItem(system, SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(system, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+      }
+      break;
+    case WM_SIZE:
+      if (HWND dialog = GetWindow(fWindow, GW_CHILD)) MoveWindow(dialog, 0, 0, LOWORD(fLParam), HIWORD(fLParam), TRUE);
+      break;
+    case WM_SETFOCUS:
+      if (COS_Dlog* dlog = DialogOfChildFrame(fWindow)) {
+        ZFK_GetDlogMgr()->StampDlog(dlog);
+        SetFocus(dlog->GetHwnd());
+      }
+      break;
+    case WM_CLOSE:
+      if (COS_Dlog* dlog = DialogOfChildFrame(fWindow)) {
+        int32 answer = dlog->WAPCloseRequest();
+        if (answer == 3) return 0;
+        dlog->WAPClosed(answer);
+        dlog->Close();  // the dialog's own road takes this frame with it
+        return 0;
+      }
+      break;
+    case WM_GETMINMAXINFO:
+      if (COS_Dlog* dlog = DialogOfChildFrame(fWindow)) {
+        int32 width = 0, height = 0, maxWidth = 0, maxHeight = 0;
+        dlog->GetSizeLimits(&width, &height, &maxWidth, &maxHeight);
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(fLParam);
+        info->ptMinTrackSize = {width + 6, height + 33};
+        if (maxWidth > 0 && maxHeight > 0) info->ptMaxTrackSize = {maxWidth + 6, maxHeight + 33};
+      }
+      break;
+  }
+  return DefMDIChildProcA(fWindow, fMessage, fWParam, fLParam);
 }
 
 void CInstallerShell::DdeInitiate(HWND fClient, ATOM fApplication, ATOM fTopic) {

@@ -28,6 +28,9 @@ public:
 
   static LRESULT CALLBACK FrameWndProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
   static LRESULT CALLBACK MdiClientGradientProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
+  // The frame of a framework dialog opened as an MDI child ("MdiChild_Class"): never minimised
+  // or maximised, sized with its dialog, its close asks the dialog first.
+  static LRESULT CALLBACK MdiChildWndProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
 
   // Dispatches messages until WM_QUIT; keys go to the shortcuts, then to the front dialog.
   static int MessageLoop();

@@ -1,16 +1,23 @@
 // The wizard driven page by page on real host folders, with a screenshot of every page; the
 // copy page's cancel and a close of the frame window while files are copied; post-install
-// commands; a data file that fails its check.
+// commands; a data file that fails its check; the shipped installer into the stand-in layout
+// program; the about box of the "Info" menu; pages in the browser item and in MDI child frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "HostRun.h"
 #include "InstallerTestSupport.h"
 #include "UB_LLArray.h"
 #include "UITestKit.h"
 #include "UInstallCopyJob.h"
 #include "UInstallerIds.h"
 #include "UInstallerMain.h"
+#include "UInstallerPage.h"
 #include "UOS_Dlog.h"
+#include "UOS_DlogItem_Uni_List.h"
 #include "UOS_DlogMgr.h"
+#include "UZFKX_StdUeberWap.h"
 
 namespace {
 
@@ -46,6 +53,7 @@ struct WizardTest : public ::testing::Test {
   }
   void TearDown() override {
     session.reset();
+    CInstallerPage::sPagesInBrowser = -1;
     CInstallCopyJob::sCopyProc = [](const char* t, const char* s) -> int16 { return CopyFileA(s, t, FALSE) ? 0 : 5; };
     SetEnvironmentVariableA("INSTALLPROBE_OUT", nullptr);
     SetEnvironmentVariableA("INSTALLPROBE_EXIT", nullptr);
@@ -93,7 +101,10 @@ TEST_F(WizardTest, EveryPageFromLanguageToCompletionInstallsIntoTheFoundHost) {
 
   page = WaitForPage(kPageLicense);
   ASSERT_TRUE(page);
-  EXPECT_NE(std::string::npos, UIText(page, 2).find("Use it well.")) << UIText(page, 2);
+  // This system has no HTML engine: the page's text stands in the browser's place.
+  EXPECT_FALSE(UIVisible(page, 2));
+  EXPECT_TRUE(UIVisible(page, 8));
+  EXPECT_NE(std::string::npos, UIText(page, 8).find("Use it well.")) << UIText(page, 8);
   EXPECT_FALSE(Enabled(page, 5));  // refused until accepted
   UIClick(page, 3);
   EXPECT_TRUE(Enabled(page, 5));
@@ -110,8 +121,20 @@ TEST_F(WizardTest, EveryPageFromLanguageToCompletionInstallsIntoTheFoundHost) {
 
   page = WaitForPage(kPageProduct);
   ASSERT_TRUE(page);
+  EXPECT_FALSE(UIVisible(page, 5));
   UIScreenshot("installer_20002_product", page);
+  {
+    // What Continue shows while the search runs (the search itself comes at once here).
+    COS_Dlog* product = app.GetDlogMgr().FindDlogByResID(kPageProduct);
+    product->FindItem(4)->Show(1);
+    product->FindItem(5)->Show(1);
+    UIScreenshot("installer_20002_product_searching", page);
+    product->FindItem(4)->Show(0);
+    product->FindItem(5)->Show(0);
+  }
   UIClick(page, 7);
+  EXPECT_TRUE(UIVisible(page, 4));  // searching, with the animation, until the next page comes
+  EXPECT_TRUE(UIVisible(page, 5));
 
   page = WaitForPage(kPageComponents);
   ASSERT_TRUE(page);
@@ -305,7 +328,7 @@ TEST_F(WizardTest, OnlyTheSetUpProgramChosenSkipsCopyingAndStartsIt) {
   HWND information = WaitForPage(kPageRunExternal);
   ASSERT_TRUE(information);
   EXPECT_TRUE(UIDialogWindow(kPageFinish));
-  EXPECT_NE(std::string::npos, UIText(information, 2).find("The set-up program starts next."));
+  EXPECT_NE(std::string::npos, UIText(information, 6).find("The set-up program starts next."));
   UIScreenshot("installer_20005_information", information);
   EXPECT_EQ(before, SnapshotTree(folders.Programs()));  // nothing was copied
   UIClick(information, 3);
@@ -335,4 +358,144 @@ TEST_F(WizardTest, TheShippedDataFilePassesItsCheckAndTheStagedModulesInstall) {
   EXPECT_EQ(TestReadFile(payload + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll"),
             TestReadFile(Quenvar() + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll"));
   EXPECT_FALSE(TestFileExists(folders.PlugIns() + "\\Other\\Pixtrovar.xdll"));  // the stray old copy went
+}
+
+// The shipped installer, its data file and payload, into a copy of the staged layout program:
+// the component page finds the program by its version, the copy replaces an older
+// installation, and the program then starts with the plug-in and the tool's menu.
+TEST_F(WizardTest, TheShippedInstallerInstallsIntoTheLayoutProgramWhichThenLoadsTheTool) {
+  StageCopy host;
+  TestRemoveTree(host.Root() + "\\Plug-Ins");
+  CreateDirectoryA((host.Root() + "\\Plug-Ins").c_str(), nullptr);
+  CreateDirectoryA(host.Quenvar().c_str(), nullptr);
+  TestWriteText(host.ModuleFile(), "an older module");
+  ASSERT_EQ(0, host.Run("quit\n"));
+  EXPECT_FALSE(host.JournalHas("GetPlugIn Pixtrovar.pln"));  // nothing installed yet
+
+  session.reset(new InstallerSession(folders));
+  CInstallerMain& app = session->App();
+  app.GetModuleFolder().Assign(INSTALLER_SHIPPED);
+  app.mProgramSearchRoot.Assign(host.Root().c_str());
+  ASSERT_EQ(0, app.PrepareData()) << ErrorTexts(app);
+  app.mSelectedProduct = 0;
+  app.ClearAbortConfirmation();
+  app.NextPage(kPageProduct);
+  HWND page = WaitForPage(kPageComponents);
+  ASSERT_TRUE(page);
+  EXPECT_NE(std::string::npos, UIText(page, 11).find(host.Root() + "\\LayoutHost.exe")) << UIText(page, 11);
+  UIScreenshot("installer_20003_components_layout_program", page);
+  UIClick(page, 17);
+  page = WaitForPage(kPageFinish);
+  ASSERT_TRUE(page) << ErrorTexts(app);
+  UIClick(page, 3);
+  ASSERT_TRUE(PumpUntil([&] { return session->FrameGone(); }));
+  session.reset();
+
+  const std::string payload = std::string(INSTALLER_SHIPPED) + "\\InstData\\Pixtrovar";
+  for (const char* file : {"Pixtrovar.pln", "Pixtrovar.xdll", "Pixtrovar\\Plugins\\ZFK_Images.xdll"})
+    EXPECT_EQ(TestReadFile(payload + "\\" + file), TestReadFile(host.Quenvar() + "\\" + file)) << file;
+  ASSERT_EQ(0, host.Run("pump\nmenu-state \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nquit\n"));
+  EXPECT_TRUE(host.JournalHas("Load Pixtrovar.pln 1"));
+  EXPECT_TRUE(host.JournalHas("command \"AppReady\" 0"));
+  EXPECT_FALSE(host.JournalHas("warning-alert"));
+  // The tool's menu under the program's "Plug-ins" menu (its command waits for a document).
+  EXPECT_TRUE(host.JournalHas("add-action 684301 0xA7100 \"Show Pixtrovar \""));
+  EXPECT_TRUE(host.JournalHas("menu-state Plug-ins:Pixtrovar:Show Pixtrovar  enabled 0")) << [&] {
+    std::string all;
+    for (const std::string& line : host.Journal()) all += line + "\n";
+    return all;
+  }();
+}
+
+// The "Info" menu's About opens the framework's about box in the installer's window styles,
+// with the installer's version rows.
+TEST_F(WizardTest, TheInfoMenuOpensTheAboutBoxWithoutPatchRowOrClippedChildren) {
+  Start({folders.PayloadProduct()});
+  HMENU bar = GetMenu(session->Frame());
+  ASSERT_TRUE(bar);
+  HMENU info = GetSubMenu(bar, GetMenuItemCount(bar) - 1);
+  char name[32] = {};
+  GetMenuStringA(bar, GetMenuItemCount(bar) - 1, name, sizeof name, MF_BYPOSITION);
+  EXPECT_STREQ("Info", name);
+  std::vector<std::string> rows;
+  LONG_PTR boxStyle = 0, tabStyle = 0;
+  UIWhenOpen(kZFKX_AboutDlogID, [&](HWND fAbout) {
+    boxStyle = GetWindowLongPtrW(fAbout, GWL_STYLE);
+    tabStyle = GetWindowLongPtrW(UIItem(fAbout, 1), GWL_STYLE);
+    COS_Dlog* page = session->App().GetDlogMgr().FindDlogByResID(kZFKX_AboutVersionPageID);
+    auto* list = page ? static_cast<COS_DlogItem_Uni_List*>(page->FindListItem(1)) : nullptr;
+    for (int32 r = 0; list && r < list->GetRowCount(); ++r) {
+      CString type;
+      list->GetCellText(type, 0, r);
+      rows.push_back(type.Get());
+    }
+    UIScreenshot("installer_about", fAbout);
+    UICloseBox(fAbout);
+  });
+  SendMessageA(session->Frame(), WM_COMMAND, GetMenuItemID(info, 0), 0);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ("Version", rows[0]);
+  EXPECT_EQ(rows.end(), std::find(rows.begin(), rows.end(), "Patch ID"));
+  EXPECT_EQ(0, boxStyle & WS_CLIPCHILDREN);
+  EXPECT_EQ(WS_CAPTION | WS_SYSMENU, boxStyle & (WS_CAPTION | WS_SYSMENU));
+  EXPECT_EQ(0, tabStyle & WS_CLIPCHILDREN);
+}
+
+// Where the system renders pages, the licence and information pages show them in the browser
+// item and keep the text item hidden.
+TEST_F(WizardTest, PagesGoToTheBrowserWhereTheSystemRendersThem) {
+  TestProduct product = folders.PayloadProduct();
+  product.mInfoPage = "\\InstData\\Info_en.htm";
+  Start({product});
+  CInstallerPage::sPagesInBrowser = 1;
+  session->App().NextPage(kPageLanguage);
+  HWND license = WaitForPage(kPageLicense);
+  ASSERT_TRUE(license);
+  EXPECT_TRUE(UIVisible(license, 2));
+  EXPECT_FALSE(UIVisible(license, 8));
+  session->App().mProgramToRun.Assign("\\InstData\\Tools\\Set up.exe");
+  session->App().ShowInformationPage();
+  HWND information = WaitForPage(kPageRunExternal);
+  ASSERT_TRUE(information);
+  EXPECT_TRUE(UIVisible(information, 2));
+  EXPECT_FALSE(UIVisible(information, 6));
+}
+
+// A page opened as an MDI child of the frame: its child frame never minimises or maximises,
+// keeps the page's size limits, and its close box asks the page first.
+TEST_F(WizardTest, APageInAnMdiChildFrameAsksBeforeItCloses) {
+  Start({folders.PayloadProduct()});
+  COS_DlogMgr& mgr = session->App().GetDlogMgr();
+  for (int32 pageID : {kPageLicense, kPageFinish}) {
+    SCOPED_TRACE(pageID);
+    COS_Dlog* dlog = mgr.OpenDlog(kDlogFromResource | kDlogMdiChild, pageID, &session->App(), nullptr);
+    ASSERT_TRUE(dlog);
+    HWND page = dlog->GetHwnd();
+    HWND child = GetParent(page);
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    ASSERT_STREQ("MdiChild_Class", name);
+    SendMessageA(child, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    SendMessageA(child, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsZoomed(child));
+    EXPECT_FALSE(IsIconic(child));
+    int32 width = 0, height = 0;
+    dlog->GetSizeLimits(&width, &height, nullptr, nullptr);
+    MINMAXINFO limits = {};
+    SendMessageA(child, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(width + 6, limits.ptMinTrackSize.x);
+    EXPECT_EQ(height + 33, limits.ptMinTrackSize.y);
+    if (pageID == kPageLicense) {
+      AnswerAbortQuestion(false);  // the licence page asks: No keeps it
+      SendMessageA(child, WM_CLOSE, 0, 0);
+      UIPump(30);
+      EXPECT_TRUE(IsWindow(page));
+      dlog->Close();
+    } else {
+      SendMessageA(child, WM_CLOSE, 0, 0);  // the completion page closes without a question
+    }
+    UIPump(30);
+    EXPECT_FALSE(IsWindow(page));
+    EXPECT_FALSE(IsWindow(child));
+  }
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "UZFKTypes.h"
 
 std::string BuildPath(const char* fUnixPath) {
   std::string path = std::string("Z:") + fUnixPath;
@@ -111,6 +110,3 @@ int StageCopy::Find(const std::string& fStart, int fFrom) const {
     if (lines[i].rfind(fStart, 0) == 0) return static_cast<int>(i);
   return -1;
 }
-
-// The framework's module entry is linked into every test program; this one makes no object.
-int16 CreateMainObject(HINSTANCE) { return 0; }
