@@ -18,7 +18,7 @@
 namespace {
 
 enum { kTab = 1, kLogoLine = 2 };
-enum { kUpdateBtn = 1, kEmailBtn = 2, kHomeBtn = 3, kLogoMedia = 4, kMakerLogo = 5 };
+enum { kUpdateBtn = 1, kEmailBtn = 2, kHomeBtn = 3, kLogoMedia = 4, kMakerLogo = 5, kUpdateCaption = 6 };
 const char* kCantCheck = "Can't check for Update";
 const int32 kToolDevID = 33;
 
@@ -96,8 +96,10 @@ void CZFKX_StdUeberLogo_Tab::WAPInitialize() {
 
 void CZFKX_StdUeberLogo_Tab::HideUpdateButtonIfAsked() {
   COS_ZFKMain* main = ZFK_GetMainApp();
-  COS_DlogItem_Uni* update = FindItem(kUpdateBtn);
-  if (main && update && main->HideUpdateButton()) update->Show(0);
+  if (!main || !main->HideUpdateButton()) return;
+  // The caption beside the button goes with it.
+  for (int32 id : {kUpdateBtn, kUpdateCaption})
+    if (COS_DlogItem_Uni* item = FindItem(id)) item->Show(0);
 }
 
 void CZFKX_StdUeberLogo_Tab::WAPItemHit(int32 fItemID, int32) {

@@ -157,6 +157,25 @@ TEST(StdAbout, ThePagesFollowWhatTheApplicationHas) {
   }
 }
 
+// A hidden update button once left its caption standing alone beside the mail button.
+TEST(StdAbout, AHiddenUpdateButtonTakesItsCaptionAlong) {
+  AboutSetting setting(0, 20000);
+  TestApp().mHideUpdate = 1;
+  bool buttonShown = true, captionShown = true, mailShown = false;
+  UIWhenOpen(kZFKX_AboutDlogID, [&](HWND about) {
+    HWND page = Page(kZFKX_AboutVideoPageID);
+    buttonShown = IsWindowVisible(UIItem(page, 1)) != 0;
+    captionShown = IsWindowVisible(UIItem(page, 6)) != 0;
+    mailShown = IsWindowVisible(UIItem(page, 2)) != 0;
+    UICloseBox(about);
+  });
+  TestApp().ShowAbout();
+  TestApp().mHideUpdate = 0;
+  EXPECT_FALSE(buttonShown);
+  EXPECT_FALSE(captionShown);
+  EXPECT_TRUE(mailShown);
+}
+
 TEST(StdAbout, TheVersionRowsNameModuleAndHostAndGoToTheClipboard) {
   AboutSetting setting(0, 0);
   UITestHost& host = TestApp().Host();
