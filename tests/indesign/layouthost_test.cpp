@@ -272,4 +272,29 @@ TEST(LayoutHost, APanelDialogSurvivesARestart) {
   EXPECT_FALSE(stage.JournalHas("module OpenPanel"));
   EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_panel.png"));
   ExpectCleanEnd(stage, 0);
+  // The panel's widgets are saved with their streams: the panel view's three values among them.
+  std::vector<unsigned char> bytes = TestReadFile(stage.Root() + "\\Workspace.xml");
+  std::string workspace(bytes.begin(), bytes.end());
+  EXPECT_NE(workspace.find("<data impl=\"0xA7114\">0100000000000000000000000000</data>"), std::string::npos) << workspace;
+
+  // Without its module the restored panel has nothing to show: the program puts it away.
+  DeleteFileA(stage.ModuleFile().c_str());
+  ASSERT_EQ(stage.Run("pump\nexpect-alert \"Could not\"\nquit\n"), 0);
+  ExpectInOrder(stage, {"panel-restored 0xA7164 shown", "panel-put-away 0xA7164", "panel-closed 0xA7164"});
+  ExpectCleanEnd(stage, 0);
+}
+
+// The panel follows its dialog: resizable within the dialog's limits (heights with room for the
+// size grip), and the dialog hears when another document brings its selection to the front.
+TEST(LayoutHost, APanelKeepsItsDialogsLimitsAndPassesOnSelectionChanges) {
+  StageCopy stage;
+  stage.UseTestModule();
+  stage.CopySamples();
+  ASSERT_EQ(stage.Run("menu \"Plug-ins:Panel\"\nwait-window \"Test Panel\"\nresize-panel \"Test Panel\" 1000 1000\n"
+                      "resize-panel \"Test Panel\" 10 10\nresize-panel \"Test Panel\" 400 200\n"
+                      "open samples\\harbour\\harbour.lhd\npump\nquit\n"),
+            0);
+  ExpectInOrder(stage, {"panel-resizable 0xA7164 1", "panel-size \"Test Panel\" 480 275", "panel-size \"Test Panel\" 300 135",
+                        "panel-size \"Test Panel\" 400 200", "selection-changed", "module PanelChanged 2"});
+  ExpectCleanEnd(stage, 0);
 }

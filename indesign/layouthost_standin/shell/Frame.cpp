@@ -305,6 +305,8 @@ LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
     EndPaint(fWindow, &ps);
     return 0;
   }
+  // Another document in front brings its own selection.
+  if (fMsg == WM_MDIACTIVATE && reinterpret_cast<HWND>(fL) == fWindow) HostRuntime::ActiveSelectionChanged();
   return DefMDIChildProcW(fWindow, fMsg, fW, fL);
 }
 

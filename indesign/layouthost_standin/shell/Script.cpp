@@ -54,6 +54,25 @@ HWND FrontDialog() {
   return found;
 }
 
+// A user's resize of the panel of that title to a client size, as a drag does it: the sizing
+// message may change the rectangle before the window takes it. Journals the size it got.
+bool ResizePanel(const std::string& fTitle, int fWidth, int fHeight, std::string& fWhy) {
+  HWND panel = FindWindowW(L"LayoutHostPanel", Wide(fTitle).c_str());
+  if (!panel) return (fWhy = "no panel " + fTitle, false);
+  RECT border = {0, 0, 0, 0}, r;
+  AdjustWindowRectEx(&border, static_cast<DWORD>(GetWindowLongW(panel, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(panel, GWL_EXSTYLE)));
+  GetWindowRect(panel, &r);
+  r.right = r.left + fWidth + border.right - border.left;
+  r.bottom = r.top + fHeight + border.bottom - border.top;
+  SendMessageW(panel, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r));
+  SetWindowPos(panel, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(panel, &client);
+  HostRuntime::JournalLine("panel-size \"" + fTitle + "\" " + std::to_string(client.right) + " " + std::to_string(client.bottom));
+  return true;
+}
+
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
 
 }  // namespace
@@ -235,6 +254,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     gFrame.mLastAlert.clear();
     return seen || (fWhy = "no alert \"" + a[0] + "\"", false);
   }
+  if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
   if (c == "quit") {
     mRunning = false;

@@ -7,6 +7,7 @@
 //   pump | wait MS | wait-window TITLE | wait-file FILE
 //   click ID | set-text ID "text"          (to the front dialog)
 //   answer-alert N | expect-alert "text"
+//   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
 //   journal "text" | quit
 #include <string>
 #include <vector>

@@ -132,16 +132,16 @@ public:
 
 void RegisterActionClasses() {
   Registry& r = Registry::Get();
-  r.RegisterImpl(MakeImpl<ActionManagerImpl>(0x2F10));
-  r.RegisterImpl(MakeImpl<MenuManagerImpl>(0x2F11));
-  r.RegisterImpl(MakeImpl<ShortcutManagerImpl>(0x2F12));
-  r.RegisterImpl(MakeImpl<HostActionComponent>(0x2F13));
+  r.RegisterImpl(MakeImpl<ActionManagerImpl>(hostimpl::kActionManager.Get()));
+  r.RegisterImpl(MakeImpl<MenuManagerImpl>(hostimpl::kMenuManager.Get()));
+  r.RegisterImpl(MakeImpl<ShortcutManagerImpl>(hostimpl::kShortcutManager.Get()));
+  r.RegisterImpl(MakeImpl<HostActionComponent>(hostimpl::kHostActionComponent.Get()));
   r.DefineClass(hostclass::kActionManager, kInvalidClass);
-  r.AddPair(hostclass::kActionManager, hostiid::kActionManager, ImplementationID(0x2F10));
-  r.AddPair(hostclass::kActionManager, hostiid::kMenuManager, ImplementationID(0x2F11));
-  r.AddPair(hostclass::kActionManager, hostiid::kShortcutManager, ImplementationID(0x2F12));
+  r.AddPair(hostclass::kActionManager, hostiid::kActionManager, hostimpl::kActionManager);
+  r.AddPair(hostclass::kActionManager, hostiid::kMenuManager, hostimpl::kMenuManager);
+  r.AddPair(hostclass::kActionManager, hostiid::kShortcutManager, hostimpl::kShortcutManager);
   r.DefineClass(hostclass::kHostActionComponent, kInvalidClass);
-  r.AddPair(hostclass::kHostActionComponent, hostiid::kActionComponent, ImplementationID(0x2F13));
+  r.AddPair(hostclass::kHostActionComponent, hostiid::kActionComponent, hostimpl::kHostActionComponent);
 }
 
 void AddHostActions() {

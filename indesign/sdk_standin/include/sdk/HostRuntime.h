@@ -56,6 +56,8 @@ public:
   // Puts the shown panels on screen above the main window, once that is shown: those restored
   // at start-up wait for it.
   static void RaisePanels();
+  // Tells the observers of the active selection that it changed (another document in front).
+  static void ActiveSelectionChanged();
 
   // Works off the schedule queue; true when a command ran.
   static bool RunIdle();
