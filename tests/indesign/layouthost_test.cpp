@@ -92,18 +92,22 @@ TEST(LayoutHost, RefusesAWindowsVersionOfSevenOrLater) {
   ExpectCleanEnd(stage, 0);
 }
 
-// The module's menu under "Plug-ins": states from its UpdateMenus, a choice reaches DoMenuCommand.
+// The module's menu under "Plug-ins": states from its UpdateMenus, a choice or a shortcut
+// reaches DoMenuCommand.
 TEST(LayoutHost, ShowsTheModulesMenuAndRunsItsCommands) {
   StageCopy stage;
   stage.UseTestModule();
   ASSERT_EQ(stage.Run("menu-state \"Plug-ins:Show\"\nmenu-state \"Plug-ins:About\"\nmenu-state \"Plug-ins:Tools:Commands run: 0\"\n"
-                      "menu \"Plug-ins:Show\"\nmenu \"Plug-ins:About\"\nquit\n"),
+                      "menu-state \"Plug-ins:Panel\"\nmenu \"Plug-ins:Show\"\nmenu \"Plug-ins:About\"\nkey \"Ctrl+Shift+P\"\nquit\n"),
             0);
   // No document: the module disables Show.
   EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Show enabled 0 checked 0 \"Show\""));
   EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:About enabled 1 checked 0 \"About\""));
   EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Tools:Commands run: 0 enabled 1"));
-  ExpectInOrder(stage, {"action 684301 \"Show\"", "module DoMenuCommand 684301", "action 684304 \"About\"", "module DoMenuCommand 684304"});
+  // The module's shortcut (its Shift and Ctrl bits) shows beside the item and runs it.
+  EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Panel enabled 1 checked 0 \"Panel\tCtrl+Shift+P\""));
+  ExpectInOrder(stage, {"action 684301 \"Show\"", "module DoMenuCommand 684301", "action 684304 \"About\"", "module DoMenuCommand 684304",
+                        "action 684305 \"Panel\"", "module DoMenuCommand 684305"});
   ExpectCleanEnd(stage, 0);
 }
 

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "Frame.h"
+#include "Shortcuts.h"
 
 ScriptRunner gScript;
 
@@ -71,6 +73,24 @@ bool ResizePanel(const std::string& fTitle, int fWidth, int fHeight, std::string
   GetClientRect(panel, &client);
   HostRuntime::JournalLine("panel-size \"" + fTitle + "\" " + std::to_string(client.right) + " " + std::to_string(client.bottom));
   return true;
+}
+
+// The key of a shortcut pressed with its modifiers, through the window's accelerators.
+bool PressShortcut(const std::string& fText, std::string& fWhy) {
+  WORD key = 0;
+  BYTE flags = 0;
+  if (!ParseShortcut(fText, key, flags)) return (fWhy = "not a shortcut: " + fText, false);
+  BYTE saved[256], state[256];
+  GetKeyboardState(saved);
+  memcpy(state, saved, sizeof state);
+  state[VK_CONTROL] = (flags & FCONTROL) ? 0x80 : 0;
+  state[VK_SHIFT] = (flags & FSHIFT) ? 0x80 : 0;
+  state[VK_MENU] = (flags & FALT) ? 0x80 : 0;
+  SetKeyboardState(state);
+  MSG msg = {gFrame.Window(), static_cast<UINT>((flags & FALT) ? WM_SYSKEYDOWN : WM_KEYDOWN), key, 1, 0, {0, 0}};
+  bool ran = gFrame.TranslateShortcut(&msg);
+  SetKeyboardState(saved);
+  return ran || (fWhy = "no menu command has the shortcut " + fText, false);
 }
 
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
@@ -254,6 +274,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     gFrame.mLastAlert.clear();
     return seen || (fWhy = "no alert \"" + a[0] + "\"", false);
   }
+  if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
   if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
   if (c == "quit") {

@@ -4,6 +4,7 @@
 // code 2 and a journal line naming the script line. Commands:
 //   open FILE | save [FILE] | close | activate NAME
 //   action ID | menu "Top:Item" | menu-state "Top:Item" | show-menu "Top" | close-menu
+//   key "Ctrl+Shift+R"                    (an action's shortcut)
 //   pump | wait MS | wait-window TITLE | wait-file FILE
 //   click ID | set-text ID "text"          (to the front dialog)
 //   answer-alert N | expect-alert "text"

@@ -20,11 +20,7 @@ struct ActionRecord {
 };
 std::map<ActionID, ActionRecord> gActions;
 std::vector<MenuEntry> gMenu;
-struct Shortcut {
-  ActionID mAction;
-  int32_t mKey, mModifiers;
-};
-std::vector<Shortcut> gShortcuts;
+std::vector<ShortcutEntry> gShortcuts;
 
 // The program's own actions, added at start-up like any other (so the filters see them).
 struct HostAction {
@@ -96,19 +92,21 @@ public:
   explicit ShortcutManagerImpl(IBoss* fBoss) : CPMUnknown<IShortcutManager>(fBoss) {}
   bool16 IsShortcutEditingAvailable() override { return 1; }
   ActionID GetActionOfShortcut(const PMString&, VirtualKey fKey, int32_t fModifiers) override {
-    for (const Shortcut& s : gShortcuts)
+    for (const ShortcutEntry& s : gShortcuts)
       if (s.mKey == fKey.mKey && s.mModifiers == fModifiers) return s.mAction;
     return kInvalidActionID;
   }
   void RemoveShortcut(ActionID fAction, const PMString&, VirtualKey fKey, int32_t fModifiers) override {
     gShortcuts.erase(std::remove_if(gShortcuts.begin(), gShortcuts.end(),
-                                    [&](const Shortcut& s) {
+                                    [&](const ShortcutEntry& s) {
                                       return s.mAction == fAction && s.mKey == fKey.mKey && s.mModifiers == fModifiers;
                                     }),
                      gShortcuts.end());
+    MenusChanged();
   }
   void AddShortcut(ActionID fAction, const PMString&, VirtualKey fKey, int32_t fModifiers) override {
     gShortcuts.push_back({fAction, fKey.mKey, fModifiers});
+    MenusChanged();
     Journal::Line("shortcut " + std::to_string(fAction) + " " + std::to_string(fKey.mKey) + " " + std::to_string(fModifiers));
   }
 };
@@ -164,6 +162,7 @@ void ClearActions() {
 using namespace rt;
 
 std::vector<MenuEntry> HostRuntime::MenuEntries() { return gMenu; }
+std::vector<ShortcutEntry> HostRuntime::Shortcuts() { return gShortcuts; }
 
 PMString HostRuntime::ActionName(ActionID fAction) {
   auto it = gActions.find(fAction);
