@@ -157,14 +157,18 @@ TEST(LayoutHost, RunsTheStagedToolModule) {
   ExpectCleanEnd(stage, 0);
 }
 
-// The main road: open the sample document, choose the tool's command, save beside, quit.
+// The main road: open the sample document, choose the tool's command, save it and a copy, quit.
 TEST(LayoutHost, RunsTheToolsCommandOnTheSampleDocument) {
   StageCopy stage;
   stage.UseTestModule();
   stage.CopySamples();
-  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\npump\nmenu \"Plug-ins:Show\"\nsave\nclose\nquit\n"), 0);
-  ExpectInOrder(stage, {"open " + stage.Root() + "\\samples\\harbour\\harbour.lhd handle 1", "action 684301 \"Show\"",
-                        "module DoMenuCommand 684301", "save ", "close handle 1", "exit 0"});
+  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\npump\nmenu \"Plug-ins:Show\"\nsave\n"
+                      "save-as samples\\harbour\\copy.lhd\nclose\nquit\n"),
+            0);
+  std::string folder = stage.Root() + "\\samples\\harbour\\";
+  ExpectInOrder(stage, {"open " + folder + "harbour.lhd handle 1", "action 684301 \"Show\"", "module DoMenuCommand 684301",
+                        "save " + folder + "harbour.lhd", "save " + folder + "copy.lhd", "close handle 1", "exit 0"});
+  EXPECT_TRUE(TestFileExists(folder + "copy.lhd"));
   ExpectCleanEnd(stage, 0);
 }
 

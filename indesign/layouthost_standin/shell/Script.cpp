@@ -56,6 +56,23 @@ HWND FrontDialog() {
   return found;
 }
 
+// Selects the row (from 0) of a list or combo box of the front dialog as a click does: the
+// dialog hears of the change.
+bool SelectInItem(const std::string& fID, int fRow, std::string& fWhy) {
+  HWND dialog = FrontDialog();
+  int id = atoi(fID.c_str());
+  HWND item = dialog ? GetDlgItem(dialog, id) : nullptr;
+  if (!item) return (fWhy = "no dialog item " + fID, false);
+  wchar_t cls[32] = {};
+  GetClassNameW(item, cls, 32);
+  bool combo = lstrcmpiW(cls, L"ComboBox") == 0, list = lstrcmpiW(cls, L"ListBox") == 0;
+  if (!combo && !list) return (fWhy = "dialog item " + fID + " is no list", false);
+  LRESULT done = SendMessageW(item, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(fRow), 0);
+  if (done == (combo ? CB_ERR : LB_ERR) || fRow < 0) return (fWhy = "no row " + std::to_string(fRow), false);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
+  return true;
+}
+
 // A user's resize of the panel of that title to a client size, as a drag does it: the sizing
 // message may change the rectangle before the window takes it. Journals the size it got.
 bool ResizePanel(const std::string& fTitle, int fWidth, int fHeight, std::string& fWhy) {
@@ -185,6 +202,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   const std::string& c = s.mCommand;
   if (c == "open") return need(1) && gFrame.OpenDocumentFile(Resolve(a[0]), fWhy);
   if (c == "save") return gFrame.SaveFront(a.empty() ? std::wstring() : Resolve(a[0]), fWhy);
+  if (c == "save-as") return need(1) && gFrame.SaveFront(Resolve(a[0]), fWhy);
   if (c == "close") return gFrame.CloseFront() || (fWhy = "no document is open", false);
   if (c == "activate") return need(1) && (gFrame.Activate(Wide(a[0])) || (fWhy = "no such document", false));
   if (c == "action") return need(1) && (HostRuntime::DoAction(atoi(a[0].c_str())) || (fWhy = "the action did not run", false));
@@ -254,6 +272,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     mWaiting = !there;
     return true;
   }
+  if (c == "select") return need(2) && SelectInItem(a[0], atoi(a[1].c_str()), fWhy);
   if (c == "click" || c == "set-text") {
     if (!need(c == "click" ? 1 : 2)) return false;
     HWND dialog = FrontDialog();
