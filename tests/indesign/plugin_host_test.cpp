@@ -1,6 +1,7 @@
 // The plug-in's host object and host menu, in this process without a tool module: the id
 // range of the module's items, separators, submenus, states, texts, shortcuts, modal state,
-// what host-side shutdown leaves behind, and the panels (indexes, size limits, selection).
+// what host-side shutdown leaves behind, the panels (indexes, size limits, selection) and the
+// plug-in's strings in the program's language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -304,4 +305,23 @@ TEST_F(PluginHost, KeepsAPanelWithinItsDialogsLimits) {
   EXPECT_EQ(dialog.mRefreshed, 1);
   EXPECT_EQ(dialog.mNotified, 2);
   mPlugin.Unload();
+}
+
+// The low byte of the program's language code picks the plug-in's string table; a language
+// without one gets language 1's, a key no table has stays itself.
+TEST(PluginStrings, FollowTheProgramsLanguage) {
+  struct Case {
+    int32_t mLanguage;
+    const char* mAbout;
+  } cases[] = {{0, "Pixtrovar, version 1.0"}, {5, "Pixtrovar, version 1.0 (ja)"}, {0x105, "Pixtrovar, version 1.0 (ja)"},
+               {19, "Pixtrovar, version 1.0"}};
+  TestTempDir root;
+  CopyTree(BuildPath(PIX_STAGE_DIR), root.Path());
+  DeleteFileA((root.Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar.xdll").c_str());  // the strings are the plug-in's own
+  for (const Case& c : cases) {
+    PluginInProcess plugin(root.Path());
+    ASSERT_NE(plugin.Load(c.mLanguage), nullptr);
+    EXPECT_EQ(StringUtils::Translate(PMString("0xA7100kQuorvellAboutBoxStringKey")).GetUTF8(), c.mAbout) << c.mLanguage;
+    EXPECT_EQ(StringUtils::Translate(PMString("noSuchKey")).GetUTF8(), "noSuchKey");
+  }
 }

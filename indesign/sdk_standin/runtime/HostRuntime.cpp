@@ -37,11 +37,11 @@ void FindPlugins(const std::wstring& fFolder, std::vector<std::wstring>& fOut) {
 
 std::map<std::wstring, std::wstring> gStrings;
 
-// Reads the plug-in's resources into the object model; false (alerted) when the plug-in was
-// made for another version of the program.
-bool ReadResources(HMODULE fModule, const std::wstring& fPath, PluginVersion& version) {
+// Reads the plug-in's resources into the object model, its version into fVersion; false
+// (alerted) when the plug-in was made for another version of the program.
+bool ReadResources(HMODULE fModule, const std::wstring& fPath, PluginVersion& fVersion) {
   std::string leaf = Narrow(LeafOf(fPath));
-  if (!ReadVersion(fModule, version) || version.mHostMajor != 6 || version.mHostMinor != 0) {
+  if (!ReadVersion(fModule, fVersion) || fVersion.mHostMajor != 6 || fVersion.mHostMinor != 0) {
     CAlert::WarningAlert(PMString(("The plug-in " + leaf + " was not made for this version of the program.").c_str()));
     return false;
   }
@@ -56,7 +56,9 @@ bool ReadResources(HMODULE fModule, const std::wstring& fPath, PluginVersion& ve
     std::vector<uint32_t> ids;
     if (ReadIDList(fModule, 519, id, space, ids)) Journal::Line("id-list 519/" + std::to_string(id) + " " + std::to_string(ids.size()));
   }
-  for (const auto& s : ReadStrings(fModule, 1)) gStrings[s.first] = s.second;
+  // The low byte of the user-interface locale's language code picks the table.
+  uint16_t language = static_cast<uint16_t>(State().mOptions.mUILanguage & 0xFF);
+  for (const auto& s : ReadStrings(fModule, language)) gStrings[s.first] = s.second;
   Journal::Line("classes " + std::to_string(classes.size()));
   return true;
 }
@@ -200,7 +202,7 @@ void HostRuntime::StartServices() {
   AddHostActions();
   RunServices<IStartupShutdownService>(hostservice::kStartupShutdown, hostiid::kStartupShutdown,
                                        &IStartupShutdownService::Startup, "startup-service");
-  // The plug-ins' start-up services have set their panel view hooks by now.
+  // After the start-up services: the restored panels reopen the dialogs of a started module.
   RestorePanels();
   RunServices<IPaletteMgrService>(hostservice::kPaletteManager, hostiid::kPaletteMgrService, &IPaletteMgrService::Startup,
                                   "palette-startup");

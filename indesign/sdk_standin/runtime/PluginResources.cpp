@@ -97,18 +97,25 @@ bool ReadIDList(HMODULE fModule, int fType, int fID, uint32_t& fSpace, std::vect
   return b.Good();
 }
 
-std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLanguage) {
-  std::map<std::wstring, std::wstring> strings;
+// The string table the locale index names for the language, else for language 1; 0 for none.
+uint32_t StringTableOf(HMODULE fModule, uint16_t fLanguage) {
   Blob index(fModule, 503, 300);
   index.U32();
   uint32_t entries = index.U32();
-  uint32_t table = 0;
+  uint32_t table = 0, fallback = 0;
   for (uint32_t i = 0; i < entries && index.Good() && !table; ++i) {
     index.U16();
     uint16_t language = index.U16();
     uint32_t id = index.U32();
     if (language == fLanguage) table = id;
+    if (language == 1 && !fallback) fallback = id;
   }
+  return index.Good() && table ? table : fallback;
+}
+
+std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLanguage) {
+  std::map<std::wstring, std::wstring> strings;
+  uint32_t table = StringTableOf(fModule, fLanguage);
   if (!table) return strings;
   Blob b(fModule, 504, static_cast<int>(table));
   b.U32();

@@ -39,7 +39,8 @@ bool ReadViewResource(HMODULE fModule, int fID, std::vector<ViewWidget>& fOut);
 
 // An id list (space code, count, ids); false when missing or short.
 bool ReadIDList(HMODULE fModule, int fType, int fID, uint32_t& fSpace, std::vector<uint32_t>& fOut);
-// The key-to-text pairs of the string table that the locale index gives for the language.
+// The key-to-text pairs of the string table that the locale index gives for the language, or
+// for language 1 when it names none for that language.
 std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLanguage);
 
 }  // namespace rt
