@@ -2,8 +2,9 @@
 // Widgets: the bosses a panel is made of. A view resource of a plug-in (type 501) describes a
 // tree of widgets; the program makes them as bosses of the panel manager's database, each with
 // a control view (0x601), and a container's children in its child-widget list (0x607). The
-// program makes every widget's system window when the panel first goes on screen and then
-// attaches the views (DoAutoAttach, parents first) and the panel's observer (AutoAttach).
+// program makes every widget's system window when the panel is registered or restored, and
+// when the panel first goes on screen it attaches the views (DoAutoAttach, parents first) and
+// the panel's observer (AutoAttach).
 // A parent owns its children: the children hold no reference on it.
 #include <windows.h>
 
@@ -27,7 +28,7 @@ public:
   virtual void SetWidgetID(WidgetID fID) = 0;
   virtual PMPoint GetFrameSize() = 0;  // x the width, y the height, in pixels
   virtual void Resize(const PMPoint& fSize, bool16 fInvalidate) = 0;
-  // The widget's window; null until its panel has been on screen.
+  // The widget's window; null until its panel is registered with the panel manager.
   virtual HWND GetSystemWindow() = 0;
   // The size a user's resize of the panel may take (panel views); the request by default.
   virtual PMPoint ConstrainDimensions(const PMPoint& fRequested) = 0;
