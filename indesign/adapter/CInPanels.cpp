@@ -1,14 +1,12 @@
 #include "CInPanels.h"
 
+#include <algorithm>
+
+#include "../plugin/PanelViews.h"
 #include "../plugin/PluginIDs.h"
-#include "../plugin/PluginInterfaces.h"
-#include "CIndesignMain.h"
-#include "UOS_ZFKMain.h"
 #include "sdk/Session.h"
 
-namespace {
-
-IPanelManager* PanelManager() {
+IPanelManager* ProgramPanelManager() {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
   return app ? app->QueryPanelManager() : nullptr;
@@ -20,127 +18,138 @@ IQuorvellPanelUIDList* QueryPanelUIDList() {
   return workspace ? static_cast<IQuorvellPanelUIDList*>(workspace->QueryInterface(pixiid::kPanelUIDList)) : nullptr;
 }
 
+namespace {
+
 bool Shown(IPanelManager* fManager, int32 fIndex) {
   return fManager->IsPanelKnown(kFirstPanelWidget + fIndex) && fManager->IsPanelShown(kFirstPanelWidget + fIndex);
 }
 
+UID UIDOf(IControlView* fView) { return static_cast<CControlView*>(fView)->GetBoss()->GetUID(); }
+
 }  // namespace
 
-void CInPanels::Connect() {
-  if (IPanelManager* manager = PanelManager()) manager->SetViewHooks(kPluginID, this);
+void CInPanels::Register(QuorvellCustomView* fView) {
+  if (std::find(mViews.begin(), mViews.end(), fView) == mViews.end()) mViews.push_back(fView);
 }
 
-void CInPanels::Disconnect() {
-  if (IPanelManager* manager = PanelManager()) manager->SetViewHooks(kPluginID, nullptr);
-  mViews.clear();
+void CInPanels::Unregister(UID fIdentity) {
+  auto it = std::find_if(mViews.begin(), mViews.end(), [&](QuorvellCustomView* v) { return v->GetPersistentIdentity() == fIdentity; });
+  if (it != mViews.end()) mViews.erase(it);
 }
 
-CInPanels::View* CInPanels::FindByIndex(int32 fIndex) {
-  for (View& v : mViews)
-    if (v.mIndex == fIndex) return &v;
+QuorvellCustomView* CInPanels::FindByIndex(int32 fIndex) {
+  for (QuorvellCustomView* v : mViews)
+    if (v->GetPanelIndex() == fIndex) return v;
   return nullptr;
 }
 
-CInPanels::View* CInPanels::FindByPanelID(int32 fPanelID) {
-  InterfacePtr<IQuorvellPanelUIDList> list(QueryPanelUIDList());
-  int32 index = list && fPanelID ? list->FindIndex(fPanelID) : -1;
-  return index < 0 ? nullptr : FindByIndex(index);
+QuorvellCustomView* CInPanels::FindByPanelID(int32 fPanelID) {
+  for (QuorvellCustomView* v : mViews)
+    if (v->GetPanelID() == fPanelID) return v;
+  return nullptr;
 }
 
 // The index that shows this dialog, else a free one, else the lowest whose panel is hidden or
 // gone; -1 when the dialog is already on screen or all 19 panels are shown.
-int32 CInPanels::ChooseIndex(IPanelManager* fManager, int32 fResID) {
-  InterfacePtr<IQuorvellPanelUIDList> list(QueryPanelUIDList());
-  if (!list) return -1;
-  int32 index = list->FindIndex(fResID);
+int32 CInPanels::ChooseIndex(IPanelManager* fManager, IQuorvellPanelUIDList* fList, int32 fResID) {
+  int32 index = fList->FindIndex(fResID);
   if (index >= 0) return Shown(fManager, index) ? -1 : index;
-  index = list->FirstFreeIndex();
+  index = fList->FirstFreeIndex();
   for (int32 n = 0; index < 0 && n < kPanelCount; ++n)
     if (!Shown(fManager, n)) index = n;
   return index;
 }
 
+// The panel view of the plug-in's view resource in the panel manager's database, with the
+// widget IDs of the creating index, registered without a Window-menu entry.
+UID CInPanels::CreatePanelWidget(const PMString& fTitle) {
+  IPanelManager* manager = ProgramPanelManager();
+  if (!manager) return kInvalidUID;
+  int32 n = mCreatingIndex;
+  RsrcSpec spec{0, kPluginID, hostwidget::kViewResourceType, kPanelViewResource, 1};
+  InterfacePtr<IControlView> view(static_cast<IControlView*>(CreateObject(manager->GetDataBase(), spec, hostiid::kControlView)));
+  InterfacePtr<IPanelControlData> children(view, hostiid::kPanelChildren);
+  if (!view || !children || children->Length() < 2) return kInvalidUID;
+  view->SetWidgetID(kFirstPanelWidget + n);
+  children->GetWidget(0)->SetWidgetID(kFirstPanelHostWidget + n);
+  children->GetWidget(1)->SetWidgetID(kFirstPanelSecondWidget + n);
+  InterfacePtr<ITextControl> text(view, hostiid::kTextControl);
+  if (text) text->SetString(fTitle, 1, 1, 1);
+  PMString path("Main:&Window:.");
+  path.Append(fTitle);
+  if (!manager->RegisterPanel(8, view, 0, PMString(""), kFirstPanelAction + n, path, 0.0, kPanelCode, kPluginID, 0))
+    return kInvalidUID;
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+  InterfacePtr<IActionManager> actions(app ? app->QueryActionManager() : nullptr);
+  InterfacePtr<IMenuManager> menus(actions, hostiid::kMenuManager);
+  if (menus) menus->RemoveMenuItemsOfAction(kFirstPanelAction + n);
+  return UIDOf(view);
+}
+
 HWND CInPanels::CreatePanel(COS_DlogOwner* fDialog) {
-  IPanelManager* manager = PanelManager();
-  InterfacePtr<IQuorvellPanelUIDList> list(QueryPanelUIDList());
-  if (!fDialog || !manager || !list) return nullptr;
+  if (!fDialog) return nullptr;
   int32 resID = fDialog->GetResID();
-  int32 index = ChooseIndex(manager, resID);
-  if (index < 0) return nullptr;
-  int32 widget = kFirstPanelWidget + index;
-  PMString title(fDialog->GetTitle(), PMString::kDontTranslateDuringCall);
-  if (!manager->IsPanelKnown(widget) && !manager->RegisterPanel(widget, kFirstPanelAction + index, title, kPluginID))
-    return nullptr;
-  manager->SetPanelTitle(widget, title);
-  mShowingIndex = index;
-  manager->ShowPanel(kFirstPanelAction + index);
-  mShowingIndex = -1;
-  View* view = FindByIndex(index);
-  if (!view || !view->mHost) return nullptr;
+  IPanelManager* manager = ProgramPanelManager();
+  InterfacePtr<IQuorvellPanelUIDList> list(QueryPanelUIDList());
+  if (!manager || !list) return nullptr;
+  int32 n = ChooseIndex(manager, list, resID);
+  if (n < 0) return nullptr;
+  if (!manager->IsPanelKnown(kFirstPanelWidget + n)) {
+    mCreatingIndex = n;
+    UID made = CreatePanelWidget(PMString(fDialog->GetTitle(), PMString::kDontTranslateDuringCall));
+    mCreatingIndex = -1;
+    if (made == kInvalidUID) return nullptr;
+  }
+  gShowingIndex = n;
+  manager->ShowPanel(kFirstPanelAction + n, 1);
+  gShowingIndex = -1;
+  QuorvellCustomView* view = FindByIndex(n);
+  if (!view) return nullptr;
   // A panel reused for another dialog lets go of the one it showed.
-  if (view->mContent && view->mContent != fDialog) view->mContent->DlogDetach(0);
-  view->mContent = fDialog;
-  list->Set(index, resID, fDialog->GetOpenFlags());
-  if (HWND old = GetWindow(view->mHost, GW_CHILD)) DestroyWindow(old);
-  return view->mHost;
+  if (view->GetContent() && view->GetContent() != fDialog) view->GetContent()->DlogDetach(0);
+  view->SetContent(fDialog);
+  InterfacePtr<IControlView> panel(manager->QueryPanelView(kFirstPanelWidget + n));
+  InterfacePtr<IPanelControlData> children(panel, hostiid::kPanelChildren);
+  if (!children || !children->FindWidget(kFirstPanelSecondWidget + n, 9999)) return nullptr;
+  list->Set(n, resID, fDialog->GetOpenFlags());
+  IControlView* host = children->FindWidget(kFirstPanelHostWidget + n, 9999);
+  HWND window = host ? host->GetSystemWindow() : nullptr;
+  if (!window) return nullptr;
+  if (HWND old = GetWindow(window, GW_CHILD)) DestroyWindow(old);
+  return window;
 }
 
 int32 CInPanels::DetachPanel(int32 fPanelID) {
-  View* view = FindByPanelID(fPanelID);
+  QuorvellCustomView* view = FindByPanelID(fPanelID);
   if (!view) return 0;
-  view->mContent = nullptr;
+  view->SetContent(nullptr);
   return 1;
 }
 
 int32 CInPanels::ClosePanel(int32 fPanelID) {
-  IPanelManager* manager = PanelManager();
-  View* view = FindByPanelID(fPanelID);
+  IPanelManager* manager = ProgramPanelManager();
+  QuorvellCustomView* view = FindByPanelID(fPanelID);
   if (!view || !manager) return 0;
-  manager->ClosePanel(kFirstPanelWidget + view->mIndex);
+  manager->ClosePanel(kFirstPanelWidget + view->GetPanelIndex());
   return 1;
 }
 
 HWND CInPanels::GetPanelWindow(int32 fPanelID) {
-  View* view = FindByPanelID(fPanelID);
-  return view ? view->mHost : nullptr;
+  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  return view ? view->GetHostWindow() : nullptr;
 }
 
 int32 CInPanels::ResizePanel(int32 fPanelID, int32 fWidth, int32 fHeight) {
-  IPanelManager* manager = PanelManager();
-  View* view = FindByPanelID(fPanelID);
-  if (!view || !view->mContent || !manager) return 0;
-  manager->ResizePanel(kFirstPanelWidget + view->mIndex, fWidth, fHeight);
+  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  if (!view) return 0;
+  view->ResizeContent(fWidth, fHeight);
   return 1;
 }
 
 int32 CInPanels::SetPanelTitle(int32 fPanelID, const PMString& fTitle) {
-  IPanelManager* manager = PanelManager();
-  View* view = FindByPanelID(fPanelID);
-  if (!view || !manager) return 0;
-  PMString title(fTitle);
-  title.SetTranslatable(false);
-  manager->SetPanelTitle(kFirstPanelWidget + view->mIndex, title);
+  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  if (!view) return 0;
+  view->SetTitle(fTitle);
   return 1;
-}
-
-// Also the restore: a panel the program brings back from the workspace opens the dialog its
-// index showed.
-void CInPanels::DoAutoAttach(int32_t fWidgetID, HWND fHostWindow) {
-  int32 index = fWidgetID - kFirstPanelWidget;
-  if (index < 0 || index >= kPanelCount) return;
-  if (!FindByIndex(index)) mViews.push_back({index, fHostWindow, nullptr});
-  if (mShowingIndex == index) return;
-  InterfacePtr<IQuorvellPanelUIDList> list(QueryPanelUIDList());
-  int32 resID = 0, flags = 0;
-  if (list) list->Get(index, &resID, &flags);
-  COS_ZFKMain* app = CIndesignMain::Instance() ? CIndesignMain::Instance()->GetApplicationObject() : nullptr;
-  if (!resID || !app || !fHostWindow || GetWindow(fHostWindow, GW_CHILD)) return;
-  FindByIndex(index)->mContent = app->OpenDialogInWindow(fHostWindow, resID, flags, 0);
-}
-
-void CInPanels::DoAutoDetach(int32_t fWidgetID) {
-  View* view = FindByIndex(fWidgetID - kFirstPanelWidget);
-  if (!view || !view->mContent) return;
-  view->mContent->DlogDetach(0);
-  view->mContent = nullptr;
 }

@@ -1,20 +1,23 @@
 #pragma once
 // The plug-in's panels: up to 19 numbered panels of the program's panel manager, each showing
-// one module dialog in its host window. Keeps the views attached so far (panel index, host
-// window, content) and answers the host object's panel operations; the workspace's panel list
-// remembers which dialog each index shows, so a restored panel opens it again. Owned by
-// CIndesignMain; the contents are the module's dialogs, never deleted here.
+// one module dialog in the host window of its custom view. This is the panel list of the host
+// object (the custom views attached so far, each once, in order) and the host object's panel
+// operations; the workspace's panel UID list remembers which dialog each index shows, so a
+// restored panel opens it again. Owned by CIndesignMain; the views belong to the program's
+// widget database and unregister themselves when they go.
 #include <windows.h>
 
 #include <vector>
 
+#include "PluginInterfaces.h"
 #include "UOS_Dlog.h"
 #include "sdk/PanelManager.h"
 
-class CInPanels : public IPanelViewHooks {
+class QuorvellCustomView;
+
+class CInPanels {
 public:
-  void Connect();     // sets the view hooks with the panel manager
-  void Disconnect();  // and takes them back
+  CInPanels() { mViews.reserve(8); }
 
   // The window to embed the dialog in, or 0 (already on screen, all panels shown, no manager).
   HWND CreatePanel(COS_DlogOwner* fDialog);
@@ -24,19 +27,19 @@ public:
   int32 ResizePanel(int32 fPanelID, int32 fWidth, int32 fHeight);
   int32 SetPanelTitle(int32 fPanelID, const PMString& fTitle);
 
-  void DoAutoAttach(int32_t fWidgetID, HWND fHostWindow) override;
-  void DoAutoDetach(int32_t fWidgetID) override;
+  void Register(QuorvellCustomView* fView);  // no duplicate
+  void Unregister(UID fIdentity);            // the first view with that persistent identity
+  QuorvellCustomView* FindByPanelID(int32 fPanelID);
+  QuorvellCustomView* FindByIndex(int32 fIndex);
 
 private:
-  struct View {
-    int32 mIndex;
-    HWND mHost;
-    COS_DlogOwner* mContent;
-  };
-  View* FindByIndex(int32 fIndex);
-  View* FindByPanelID(int32 fPanelID);
-  int32 ChooseIndex(IPanelManager* fManager, int32 fResID);
+  int32 ChooseIndex(IPanelManager* fManager, IQuorvellPanelUIDList* fList, int32 fResID);
+  UID CreatePanelWidget(const PMString& fTitle);  // for the creating index
 
-  std::vector<View> mViews;
-  int32 mShowingIndex = -1;  // the panel CreatePanel is showing: its attach leaves the content to it
+  std::vector<QuorvellCustomView*> mViews;
+  int32 mCreatingIndex = -1;
 };
+
+// The program's panel manager and the workspace's panel UID list (a reference added), or null.
+IPanelManager* ProgramPanelManager();
+IQuorvellPanelUIDList* QueryPanelUIDList();

@@ -44,7 +44,6 @@ IWorkspace* QueryWorkspace() {
 CIndesignMain::CIndesignMain() { gInstance = this; }
 
 CIndesignMain::~CIndesignMain() {
-  mPanels.Disconnect();
   UnloadApplication();
   delete mModalState;
   if (gInstance == this) gInstance = nullptr;
@@ -98,8 +97,6 @@ void CIndesignMain::ReleaseModuleHooks() {
 }
 
 void CIndesignMain::StartApplication() {
-  // Before the restore, also without a module: its panels come back, if empty.
-  mPanels.Connect();
   SendInterfaceLanguage();
   if (!mApp) return;
   mApp->Start(0);
@@ -153,7 +150,6 @@ void CIndesignMain::ShutdownHostSide() {
   // The idle task is never installed (no class provides its interface), so there is none to remove.
   if (mHostSideShutDown) return;
   mHostSideShutDown = true;
-  mPanels.Disconnect();
   ReleaseModuleHooks();
   mMenu.RemoveAllActions();
 }

@@ -63,6 +63,7 @@ public:
     return app;
   }
   CInMenu& Menu() { return mMenu; }
+  CInPanels& Panels() { return mPanels; }
   int32 ModalCount() const { return mModalCount; }
 
 private:

@@ -25,7 +25,7 @@ void RunLoop() {
   for (;;) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) return;
-      if (!TranslateMDISysAccel(gFrame.Client(), &msg)) {
+      if (!gFrame.TranslateShortcut(&msg) && !TranslateMDISysAccel(gFrame.Client(), &msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }

@@ -6,6 +6,7 @@
 
 #include "../adapter/CIndesignMain.h"
 #include "Actions.h"
+#include "PanelViews.h"
 #include "Startup.h"
 #include "WorkspaceLists.h"
 #include "sdk/Services.h"
@@ -15,10 +16,14 @@ namespace {
 // The implementations built so far, by their ids; the factory list names all the plug-in's.
 const ImplRegistration kImplementations[] = {
     MakeImpl<QuorvellActionComponent>(0xA7100),
+    MakeImpl<QuorvellSelectionObserver>(0xA7106),
     MakeImpl<QuorvellStartupShutdown>(0xA710E),
     MakeImpl<QuorvellAppObserver>(0xA7110),
+    MakePersistentImpl<QuorvellCustomView>(0xA7111),
     MakeImpl<QuorvellPalMgrServiceProvider>(0xA7112),
     MakeImpl<QuorvellPalMgrService>(0xA7113),
+    MakePersistentImpl<CPanelInfo>(0xA7114),
+    MakePersistentImpl<QuorvellControlView>(0xA7115),
     MakeImpl<QuorvellActionFilter>(0xA7130),
     MakePersistentImpl<QuorvellActionSaveList>(0xA7131),
     MakePersistentImpl<QuorvellPanelUIDList>(0xA7132),

@@ -11,6 +11,7 @@ constexpr ClassID kAppReadyCmd(0xA711A);
 namespace pixiid {
 constexpr PMIID kActionSaveList(0xA710E);
 constexpr PMIID kPanelUIDList(0xA710F);
+constexpr PMIID kPanelInfo(0xA7106);
 constexpr PMIID kPluginCommunicate(0xA7110);
 constexpr PMIID kIdleTask(0xA7111);
 constexpr PMIID kSiblingCommunicate1(0xA7210);
@@ -31,3 +32,6 @@ constexpr int32_t kFirstPanelWidget = 0xA7164;
 constexpr int32_t kFirstPanelHostWidget = 0xA7178;
 constexpr int32_t kFirstPanelSecondWidget = 0xA718C;
 constexpr int32_t kPluginID = 0xA7100;
+// The panels' widget tree (the plug-in's view resource) and what they register with.
+constexpr int32_t kPanelViewResource = 0xA7115;
+constexpr uint32_t kPanelCode = 0x43504E53;

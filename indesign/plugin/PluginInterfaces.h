@@ -19,6 +19,15 @@ public:
   virtual int32 FirstFreeIndex() = 0;
 };
 
+// Three values a panel view keeps with the workspace; nothing else reads or sets them.
+class IPanelInfo : public IPMUnknown {
+public:
+  virtual int32 GetValue1() = 0;
+  virtual int32 GetValue2() = 0;
+  virtual int32 GetValue3() = 0;
+  virtual void MarkChanged() = 0;
+};
+
 class IPluginCommunicate : public IPMUnknown {
 public:
   virtual IOS_Application* GetMain(int32 fIndex) = 0;

@@ -5,9 +5,10 @@
 #include "../../indesign/plugin/PluginIDs.h"
 #include "../../indesign/plugin/PluginInterfaces.h"
 
-CIndesignMain* PluginInProcess::Load() {
+CIndesignMain* PluginInProcess::Load(int32_t fUILanguage) {
   HostOptions options;
   options.mHostFolder = PMString(mRoot.c_str()).Text();
+  options.mUILanguage = fUILanguage;
   HostRuntime::LoadPlugins(options);
   mLoaded = true;
   ISession* session = GetExecutionContextSession();

@@ -12,8 +12,8 @@ class PluginInProcess {
 public:
   explicit PluginInProcess(const std::string& fRoot) : mRoot(fRoot) {}
   ~PluginInProcess() { Unload(); }
-  // Loads the plug-ins below the root; the host object, or null.
-  CIndesignMain* Load();
+  // Loads the plug-ins below the root in the program's user-interface language; the host object, or null.
+  CIndesignMain* Load(int32_t fUILanguage = 0);
   void Unload();  // checks the leak counts first
   bool Loaded() const { return mLoaded; }
 

@@ -92,18 +92,22 @@ TEST(LayoutHost, RefusesAWindowsVersionOfSevenOrLater) {
   ExpectCleanEnd(stage, 0);
 }
 
-// The module's menu under "Plug-ins": states from its UpdateMenus, a choice reaches DoMenuCommand.
+// The module's menu under "Plug-ins": states from its UpdateMenus, a choice or a shortcut
+// reaches DoMenuCommand.
 TEST(LayoutHost, ShowsTheModulesMenuAndRunsItsCommands) {
   StageCopy stage;
   stage.UseTestModule();
   ASSERT_EQ(stage.Run("menu-state \"Plug-ins:Show\"\nmenu-state \"Plug-ins:About\"\nmenu-state \"Plug-ins:Tools:Commands run: 0\"\n"
-                      "menu \"Plug-ins:Show\"\nmenu \"Plug-ins:About\"\nquit\n"),
+                      "menu-state \"Plug-ins:Panel\"\nmenu \"Plug-ins:Show\"\nmenu \"Plug-ins:About\"\nkey \"Ctrl+Shift+P\"\nquit\n"),
             0);
   // No document: the module disables Show.
   EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Show enabled 0 checked 0 \"Show\""));
   EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:About enabled 1 checked 0 \"About\""));
   EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Tools:Commands run: 0 enabled 1"));
-  ExpectInOrder(stage, {"action 684301 \"Show\"", "module DoMenuCommand 684301", "action 684304 \"About\"", "module DoMenuCommand 684304"});
+  // The module's shortcut (its Shift and Ctrl bits) shows beside the item and runs it.
+  EXPECT_TRUE(stage.JournalHas("menu-state Plug-ins:Panel enabled 1 checked 0 \"Panel\tCtrl+Shift+P\""));
+  ExpectInOrder(stage, {"action 684301 \"Show\"", "module DoMenuCommand 684301", "action 684304 \"About\"", "module DoMenuCommand 684304",
+                        "action 684305 \"Panel\"", "module DoMenuCommand 684305"});
   ExpectCleanEnd(stage, 0);
 }
 
@@ -153,14 +157,18 @@ TEST(LayoutHost, RunsTheStagedToolModule) {
   ExpectCleanEnd(stage, 0);
 }
 
-// The main road: open the sample document, choose the tool's command, save beside, quit.
+// The main road: open the sample document, choose the tool's command, save it and a copy, quit.
 TEST(LayoutHost, RunsTheToolsCommandOnTheSampleDocument) {
   StageCopy stage;
   stage.UseTestModule();
   stage.CopySamples();
-  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\npump\nmenu \"Plug-ins:Show\"\nsave\nclose\nquit\n"), 0);
-  ExpectInOrder(stage, {"open " + stage.Root() + "\\samples\\harbour\\harbour.lhd handle 1", "action 684301 \"Show\"",
-                        "module DoMenuCommand 684301", "save ", "close handle 1", "exit 0"});
+  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\npump\nmenu \"Plug-ins:Show\"\nsave\n"
+                      "save-as samples\\harbour\\copy.lhd\nclose\nquit\n"),
+            0);
+  std::string folder = stage.Root() + "\\samples\\harbour\\";
+  ExpectInOrder(stage, {"open " + folder + "harbour.lhd handle 1", "action 684301 \"Show\"", "module DoMenuCommand 684301",
+                        "save " + folder + "harbour.lhd", "save " + folder + "copy.lhd", "close handle 1", "exit 0"});
+  EXPECT_TRUE(TestFileExists(folder + "copy.lhd"));
   ExpectCleanEnd(stage, 0);
 }
 
@@ -271,5 +279,30 @@ TEST(LayoutHost, APanelDialogSurvivesARestart) {
   EXPECT_TRUE(stage.JournalHas("panel-restored 0xA7164 shown"));
   EXPECT_FALSE(stage.JournalHas("module OpenPanel"));
   EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_panel.png"));
+  ExpectCleanEnd(stage, 0);
+  // The panel's widgets are saved with their streams: the panel view's three values among them.
+  std::vector<unsigned char> bytes = TestReadFile(stage.Root() + "\\Workspace.xml");
+  std::string workspace(bytes.begin(), bytes.end());
+  EXPECT_NE(workspace.find("<data impl=\"0xA7114\">0100000000000000000000000000</data>"), std::string::npos) << workspace;
+
+  // Without its module the restored panel has nothing to show: the program puts it away.
+  DeleteFileA(stage.ModuleFile().c_str());
+  ASSERT_EQ(stage.Run("pump\nexpect-alert \"Could not\"\nquit\n"), 0);
+  ExpectInOrder(stage, {"panel-restored 0xA7164 shown", "panel-put-away 0xA7164", "panel-closed 0xA7164"});
+  ExpectCleanEnd(stage, 0);
+}
+
+// The panel follows its dialog: resizable within the dialog's limits (heights with room for the
+// size grip), and the dialog hears when another document brings its selection to the front.
+TEST(LayoutHost, APanelKeepsItsDialogsLimitsAndPassesOnSelectionChanges) {
+  StageCopy stage;
+  stage.UseTestModule();
+  stage.CopySamples();
+  ASSERT_EQ(stage.Run("menu \"Plug-ins:Panel\"\nwait-window \"Test Panel\"\nresize-panel \"Test Panel\" 1000 1000\n"
+                      "resize-panel \"Test Panel\" 10 10\nresize-panel \"Test Panel\" 400 200\n"
+                      "open samples\\harbour\\harbour.lhd\npump\nquit\n"),
+            0);
+  ExpectInOrder(stage, {"panel-resizable 0xA7164 1", "panel-size \"Test Panel\" 480 275", "panel-size \"Test Panel\" 300 135",
+                        "panel-size \"Test Panel\" 400 200", "selection-changed", "module PanelChanged 2"});
   ExpectCleanEnd(stage, 0);
 }

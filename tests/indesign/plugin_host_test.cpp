@@ -1,13 +1,17 @@
 // The plug-in's host object and host menu, in this process without a tool module: the id
 // range of the module's items, separators, submenus, states, texts, shortcuts, modal state,
-// and what host-side shutdown leaves behind.
+// what host-side shutdown leaves behind, the panels (indexes, size limits, selection) and the
+// plug-in's strings in the program's language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "../../indesign/plugin/PluginIDs.h"
 #include "../../indesign/plugin/PluginInterfaces.h"
 #include "PluginInProcess.h"
+#include "sdk/Widgets.h"
 
 namespace {
 
@@ -214,4 +218,110 @@ TEST_F(PluginHost, KeepsThePanelListWithTheWorkspace) {
   EXPECT_EQ(panels()->Get(2, &resID, &flags), 0);
   EXPECT_EQ(resID, 30200);  // untouched when not found
   EXPECT_EQ(panels()->FirstFreeIndex(), 2);
+}
+
+namespace {
+
+// A module dialog as a panel sees it: its limits, and what the panel tells it.
+class FakePanelDialog : public COS_DlogOwner {
+public:
+  explicit FakePanelDialog(int32 fResID) : mResID(fResID) {}
+  void DlogDetach(int32) override { ++mDetached; }
+  int16 DlogResize(int32, int32) override { return 0; }
+  void DlogRedraw() override {}
+  int32 GetResID() override { return mResID; }
+  int32 GetDlogFlags() override { return 0; }
+  int16 IsResizable() override { return mResizable; }
+  int32 GetOpenFlags() override { return kDlogHostPanel; }
+  void DlogRefresh() override { ++mRefreshed; }
+  void GetSizeLimits(int32* fWidth, int32* fHeight, int32* fMaxWidth, int32* fMaxHeight) override {
+    *fWidth = mLimits[0];
+    *fHeight = mLimits[1];
+    *fMaxWidth = mLimits[2];
+    *fMaxHeight = mLimits[3];
+  }
+  const char* GetTitle() override { return "Fake panel"; }
+  void DlogNotify(int32 fKind, int32, int32) override { mNotified = fKind; }
+  int32 DlogReserved() override { return 0; }
+
+  int32 mResID;
+  int16 mResizable = 0;
+  int32 mLimits[4] = {300, 120, 300, 120};
+  int mDetached = 0, mRefreshed = 0;
+  int32 mNotified = 0;
+};
+
+}  // namespace
+
+// 19 panels: a dialog on screen gets no second one, the twentieth dialog waits until a panel is
+// hidden and then takes the lowest such index from the dialog it showed.
+TEST_F(PluginHost, HandsOutNineteenPanelsAndReusesAHiddenOne) {
+  std::vector<std::unique_ptr<FakePanelDialog>> dialogs;
+  for (int32 n = 0; n < 20; ++n) dialogs.push_back(std::make_unique<FakePanelDialog>(40000 + n));
+  for (int32 n = 0; n < 19; ++n) EXPECT_NE(mMain->CreatePanel(kDlogHostPanel, dialogs[n].get(), 0), nullptr) << n;
+  EXPECT_EQ(mMain->CreatePanel(kDlogHostPanel, dialogs[4].get(), 0), nullptr);
+  EXPECT_EQ(mMain->CreatePanel(kDlogHostPanel, dialogs[19].get(), 0), nullptr);
+  EXPECT_EQ(mMain->ClosePanel(40005, 0), 1);
+  EXPECT_EQ(mMain->ClosePanel(40003, 0), 1);
+  HWND window = mMain->CreatePanel(kDlogHostPanel, dialogs[19].get(), 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(mMain->GetPanelWindow(40019, 0), window);
+  EXPECT_EQ(mMain->GetPanelWindow(40003, 0), nullptr);
+  EXPECT_EQ(dialogs[3]->mDetached, 1);
+  {
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    InterfacePtr<IQuorvellPanelUIDList> list(workspace, pixiid::kPanelUIDList);
+    EXPECT_EQ(list->FindIndex(40019), 3);
+  }
+  mPlugin.Unload();  // the panels let go of the dialogs before they go
+}
+
+// A user's resize stays within the dialog's limits; a resizable dialog's heights get 15 more.
+// Less than 1e-8 beyond a limit is taken as the limit itself. A selection change refreshes the
+// dialog and tells it of the change (kind 2).
+TEST_F(PluginHost, KeepsAPanelWithinItsDialogsLimits) {
+  FakePanelDialog dialog(40100);
+  dialog.mResizable = 1;
+  dialog.mLimits[0] = 200, dialog.mLimits[1] = 100, dialog.mLimits[2] = 400, dialog.mLimits[3] = 300;
+  ASSERT_NE(mMain->CreatePanel(kDlogHostPanel, &dialog, 0), nullptr);
+  InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+  InterfacePtr<IControlView> panel(app->QueryPanelManager()->QueryPanelView(kFirstPanelWidget));
+  ASSERT_TRUE(panel);
+  app.reset(nullptr);
+  struct Case {
+    PMPoint mAsked, mGiven;
+  } cases[] = {{{300, 200}, {300, 200}},
+               {{400 + 1e-9, 315 + 1e-9}, {400 + 1e-9, 315 + 1e-9}},
+               {{400 + 1e-6, 315 + 1e-6}, {400, 315}},
+               {{200 - 1e-6, 115 - 1e-9}, {200, 115 - 1e-9}},
+               {{10, 10}, {200, 115}}};
+  for (const Case& c : cases) {
+    PMPoint given = panel->ConstrainDimensions(c.mAsked);
+    EXPECT_EQ(given.x, c.mGiven.x) << c.mAsked.x;
+    EXPECT_EQ(given.y, c.mGiven.y) << c.mAsked.y;
+  }
+  panel.reset(nullptr);
+  HostRuntime::ActiveSelectionChanged();  // the panel's observer attached with its first show
+  EXPECT_EQ(dialog.mRefreshed, 1);
+  EXPECT_EQ(dialog.mNotified, 2);
+  mPlugin.Unload();
+}
+
+// The low byte of the program's language code picks the plug-in's string table; a language
+// without one gets language 1's, a key no table has stays itself.
+TEST(PluginStrings, FollowTheProgramsLanguage) {
+  struct Case {
+    int32_t mLanguage;
+    const char* mAbout;
+  } cases[] = {{0, "Pixtrovar, version 1.0"}, {5, "Pixtrovar, version 1.0 (ja)"}, {0x105, "Pixtrovar, version 1.0 (ja)"},
+               {19, "Pixtrovar, version 1.0"}};
+  TestTempDir root;
+  CopyTree(BuildPath(PIX_STAGE_DIR), root.Path());
+  DeleteFileA((root.Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar.xdll").c_str());  // the strings are the plug-in's own
+  for (const Case& c : cases) {
+    PluginInProcess plugin(root.Path());
+    ASSERT_NE(plugin.Load(c.mLanguage), nullptr);
+    EXPECT_EQ(StringUtils::Translate(PMString("0xA7100kQuorvellAboutBoxStringKey")).GetUTF8(), c.mAbout) << c.mLanguage;
+    EXPECT_EQ(StringUtils::Translate(PMString("noSuchKey")).GetUTF8(), "noSuchKey");
+  }
 }

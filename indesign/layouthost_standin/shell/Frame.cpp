@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "Shortcuts.h"
+
 Frame gFrame;
 
 namespace {
@@ -133,7 +135,7 @@ void Frame::BuildMenus() {
         int id = kFirstCommand + static_cast<int>(mCommands.size());
         mCommands.push_back(line.mAction);
         mCommandOfPath[key + L":" + Strip(line.mLabel)] = id;
-        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), line.mLabel.c_str());
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), (line.mLabel + ShortcutText(line.mAction)).c_str());
       }
     }
     return menu;
@@ -144,6 +146,13 @@ void Frame::BuildMenus() {
   SetMenu(mFrame, bar);
   if (old) DestroyMenu(old);
   DrawMenuBar(mFrame);
+  if (mAccelerators) DestroyAcceleratorTable(mAccelerators);
+  mAccelerators = BuildAccelerators(mCommands, kFirstCommand);
+}
+
+bool Frame::TranslateShortcut(MSG* fMsg) {
+  RebuildMenusIfNeeded();
+  return mAccelerators && TranslateAcceleratorW(mFrame, mAccelerators, fMsg);
 }
 
 int Frame::CommandOfPath(const std::wstring& fPath) {
@@ -177,7 +186,9 @@ void Frame::UpdatePopup(HMENU fMenu) {
   bool modal = HostRuntime::ModalStateHeld();
   for (int32_t i = 0; i < list.Length(); ++i) {
     const ActionStateEntry& e = list.GetNth(i);
-    if (e.mNameSet) ModifyMenuW(fMenu, ids[static_cast<size_t>(i)], MF_BYCOMMAND | MF_STRING, ids[static_cast<size_t>(i)], e.mName.GrabUTF16Buffer());
+    if (e.mNameSet)
+      ModifyMenuW(fMenu, ids[static_cast<size_t>(i)], MF_BYCOMMAND | MF_STRING, ids[static_cast<size_t>(i)],
+                  (e.mName.Text() + ShortcutText(e.mAction)).c_str());
     EnableMenuItem(fMenu, ids[static_cast<size_t>(i)], MF_BYCOMMAND | ((e.mState & 1) && !modal ? MF_ENABLED : MF_GRAYED));
     CheckMenuItem(fMenu, ids[static_cast<size_t>(i)], MF_BYCOMMAND | ((e.mState & 2) ? MF_CHECKED : MF_UNCHECKED));
   }
@@ -305,6 +316,8 @@ LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
     EndPaint(fWindow, &ps);
     return 0;
   }
+  // Another document in front brings its own selection.
+  if (fMsg == WM_MDIACTIVATE && reinterpret_cast<HWND>(fL) == fWindow) HostRuntime::ActiveSelectionChanged();
   return DefMDIChildProcW(fWindow, fMsg, fW, fL);
 }
 
@@ -330,6 +343,8 @@ LRESULT CALLBACK Frame::FrameProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL)
       return 0;
     case WM_DESTROY:
       gFrame.mFrame = nullptr;
+      if (gFrame.mAccelerators) DestroyAcceleratorTable(gFrame.mAccelerators);
+      gFrame.mAccelerators = nullptr;
       return 0;
   }
   return DefFrameProcW(fWindow, gFrame.mClient, fMsg, fW, fL);

@@ -42,6 +42,8 @@ public:
   void RebuildMenusIfNeeded();
   int CommandOfPath(const std::wstring& fPath);
   HMENU TopMenu(const std::wstring& fLabel);
+  // A key that is an action's shortcut runs the action's menu command; true when it was one.
+  bool TranslateShortcut(MSG* fMsg);
 
   // The answer to the next alert of an unattended run, and the last alert's text.
   int16_t mNextAnswer = 1;
@@ -60,6 +62,7 @@ private:
   bool mMenusDirty = true;
   std::vector<ActionID> mCommands;  // command id - kFirstCommand -> action
   std::map<std::wstring, int> mCommandOfPath;
+  HACCEL mAccelerators = nullptr;
   std::vector<std::unique_ptr<OpenDocument>> mDocuments;
   int32_t mNextHandle = 1;
 };

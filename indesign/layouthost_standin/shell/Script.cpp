@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "Frame.h"
+#include "Shortcuts.h"
 
 ScriptRunner gScript;
 
@@ -52,6 +54,60 @@ HWND FrontDialog() {
     return TRUE;
   }, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+// Selects the row (from 0) of a list or combo box of the front dialog as a click does: the
+// dialog hears of the change.
+bool SelectInItem(const std::string& fID, int fRow, std::string& fWhy) {
+  HWND dialog = FrontDialog();
+  int id = atoi(fID.c_str());
+  HWND item = dialog ? GetDlgItem(dialog, id) : nullptr;
+  if (!item) return (fWhy = "no dialog item " + fID, false);
+  wchar_t cls[32] = {};
+  GetClassNameW(item, cls, 32);
+  bool combo = lstrcmpiW(cls, L"ComboBox") == 0, list = lstrcmpiW(cls, L"ListBox") == 0;
+  if (!combo && !list) return (fWhy = "dialog item " + fID + " is no list", false);
+  LRESULT done = SendMessageW(item, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(fRow), 0);
+  if (done == (combo ? CB_ERR : LB_ERR) || fRow < 0) return (fWhy = "no row " + std::to_string(fRow), false);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
+  return true;
+}
+
+// A user's resize of the panel of that title to a client size, as a drag does it: the sizing
+// message may change the rectangle before the window takes it. Journals the size it got.
+bool ResizePanel(const std::string& fTitle, int fWidth, int fHeight, std::string& fWhy) {
+  HWND panel = FindWindowW(L"LayoutHostPanel", Wide(fTitle).c_str());
+  if (!panel) return (fWhy = "no panel " + fTitle, false);
+  RECT border = {0, 0, 0, 0}, r;
+  AdjustWindowRectEx(&border, static_cast<DWORD>(GetWindowLongW(panel, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(panel, GWL_EXSTYLE)));
+  GetWindowRect(panel, &r);
+  r.right = r.left + fWidth + border.right - border.left;
+  r.bottom = r.top + fHeight + border.bottom - border.top;
+  SendMessageW(panel, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r));
+  SetWindowPos(panel, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(panel, &client);
+  HostRuntime::JournalLine("panel-size \"" + fTitle + "\" " + std::to_string(client.right) + " " + std::to_string(client.bottom));
+  return true;
+}
+
+// The key of a shortcut pressed with its modifiers, through the window's accelerators.
+bool PressShortcut(const std::string& fText, std::string& fWhy) {
+  WORD key = 0;
+  BYTE flags = 0;
+  if (!ParseShortcut(fText, key, flags)) return (fWhy = "not a shortcut: " + fText, false);
+  BYTE saved[256], state[256];
+  GetKeyboardState(saved);
+  memcpy(state, saved, sizeof state);
+  state[VK_CONTROL] = (flags & FCONTROL) ? 0x80 : 0;
+  state[VK_SHIFT] = (flags & FSHIFT) ? 0x80 : 0;
+  state[VK_MENU] = (flags & FALT) ? 0x80 : 0;
+  SetKeyboardState(state);
+  MSG msg = {gFrame.Window(), static_cast<UINT>((flags & FALT) ? WM_SYSKEYDOWN : WM_KEYDOWN), key, 1, 0, {0, 0}};
+  bool ran = gFrame.TranslateShortcut(&msg);
+  SetKeyboardState(saved);
+  return ran || (fWhy = "no menu command has the shortcut " + fText, false);
 }
 
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
@@ -146,6 +202,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   const std::string& c = s.mCommand;
   if (c == "open") return need(1) && gFrame.OpenDocumentFile(Resolve(a[0]), fWhy);
   if (c == "save") return gFrame.SaveFront(a.empty() ? std::wstring() : Resolve(a[0]), fWhy);
+  if (c == "save-as") return need(1) && gFrame.SaveFront(Resolve(a[0]), fWhy);
   if (c == "close") return gFrame.CloseFront() || (fWhy = "no document is open", false);
   if (c == "activate") return need(1) && (gFrame.Activate(Wide(a[0])) || (fWhy = "no such document", false));
   if (c == "action") return need(1) && (HostRuntime::DoAction(atoi(a[0].c_str())) || (fWhy = "the action did not run", false));
@@ -215,6 +272,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     mWaiting = !there;
     return true;
   }
+  if (c == "select") return need(2) && SelectInItem(a[0], atoi(a[1].c_str()), fWhy);
   if (c == "click" || c == "set-text") {
     if (!need(c == "click" ? 1 : 2)) return false;
     HWND dialog = FrontDialog();
@@ -235,6 +293,8 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     gFrame.mLastAlert.clear();
     return seen || (fWhy = "no alert \"" + a[0] + "\"", false);
   }
+  if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
+  if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
   if (c == "quit") {
     mRunning = false;

@@ -2,11 +2,13 @@
 // Scripts of the program: one command per line, run from a thread timer so they go on inside
 // modal loops (menus, alerts, the module's dialogs). A step that fails ends the run with exit
 // code 2 and a journal line naming the script line. Commands:
-//   open FILE | save [FILE] | close | activate NAME
+//   open FILE | save [FILE] | save-as FILE | close | activate NAME
 //   action ID | menu "Top:Item" | menu-state "Top:Item" | show-menu "Top" | close-menu
+//   key "Ctrl+Shift+R"                    (an action's shortcut)
 //   pump | wait MS | wait-window TITLE | wait-file FILE
-//   click ID | set-text ID "text"          (to the front dialog)
+//   click ID | set-text ID "text" | select ID ROW   (to the front dialog; ROW from 0)
 //   answer-alert N | expect-alert "text"
+//   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
 //   journal "text" | quit
 #include <string>
 #include <vector>

@@ -20,11 +20,7 @@ struct ActionRecord {
 };
 std::map<ActionID, ActionRecord> gActions;
 std::vector<MenuEntry> gMenu;
-struct Shortcut {
-  ActionID mAction;
-  int32_t mKey, mModifiers;
-};
-std::vector<Shortcut> gShortcuts;
+std::vector<ShortcutEntry> gShortcuts;
 
 // The program's own actions, added at start-up like any other (so the filters see them).
 struct HostAction {
@@ -96,19 +92,21 @@ public:
   explicit ShortcutManagerImpl(IBoss* fBoss) : CPMUnknown<IShortcutManager>(fBoss) {}
   bool16 IsShortcutEditingAvailable() override { return 1; }
   ActionID GetActionOfShortcut(const PMString&, VirtualKey fKey, int32_t fModifiers) override {
-    for (const Shortcut& s : gShortcuts)
+    for (const ShortcutEntry& s : gShortcuts)
       if (s.mKey == fKey.mKey && s.mModifiers == fModifiers) return s.mAction;
     return kInvalidActionID;
   }
   void RemoveShortcut(ActionID fAction, const PMString&, VirtualKey fKey, int32_t fModifiers) override {
     gShortcuts.erase(std::remove_if(gShortcuts.begin(), gShortcuts.end(),
-                                    [&](const Shortcut& s) {
+                                    [&](const ShortcutEntry& s) {
                                       return s.mAction == fAction && s.mKey == fKey.mKey && s.mModifiers == fModifiers;
                                     }),
                      gShortcuts.end());
+    MenusChanged();
   }
   void AddShortcut(ActionID fAction, const PMString&, VirtualKey fKey, int32_t fModifiers) override {
     gShortcuts.push_back({fAction, fKey.mKey, fModifiers});
+    MenusChanged();
     Journal::Line("shortcut " + std::to_string(fAction) + " " + std::to_string(fKey.mKey) + " " + std::to_string(fModifiers));
   }
 };
@@ -132,16 +130,16 @@ public:
 
 void RegisterActionClasses() {
   Registry& r = Registry::Get();
-  r.RegisterImpl(MakeImpl<ActionManagerImpl>(0x2F10));
-  r.RegisterImpl(MakeImpl<MenuManagerImpl>(0x2F11));
-  r.RegisterImpl(MakeImpl<ShortcutManagerImpl>(0x2F12));
-  r.RegisterImpl(MakeImpl<HostActionComponent>(0x2F13));
+  r.RegisterImpl(MakeImpl<ActionManagerImpl>(hostimpl::kActionManager.Get()));
+  r.RegisterImpl(MakeImpl<MenuManagerImpl>(hostimpl::kMenuManager.Get()));
+  r.RegisterImpl(MakeImpl<ShortcutManagerImpl>(hostimpl::kShortcutManager.Get()));
+  r.RegisterImpl(MakeImpl<HostActionComponent>(hostimpl::kHostActionComponent.Get()));
   r.DefineClass(hostclass::kActionManager, kInvalidClass);
-  r.AddPair(hostclass::kActionManager, hostiid::kActionManager, ImplementationID(0x2F10));
-  r.AddPair(hostclass::kActionManager, hostiid::kMenuManager, ImplementationID(0x2F11));
-  r.AddPair(hostclass::kActionManager, hostiid::kShortcutManager, ImplementationID(0x2F12));
+  r.AddPair(hostclass::kActionManager, hostiid::kActionManager, hostimpl::kActionManager);
+  r.AddPair(hostclass::kActionManager, hostiid::kMenuManager, hostimpl::kMenuManager);
+  r.AddPair(hostclass::kActionManager, hostiid::kShortcutManager, hostimpl::kShortcutManager);
   r.DefineClass(hostclass::kHostActionComponent, kInvalidClass);
-  r.AddPair(hostclass::kHostActionComponent, hostiid::kActionComponent, ImplementationID(0x2F13));
+  r.AddPair(hostclass::kHostActionComponent, hostiid::kActionComponent, hostimpl::kHostActionComponent);
 }
 
 void AddHostActions() {
@@ -164,6 +162,7 @@ void ClearActions() {
 using namespace rt;
 
 std::vector<MenuEntry> HostRuntime::MenuEntries() { return gMenu; }
+std::vector<ShortcutEntry> HostRuntime::Shortcuts() { return gShortcuts; }
 
 PMString HostRuntime::ActionName(ActionID fAction) {
   auto it = gActions.find(fAction);

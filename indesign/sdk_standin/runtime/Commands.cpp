@@ -23,9 +23,9 @@ protected:
 }  // namespace
 
 void RegisterCommandClasses() {
-  Registry::Get().RegisterImpl(MakeImpl<QuitCmd>(0x2F20));
+  Registry::Get().RegisterImpl(MakeImpl<QuitCmd>(hostimpl::kQuitCmd.Get()));
   Registry::Get().DefineClass(hostclass::kQuitCmd, kInvalidClass);
-  Registry::Get().AddPair(hostclass::kQuitCmd, hostiid::kCommand, ImplementationID(0x2F20));
+  Registry::Get().AddPair(hostclass::kQuitCmd, hostiid::kCommand, hostimpl::kQuitCmd);
 }
 
 }  // namespace rt

@@ -37,12 +37,11 @@ void FindPlugins(const std::wstring& fFolder, std::vector<std::wstring>& fOut) {
 
 std::map<std::wstring, std::wstring> gStrings;
 
-// Reads the plug-in's resources into the object model; false (alerted) when the plug-in was
-// made for another version of the program.
-bool ReadResources(HMODULE fModule, const std::wstring& fPath) {
+// Reads the plug-in's resources into the object model, its version into fVersion; false
+// (alerted) when the plug-in was made for another version of the program.
+bool ReadResources(HMODULE fModule, const std::wstring& fPath, PluginVersion& fVersion) {
   std::string leaf = Narrow(LeafOf(fPath));
-  PluginVersion version;
-  if (!ReadVersion(fModule, version) || version.mHostMajor != 6 || version.mHostMinor != 0) {
+  if (!ReadVersion(fModule, fVersion) || fVersion.mHostMajor != 6 || fVersion.mHostMinor != 0) {
     CAlert::WarningAlert(PMString(("The plug-in " + leaf + " was not made for this version of the program.").c_str()));
     return false;
   }
@@ -57,7 +56,9 @@ bool ReadResources(HMODULE fModule, const std::wstring& fPath) {
     std::vector<uint32_t> ids;
     if (ReadIDList(fModule, 519, id, space, ids)) Journal::Line("id-list 519/" + std::to_string(id) + " " + std::to_string(ids.size()));
   }
-  for (const auto& s : ReadStrings(fModule, 1)) gStrings[s.first] = s.second;
+  // The low byte of the user-interface locale's language code picks the table.
+  uint16_t language = static_cast<uint16_t>(State().mOptions.mUILanguage & 0xFF);
+  for (const auto& s : ReadStrings(fModule, language)) gStrings[s.first] = s.second;
   Journal::Line("classes " + std::to_string(classes.size()));
   return true;
 }
@@ -91,13 +92,14 @@ void LoadPlugin(const std::wstring& fPath) {
   }
   Journal::Line("GetPlugIn " + leaf);
   plugIn->SetPluginPath(fPath.c_str());
-  if (!ReadResources(module, fPath)) {
+  PluginVersion version;
+  if (!ReadResources(module, fPath, version)) {
     FreeLibrary(module);
     return;
   }
   plugIn->Register();
   CheckFactoryList(module, fPath);
-  State().mPlugins.push_back({module, plugIn, fPath, false});
+  State().mPlugins.push_back({module, version.mPluginID, plugIn, fPath, false});
   bool16 loaded = plugIn->Load();
   State().mPlugins.back().mLoaded = loaded != 0;
   Journal::Line("Load " + leaf + " " + std::to_string(loaded));
@@ -132,10 +134,9 @@ void RunServices(ServiceID fID, PMIID fIID, void (I::*fOp)(), const char* fWhat)
   }
 }
 
-void SendChange(ClassID fChange) {
+void SendChange(ClassID fChange, const PMIID& fProtocol) {
   InterfacePtr<ISubject> subject(State().mApplication ? static_cast<ISubject*>(State().mApplication->QueryInterface(hostiid::kSubject)) : nullptr);
-  Journal::Line("change " + std::to_string(fChange.Get()));
-  if (subject) subject->Change(fChange, kApplicationProtocol, nullptr);
+  if (subject) subject->Change(fChange, fProtocol, nullptr);
 }
 
 class NoShell : public IHostShell {
@@ -162,6 +163,12 @@ std::vector<IPMUnknown*> ServiceProviders(ServiceID fID) {
   for (const ServiceEntry& e : State().mServices)
     if (e.mID == fID) found.push_back(e.mProvider);
   return found;
+}
+
+HMODULE PluginModule(uint32_t fPluginID) {
+  for (const LoadedPlugin& p : State().mPlugins)
+    if (p.mPluginID == fPluginID) return p.mModule;
+  return nullptr;
 }
 
 void MenusChanged() {
@@ -195,11 +202,12 @@ void HostRuntime::StartServices() {
   AddHostActions();
   RunServices<IStartupShutdownService>(hostservice::kStartupShutdown, hostiid::kStartupShutdown,
                                        &IStartupShutdownService::Startup, "startup-service");
-  // The plug-ins' start-up services have set their panel view hooks by now.
+  // After the start-up services: the restored panels reopen the dialogs of a started module.
   RestorePanels();
   RunServices<IPaletteMgrService>(hostservice::kPaletteManager, hostiid::kPaletteMgrService, &IPaletteMgrService::Startup,
                                   "palette-startup");
-  SendChange(kPanelsRestoredChange);
+  Journal::Line("change " + std::to_string(kPanelsRestoredChange.Get()));
+  SendChange(kPanelsRestoredChange, kApplicationProtocol);
   s.mServicesStarted = true;
 }
 
@@ -237,6 +245,11 @@ void HostRuntime::UnloadPlugins() {
 }
 
 void HostRuntime::RaisePanels() { rt::RaisePanels(); }
+
+void HostRuntime::ActiveSelectionChanged() {
+  Journal::Line("selection-changed");
+  SendChange(kActiveSelectionChange, kActiveSelectionProtocol);
+}
 
 // Commands waiting in the schedule queue are the queue's, not leaked.
 RuntimeLeaks HostRuntime::Leaks() {

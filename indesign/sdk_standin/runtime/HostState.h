@@ -13,6 +13,7 @@ namespace rt {
 
 struct LoadedPlugin {
   HMODULE mModule;
+  uint32_t mPluginID;  // from its version resource
   IPlugIn* mPlugIn;
   std::wstring mPath;
   bool mLoaded;
@@ -51,6 +52,8 @@ void MakeWorkspace();
 void AddHostActions();
 void ClearActions();
 std::vector<IPMUnknown*> ServiceProviders(ServiceID fID);  // no reference added
+HMODULE PluginModule(uint32_t fPluginID);  // null when no loaded plug-in has that ID
+void RegisterWidgetClasses();
 void MenusChanged();
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "PluginResources.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace rt {
 
@@ -8,8 +9,12 @@ namespace {
 
 class Blob {
 public:
+  // Resource ids are 16-bit: a larger id (such as a plug-in's 0xA7115) is the resource named
+  // by its hexadecimal digits ("A7115").
   Blob(HMODULE fModule, int fType, int fID) {
-    HRSRC found = FindResourceW(fModule, MAKEINTRESOURCEW(fID), MAKEINTRESOURCEW(fType));
+    wchar_t name[16];
+    swprintf(name, 16, L"%X", static_cast<unsigned>(fID));
+    HRSRC found = FindResourceW(fModule, fID > 0xFFFF ? name : MAKEINTRESOURCEW(fID), MAKEINTRESOURCEW(fType));
     HGLOBAL loaded = found ? LoadResource(fModule, found) : nullptr;
     mData = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
     mSize = mData ? SizeofResource(fModule, found) : 0;
@@ -92,18 +97,25 @@ bool ReadIDList(HMODULE fModule, int fType, int fID, uint32_t& fSpace, std::vect
   return b.Good();
 }
 
-std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLanguage) {
-  std::map<std::wstring, std::wstring> strings;
+// The string table the locale index names for the language, else for language 1; 0 for none.
+uint32_t StringTableOf(HMODULE fModule, uint16_t fLanguage) {
   Blob index(fModule, 503, 300);
   index.U32();
   uint32_t entries = index.U32();
-  uint32_t table = 0;
+  uint32_t table = 0, fallback = 0;
   for (uint32_t i = 0; i < entries && index.Good() && !table; ++i) {
     index.U16();
     uint16_t language = index.U16();
     uint32_t id = index.U32();
     if (language == fLanguage) table = id;
+    if (language == 1 && !fallback) fallback = id;
   }
+  return index.Good() && table ? table : fallback;
+}
+
+std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLanguage) {
+  std::map<std::wstring, std::wstring> strings;
+  uint32_t table = StringTableOf(fModule, fLanguage);
   if (!table) return strings;
   Blob b(fModule, 504, static_cast<int>(table));
   b.U32();
@@ -118,6 +130,24 @@ std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLang
     if (b.Good()) strings[Widen(text[0])] = Widen(text[1]);
   }
   return strings;
+}
+
+bool ReadViewResource(HMODULE fModule, int fID, std::vector<ViewWidget>& fOut) {
+  Blob b(fModule, 501, fID);
+  uint32_t count = b.U32();
+  for (uint32_t i = 0; i < count && b.Good(); ++i) {
+    ViewWidget w;
+    w.mClass = ClassID(b.U32());
+    w.mWidgetID = static_cast<int32_t>(b.U32());
+    w.mWidth = static_cast<int32_t>(b.U32());
+    w.mHeight = static_cast<int32_t>(b.U32());
+    w.mFollowsParent = b.U16() != 0;
+    w.mParent = static_cast<int32_t>(b.U32());
+    // Parents come before their children, so the tree is made in one pass.
+    if (w.mParent >= static_cast<int32_t>(i) || (i == 0) != (w.mParent < 0)) return false;
+    fOut.push_back(w);
+  }
+  return b.Good() && count > 0;
 }
 
 }  // namespace rt

@@ -101,22 +101,27 @@ HostState& State() {
 
 void RegisterHostClasses() {
   Registry& r = Registry::Get();
-  const ImplRegistration impls[] = {
-      MakeImpl<SessionImpl>(0x2F00),     MakeImpl<RegistrationImpl>(0x2F04), MakeImpl<UILocaleImpl>(0x2F05),
-      MakeImpl<SerialNumberImpl>(0x2F06), MakeImpl<ApplicationImpl>(0x2F01), MakeImpl<MainWindowImpl>(0x2F07),
-      MakeImpl<SubjectImpl>(0x2F08),     MakeImpl<WorkspaceImpl>(0x2F03)};
+  const ImplRegistration impls[] = {MakeImpl<SessionImpl>(hostimpl::kSession.Get()),
+                                     MakeImpl<RegistrationImpl>(hostimpl::kRegistration.Get()),
+                                     MakeImpl<UILocaleImpl>(hostimpl::kUILocale.Get()),
+                                     MakeImpl<SerialNumberImpl>(hostimpl::kSerialNumber.Get()),
+                                     MakeImpl<ApplicationImpl>(hostimpl::kApplication.Get()),
+                                     MakeImpl<MainWindowImpl>(hostimpl::kMainWindow.Get()),
+                                     MakeImpl<SubjectImpl>(hostimpl::kSubject.Get()),
+                                     MakeImpl<WorkspaceImpl>(hostimpl::kWorkspace.Get())};
   for (const ImplRegistration& impl : impls) r.RegisterImpl(impl);
   r.DefineClass(hostclass::kSession, kInvalidClass);
-  r.AddPair(hostclass::kSession, hostiid::kSession, ImplementationID(0x2F00));
-  r.AddPair(hostclass::kSession, hostiid::kRegistration, ImplementationID(0x2F04));
-  r.AddPair(hostclass::kSession, hostiid::kUILocalePrefs, ImplementationID(0x2F05));
-  r.AddPair(hostclass::kSession, hostiid::kSerialNumber, ImplementationID(0x2F06));
+  r.AddPair(hostclass::kSession, hostiid::kSession, hostimpl::kSession);
+  r.AddPair(hostclass::kSession, hostiid::kRegistration, hostimpl::kRegistration);
+  r.AddPair(hostclass::kSession, hostiid::kUILocalePrefs, hostimpl::kUILocale);
+  r.AddPair(hostclass::kSession, hostiid::kSerialNumber, hostimpl::kSerialNumber);
   r.DefineClass(hostclass::kApplication, kInvalidClass);
-  r.AddPair(hostclass::kApplication, hostiid::kApplication, ImplementationID(0x2F01));
-  r.AddPair(hostclass::kApplication, hostiid::kMainWindow, ImplementationID(0x2F07));
-  r.AddPair(hostclass::kApplication, hostiid::kSubject, ImplementationID(0x2F08));
+  r.AddPair(hostclass::kApplication, hostiid::kApplication, hostimpl::kApplication);
+  r.AddPair(hostclass::kApplication, hostiid::kMainWindow, hostimpl::kMainWindow);
+  r.AddPair(hostclass::kApplication, hostiid::kSubject, hostimpl::kSubject);
   r.DefineClass(hostclass::kWorkspace, kInvalidClass);
-  r.AddPair(hostclass::kWorkspace, hostiid::kWorkspace, ImplementationID(0x2F03));
+  r.AddPair(hostclass::kWorkspace, hostiid::kWorkspace, hostimpl::kWorkspace);
+  RegisterWidgetClasses();
   RegisterActionClasses();
   RegisterCommandClasses();
   RegisterServiceImpls();

@@ -18,6 +18,30 @@ namespace {
 
 std::wstring FileOf(const std::wstring& fFolder) { return fFolder + L"\\Workspace.xml"; }
 
+std::string ReadFileText(const std::wstring& fPath) {
+  FILE* f = _wfopen(fPath.c_str(), L"rb");
+  if (!f) return std::string();
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  return text;
+}
+
+// The parts of the file, or false when it is not a workspace file.
+bool ParseWorkspace(const std::string& fText, BossParts& fParts) {
+  mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
+  mxml_node_t* root = tree ? mxmlFindElement(tree, tree, "workspace", nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;
+  bool good = root != nullptr;
+  for (mxml_node_t* n = root ? mxmlGetFirstChild(root) : nullptr; n && good; n = mxmlGetNextSibling(n)) {
+    if (mxmlGetType(n) != MXML_ELEMENT || ReadPanel(n)) continue;
+    good = ReadDataElement(n, fParts);
+  }
+  if (tree) mxmlDelete(tree);
+  return good;
+}
+
 std::string HexBytes(const std::vector<uint8_t>& fBytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
@@ -41,40 +65,30 @@ bool ParseHex(const char* fText, std::vector<uint8_t>& fOut) {
   return true;
 }
 
-std::string ReadFileText(const std::wstring& fPath) {
-  FILE* f = _wfopen(fPath.c_str(), L"rb");
-  if (!f) return std::string();
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  fclose(f);
-  return text;
-}
-
-// The parts of the file, or false when it is not a workspace file.
-bool ParseWorkspace(const std::string& fText, std::vector<std::pair<ImplementationID, std::vector<uint8_t>>>& fParts) {
-  mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
-  mxml_node_t* root = tree ? mxmlFindElement(tree, tree, "workspace", nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;
-  bool good = root != nullptr;
-  for (mxml_node_t* n = root ? mxmlGetFirstChild(root) : nullptr; n && good; n = mxmlGetNextSibling(n)) {
-    if (mxmlGetType(n) != MXML_ELEMENT || ReadPanel(n)) continue;
-    const char* impl = mxmlElementGetAttr(n, "impl");
-    std::vector<uint8_t> bytes;
-    good = strcmp(mxmlGetElement(n), "data") == 0 && impl && ParseHex(mxmlGetOpaque(n) ? mxmlGetOpaque(n) : "", bytes);
-    if (good) fParts.push_back({ImplementationID(static_cast<uint32_t>(strtoul(impl, nullptr, 16))), bytes});
-  }
-  if (tree) mxmlDelete(tree);
-  return good;
-}
-
 }  // namespace
+
+void WriteDataElements(mxml_node_t* fParent, const BossParts& fParts) {
+  for (const auto& part : fParts) {
+    mxml_node_t* data = mxmlNewElement(fParent, "data");
+    mxmlElementSetAttr(data, "impl", Hex(part.first.Get()).c_str());
+    mxmlNewOpaque(data, HexBytes(part.second).c_str());
+  }
+}
+
+bool ReadDataElement(mxml_node_t* fElement, BossParts& fParts) {
+  const char* impl = mxmlElementGetAttr(fElement, "impl");
+  std::vector<uint8_t> bytes;
+  if (strcmp(mxmlGetElement(fElement), "data") != 0 || !impl || !ParseHex(mxmlGetOpaque(fElement) ? mxmlGetOpaque(fElement) : "", bytes))
+    return false;
+  fParts.push_back({ImplementationID(static_cast<uint32_t>(strtoul(impl, nullptr, 16))), bytes});
+  return true;
+}
 
 void ReadWorkspace(const std::wstring& fHostFolder) {
   HostState& s = State();
   std::wstring path = FileOf(fHostFolder);
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !s.mSessionDB) return;
-  std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> parts;
+  BossParts parts;
   ForgetSavedPanels();
   if (ParseWorkspace(ReadFileText(path), parts) && s.mSessionDB->RestoreBoss(s.mWorkspaceUID, parts)) {
     Journal::Line("workspace-read");
@@ -92,11 +106,7 @@ bool WriteWorkspace(const std::wstring& fHostFolder) {
   mxml_node_t* tree = mxmlNewXML("1.0");
   mxml_node_t* root = mxmlNewElement(tree, "workspace");
   mxmlElementSetAttr(root, "format", "1");
-  for (const auto& part : s.mSessionDB->SaveBoss(s.mWorkspaceUID)) {
-    mxml_node_t* data = mxmlNewElement(root, "data");
-    mxmlElementSetAttr(data, "impl", Hex(part.first.Get()).c_str());
-    mxmlNewOpaque(data, HexBytes(part.second).c_str());
-  }
+  WriteDataElements(root, s.mSessionDB->SaveBoss(s.mWorkspaceUID));
   SavePanels(root);
   mxmlSetWrapMargin(0);
   char* text = mxmlSaveAllocString(tree, MXML_NO_CALLBACK);

@@ -2,9 +2,21 @@
 // The session workspace on disk: Workspace.xml in the program's folder, each persistent
 // implementation of the workspace boss as <data impl="0x...">, its stream in hex, and the
 // panel manager's panels as <panel> elements.
+#include <mxml.h>
+
 #include <string>
+#include <vector>
+
+#include "sdk/IDs.h"
 
 namespace rt {
+
+// The saved streams of a boss's persistent implementations, by implementation.
+typedef std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> BossParts;
+// One <data impl="0x..."> element per part, its stream in hex.
+void WriteDataElements(mxml_node_t* fParent, const BossParts& fParts);
+// Adds the part of a <data> element; false when the element is not one.
+bool ReadDataElement(mxml_node_t* fElement, BossParts& fParts);
 
 // Restores what the file holds; a file that cannot be read is kept as Workspace.xml.damaged.
 void ReadWorkspace(const std::wstring& fHostFolder);

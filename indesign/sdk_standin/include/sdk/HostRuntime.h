@@ -35,6 +35,14 @@ struct MenuEntry {
   double mPosition;
 };
 
+// A keyboard shortcut of an action: the key's character code and the program's modifier bits
+// (0x1 Ctrl, 0x10 Shift, 0x100 Alt).
+struct ShortcutEntry {
+  ActionID mAction;
+  int32_t mKey;
+  int32_t mModifiers;
+};
+
 struct RuntimeLeaks {
   int32_t mFreeBosses;
   int32_t mExtraRefs;
@@ -56,12 +64,15 @@ public:
   // Puts the shown panels on screen above the main window, once that is shown: those restored
   // at start-up wait for it.
   static void RaisePanels();
+  // Tells the observers of the active selection that it changed (another document in front).
+  static void ActiveSelectionChanged();
 
   // Works off the schedule queue; true when a command ran.
   static bool RunIdle();
   static bool QuitRequested();
 
   static std::vector<MenuEntry> MenuEntries();
+  static std::vector<ShortcutEntry> Shortcuts();
   static PMString ActionName(ActionID fAction);
   // Asks the components of the actions for their names and states (1 enabled, 2 checked).
   static void UpdateActionStates(ActionStateList& fList);

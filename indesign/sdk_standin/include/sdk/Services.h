@@ -11,6 +11,9 @@ class ISubject;
 class IObserver : public IPMUnknown {
 public:
   virtual void Update(const ClassID& fChange, ISubject* fSubject, const PMIID& fProtocol, void* fChangedBy) = 0;
+  // Observers that attach themselves (to what they watch) when their owner goes live.
+  virtual void AutoAttach() {}
+  virtual void AutoDetach() {}
 };
 
 class ISubject : public IPMUnknown {
