@@ -1,12 +1,14 @@
 // IUNI_WString: UTF-16 text in a memory block, narrow views through an owned CString.
 #include "IUNI_WString.h"
 
+#include <windows.h>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <new>
 
 #include "UOS_Handle.h"
+#include "UScratch.h"
 #include "UStream.h"
 #include "UString.h"
 #include "UStringTools.h"
@@ -443,16 +445,15 @@ int16 IUNI_WString::WriteTo(CStream* fStream) {
 int16 IUNI_WString::ReadFrom(CStream* fStream) {
   uint32 count;
   if (!fStream->ReadLength(count)) return 0;
-  CString bytes(nullptr, (int32)count, 0);
-  if (bytes.mConstructFailed) return 0;
-  if (!fStream->Read(bytes.Get(), (int32)count)) return 0;
-  bytes.Get()[count] = 0;
-  // Converted and made room for first: a failed allocation answers 0 with the old text kept.
-  CString wide;
-  if (!wide.AssignConverted(bytes.Get(), 0, kConvFromUTF8 | kConvToUTF16)) return 0;
-  const uchar16* units = (const uchar16*)wide.Get();
-  int32 length = ZFK_WStrLen(units);
-  if (!Reserve(length, length)) return 0;
-  Assign(units, length);
+  CScratch<char> scratch((int64)count + 1);
+  char* bytes = scratch.Get();
+  if (!bytes || !fStream->Read(bytes, (int32)count)) return 0;
+  bytes[count] = 0;
+  // Measured and made room for first: a failed allocation answers 0 with the old text kept.
+  int32 length = (int32)strlen(bytes);
+  int32 units = length ? MultiByteToWideChar(CP_UTF8, 0, bytes, length, nullptr, 0) : 0;
+  if ((length && !units) || !Reserve(units, units)) return 0;
+  if (units) MultiByteToWideChar(CP_UTF8, 0, bytes, length, (LPWSTR)mText, units);
+  mText[units] = 0;
   return 1;
 }

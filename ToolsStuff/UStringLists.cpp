@@ -1,6 +1,4 @@
 // String lists, asking for a text and alerts.
-#include <cstdio>
-
 #include "UStringTools.h"
 #include "UString.h"
 #include "UZFKFormat.h"
@@ -30,6 +28,14 @@ ZFKErr ZFK_GetListString(CString& fTarget, int32 fListID, int32 fIndex) {
   return ZFK_LoadListString(fTarget, fListID, fIndex);
 }
 
+// The framework formatter, not the C library's: a prompt from a string table must not reach
+// "%n". Memory running short leaves the format's own text.
+void ZFK_FormatMessageBuffer(const char* fFormat, va_list fArgs) {
+  CString text;
+  const char* shown = ZFK_FormatV(text, fFormat ? fFormat : "", fArgs) ? text.Get() : fFormat;
+  ZFK_StrCopyN(ZFK_MessageBuffer, shown ? shown : "", kMessageBufferSize - 1);
+}
+
 int16 ZFK_AskText(ZFK_AskTextRecord* fRecord) {
   if (!fRecord || !fRecord->mText) return 0;
   CString kept(*fRecord->mText);
@@ -43,9 +49,7 @@ int16 ZFK_AskText(ZFK_AskTextRecord* fRecord) {
     ZFK_GetListString(format, fRecord->mPromptListID, fRecord->mPromptIndex);
     if (fRecord->mFlags & kAskFlagPromptUTF8) format.Convert(kConvFromSystem | kConvToUTF8);
   }
-  // Bounded: a long prompt is cut to the buffer.
-  vsnprintf(ZFK_MessageBuffer, sizeof ZFK_MessageBuffer, format.Get(), args);
-  ZFK_MessageBuffer[sizeof ZFK_MessageBuffer - 1] = 0;
+  ZFK_FormatMessageBuffer(format.Get(), args);
   va_end(args);
   CString label;
   if (fRecord->mLabelListID > 0) ZFK_GetListString(label, fRecord->mLabelListID, fRecord->mLabelIndex);

@@ -75,6 +75,8 @@ ZFKErr ZFK_GetListString(CString& fTarget, int32 fListID, int32 fIndex);
 // Asking for a text (standard dialog 30001) and alerts.
 const int32 kMessageBufferSize = 16384;
 extern char ZFK_MessageBuffer[kMessageBufferSize];
+// Formats into ZFK_MessageBuffer with ZFK_Format (so "%n" writes nothing); a longer text is cut.
+void ZFK_FormatMessageBuffer(const char* fFormat, va_list fArgs);
 
 struct ZFK_AskTextRecord {
   int32 mFlags;

@@ -1,15 +1,20 @@
 // The framework formatter. One engine serves both forms: the format is walked unit by unit,
 // framework tokens are expanded, and every C conversion reads its argument with the type its
 // letter and length modifiers give (pointers and 64-bit values stay whole on this platform).
+// The text grows in one block of the target's units; widths, precisions and zero runs are
+// written as runs, and the C library only ever formats a bounded piece (a floating-point
+// number's digits), so neither a huge width nor a huge precision can make it slow or deep.
 #include "UZFKFormat.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "UOS_Handle.h"
 #include "UString.h"
 #include "UWString.h"
 #include "UStringTools.h"
@@ -19,166 +24,282 @@
 
 namespace {
 
-// Where the formatted pieces go: system-code-page text or UTF-16 units.
+// Beyond this many digits a double's decimal (or hexadecimal) expansion is all zeros (the
+// smallest subnormal has 1074 digits after the point): larger precisions are these digits
+// followed by a run of zeros.
+const int32 kExactDigits = 1100;
+const int32 kFirstBlockUnits = 512;
+
+// Where the formatted pieces go.
 class FormatSink {
 public:
-  virtual void Narrow(const char* fText, int32 fLength) = 0;
+  virtual void Narrow(const char* fText, int32 fLength) = 0;  // system code page
   virtual void Wide(const uchar16* fUnits, int32 fLength) = 0;
+  virtual void Fill(char fAscii, int32 fCount) = 0;
+  virtual void Fail() = 0;
   void Narrow(const char* fText) { Narrow(fText, ZFK_StrLen(fText)); }
 
 protected:
   ~FormatSink() {}
 };
 
-class NarrowSink : public FormatSink {
+// The text being built, in units of C, in a block that grows geometrically up to
+// kMaxFormatLength units. Once memory or room ran out it takes nothing more.
+template <class C>
+class BufferSink : public FormatSink {
 public:
-  explicit NarrowSink(CString& fOut) : mOut(fOut) {}
-  void Narrow(const char* fText, int32 fLength) override { mOut.AppendBytes(fText, fLength); }
-  void Wide(const uchar16* fUnits, int32 fLength) override {
-    if (fLength <= 0) return;
-    int32 bytes = WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)fUnits, fLength, nullptr, 0, nullptr, nullptr);
-    CString text(nullptr, bytes, 0);
-    if (bytes <= 0 || text.mConstructFailed) return;
-    WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)fUnits, fLength, text.Get(), bytes, nullptr, nullptr);
-    mOut.AppendBytes(text.Get(), bytes);
+  BufferSink() : mLength(0), mFailed(false), mFailuresBefore(COS_Handle::CountFailedAllocations()) {
+    if (!mBlock.SetSize(kFirstBlockUnits * (int32)sizeof(C))) mFailed = true;
   }
-  using FormatSink::Narrow;
 
-private:
-  CString& mOut;
-};
-
-class WideSink : public FormatSink {
-public:
-  explicit WideSink(IUNI_WString& fOut) : mOut(fOut) {}
   void Narrow(const char* fText, int32 fLength) override {
     if (fLength <= 0) return;
-    int32 units = MultiByteToWideChar(CP_ACP, 0, fText, fLength, nullptr, 0);
-    CWString text;
-    if (units <= 0 || text->SetSize(units) != 0) return;
-    MultiByteToWideChar(CP_ACP, 0, fText, fLength, (LPWSTR)text.Get(), units);
-    mOut.Append(text.Get(), 0);
+    if constexpr (sizeof(C) == 1) {
+      if (C* at = Take(fLength)) memcpy(at, fText, fLength);
+    } else {
+      int32 units = MultiByteToWideChar(CP_ACP, 0, fText, fLength, nullptr, 0);
+      if (C* at = units > 0 ? Take(units) : nullptr) MultiByteToWideChar(CP_ACP, 0, fText, fLength, (LPWSTR)at, units);
+    }
   }
   void Wide(const uchar16* fUnits, int32 fLength) override {
-    if (fLength > 0) mOut.ReplaceAt(mOut.GetLength(), nullptr, 0, fUnits, fLength, 0);
+    if (fLength <= 0) return;
+    if constexpr (sizeof(C) == 2) {
+      if (C* at = Take(fLength)) memcpy(at, fUnits, fLength * 2);
+    } else {
+      int32 bytes = WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)fUnits, fLength, nullptr, 0, nullptr, nullptr);
+      if (C* at = bytes > 0 ? Take(bytes) : nullptr)
+        WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)fUnits, fLength, at, bytes, nullptr, nullptr);
+    }
   }
-  using FormatSink::Narrow;
+  void Fill(char fAscii, int32 fCount) override {
+    if (C* at = fCount > 0 ? Take(fCount) : nullptr) std::fill(at, at + fCount, (C)fAscii);
+  }
+  void Fail() override { mFailed = true; }
+
+  // Whether the whole text was made: no piece refused, no allocation failed on the way (the
+  // tokens' own strings included).
+  bool Whole() const { return !mFailed && COS_Handle::CountFailedAllocations() == mFailuresBefore; }
+  const C* Text() const { return (const C*)mBlock.GetData(); }
+  int32 Length() const { return mLength; }
 
 private:
-  IUNI_WString& mOut;
+  C* Take(int32 fCount) {
+    if (mFailed) return nullptr;
+    int64 length = (int64)mLength + fCount;
+    if (length > kMaxFormatLength) {
+      mFailed = true;
+      return nullptr;
+    }
+    int64 needed = (length + 1) * (int64)sizeof(C);
+    if (needed > mBlock.GetSize()) {
+      int64 grown = std::min<int64>(std::max<int64>(needed, int64(mBlock.GetSize()) * 2),
+                                    (int64(kMaxFormatLength) + 1) * (int64)sizeof(C));
+      if (!mBlock.SetSize((int32)grown)) {
+        mFailed = true;
+        return nullptr;
+      }
+    }
+    C* at = (C*)mBlock.GetData() + mLength;
+    mLength = (int32)length;
+    at[fCount] = 0;
+    return at;
+  }
+
+  COS_DisposeHandle mBlock;
+  int32 mLength;
+  bool mFailed;
+  uint32 mFailuresBefore;
 };
 
 // A parsed conversion specification.
 struct Spec {
-  char mFlags[8];
+  bool mLeft, mPlus, mSpace, mAlt, mZero;
   int32 mWidth;      // -1: none
   int32 mPrecision;  // -1: none
-  char mLength[4];   // "", "hh", "h", "l", "ll", "L", "z", "w"
+  char mLength[4];   // "", "hh", "h", "l", "ll", "L", "w"
   char mLetter;
 };
 
+bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A decimal number of the format, saturated at INT32_MAX (far beyond any text we make).
 template <class C>
-bool ParseSpec(const C* fText, Spec& fSpec, int32& fUsed, va_list* fArgs) {
-  C spec[kMaxFormatSpec];
-  int32 n = 0;
-  if constexpr (sizeof(C) == 1) {
-    n = ZFK_ExtractFormatSpec(spec, fText);
-  } else {
-    uchar16 last;
-    n = ZFK_ExtractFormatSpecW(spec, fText, last);
-  }
-  C letter = n > 1 ? spec[n - 1] : 0;
-  fUsed = n - 1;
-  memset(&fSpec, 0, sizeof fSpec);
+int32 ParseNumber(const C*& p) {
+  int64 value = 0;
+  for (; *p >= '0' && *p <= '9'; p++) value = std::min<int64>(value * 10 + (*p - '0'), INT32_MAX);
+  return (int32)value;
+}
+
+// The length modifiers, reduced to the argument widths they select on 64-bit Windows; false
+// when they are none of the known ones.
+bool ReduceModifier(const char* fModifier, char* fLength) {
+  static const char* const k64[] = {"ll", "I64", "q", "j", "z", "t", "I"};
+  static const char* const kKept[] = {"l", "h", "hh", "L", "w"};
+  fLength[0] = 0;
+  if (!*fModifier || !strcmp(fModifier, "I32")) return true;
+  for (const char* m : k64)
+    if (!strcmp(fModifier, m)) return strcpy(fLength, "ll"), true;
+  for (const char* m : kKept)
+    if (!strcmp(fModifier, m)) return strcpy(fLength, m), true;
+  return false;
+}
+
+// The conversion after a "%": flags, width, precision ("*" takes an int argument), length
+// modifiers and the letter. Answers the units it covers, or 0 when it is not well formed.
+template <class C>
+int32 ParseSpec(const C* fText, Spec& fSpec, va_list* fArgs) {
+  fSpec = Spec();
   fSpec.mWidth = fSpec.mPrecision = -1;
-  const C* p = spec + 1;
-  int32 flags = 0;
-  while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') {
-    if (flags < 6) fSpec.mFlags[flags++] = (char)*p;
-    p++;
+  const C* p = fText;
+  for (;; p++) {
+    if (*p == '-') fSpec.mLeft = true;
+    else if (*p == '+') fSpec.mPlus = true;
+    else if (*p == ' ') fSpec.mSpace = true;
+    else if (*p == '#') fSpec.mAlt = true;
+    else if (*p == '0') fSpec.mZero = true;
+    else break;
   }
   if (*p == '*') {
-    fSpec.mWidth = va_arg(*fArgs, int);
-    if (fSpec.mWidth < 0) {
-      fSpec.mWidth = -fSpec.mWidth;
-      if (flags < 6) fSpec.mFlags[flags++] = '-';
-    }
+    int64 width = va_arg(*fArgs, int);
+    if (width < 0) fSpec.mLeft = true;
+    fSpec.mWidth = (int32)std::min<int64>(width < 0 ? -width : width, INT32_MAX);
     p++;
   } else if (*p >= '0' && *p <= '9') {
-    fSpec.mWidth = 0;
-    while (*p >= '0' && *p <= '9') fSpec.mWidth = fSpec.mWidth * 10 + (*p++ - '0');
+    fSpec.mWidth = ParseNumber(p);
   }
   if (*p == '.') {
     p++;
-    fSpec.mPrecision = 0;
     if (*p == '*') {
-      fSpec.mPrecision = va_arg(*fArgs, int);
-      if (fSpec.mPrecision < 0) fSpec.mPrecision = -1;
+      int precision = va_arg(*fArgs, int);
+      fSpec.mPrecision = precision < 0 ? -1 : precision;
       p++;
     } else {
-      while (*p >= '0' && *p <= '9') fSpec.mPrecision = fSpec.mPrecision * 10 + (*p++ - '0');
+      fSpec.mPrecision = ParseNumber(p);
     }
   }
-  // Length modifiers, reduced to the argument widths they select on 64-bit Windows.
-  const C* letterAt = spec + n - 1;
-  char modifiers[8] = {0};
+  char modifier[8] = {0};
   int32 m = 0;
-  while (p < letterAt && m < 7) modifiers[m++] = (char)*p++;
-  const char* mod = modifiers;
-  if (!strcmp(mod, "ll") || !strcmp(mod, "I64") || !strcmp(mod, "q") || !strcmp(mod, "j") || !strcmp(mod, "z") ||
-      !strcmp(mod, "t") || !strcmp(mod, "I"))
-    strcpy(fSpec.mLength, "ll");
-  else if (!strcmp(mod, "l") || !strcmp(mod, "I32") || !strcmp(mod, "h") || !strcmp(mod, "hh") || !strcmp(mod, "L") ||
-           !strcmp(mod, "w"))
-    strcpy(fSpec.mLength, mod[0] == 'I' ? "" : mod);
-  else if (*mod)
-    return false;
-  if (p != letterAt) return false;
-  fSpec.mLetter = (char)letter;
-  return letter != 0;
+  while (m < 5 && (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'q' || *p == 'j' || *p == 'z' || *p == 't' ||
+                   *p == 'w' || *p == 'I')) {
+    bool digits = *p == 'I' && ((p[1] == '3' && p[2] == '2') || (p[1] == '6' && p[2] == '4'));
+    if (*p == 'I' && !digits && IsLetter((int)p[1]) && !strchr("diouxX", (int)p[1])) break;
+    modifier[m++] = (char)*p++;
+    if (digits) {
+      modifier[m++] = (char)*p++;
+      modifier[m++] = (char)*p++;
+    }
+  }
+  if (*p >= 128 || !IsLetter((int)*p) || !ReduceModifier(modifier, fSpec.mLength)) return 0;
+  fSpec.mLetter = (char)*p++;
+  return (int32)(p - fText);
 }
+
+void PutSpaces(FormatSink& fSink, int32 fCount) { fSink.Fill(' ', fCount); }
 
 // Text with the width, the precision (at most that many units) and the "-" flag applied.
 template <class C>
 void PutPadded(FormatSink& fSink, const Spec& fSpec, const C* fText, int32 fLength) {
   if (fSpec.mPrecision >= 0 && fLength > fSpec.mPrecision) fLength = fSpec.mPrecision;
   int32 pad = fSpec.mWidth > fLength ? fSpec.mWidth - fLength : 0;
-  bool left = strchr(fSpec.mFlags, '-') != nullptr;
-  auto blanks = [&]() {
-    for (int32 i = 0; i < pad; i++) fSink.Narrow(" ", 1);
-  };
-  if (!left) blanks();
+  if (!fSpec.mLeft) PutSpaces(fSink, pad);
   if constexpr (sizeof(C) == 1)
     fSink.Narrow((const char*)fText, fLength);
   else
     fSink.Wide((const uchar16*)fText, fLength);
-  if (left) blanks();
+  if (fSpec.mLeft) PutSpaces(fSink, pad);
 }
 
-// The C printf form of the conversion, the length modifier replaced by fModifier.
-void CSpec(char* fOut, size_t fSize, const Spec& fSpec, const char* fModifier, char fLetter) {
-  char width[16] = "", precision[16] = "";
-  if (fSpec.mWidth >= 0) snprintf(width, sizeof width, "%ld", (long)fSpec.mWidth);
-  if (fSpec.mPrecision >= 0) snprintf(precision, sizeof precision, ".%ld", (long)fSpec.mPrecision);
-  snprintf(fOut, fSize, "%%%s%s%s%s%c", fSpec.mFlags, width, precision, fModifier, fLetter);
+// A number's text with the width applied. fZeros zeros go in at fZerosAt (a precision beyond
+// the written digits); with the "0" flag, when fZeroPad allows it, the width is filled with
+// zeros at fPadAt (behind the sign and the radix prefix), else with blanks.
+struct Number {
+  const char* mText;
+  int32 mLength;
+  int32 mPadAt;
+  int32 mZerosAt;
+  int32 mZeros;
+  bool mZeroPad;
+};
+
+void PutNumber(FormatSink& fSink, const Spec& fSpec, const Number& fNumber) {
+  int64 length = (int64)fNumber.mLength + fNumber.mZeros;
+  int32 pad = fSpec.mWidth > length ? (int32)(fSpec.mWidth - length) : 0;
+  bool zeros = fSpec.mZero && !fSpec.mLeft && fNumber.mZeroPad;
+  if (!fSpec.mLeft && !zeros) PutSpaces(fSink, pad);
+  fSink.Narrow(fNumber.mText, fNumber.mPadAt);
+  if (zeros) fSink.Fill('0', pad);
+  fSink.Narrow(fNumber.mText + fNumber.mPadAt, fNumber.mZerosAt - fNumber.mPadAt);
+  fSink.Fill('0', fNumber.mZeros);
+  fSink.Narrow(fNumber.mText + fNumber.mZerosAt, fNumber.mLength - fNumber.mZerosAt);
+  if (fSpec.mLeft) PutSpaces(fSink, pad);
 }
 
-// The 64-bit modifier of the C library in use ("ll" or "I64").
-const char* Modifier64() {
-  static char modifier[4] = "";
-  if (!modifier[0]) {
-    const char* d = PRId64;
-    size_t n = strlen(d) - 1;
-    memcpy(modifier, d, n);
-    modifier[n] = 0;
+// d, i, u, o, x and X as the C library writes them.
+void PutInteger(FormatSink& fSink, const Spec& fSpec, uint64 fMagnitude, bool fNegative) {
+  const char letter = fSpec.mLetter;
+  const int base = letter == 'o' ? 8 : (letter == 'x' || letter == 'X') ? 16 : 10;
+  const char* set = letter == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  char text[40];
+  char* end = text + sizeof text;
+  char* digits = end;
+  if (fSpec.mPrecision != 0 || fMagnitude != 0)
+    for (uint64 v = fMagnitude; digits == end || v; v /= base) *--digits = set[v % base];
+  int32 count = (int32)(end - digits);
+  int32 zeros = fSpec.mPrecision > count ? fSpec.mPrecision - count : 0;
+  // "%#o" puts a zero in front of digits that do not begin with one; like the C library here,
+  // it writes nothing for a zero with precision 0.
+  if (letter == 'o' && fSpec.mAlt && zeros == 0 && count > 0 && *digits != '0') *--digits = '0';
+  char* start = digits;
+  if (base == 16 && fSpec.mAlt && fMagnitude) {
+    *--start = letter;
+    *--start = '0';
   }
-  return modifier;
+  if (letter == 'd' || letter == 'i') {
+    if (fNegative) *--start = '-';
+    else if (fSpec.mPlus) *--start = '+';
+    else if (fSpec.mSpace) *--start = ' ';
+  }
+  int32 prefix = (int32)(digits - start);
+  PutNumber(fSink, fSpec, {start, (int32)(end - start), prefix, prefix, zeros, fSpec.mPrecision < 0});
+}
+
+// e, f, g and a through the C library, at most kExactDigits of precision; the zeros of a larger
+// precision go in before the exponent (or at the end), except where "%g" drops them anyway.
+void PutFloat(FormatSink& fSink, const Spec& fSpec, double fValue) {
+  const char letter = fSpec.mLetter;
+  const bool hex = letter == 'a' || letter == 'A';
+  int32 precision = fSpec.mPrecision, zeros = 0;
+  if (precision > kExactDigits) {
+    if (!((letter == 'g' || letter == 'G') && !fSpec.mAlt)) zeros = precision - kExactDigits;
+    precision = kExactDigits;
+  }
+  char format[24] = "%";
+  if (fSpec.mPlus) strcat(format, "+");
+  if (fSpec.mSpace) strcat(format, " ");
+  if (fSpec.mAlt) strcat(format, "#");
+  size_t at = strlen(format);
+  if (precision >= 0) at += snprintf(format + at, sizeof format - at, ".%ld", (long)precision);
+  format[at] = letter;
+  format[at + 1] = 0;
+  char text[kExactDigits + 400];
+  int n = snprintf(text, sizeof text, format, fValue);
+  if (n < 0 || n >= (int)sizeof text) {
+    fSink.Fail();
+    return;
+  }
+  bool finite = std::isfinite(fValue);
+  int32 padAt = text[0] == '+' || text[0] == '-' || text[0] == ' ' ? 1 : 0;
+  if (hex && text[padAt] == '0' && (text[padAt + 1] == 'x' || text[padAt + 1] == 'X')) padAt += 2;
+  int32 zerosAt = n;
+  if (zeros && finite) {
+    const char* exponent = strpbrk(text + padAt, hex ? "pP" : "eE");
+    if (exponent) zerosAt = (int32)(exponent - text);
+  }
+  PutNumber(fSink, fSpec, {text, n, padAt, zerosAt, finite ? zeros : 0, finite});
 }
 
 // One C conversion; false when the letter is not one (the caller then copies the text).
 bool PutConversion(FormatSink& fSink, const Spec& fSpec, va_list* fArgs, bool fWideFormat) {
-  char spec[48];
-  char out[512];
   const char* length = fSpec.mLength;
   bool is64 = !strcmp(length, "ll");
   switch (fSpec.mLetter) {
@@ -187,9 +308,7 @@ bool PutConversion(FormatSink& fSink, const Spec& fSpec, va_list* fArgs, bool fW
       int64 value = is64 ? va_arg(*fArgs, long long) : va_arg(*fArgs, int);
       if (!strcmp(length, "h")) value = (short)value;
       if (!strcmp(length, "hh")) value = (signed char)value;
-      CSpec(spec, sizeof spec, fSpec, Modifier64(), 'd');
-      snprintf(out, sizeof out, spec, (long long)value);
-      fSink.Narrow(out);
+      PutInteger(fSink, fSpec, value < 0 ? 0 - (uint64)value : (uint64)value, value < 0);
       return true;
     }
     case 'u':
@@ -199,9 +318,7 @@ bool PutConversion(FormatSink& fSink, const Spec& fSpec, va_list* fArgs, bool fW
       uint64 value = is64 ? va_arg(*fArgs, unsigned long long) : va_arg(*fArgs, unsigned int);
       if (!strcmp(length, "h")) value = (unsigned short)value;
       if (!strcmp(length, "hh")) value = (unsigned char)value;
-      CSpec(spec, sizeof spec, fSpec, Modifier64(), fSpec.mLetter);
-      snprintf(out, sizeof out, spec, (unsigned long long)value);
-      fSink.Narrow(out);
+      PutInteger(fSink, fSpec, value, false);
       return true;
     }
     case 'e':
@@ -211,15 +328,12 @@ bool PutConversion(FormatSink& fSink, const Spec& fSpec, va_list* fArgs, bool fW
     case 'g':
     case 'G':
     case 'a':
-    case 'A': {
-      double value = !strcmp(length, "L") ? (double)va_arg(*fArgs, long double) : va_arg(*fArgs, double);
-      CSpec(spec, sizeof spec, fSpec, "", fSpec.mLetter);
-      snprintf(out, sizeof out, spec, value);
-      fSink.Narrow(out);
+    case 'A':
+      PutFloat(fSink, fSpec, !strcmp(length, "L") ? (double)va_arg(*fArgs, long double) : va_arg(*fArgs, double));
       return true;
-    }
     case 'p': {
       void* value = va_arg(*fArgs, void*);
+      char out[24];
       snprintf(out, sizeof out, "%016" PRIX64, (uint64)(uintptr_t)value);
       PutPadded(fSink, fSpec, out, ZFK_StrLen(out));
       return true;
@@ -283,8 +397,7 @@ bool PutListString(FormatSink& fSink, const C*& fText) {
     bool negative = *p == '-';
     if (negative) p++;
     if (*p < '0' || *p > '9') return false;
-    fValue = 0;
-    while (*p >= '0' && *p <= '9') fValue = fValue * 10 + (*p++ - '0');
+    fValue = ParseNumber(p);
     if (negative) fValue = -fValue;
     return true;
   };
@@ -361,11 +474,9 @@ void FormatInto(FormatSink& fSink, const C* fFormat, va_list* fArgs) {
       p = t;
     } else {
       Spec spec;
-      int32 used = 0;
-      if (ParseSpec(t, spec, used, fArgs) && PutConversion(fSink, spec, fArgs, wide))
-        p = t + used;
-      else
-        p = t;  // not a conversion: the "%" is dropped, the rest is text
+      int32 used = ParseSpec(t, spec, fArgs);
+      // Not a conversion: the "%" is dropped, the rest is text.
+      p = used && PutConversion(fSink, spec, fArgs, wide) ? t + used : t;
     }
   }
 }
@@ -382,12 +493,10 @@ void FormatCopy(FormatSink& fSink, const C* fFormat, va_list fArgs) {
 }  // namespace
 
 int16 ZFK_FormatV(CString& fTarget, const char* fFormat, va_list fArgs) {
-  CString out(nullptr, 512, 1);
-  if (out.mConstructFailed) return 0;
-  NarrowSink sink(out);
+  BufferSink<char> sink;
   FormatCopy(sink, fFormat, fArgs);
-  fTarget.Assign(out.Get());
-  return 1;
+  if (!sink.Whole()) return 0;
+  return fTarget.ReplaceRange(0, -1, sink.Text(), sink.Length()) ? 1 : 0;
 }
 
 int16 ZFK_Format(CString& fTarget, const char* fFormat, ...) {
@@ -399,13 +508,10 @@ int16 ZFK_Format(CString& fTarget, const char* fFormat, ...) {
 }
 
 int16 ZFK_FormatWV(CWString& fTarget, const uchar16* fFormat, va_list fArgs) {
-  CWString out;
-  if (out.mConstructFailed || out->SetSize(512) != 0) return 0;
-  out->Clear();
-  WideSink sink(out);
+  BufferSink<uchar16> sink;
   FormatCopy(sink, fFormat, fArgs);
-  fTarget.Assign(out);
-  return 1;
+  if (!sink.Whole()) return 0;
+  return fTarget->ReplaceAt(0, nullptr, fTarget.GetLength(), sink.Text(), sink.Length(), 0) >= 0 ? 1 : 0;
 }
 
 int16 ZFK_FormatW(CWString& fTarget, const uchar16* fFormat, ...) {

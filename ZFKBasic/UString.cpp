@@ -14,6 +14,7 @@
 #include "UB_RecordStack.h"
 #include "UStream.h"
 #include "UStringTools.h"
+#include "UScratch.h"
 #include "UZFKFormat.h"
 
 namespace {
@@ -142,6 +143,7 @@ ZFKErr CString::NewBuffer(int32 fLength) {
 void CString::RefreshText() { mText = mBlock ? (char*)mBlock->GetData() : nullptr; }
 
 int16 ZFK_ResizeTextBlock(COS_Handle*& fBlock, int32 fBytes) {
+  if (fBlock && fBlock->GetData()) return fBlock->SetSize(fBytes);  // in place: a failure keeps the bytes
   COS_Handle* block = new (std::nothrow) COS_Handle();
   if (!block) return 0;
   if (!block->SetSize(fBytes)) {
@@ -584,23 +586,22 @@ int16 CString::WriteTo(CStream* fStream) {
 int16 CString::ReadFrom(CStream* fStream) {
   uint32 count;
   if (!fStream->ReadLength(count)) return 0;
-  CString bytes(nullptr, (int32)count, 0);
-  if (bytes.mConstructFailed) return 0;
-  int16 result = fStream->Read(bytes.mText, (int32)count);
-  if (!result) return result;
-  bytes.mText[count] = 0;
+  CScratch<char> scratch((int64)count + 1);
+  char* bytes = scratch.Get();
+  if (!bytes || !fStream->Read(bytes, (int32)count)) return 0;
+  bytes[count] = 0;
   if (fStream->IsMacWritten()) {
     static const unsigned char kMac[] = {0x8A, 0x80, 0x9A, 0x85, 0x9F, 0x86, 0xA7};
     static const unsigned char kWindows[] = {0xE4, 0xC4, 0xF6, 0xD6, 0xFC, 0xDC, 0xDF};
     for (uint32 i = 0; i < count; i++)
       for (int k = 0; k < 7; k++)
-        if ((unsigned char)bytes.mText[i] == kMac[k]) {
-          bytes.mText[i] = (char)kWindows[k];
+        if ((unsigned char)bytes[i] == kMac[k]) {
+          bytes[i] = (char)kWindows[k];
           break;
         }
   }
-  int32 length = (int32)strlen(bytes.mText);
+  int32 length = (int32)strlen(bytes);
   if (!EnsureCapacity(length, 0)) return 0;
-  memcpy(mText, bytes.mText, length + 1);
-  return result;
+  memcpy(mText, bytes, length + 1);
+  return 1;
 }

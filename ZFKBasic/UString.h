@@ -166,6 +166,10 @@ public:
   void GetRow(CString& fTarget, int32 fRow);
   int16 GetCellAsCString(CString& fTarget, int32 fColumn, int32 fRow, int16 fUnescape);
   int16 SetCellAsCString(const CString& fString, int32 fColumn, int32 fRow);
+  // "\#" and the decimal code in three digits for each delimiter byte and for a backslash that
+  // begins such a form, so every text comes back as itself. A text is left as it is when a
+  // delimiter is one of those characters (the form would split its cell): SetCell and
+  // AppendCell with escaping then change nothing.
   void EscapeDelimiters(CString* fTarget);
   void UnescapeDelimiters(CString* fTarget);
   CString* NewCellTemporary(int32 fColumn, int32 fRow);
@@ -208,11 +212,13 @@ struct CStringRowIterator {
 // end within kMaxFieldLength bytes).
 int32 ZFK_ScanField(int32& fLength, const char* fText, int32 fIndex, char fDelimiter, char fStop);
 
-// Moves a text block's bytes into a fresh block of fBytes bytes; the old block goes only once
-// the new one exists, so a failed growth leaves the text as it was. 1 on success.
+// Resizes a text block to fBytes bytes, in place (a new block when there is none); a failed
+// growth leaves the text as it was. 1 on success.
 int16 ZFK_ResizeTextBlock(COS_Handle*& fBlock, int32 fBytes);
 
-// INI-style text: "[section]" lines and "key=value" entries ended by CR LF.
+// INI-style text: "[section]" lines (the whole line) and "key=value" entries ended by CR LF.
+// ZFK_IniSetValue refuses (29007, text unchanged) what the lines cannot carry: a line break in
+// the section or the value, a blank, TAB, "=" or leading "[" in the key.
 void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefault, CString& fOut,
                      CString& fText);
 ZFKErr ZFK_IniSetValue(const char* fSection, const char* fKey, const char* fValue, CString& fText);

@@ -30,6 +30,82 @@ int32 CountByte(const char* fText, int32 fLength, char fByte) {
   return n;
 }
 
+// A row of any length (a row is not one field: only its cells are held to kMaxFieldLength).
+bool RowSpan(const char* fText, int32 fRow, char fDelimiter, int32& fStart, int32& fLength) {
+  fStart = ZFK_ScanField(fLength, fText, fRow, fDelimiter, 0);
+  if (fStart < 0) return false;
+  if (fLength < 0) fLength = (int32)(strchr(fText + fStart, fDelimiter) - (fText + fStart));
+  return true;
+}
+
+// fCount copies of fByte inserted at fAt in one growth; 0 when they cannot be.
+int16 InsertRun(CString& fText, int32 fAt, char fByte, int64 fCount) {
+  if (!fByte || fCount <= 0 || fCount > INT32_MAX - 512) return 0;
+  CString run(nullptr, (int32)fCount, 0);
+  if (run.mConstructFailed) return 0;
+  memset(run.Get(), fByte, (size_t)fCount);
+  return fText.ReplaceRange(fAt, 0, run.Get(), (int32)fCount);
+}
+
+// Cell texts escaped or unescaped in one pass. The escape form of a byte is "\#" and its
+// decimal code in three digits; escaped are both delimiters and a backslash that begins such a
+// form, so a text that holds an escape form comes back as itself.
+bool NeedsEscape(const char* p, char fColumn, char fRow) {
+  return *p == fColumn || (fRow && *p == fRow) || (p[0] == '\\' && p[1] == '#');
+}
+
+// The byte an escape form at p stands for, or 0 when p holds none of ours.
+char EscapedByte(const char* p, char fColumn, char fRow) {
+  if (p[0] != '\\' || p[1] != '#') return 0;
+  int code = 0;
+  for (int i = 2; i < 5; i++) {
+    if (p[i] < '0' || p[i] > '9') return 0;
+    code = code * 10 + (p[i] - '0');
+  }
+  char byte = code < 256 ? (char)code : 0;
+  return byte && (byte == fColumn || (fRow && byte == fRow) || byte == '\\') ? byte : 0;
+}
+
+// 0 (the text unchanged) when memory is short, or when a delimiter is one of the escape form's
+// own characters: the escaped text would then split its cell.
+int16 RecodeCell(CString& fText, char fColumn, char fRow, bool fEscape) {
+  const char* text = fText.Get();
+  if (!text) return 0;
+  auto walk = [&](auto put) {
+    for (const char* p = text; *p;) {
+      char byte = fEscape ? 0 : EscapedByte(p, fColumn, fRow);
+      if (fEscape && NeedsEscape(p, fColumn, fRow)) {
+        char code[8];
+        snprintf(code, sizeof code, "\\#%.3ld", (long)(uint8)*p++);
+        put(code, 5);
+      } else if (byte) {
+        put(&byte, 1);
+        p += 5;
+      } else {
+        put(p++, 1);
+      }
+    }
+  };
+  int64 length = 0;
+  bool carried = true;
+  walk([&](const char* fPiece, int32 fCount) {
+    length += fCount;
+    for (int32 i = 0; fCount > 1 && i < fCount; i++)
+      if (fPiece[i] == fColumn || (fRow && fPiece[i] == fRow)) carried = false;
+  });
+  if (!carried || length > INT32_MAX - 512) return 0;
+  if (length == fText.GetLength()) return 1;  // nothing to change
+  CString out(nullptr, (int32)length, 0);
+  if (out.mConstructFailed) return 0;
+  char* at = out.Get();
+  walk([&](const char* fPiece, int32 fCount) {
+    memcpy(at, fPiece, fCount);
+    at += fCount;
+  });
+  *at = 0;
+  return fText.ReplaceRange(0, -1, out.Get(), (int32)length);
+}
+
 }  // namespace
 
 int32 ZFK_ScanField(int32& fLength, const char* fText, int32 fIndex, char fDelimiter, char fStop) {
@@ -185,7 +261,7 @@ int16 CString::GetRowRange(int32 fRow, int32& fStart, int32& fLength) {
 
 int16 CString::GetCellRange(int32 fColumn, int32 fRow, int32& fStart, int32& fLength) {
   int32 rowStart, rowLength;
-  if (GetRowRange(fRow, rowStart, rowLength)) {
+  if (RowSpan(mText, fRow, mRowDelimiter, rowStart, rowLength)) {
     int32 start = ZFK_ScanField(fLength, mText + rowStart, fColumn, mColumnDelimiter, mRowDelimiter);
     if (start >= 0 && fLength >= 0) {
       fStart = rowStart + start;
@@ -206,7 +282,7 @@ int32 CString::CountRows() { return 1 + CountByte(mText, GetLength(), mRowDelimi
 
 int32 CString::CountColumns(int32 fRow) {
   int32 start, length;
-  if (!GetRowRange(fRow < 0 ? 1 : fRow, start, length)) return -1;
+  if (!RowSpan(mText, fRow < 0 ? 1 : fRow, mRowDelimiter, start, length)) return -1;
   return 1 + CountByte(mText + start, length, mColumnDelimiter);
 }
 
@@ -278,22 +354,22 @@ int16 CString::CellEquals(const char* fText, int32 fColumn, int32 fRow) {
   return ZFK_StrLen(fText) == length && memcmp(mText + start, fText, length) == 0 ? 1 : 0;
 }
 
+// The missing row delimiters, then the missing column delimiters behind the row's last cell,
+// each run inserted at once.
 int32 CString::MakeCell(int32 fColumn, int32 fRow) {
-  while (fRow >= CountRows()) AppendRowDelimiter();
+  int32 rows = CountRows();
+  if (fRow >= rows) InsertRun(*this, GetLength(), mRowDelimiter, (int64)fRow - rows + 1);
   int32 columns = CountColumns(fRow);
-  while (fColumn >= columns) {
-    int32 start, length;
-    if (!GetCellRange(columns, fRow, start, length)) break;
-    if (!ReplaceRange(start + length, 0, &mColumnDelimiter, 1)) break;
-    columns = CountColumns(fRow);
-  }
+  int32 start, length;
+  if (columns > 0 && fColumn >= columns && GetCellRange(columns, fRow, start, length) &&
+      InsertRun(*this, start + length, mColumnDelimiter, (int64)fColumn - columns + 1))
+    columns = fColumn + 1;
   return columns;
 }
 
 int16 CString::SetCell(const char* fText, int32 fColumn, int32 fRow, int16 fEscape) {
   CString text(fText);
-  text.CopyDelimiters(*this);
-  if (fEscape) text.EscapeDelimiters(nullptr);
+  if (text.mConstructFailed || (fEscape && !RecodeCell(text, mColumnDelimiter, mRowDelimiter, true))) return 0;
   MakeCell(fColumn, fRow);
   int32 start, length;
   if (!GetCellRange(fColumn, fRow, start, length)) return 0;
@@ -311,8 +387,7 @@ int16 CString::SetCellAsCString(const CString& fString, int32 fColumn, int32 fRo
 
 void CString::AppendCell(const char* fText, int16 fEscape) {
   CString text(fText);
-  text.CopyDelimiters(*this);
-  if (fEscape) text.EscapeDelimiters(nullptr);
+  if (text.mConstructFailed || (fEscape && !RecodeCell(text, mColumnDelimiter, mRowDelimiter, true))) return;
   int32 length = GetLength();
   char last = length ? mText[length - 1] : 0;
   if (length && last != mColumnDelimiter && last != mRowDelimiter) {
@@ -346,29 +421,12 @@ void CString::DeleteRows(int32 fRow, int32 fCount) {
   ReplaceRange(start, end - start, "", 0);
 }
 
-// A delimiter byte inside a cell is written as "\#" and its decimal code in three digits.
 void CString::EscapeDelimiters(CString* fTarget) {
-  CString& target = fTarget ? *fTarget : *this;
-  const char delimiters[2] = {mColumnDelimiter, mRowDelimiter};
-  for (int i = 0; i < 2; i++) {
-    if (!delimiters[i]) continue;
-    char find[2] = {delimiters[i], 0};
-    char code[8];
-    snprintf(code, sizeof code, "\\#%.3ld", (long)(uint8)delimiters[i]);
-    target.ReplaceAll(0, find, code, 0);
-  }
+  RecodeCell(fTarget ? *fTarget : *this, mColumnDelimiter, mRowDelimiter, true);
 }
 
 void CString::UnescapeDelimiters(CString* fTarget) {
-  CString& target = fTarget ? *fTarget : *this;
-  const char delimiters[2] = {mColumnDelimiter, mRowDelimiter};
-  for (int i = 0; i < 2; i++) {
-    if (!delimiters[i]) continue;
-    char byte[2] = {delimiters[i], 0};
-    char code[8];
-    snprintf(code, sizeof code, "\\#%.3ld", (long)(uint8)delimiters[i]);
-    target.ReplaceAll(0, code, byte, 0);
-  }
+  RecodeCell(fTarget ? *fTarget : *this, mColumnDelimiter, mRowDelimiter, false);
 }
 
 void CString::SetDelimiters(const char* fColumn, const char* fRow) {

@@ -10,13 +10,22 @@ namespace {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// The offset of the first line that begins with fText at or after fFrom, or -1.
-int32 FindAtLineStart(CString& fText, const char* fFind, int32 fFrom) {
+// The offset of the first line that begins with fText at or after fFrom, or -1; with
+// fWholeLine the line must hold nothing else.
+int32 FindAtLineStart(CString& fText, const char* fFind, int32 fFrom, bool fWholeLine) {
   const char* text = fText.Get();
-  for (int32 at = fFrom; (at = fText.Find(at, fFind, -1, 0)) >= 0; at++)
-    if (at == 0 || IsLineBreak(text[at - 1])) return at;
+  int32 length = ZFK_StrLen(fFind);
+  for (int32 at = fFrom; (at = fText.Find(at, fFind, length, 0)) >= 0; at++) {
+    if (at > 0 && !IsLineBreak(text[at - 1])) continue;
+    if (!fWholeLine || !text[at + length] || IsLineBreak(text[at + length])) return at;
+  }
   return -1;
 }
+
+// What a line of the format can carry: no line break anywhere, and in a key no blank, TAB or
+// "=" (they end the key) nor a leading "[" (which starts a section).
+bool CarriesText(const char* fText) { return !fText || !strpbrk(fText, "\r\n"); }
+bool CarriesKey(const char* fKey) { return fKey && *fKey && *fKey != '[' && !strpbrk(fKey, " \t=\r\n"); }
 
 struct IniEntry {
   int32 mSectionLineEnd;  // just behind "[section]"; -1 when the section is missing
@@ -24,17 +33,18 @@ struct IniEntry {
   int32 mValueEnd;
 };
 
-// Finds the entry the way every reader does: the section line, then the first line of the
-// section whose key (the text before "=", cut at a blank or TAB) equals fKey. The section ends
-// at the next line that begins with "[".
+// Finds the entry the way every reader does: the section line (the whole line, so that a header
+// with text behind it is another section), then the first line of the section whose key (the
+// text before "=", cut at a blank or TAB) equals fKey. The section ends at the next line that
+// begins with "[".
 IniEntry FindIniEntry(const char* fSection, const char* fKey, CString& fText) {
   IniEntry entry = {-1, -1, -1};
   CString line;
   line.Format("[%s]", fSection);
-  int32 sectionStart = FindAtLineStart(fText, line.Get(), 0);
+  int32 sectionStart = FindAtLineStart(fText, line.Get(), 0, true);
   if (sectionStart < 0) return entry;
   entry.mSectionLineEnd = sectionStart + line.GetLength();
-  int32 sectionEnd = FindAtLineStart(fText, "[", entry.mSectionLineEnd);
+  int32 sectionEnd = FindAtLineStart(fText, "[", entry.mSectionLineEnd, false);
   if (sectionEnd < 0) sectionEnd = fText.GetLength();
   const char* text = fText.Get();
   int32 keyLength = ZFK_StrLen(fKey);
@@ -67,8 +77,11 @@ void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefaul
 }
 
 // Rewrites the value of the entry ZFK_IniGetValue finds; a missing entry becomes the first line
-// of its section, a missing section is appended. 29003 when the text could not be changed.
+// of its section, a missing section is appended. 29007 (text unchanged) for a section or value
+// holding a line break or a key the format cannot read back; 29003 when the text could not be
+// changed.
 ZFKErr ZFK_IniSetValue(const char* fSection, const char* fKey, const char* fValue, CString& fText) {
+  if (!CarriesText(fSection) || !CarriesKey(fKey) || !CarriesText(fValue)) return ZFK_SetLastError(errBadArgument);
   IniEntry entry = FindIniEntry(fSection, fKey, fText);
   int32 valueLength = ZFK_StrLen(fValue);
   int16 ok;

@@ -21,9 +21,7 @@ int16 ZFK_MessageBox(int32 fKind, int32 fStringId, int32 fReserved, ...) {
     format = va_arg(args, const char*);
     if (!format) format = "";
   }
-  // Bounded: a long text is cut to the buffer, never written past it.
-  vsnprintf(ZFK_MessageBuffer, sizeof ZFK_MessageBuffer, format, args);
-  ZFK_MessageBuffer[sizeof ZFK_MessageBuffer - 1] = 0;
+  ZFK_FormatMessageBuffer(format, args);
   va_end(args);
 
   UINT style;

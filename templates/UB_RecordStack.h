@@ -1,8 +1,10 @@
 #pragma once
 // CB_RecordStack: variable-length records one behind the other in a memory block, each closed by
-// an 8-byte trailer {int32 tag, int32 length} in machine byte order; used as a stack.
-// CB_SortedRecordList: such records with a lazily built index sorted by a text key inside each
-// record, searched by binary search.
+// an 8-byte trailer {int32 tag, int32 length} in machine byte order; used as a stack. Its size
+// (GetSize) is the records' bytes; the memory behind them grows geometrically, so pushing is
+// linear in the bytes pushed. Change its size only through Push and Pop.
+// CB_SortedRecordList: such records with an index sorted by a text key inside each record,
+// built lazily and kept valid across adds, searched by binary search.
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
 #include "UOS_Handle.h"
@@ -37,10 +39,13 @@ public:
 
 private:
   int16 ReadTrailer(int32 fEnd, int32& fTag, int32& fLength);
+  int16 Reserve(int32 fBytes);
 
   int32 mDefaultTag;
   int32 mDefaultLength;
   int32 mWalkPos;
+  int32 mCapacity;   // bytes of memory behind the data; the size counts the records' bytes
+  int32 mKnownSize;  // the size as Push and Pop left it
 };
 
 class CB_SortedRecordList : public virtual CZFKObject {
@@ -57,6 +62,8 @@ public:
   virtual int32 CompareEntries(const Entry* fFirst, const Entry* fSecond);
   virtual int32 CompareKey(const char* fKey, const Entry* fEntry);
 
+  // ok 0, and nothing added, also for a record whose key does not lie inside it (the key offset
+  // beyond the record, or no NUL between it and the record's end).
   void AddRecord(const void* fData, int32 fLength, int32 fTag, int16& fOk);
   int16 BuildIndex();
   int32 Count();
@@ -68,11 +75,21 @@ public:
 private:
   const char* KeyOf(const Entry* fEntry) const { return (const char*)fEntry->mRecord + mKeyOffset; }
   int32 CompareTexts(const char* fFirst, const char* fSecond) const;
+  Entry* Entries() { return (Entry*)mIndex.GetData(); }
+  int16 AddToIndex(int32 fLength);
+  int16 ReserveEntries(int32 fCount);
+  void MergeTail();
+  const Entry* Search(const Entry* fFrom, int32 fCount, const char* fKey);
 
   CB_RecordStack mStore;
   int32 mKeyOffset;
   int16 bCaseSensitive;
+  // The entries: the first mSortedCount sorted, then a short sorted tail of the latest adds,
+  // which is merged in when it grows past a bound or sorted positions are asked for. The
+  // block's size is its capacity; the entries point into the store at mIndexBase.
   COS_DisposeHandle mIndex;
   int32 mIndexCount;
   int16 mIndexValid;
+  int32 mSortedCount;
+  const char* mIndexBase;
 };

@@ -1,6 +1,8 @@
 // Writes and reads back item trees of 10^4, 10^5 and 2 x 10^5 items (mixed types, nested) and
-// prints the time per item and the ratio to reading the same file's bytes raw. The per-item
-// times staying flat across the sizes shows that writing and reading are linear.
+// prints the time per item and the ratio to reading the same file's bytes raw; the read
+// includes destroying the tree read. The per-item times staying flat across the sizes shows
+// that writing and reading are linear. The last column counts the memory-block allocations
+// and resizes per item of one read.
 #include "UB_LLArray.h"
 #include "UFile.h"
 #include "UOS_Handle.h"
@@ -10,6 +12,7 @@
 #include "BenchClock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -66,10 +69,30 @@ double TimeWrite(void* c) {
 double TimeRead(void* c) {
   Context* context = static_cast<Context*>(c);
   double start = BenchSeconds();
-  CB_LLArray back;
-  if (back.ReadFromFile(context->path.c_str())) printf("read failed\n");
-  double elapsed = BenchSeconds() - start;
-  return elapsed;
+  {
+    CB_LLArray back;
+    if (back.ReadFromFile(context->path.c_str())) printf("read failed\n");
+  }
+  return BenchSeconds() - start;
+}
+
+long gBlockCalls = 0;
+
+void* CountingReallocator(void* block, size_t size) {
+  if (size == 0) {
+    free(block);
+    return nullptr;
+  }
+  ++gBlockCalls;
+  return realloc(block, size);
+}
+
+double BlockCallsPerItem(Context& context, int32 items) {
+  gBlockCalls = 0;
+  COS_Handle::Reallocator before = COS_Handle::SetReallocatorForTests(CountingReallocator);
+  TimeRead(&context);
+  COS_Handle::SetReallocatorForTests(before);
+  return double(gBlockCalls) / items;
 }
 
 double TimeRaw(void* c) {
@@ -86,8 +109,8 @@ double TimeRaw(void* c) {
 int main() {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
-  printf("%10s %12s %14s %14s %14s %12s\n", "items", "file bytes", "write us/item",
-         "read us/item", "raw us/item", "read/raw");
+  printf("%10s %12s %14s %14s %14s %10s %12s\n", "items", "file bytes", "write us/item",
+         "read us/item", "raw us/item", "read/raw", "blocks/item");
   for (int32 wanted : {10000, 100000, 200000}) {
     CB_LLArray tree;
     int32 items = Build(tree, wanted);
@@ -99,8 +122,9 @@ int main() {
     file.Open(1);
     int32 size = file.GetEOF();
     file.Close();
-    printf("%10ld %12ld %14.3f %14.3f %14.3f %12.1f\n", long(items), long(size),
-           write * 1e6 / items, read * 1e6 / items, raw * 1e6 / items, read / raw);
+    printf("%10ld %12ld %14.3f %14.3f %14.3f %10.1f %12.2f\n", long(items), long(size),
+           write * 1e6 / items, read * 1e6 / items, raw * 1e6 / items, read / raw,
+           BlockCallsPerItem(context, items));
     DeleteFileA(context.path.c_str());
   }
   return 0;

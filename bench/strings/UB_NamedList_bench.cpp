@@ -1,14 +1,19 @@
 // Insert and lookup cost of the named dictionary (the tool's picture records per name) at
-// 10^3, 10^4 and 10^5 names. Prints one line per size.
+// 10^3, 10^4 and 10^5 names, one line per size; then checking each name before adding it (the
+// way the scanners fill their dictionaries) beside std::map with the same case-folding order.
+// Arguments: the sizes of the check-then-add runs (default 8000 and 100000).
 #include <windows.h>
 
 #include "BenchClock.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "UB_NamedList.h"
+#include "UStringTools.h"
 
 namespace {
 
@@ -70,9 +75,49 @@ void Run(int fCount) {
          found, missing);
 }
 
+struct FoldedLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return ZFK_StrCompare(a.c_str(), b.c_str(), 1) < 0;
+  }
+};
+
+// Check-then-add of fCount shuffled names, half of them asked twice.
+void CheckThenAdd(int fCount) {
+  std::vector<int> order(fCount);
+  for (int i = 0; i < fCount; i++) order[i] = i / 2 * 2;
+  Shuffle(order, 3);
+  char name[64];
+  double start = BenchSeconds();
+  {
+    CB_NamedList list(0);
+    for (int i : order) {
+      snprintf(name, sizeof name, "Picture_%07d.tif", i);
+      if (!list.Contains(name)) list.AddObject(name, new Value);
+    }
+  }
+  double dictionary = BenchSeconds() - start;
+  start = BenchSeconds();
+  {
+    std::map<std::string, Value*, FoldedLess> map;
+    for (int i : order) {
+      snprintf(name, sizeof name, "Picture_%07d.tif", i);
+      if (map.find(name) == map.end()) map.emplace(name, new Value);
+    }
+    for (auto& entry : map) delete entry.second;
+  }
+  double reference = BenchSeconds() - start;
+  printf("%7d names checked, then added when missing: dictionary %9.2f ms, std::map %7.2f ms, ratio %6.1f\n",
+         fCount, dictionary * 1e3, reference * 1e3, dictionary / reference);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   for (int count : {1000, 10000, 100000}) Run(count);
+  if (argc > 1) {
+    for (int i = 1; i < argc; i++) CheckThenAdd(atoi(argv[i]));
+  } else {
+    for (int count : {8000, 100000}) CheckThenAdd(count);
+  }
   return 0;
 }

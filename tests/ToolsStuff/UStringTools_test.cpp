@@ -94,3 +94,13 @@ TEST(StringTools, AskTextCutsALongPromptAndKeepsTheTextWithoutAnAnswer) {
   EXPECT_STREQ("kept", text.Get());
   EXPECT_EQ(0, ZFK_Alert(130, 0, 0, "%s", "no dialog manager, no answer"));
 }
+
+// The prompt (a string-table entry) used to go through the C library's vsnprintf, where "%n"
+// writes into an argument.
+TEST(StringTools, AskTextFormatsThePromptWithTheFrameworkFormatter) {
+  int written = 7;
+  CString text("kept");
+  EXPECT_EQ(0, ZFK_AskTextF(&text, 0, 0, 0, 0, 0, "%s%n|%LF", "ab", &written));
+  EXPECT_EQ(7, written);
+  EXPECT_STREQ("abn|\r\n", ZFK_MessageBuffer);
+}

@@ -188,3 +188,101 @@ TEST(CStringIni, SetValue) {
   EXPECT_EQ(0, open.SetProfileString("S", "k", "v"));
   EXPECT_STREQ("x=1\r\n[S]\r\nk=v\r\n", open.Get());
 }
+
+// A header with text behind it used to be found by prefix, and the new key went into the
+// header line; line breaks in a value wrote new entries and sections; keys holding a blank,
+// TAB or "=" were written but never read back.
+TEST(CStringIni, HeadersMatchWholeLinesAndWhatCannotBeReadBackIsRefused) {
+  struct Header {
+    const char* text;
+    const char* expected;
+  } headers[] = {
+      {"[s] ; note\r\nk=1\r\n", "[s] ; note\r\nk=1\r\n[s]\r\nk=2\r\n"},
+      {"[s]]\r\n", "[s]]\r\n[s]\r\nk=2\r\n"},
+      {"[s]\r\nk=1\r\n", "[s]\r\nk=2\r\n"},
+      {"[s]", "[s]\r\nk=2"},
+  };
+  for (const Header& h : headers) {
+    CString text(h.text);
+    EXPECT_EQ(0, ZFK_IniSetValue("s", "k", "2", text)) << h.text;
+    EXPECT_STREQ(h.expected, text.Get()) << h.text;
+    CString value;
+    ZFK_IniGetValue("s", "k", "d", value, text);
+    EXPECT_STREQ("2", value.Get()) << h.text;
+  }
+
+  struct Refused {
+    const char* section;
+    const char* key;
+    const char* value;
+  } refused[] = {{"s", "k", "2\r\n[other]\r\nx=evil"}, {"s", "k", "a\nb"}, {"s", "k", "a\rb"},
+                 {"s", "a b", "1"},  {"s", "a\tb", "1"}, {"s", "a=b", "1"},
+                 {"s", "", "1"},     {"s", "[x", "1"},   {"s\r\n[t]", "k", "1"}};
+  for (const Refused& r : refused) {
+    CString text("[s]\r\nk=1\r\n");
+    EXPECT_EQ(errBadArgument, ZFK_IniSetValue(r.section, r.key, r.value, text)) << r.key << "=" << r.value;
+    EXPECT_STREQ("[s]\r\nk=1\r\n", text.Get()) << r.key << "=" << r.value;
+  }
+}
+
+// A text holding the escape form of TAB or CR used to come back as the control character, and
+// a delimiter among the escape form's own characters split the escaped cell.
+TEST(CStringCells, EveryTextComesBackAsItselfAndLeavesItsNeighbours) {
+  const char* texts[] = {"\\#009", "a\\#013b", "\\\\#009", "\\#092", "tab\there", "end\\", "C:\\x\\#1\r\\#0"};
+  for (const char* text : texts) {
+    CString table;
+    table.AppendCell("left", 1);
+    table.AppendCell(text, 1);
+    table.AppendCell("right", 1);
+    CString cell;
+    EXPECT_EQ(1, table.GetCellAsCString(cell, 2, 1, 1)) << text;
+    EXPECT_STREQ(text, cell.Get());
+    EXPECT_STREQ("right", table.GetCellPtr(3, 1)) << text;
+    EXPECT_EQ(0, table.SetCell(text, 2, 2, 1));
+    EXPECT_STREQ(text, table.GetCellPtr(2, 2));
+  }
+  CString path;
+  path.AppendCell("C:\\x", 1);
+  EXPECT_STREQ("C:\\x\t", path.Get());  // a plain backslash is no escape form: stored as it is
+
+  struct Delimiters {
+    const char* column;
+    const char* row;
+  } delimiters[] = {{"#", "\r"}, {"\\", "\r"}, {"0", "\r"}, {"\t", "9"}};
+  for (const Delimiters& d : delimiters) {
+    CString table("a", d.column, d.row);
+    table.AppendCell("b", 1);
+    std::string before = table.Get();
+    std::string text = std::string("x") + d.column + d.row + "\\#y";
+    table.AppendCell(text.c_str(), 1);
+    EXPECT_EQ(before, table.Get()) << d.column << d.row;
+    table.SetCell(text.c_str(), 1, 1, 1);
+    EXPECT_EQ(before, table.Get()) << d.column << d.row;
+    table.SetCell("plain", 3, 1, 1);
+    EXPECT_STREQ("plain", table.GetCellPtr(3, 1)) << d.column << d.row;
+    EXPECT_STREQ("b", table.GetCellPtr(2, 1)) << d.column << d.row;
+  }
+}
+
+// In a row over 100,000 bytes SetCell used to do nothing; far rows and columns were made one
+// delimiter at a time, each after counting the whole text again.
+TEST(CStringCells, LongRowsAndFarCells) {
+  CString table;
+  std::string piece(6000, 'p');
+  for (int i = 0; i < 20; i++) table.AppendCell(piece.c_str(), 0);
+  EXPECT_EQ(0, table.SetCell("new", 21, 1, 1));
+  EXPECT_EQ(1, table.SetCell("again", 5, 1, 1));
+  EXPECT_STREQ("again", table.GetCellPtr(5, 1));
+  EXPECT_STREQ("new", table.GetCellPtr(21, 1));
+  EXPECT_EQ(piece, table.GetCellPtr(20, 1));
+  EXPECT_EQ(22, table.CountColumns(1));
+
+  CString far;
+  EXPECT_EQ(0, far.SetCell("r", 1, 300000, 1));
+  EXPECT_EQ(300001, far.CountRows());
+  EXPECT_STREQ("r", far.GetCellPtr(1, 300000));
+  EXPECT_EQ(0, far.SetCell("c", 300000, 2, 1));
+  EXPECT_EQ(300001, far.CountColumns(2));
+  EXPECT_STREQ("c", far.GetCellPtr(300000, 2));
+  EXPECT_STREQ("r", far.GetCellPtr(1, 300000));
+}

@@ -1,6 +1,8 @@
 // IUNI_WString and CWString: the interface slot contract, editing, patterns and the stream form.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstring>
 
 #include "UOS_Handle.h"
@@ -275,7 +277,9 @@ TEST(WString, FailedGrowthLeavesTheTextUnchanged) {
 
 // Reading under a failed allocation used to answer success and keep the old text.
 TEST(WString, ReadingUnderAFailedAllocationAnswersTheFailure) {
-  CWString written(L"a longer text read back");
+  // Longer than the old text's buffer and than a reader's stack scratch: both take memory.
+  std::wstring longer = L"a longer text read back " + std::wstring(600, L'x');
+  CWString written(longer.c_str());
   CStreamHandle stream;
   ASSERT_EQ(1, stream.OpenWrite(nullptr));
   ASSERT_EQ(1, written.WriteTo(&stream));
@@ -291,7 +295,7 @@ TEST(WString, ReadingUnderAFailedAllocationAnswersTheFailure) {
       failed = failing.Failed();
     }
     if (answer) {
-      EXPECT_STREQ(L"a longer text read back", text.Get()) << n;
+      EXPECT_STREQ(longer.c_str(), text.Get()) << n;
     } else {
       ++failures;
       EXPECT_TRUE(failed) << n;

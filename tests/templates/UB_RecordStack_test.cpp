@@ -1,6 +1,7 @@
 // Record stacks, the sorted record list and the named dictionary.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -62,9 +63,10 @@ TEST(RecordStack, FailedGrowthKeepsEveryRecordWhole) {
   CB_RecordStack stack;
   int16 ok;
   stack.Push("first", 5, 7, ok);
+  char second[200] = "second";  // beyond the memory the first push took
   {
     TestFailingAllocations failing;
-    stack.Push("second", 6, 8, ok);
+    stack.Push(second, sizeof second, 8, ok);
   }
   EXPECT_EQ(0, ok);
   EXPECT_EQ(13, stack.GetSize());
@@ -100,6 +102,60 @@ TEST(SortedRecordList, IndexAndSearch) {
   strcpy(record + 4, "Photo");
   folded.AddRecord(record, 10, 1, ok);
   EXPECT_NE(nullptr, folded.FindByKey("photo"));
+}
+
+// The key used to be read at its offset whatever the record's length.
+TEST(SortedRecordList, RefusesARecordWhoseKeyIsNotInsideIt) {
+  int16 ok;
+  CB_SortedRecordList list(8, ok, 1);
+  const char record[12] = "12345678key";  // the key "key" at 8, its NUL at 11
+  struct Case {
+    int32 length;
+    int16 ok;
+  } cases[] = {{12, 1}, {11, 0}, {8, 0}, {4, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    list.AddRecord(record, c.length, 1, ok);
+    EXPECT_EQ(c.ok, ok) << c.length;
+  }
+  EXPECT_EQ(1, list.Count());
+  EXPECT_NE(nullptr, list.FindByKey("key"));
+  CB_SortedRecordList before(-1, ok, 1);
+  EXPECT_EQ(0, ok);
+  before.AddRecord(record, 12, 1, ok);
+  EXPECT_EQ(0, ok);
+}
+
+// The index used to be rebuilt and sorted on the first lookup after every add. Now it follows
+// the adds: every name is found right after it was added, across the store's moves and the
+// merges of the newest names, and the sorted order stays whole.
+TEST(NamedList, IndexFollowsAddsBetweenLookups) {
+  int deleted = 0, cleared = 0;
+  {
+    CB_NamedList list(0);
+    const int32 count = 5000;
+    char name[32];
+    for (int32 i = 0; i < count; i++) {
+      int32 n = (i * 7919) % count;  // a scrambled order
+      snprintf(name, sizeof name, "Name_%05ld", (long)n);
+      ASSERT_EQ(0, list.Contains(name)) << name;
+      ASSERT_EQ(1, list.AddObject(name, new Counted(&deleted, &cleared)));
+      snprintf(name, sizeof name, "NAME_%05ld", (long)n);
+      ASSERT_EQ(1, list.Contains(name)) << name;
+      if (i % 1000 == 999) {
+        snprintf(name, sizeof name, "name_%05ld", (long)((i * 7919 - 7919 * 500) % count + count) % count);
+        EXPECT_EQ(1, list.Contains(name)) << name;
+      }
+    }
+    ASSERT_EQ(count, list.BeginIteration());
+    int32 at = 0;
+    while (list.Next()) {
+      snprintf(name, sizeof name, "Name_%05ld", (long)at++);
+      ASSERT_STREQ(name, list.GetName(-1));
+    }
+    list.AddObject("zz_late", new Counted(&deleted, &cleared));
+    EXPECT_STREQ("zz_late", list.GetName(count));
+  }
+  EXPECT_EQ(5001, deleted);
 }
 
 TEST(NamedList, LookupsIterationAndOwnership) {
