@@ -112,5 +112,3 @@ int StageCopy::Find(const std::string& fStart, int fFrom) const {
   return -1;
 }
 
-// The framework's module entry is linked into every test program; this one makes no object.
-int16 CreateMainObject(HINSTANCE) { return 0; }
