@@ -53,7 +53,7 @@ journal="$out/journal.txt"
 for d in "$docs"/*.lhd; do echo "open $(win "$d")" >> "$script"; done
 cat >> "$script" <<'LHS'
 pump
-menu "Plug-ins:Show"
+menu "Plug-ins:Pixtrovar:Show Pixtrovar "
 pump
 LHS
 for d in "$docs"/*.lhd; do printf 'activate %s\nsave\n' "$(basename "$d" .lhd)" >> "$script"; done
