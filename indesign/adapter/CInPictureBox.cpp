@@ -210,7 +210,7 @@ int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
   CB_LLArray* answer = fRequest->GetOrAddArray(nullptr, 20);
   if (!request || !answer) return 29007;
   ModuleObject<IUNI_Handle> bytes(kObjHandle);
-  if (!bytes) return 0;
+  if (!bytes) return -1;  // said, not answered as an empty success
   auto asked = [&](int32 fKey) { return fRequest->GetLong(request, fKey, 0) == 1; };
   int32 dpi = 0, value = 0;
   int16 err = 0;

@@ -13,7 +13,7 @@ int16 CInSpecial::StartPageItems(int32 fFirstPage, int32 fLastPage, int32 fOptio
   mFlags = fFlags;
   mMasterMode = gMasterPageMode;
   mDataBase = FrontDocumentDataBase();
-  mPending = UIDList(mDataBase);
+  mPending = UIDList(mDataBase);  // a restart hands out nothing of the previous range
   mCurrent = kInvalidUID;
   return 0;
 }
@@ -78,10 +78,10 @@ bool CInSpecial::LoadPage(int32 fIndex) {
   const UID pageUID = spread->PageAt(index);
   for (size_t i = items.size(); i-- > 0;) {
     UIDRef item{mDataBase, items[i]};
+    // An item without hierarchy is passed over; it does not end the walk of the other pages.
     InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(item, hostlayoutiid::kHierarchy));
-    if (!hierarchy) return false;
-    UID on = PageOfItem(item);
-    bool keep = on == pageUID || (index == 0 && (on == docSpread || on == spreadUID));
+    UID on = hierarchy ? PageOfItem(item) : kInvalidUID;
+    bool keep = hierarchy && (on == pageUID || (index == 0 && (on == docSpread || on == spreadUID)));
     if (!keep) items.erase(items.begin() + static_cast<long>(i));
   }
   mPending.mUIDs = items;  // back to front is the spread's own order
