@@ -56,11 +56,30 @@ std::string Link(const std::string& fFolder, int fUID, const char* fRelative, co
   return "<link uid=\"" + std::to_string(fUID) + "\" path=\"" + fRelative + "\" stored=\"" + fStored + "\"" + stamp + "/>";
 }
 
+// The proxy every picture of the sample carries (as the program stores it when placing), so
+// that pictures whose files are missing still preview.
+std::string gProxy;
+
+}  // namespace
+
+std::string Base64Text(const std::vector<unsigned char>& fBytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < fBytes.size(); i += 3) {
+    unsigned v = fBytes[i] << 16 | (i + 1 < fBytes.size() ? fBytes[i + 1] << 8 : 0) | (i + 2 < fBytes.size() ? fBytes[i + 2] : 0);
+    size_t n = fBytes.size() - i < 3 ? fBytes.size() - i : 3;
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+namespace {
+
 std::string Frame(int fUID, int fLayer, const char* fBounds, const char* fFormat, const char* fPx, int fDpi, const char* fColour,
                   const std::string& fLink) {
   return "<frame uid=\"" + std::to_string(fUID) + "\" layer=\"" + std::to_string(fLayer) + "\" bounds=\"" + fBounds +
          "\"><image uid=\"" + std::to_string(fUID + 1) + "\" format=\"" + fFormat + "\" px=\"" + fPx + "\" dpi=\"" +
-         std::to_string(fDpi) + "\" colour=\"" + fColour + "\">" + fLink + "</image></frame>";
+         std::to_string(fDpi) + "\" colour=\"" + fColour + "\">" + fLink + "<proxy>" + gProxy + "</proxy></image></frame>";
 }
 
 std::string Harbour(const std::string& fFolder) {
@@ -105,6 +124,13 @@ bool WriteLayoutSample(const std::string& folder, std::string& fError) {
       return false;
     }
   }
+  const std::string proxy = folder + "\\proxy.jpg";
+  if (!TestWritePicture(proxy, TestPicFormat::Jpeg, TestPicPixels::Rgb, 64, 48, 72)) {
+    fError = "cannot write the proxy";
+    return false;
+  }
+  gProxy = Base64Text(TestReadFile(proxy));
+  DeleteFileA(proxy.c_str());
   if (!TestWriteText(folder + "\\documents\\harbour.lhd", Harbour(folder)) || !TestWriteText(folder + "\\documents\\quay.lhd", Quay(folder))) {
     fError = "cannot write the documents";
     return false;

@@ -19,3 +19,6 @@ struct SampleLink {
   int16 mStatus;
 };
 const std::vector<SampleLink>& LayoutSampleLinks();
+
+// Bytes as base64 text, the form of the proxies in documents.
+std::string Base64Text(const std::vector<unsigned char>& fBytes);

@@ -13,6 +13,7 @@
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
 #include "IUNI_WString.h"
+#include "LayoutSample.h"
 #include "PluginInProcess.h"
 #include "TestFiles.h"
 #include "TestHost.h"
@@ -220,17 +221,6 @@ TEST_F(AdapterRoad, DocumentsByHandle) {
   docs->Release();
 }
 
-std::string Base64(const std::vector<unsigned char>& fBytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < fBytes.size(); i += 3) {
-    unsigned v = fBytes[i] << 16 | (i + 1 < fBytes.size() ? fBytes[i + 1] << 8 : 0) | (i + 2 < fBytes.size() ? fBytes[i + 2] : 0);
-    size_t n = std::min<size_t>(3, fBytes.size() - i);
-    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
-}
-
 // One picture per frame: intact, modified (its size differs), missing, embedded, empty. The
 // modified and the missing one carry a proxy, as the program stores it.
 class PictureRoad : public AdapterRoad {
@@ -240,7 +230,7 @@ protected:
     ASSERT_TRUE(TestWritePicture(mDir.File("modified.tif"), TestPicFormat::Tiff, TestPicPixels::Cmyk, 120, 80, 300));
     ASSERT_TRUE(TestWritePicture(mDir.File("new.jpg"), TestPicFormat::Jpeg, TestPicPixels::Gray, 400, 100, 200));
     ASSERT_TRUE(TestWriteText(mDir.File("notapicture.png"), "plain text"));
-    const std::string proxy = "<proxy>" + Base64(TestReadFile(mDir.File("new.jpg"))) + "</proxy>";
+    const std::string proxy = "<proxy>" + Base64Text(TestReadFile(mDir.File("new.jpg"))) + "</proxy>";
     std::string frames;
     auto frame = [&](int uid, const std::string& image) {
       frames += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"72 72 200 200\">" + image + "</frame>";

@@ -16,17 +16,18 @@ namespace {
 struct ReadLink {
   std::wstring mPath;
   int16 mStatus;
+  bool mPreviews;  // its stored proxy renders, whether the file is there or not
 };
 
 ReadLink ReadBack(IDataBase* fDoc, UID fFrame) {
   InterfacePtr<IHierarchy> frame(static_cast<IHierarchy*>(fDoc->Instantiate(fFrame, hostlayoutiid::kHierarchy)));
   InterfacePtr<ILinkManager> links(static_cast<ILinkManager*>(fDoc->Instantiate(kDocumentRootUID, hostdociid::kLinkManager)));
-  if (!frame || !links || frame->GetChildCount() < 1) return {L"", kPicNone};
+  if (!frame || !links || frame->GetChildCount() < 1) return {L"", kPicNone, false};
   K2Vector<UID> found = links->GetLinksOf(frame->GetChildUID(0));
   InterfacePtr<ILinkResource> resource(found.empty() ? nullptr : links->QueryResource(found.front()));
-  if (!resource) return {L"", kPicNone};
+  if (!resource) return {L"", kPicNone, false};
   int16 status = resource->GetStoredState() == kStoredEmbedded ? kPicEmbedded : resource->GetState() == kLinkMissing ? kPicMissing : kPicLinked;
-  return {resource->GetId(), status};
+  return {resource->GetId(), status, !ImageUtils::RenderJPEG(resource->GetProxy(), 32).empty()};
 }
 
 TEST(MainJob, SavedDocumentsKeepEveryLinkOfTheSample) {
@@ -50,6 +51,7 @@ TEST(MainJob, SavedDocumentsKeepEveryLinkOfTheSample) {
       ReadLink read = ReadBack(doc, static_cast<UID>(link.mFrame));
       EXPECT_EQ(read.mPath, TestWideText(work.File(link.mFile))) << name << " frame " << link.mFrame;
       EXPECT_EQ(read.mStatus, link.mStatus) << name << " frame " << link.mFrame;
+      EXPECT_TRUE(read.mPreviews) << name << " frame " << link.mFrame;
     }
     DocumentUtils::Close(doc);
   }
