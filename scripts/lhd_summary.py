@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Reads the documents of the layout program back after the main job and says, per picture
-# frame, what became of its link: relinked (path, size or time changed to an existing file),
-# failed (still missing), kept. Prints the saved documents and the totals; exit code 1 when a
-# document does not read back or a relinked link points to a file that does not exist.
+# frame, what became of its link: relinked (path, size or time changed, to an existing file),
+# failed (changed, but to a file that does not exist), kept (as it was; those whose file is
+# missing are counted again as still missing). Prints the saved documents and the totals; exit
+# code 1 when a document does not read back or a relink failed.
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -26,7 +27,7 @@ def local(folder, path):
 
 
 def main(before_dir, after_dir):
-    totals = {"found": 0, "relinked": 0, "failed": 0, "kept": 0}
+    totals = {"found": 0, "relinked": 0, "failed": 0, "kept": 0, "missing": 0}
     bad = 0
     for name in sorted(os.listdir(after_dir)):
         if not name.endswith(".lhd"):
@@ -42,16 +43,16 @@ def main(before_dir, after_dir):
         for uid, link in after.items():
             totals["found"] += 1
             exists = os.path.exists(local(after_dir, link["path"]))
-            if link != before.get(uid):
+            if link != before.get(uid) and exists:
                 totals["relinked"] += 1
-                if not exists:
-                    print(f"  frame {uid}: relinked to a missing file {link['path']}")
-                    bad += 1
-            elif not exists:
+            elif link != before.get(uid):
                 totals["failed"] += 1
+                print(f"  frame {uid}: relinked to a missing file {link['path']}")
+                bad += 1
             else:
                 totals["kept"] += 1
-    print("frames found {found}, relinked {relinked}, failed {failed}, kept {kept}".format(**totals))
+                totals["missing"] += 0 if exists else 1
+    print("frames found {found}, relinked {relinked}, failed {failed}, kept {kept} (still missing {missing})".format(**totals))
     return 1 if bad else 0
 
 

@@ -2,8 +2,10 @@
 # The main job: the tool relinks the pictures of layout documents in the stand-in layout
 # program. Sets up and builds what is missing (quick when done), writes the bundled sample
 # (documents and candidate pictures, made by LayoutSampleGen) into a fresh folder, runs
-# LayoutHost --unattended with a script that opens the documents, opens the tool, saves and
-# quits, reads the saved documents back and prints a summary. Exits non-zero when anything failed.
+# LayoutHost --unattended (from a copy of the stage) with a script that opens the documents,
+# chooses the tool's command, saves and quits, reads the saved documents back and prints a
+# summary. Exits non-zero when the program or its script failed, a document does not read back
+# or a link was changed to a file that does not exist.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
@@ -59,8 +61,11 @@ LHS
 for d in "$docs"/*.lhd; do printf 'activate %s\nsave\n' "$(basename "$d" .lhd)" >> "$script"; done
 echo quit >> "$script"
 
+# The program runs from a copy of the stage, so its workspace file stays in the work folder.
+rm -rf "$out/program"
+cp -r "$PIX_BUILD/stage" "$out/program"
 status=0
-run "$PIX_BUILD/stage/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" || status=$?
+run "$out/program/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" || status=$?
 
 python3 "$here/lhd_summary.py" "$out/before" "$docs" || status=$?
 echo "journal: $journal"
