@@ -1,5 +1,12 @@
 #include "CIndesignMain.h"
 
+#include "CInDocument.h"
+#include "CInFixedValue.h"
+#include "CInLayer.h"
+#include "CInLayoutHelpers.h"
+#include "CInPictureBox.h"
+#include "CInSpecial.h"
+
 #include "../plugin/PluginIDs.h"
 #include "../plugin/PluginInterfaces.h"
 #include "HostPaths.h"
@@ -155,8 +162,16 @@ void CIndesignMain::ShutdownHostSide() {
 }
 
 void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
-  if (fKind == kHostObjMenu) return static_cast<IOS_ApplicationMenu*>(&mMenu);
-  // The other host kinds come with their adapters; until then the module's fallback answers.
+  switch (fKind) {
+    case kHostObjMenu: return static_cast<IOS_ApplicationMenu*>(&mMenu);
+    case kHostObjSpecial: return static_cast<IOS_Special*>(new CInSpecial());
+    case kHostObjLayoutHelpers: return static_cast<IOS_LayoutHelpers*>(new CInLayoutHelpers());
+    case kHostObjPictureBox: return static_cast<IOS_PictureBox*>(new CInPictureBox());
+    case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
+    case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
+    case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());
+  }
+  // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;
 }
 

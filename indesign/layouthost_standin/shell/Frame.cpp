@@ -211,15 +211,15 @@ void Frame::Quit() {
 }
 
 bool Frame::OpenDocumentFile(const std::wstring& fPath, std::string& fError) {
-  std::unique_ptr<LhdDocument> doc(new LhdDocument());
   wchar_t full[MAX_PATH];
   GetFullPathNameW(fPath.c_str(), MAX_PATH, full, nullptr);
-  if (!doc->Read(full, fError)) {
+  IDataBase* doc = DocumentUtils::Open(full, fError);
+  if (!doc) {
     CAlert::WarningAlert(PMString(("Cannot open " + PMString(std::wstring(full)).GetUTF8() + ": " + fError).c_str()));
     return false;
   }
-  std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, full, std::move(doc), nullptr});
-  std::wstring title = PMString(open->mDocument->Name().c_str()).Text();
+  std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, full, doc, nullptr});
+  std::wstring title = PMString(open->File().Name().c_str()).Text();
   if (title.empty()) title = full;
   HostRuntime::JournalLine("open " + PMString(std::wstring(full)).GetUTF8() + " handle " + std::to_string(open->mHandle));
   mDocuments.push_back(std::move(open));
@@ -239,7 +239,7 @@ OpenDocument* Frame::Front() {
 
 bool Frame::Activate(const std::wstring& fName) {
   for (auto& d : mDocuments)
-    if (PMString(d->mDocument->Name().c_str()).Text() == fName || d->mPath.find(fName) != std::wstring::npos) {
+    if (PMString(d->File().Name().c_str()).Text() == fName || d->mPath.find(fName) != std::wstring::npos) {
       SendMessageW(mClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d->mWindow), 0);
       return true;
     }
@@ -253,7 +253,7 @@ bool Frame::SaveFront(const std::wstring& fPathOrEmpty, std::string& fError) {
     return false;
   }
   std::wstring path = fPathOrEmpty.empty() ? d->mPath : fPathOrEmpty;
-  if (!d->mDocument->Write(path, fError)) return false;
+  if (!DocumentUtils::Save(d->mDataBase, path, fError)) return false;
   d->mPath = path;
   HostRuntime::JournalLine("save " + PMString(path).GetUTF8());
   return true;
@@ -264,6 +264,7 @@ bool Frame::CloseFront() {
   if (!d) return false;
   HostRuntime::JournalLine("close handle " + std::to_string(d->mHandle));
   SendMessageW(mClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d->mWindow), 0);
+  DocumentUtils::Close(d->mDataBase);
   mDocuments.erase(std::find_if(mDocuments.begin(), mDocuments.end(), [&](const std::unique_ptr<OpenDocument>& p) { return p.get() == d; }));
   return true;
 }
@@ -278,7 +279,7 @@ void Frame::CloseAll() {
 void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
   if (!d) return;
-  const LhdDocument& doc = *d->mDocument;
+  const LhdDocument& doc = d->File();
   double scale = 0.25, w = doc.PageWidth() * scale, h = doc.PageHeight() * scale;
   HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   std::vector<LONG> left;  // where each spread starts
@@ -309,6 +310,10 @@ void Frame::PaintDocument(HWND fWindow, HDC fDC) {
 }
 
 LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
+  if (fMsg == WM_MDIACTIVATE && reinterpret_cast<HWND>(fL) == fWindow) {
+    // The frontmost layout window's document is the front document.
+    if (auto* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA))) DocumentUtils::SetFront(d->mDataBase);
+  }
   if (fMsg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(fWindow, &ps);

@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "sdk/HostRuntime.h"
+#include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 
+// A layout window over a document of the runtime.
 struct OpenDocument {
   int32_t mHandle;  // from 1 upward, never reused
   std::wstring mPath;
-  std::unique_ptr<LhdDocument> mDocument;
+  IDataBase* mDataBase;
   HWND mWindow;
+  const LhdDocument& File() const { return *DocumentUtils::FileOf(mDataBase); }
 };
 
 class Frame : public IHostShell {

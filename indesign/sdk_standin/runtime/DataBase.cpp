@@ -65,6 +65,16 @@ UID DataBase::NewUID(ClassID fClass) {
   return uid;
 }
 
+bool DataBase::MakeAt(UID fUID, ClassID fClass) {
+  if (fUID == kInvalidUID) return false;
+  IBoss* boss = MakeBoss(fClass, this, fUID);
+  if (!boss) return false;
+  if (mBosses.size() < fUID) mBosses.resize(fUID, nullptr);
+  if (mBosses[fUID - 1]) mBosses[fUID - 1]->Release();
+  mBosses[fUID - 1] = boss;
+  return true;
+}
+
 void DataBase::DeleteUID(UID fUID) {
   IBoss* boss = BossAt(fUID);
   if (!boss) return;

@@ -16,6 +16,8 @@ public:
   ClassID GetClass(UID fUID) const override;
   IPMUnknown* Instantiate(UID fUID, PMIID fIID) override;
   UID NewUID(ClassID fClass) override;
+  // A boss of the class at that UID (a document's saved UIDs); one already there is dropped.
+  bool MakeAt(UID fUID, ClassID fClass);
   void DeleteUID(UID fUID) override;
   void BeginTransaction() override { ++mTransactions; }
   void EndTransaction() override { --mTransactions; }

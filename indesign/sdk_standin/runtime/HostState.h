@@ -48,6 +48,7 @@ void RegisterHostClasses();
 void RegisterActionClasses();
 void RegisterCommandClasses();
 void RegisterServiceImpls();
+void RegisterUnitClasses();  // and the unit list 4611 on the session
 void MakeWorkspace();
 void AddHostActions();
 void ClearActions();

@@ -4,6 +4,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "LayoutDocument.h"
 #include "Panels.h"
 #include "sdk/Session.h"
 
@@ -125,6 +126,8 @@ void RegisterHostClasses() {
   RegisterActionClasses();
   RegisterCommandClasses();
   RegisterServiceImpls();
+  RegisterLayoutClasses();
+  RegisterUnitClasses();
 }
 
 void EnsureSession() {

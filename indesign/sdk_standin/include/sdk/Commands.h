@@ -45,6 +45,10 @@ public:
   static ErrorCode ProcessCommand(ICommand* fCommand);
   // Queued for idle time; the queue keeps a reference.
   static ErrorCode ScheduleCommand(ICommand* fCommand, int32_t fPriority);
+  // Document changes between Begin and End are one undo step of that name; nested sequences
+  // merge. End rolls the whole step back when the global error code is not 0 by then.
+  static void BeginCommandSequence(IDataBase* fDoc, const PMString& fName);
+  static void EndCommandSequence();
 };
 
 class LAYOUTRT_API ErrorUtils {

@@ -25,6 +25,8 @@ public:
   std::string ToText(const std::wstring& fFolder) const;
 
   bool IsOpen() const { return mTree != nullptr; }
+  // The tree itself, for the runtime's document model (which keeps it in step with its objects).
+  _mxml_node_s* Tree() const { return mTree; }
   std::string Name() const;
   // Walks the frames: bounds (top left bottom right) and the resolved link path, if any.
   struct Frame {

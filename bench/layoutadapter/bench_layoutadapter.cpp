@@ -1,0 +1,184 @@
+// A document of the stand-in layout program with 10^4 picture frames over 100 pages: the
+// tool's frame scan (page-item iterator, picture status and path of each frame) and the relink
+// of every frame, through the staged plug-in in this process; then the same scan on the test
+// host's in-memory document of the same frames. Prints per phase the time per frame, the host
+// objects made per frame and the longest single step.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "BenchClock.h"
+#include "CIndesignMain.h"
+#include "PluginInterfaces.h"
+#include "PluginIDs.h"
+#include "TestFiles.h"
+#include "TestHost.h"
+#include "TestModuleApp.h"
+#include "TestPictures.h"
+#include "UOS_BoxIterator.h"
+#include "UOS_HostCalls.h"
+#include "UWString.h"
+#include "sdk/HostRuntime.h"
+#include "sdk/doc/Document.h"
+#include "sdk/Session.h"
+
+namespace {
+
+const int kPages = 100, kPerPage = 100;
+
+// Counts the host objects the module makes, whoever answers them.
+class CountingHost : public TestHost {
+public:
+  explicit CountingHost(IOS_Application* fInner) : mInner(fInner) {}
+  void* NewObject(int32 fKind, int32 fArgument) override {
+    ++mObjects;
+    return mInner ? mInner->NewObject(fKind, fArgument) : TestHost::NewObject(fKind, fArgument);
+  }
+  long mObjects = 0;
+
+private:
+  IOS_Application* mInner;
+};
+
+std::string Document(const std::string& fFolder) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"bench\" next-uid=\"900000\">"
+                     "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers><spreads>";
+  unsigned uid = 100;
+  for (int p = 0; p < kPages; ++p) {
+    text += "<spread uid=\"" + std::to_string(uid) + "\"><page uid=\"" + std::to_string(uid + 1) + "\"/>";
+    uid += 2;
+    for (int f = 0; f < kPerPage; ++f) {
+      int top = 10 + (f / 10) * 80, left = 10 + (f % 10) * 58;
+      text += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"" + std::to_string(top) + " " + std::to_string(left) + " " +
+              std::to_string(top + 60) + " " + std::to_string(left + 50) + "\"><image uid=\"" + std::to_string(uid + 1) +
+              "\" format=\"PNG\" px=\"16 16\" dpi=\"72\" colour=\"RGB\"><link uid=\"" + std::to_string(uid + 2) + "\" path=\"" + fFolder +
+              "\\old\\pic" + std::to_string(f) + ".png\" stored=\"linked\"/></image></frame>";
+      uid += 3;
+    }
+    text += "</spread>";
+  }
+  return text + "</spreads></layout-document>";
+}
+
+// The stage copied, so the program's workspace file is written into the copy.
+void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
+  CreateDirectoryW(fTo.c_str(), nullptr);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((fFrom + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CopyFolder(fFrom + L"\\" + name, fTo + L"\\" + name);
+    else CopyFileW((fFrom + L"\\" + name).c_str(), (fTo + L"\\" + name).c_str(), FALSE);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
+struct Phase {
+  double mSeconds = 0, mLongest = 0;
+  long mFrames = 0, mObjects = 0;
+  void Print(const char* fWhat) const {
+    printf("%-34s %6ld frames  %8.1f us/frame  %5.2f host objects/frame  longest step %7.2f ms\n", fWhat, mFrames,
+           mSeconds / std::max(1L, mFrames) * 1e6, static_cast<double>(mObjects) / std::max(1L, mFrames), mLongest * 1e3);
+  }
+};
+
+// The scan as the tool's frame scan makes it: the iterator, then status and path of each frame.
+Phase Scan(CountingHost& fHost, std::vector<int32>* fFrames) {
+  Phase phase;
+  long before = fHost.mObjects;
+  COS_BoxIterator it;
+  it.Start(0, 0, kBoxIterPictureFrames, -1, 1, 0);
+  double start = BenchSeconds();
+  for (;;) {
+    double t = BenchSeconds();
+    if (!it.Next()) break;
+    int32 status = 0;
+    CWString path;
+    OS_GetPictureBoxStatus(it.GetItem(), &status);
+    OS_GetPictureBoxPath(it.GetItem(), path);
+    phase.mLongest = std::max(phase.mLongest, BenchSeconds() - t);
+    if (fFrames) fFrames->push_back(it.GetItem());
+    ++phase.mFrames;
+  }
+  phase.mSeconds = BenchSeconds() - start;
+  phase.mObjects = fHost.mObjects - before;
+  return phase;
+}
+
+}  // namespace
+
+int main() {
+  TestTempDir root, work;
+  std::wstring stage = L"Z:" + TestWideText(PIX_STAGE_DIR);
+  std::replace(stage.begin(), stage.end(), L'/', L'\\');
+  CopyFolder(stage, TestWideText(root.Path()));
+  CreateDirectoryA(work.File("new").c_str(), nullptr);
+  for (int f = 0; f < kPerPage; ++f)
+    TestWritePicture(work.File("new\\pic" + std::to_string(f) + ".png"), TestPicFormat::Png, TestPicPixels::Rgb, 16, 16, 72);
+  std::string error;
+  TestWriteText(work.File("bench.lhd"), Document(work.Path()));
+
+  HostOptions options;
+  options.mHostFolder = TestWideText(root.Path());
+  HostRuntime::LoadPlugins(options);
+  IOS_Application* main = nullptr;
+  {
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    InterfacePtr<IPluginCommunicate> door(workspace, pixiid::kPluginCommunicate);
+    main = door ? door->GetMain(1) : nullptr;
+  }
+  double t = BenchSeconds();
+  IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
+  if (!main || !doc) {
+    fprintf(stderr, "cannot start: %s\n", error.c_str());
+    return 1;
+  }
+  printf("document of %d frames over %d pages opened in %.2f s\n", kPages * kPerPage, kPages, BenchSeconds() - t);
+
+  CountingHost plugin(main);
+  TestStartModule(&plugin, "BenchAdapter");
+  std::vector<int32> frames;
+  Phase scan = Scan(plugin, &frames);
+  Phase relink;
+  long before = plugin.mObjects;
+  double start = BenchSeconds();
+  for (int32 frame : frames) {
+    double s = BenchSeconds();
+    std::wstring path = TestWideText(work.File("new\\pic" + std::to_string(relink.mFrames % kPerPage) + ".png"));
+    OS_RelinkPictureBox(frame, reinterpret_cast<const uchar16*>(path.c_str()), 0);
+    relink.mLongest = std::max(relink.mLongest, BenchSeconds() - s);
+    ++relink.mFrames;
+  }
+  relink.mSeconds = BenchSeconds() - start;
+  relink.mObjects = plugin.mObjects - before;
+  TestStopModule();
+  printf("undo steps after the relink: %ld\n", static_cast<long>(DocumentUtils::UndoCount(doc)));
+
+  CountingHost reference(nullptr);
+  TestDocument same = {1, kPages, 0, {{"Main", true, false}}, {}};
+  for (int32 f = 0; f < kPages * kPerPage; ++f) {
+    TestFrame frame = {};
+    frame.mUID = 100 + f;
+    frame.mPage = 1 + f / kPerPage;
+    frame.mLayer = "Main";
+    frame.mLink = L"C:\\old\\pic.png";
+    same.mFrames.push_back(frame);
+  }
+  reference.mDocuments = {same};
+  reference.mFrontDocument = 1;
+  TestStartModule(&reference, "BenchAdapter");
+  Phase hostScan = Scan(reference, nullptr);
+  TestStopModule();
+
+  scan.Print("frame scan through the plug-in");
+  relink.Print("relink through the plug-in");
+  hostScan.Print("frame scan in the test host");
+  DocumentUtils::Close(doc);
+  HostRuntime::StopServices();
+  HostRuntime::UnloadPlugins();
+  return 0;
+}

@@ -1,0 +1,105 @@
+#include "BridgeHelpers.h"
+
+#include <cstdio>
+
+#include "IUNI_WString.h"
+#include "UString.h"
+#include "sdk/doc/Document.h"
+#include "sdk/layout/Units.h"
+
+IDataBase* FrontDocumentDataBase() { return DocumentUtils::Front(); }
+
+UIDRef FrontDocumentRef() {
+  IDataBase* db = FrontDocumentDataBase();
+  return db ? UIDRef{db, kDocumentRootUID} : UIDRef();
+}
+
+UIDRef FrontItemRef(int32 fUID) {
+  IDataBase* db = FrontDocumentDataBase();
+  return {db, db ? static_cast<UID>(fUID) : kInvalidUID};
+}
+
+int16 IsGraphicFrame(const UIDRef& fItem) {
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(fItem, hostlayoutiid::kGraphicFrameData));
+  return frame && frame->IsGraphicFrame() ? 1 : 0;
+}
+
+UID GetTextContentUID(const UIDRef& fItem) {
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(fItem, hostlayoutiid::kGraphicFrameData));
+  return frame ? frame->GetTextContentUID() : kInvalidUID;
+}
+
+int16 HasTextContent(const UIDRef& fItem) { return GetTextContentUID(fItem) != kInvalidUID ? 1 : 0; }
+
+int16 IsTableUID(const UIDRef&) { return 0; }
+
+UID ContentOfFrame(const UIDRef& fFrame) {
+  InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(fFrame, hostlayoutiid::kHierarchy));
+  return hierarchy && hierarchy->GetChildCount() > 0 ? hierarchy->GetChildUID(0) : kInvalidUID;
+}
+
+UID PageOfItem(const UIDRef& fItem) { return fItem.IsValid() ? LayoutUtils::GetPageOfItem(fItem.mDataBase, fItem.mUID) : kInvalidUID; }
+
+void AssignToString(CString* fTarget, const PMString& fText) {
+  if (fTarget) fTarget->Assign(fText.GetCString().c_str());
+}
+
+void AssignToWString(IUNI_WStringInterface* fTarget, const std::wstring& fText) {
+  if (fTarget) fTarget->Assign(reinterpret_cast<const uchar16*>(fText.c_str()), -1);
+}
+
+const char* NonNullText(const char* fText) { return fText ? fText : ""; }
+
+PMString TextToHostString(const char* fText, int32 fFlags) {
+  if (!(fFlags & 0x20)) return PMString(NonNullText(fText));
+  std::string utf8 = NonNullText(fText);
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
+  return PMString(wide);
+}
+
+PMString FormatMillimetres(double fDpi, int32 fPixels) {
+  double mm = fDpi > 0 ? fPixels / fDpi * 25.4 : 0;
+  PMString text = NumberUtils::Format(mm, 2);
+  text.Append(PMString(" mm", PMString::kDontTranslateDuringCall));
+  return text;
+}
+
+void SwapKeyBytes(uint32_t& fKey) {
+  fKey = (fKey >> 24) | ((fKey >> 8) & 0xFF00) | ((fKey << 8) & 0xFF0000) | (fKey << 24);
+}
+
+int32 BytesToHex(const uint8_t* fBytes, int32 fCount, char* fOut) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (int32 i = 0; i < fCount; ++i) {
+    fOut[2 * i] = kDigits[fBytes[i] >> 4];
+    fOut[2 * i + 1] = kDigits[fBytes[i] & 15];
+  }
+  return fCount;
+}
+
+namespace {
+uint8_t Nibble(char c) {
+  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+  return 0;
+}
+}  // namespace
+
+void HexToBytes(const char* fHex, uint8_t* fOut, int32 fCount) {
+  for (int32 i = 0; i < fCount; ++i) fOut[i] = static_cast<uint8_t>(Nibble(fHex[2 * i]) << 4 | Nibble(fHex[2 * i + 1]));
+}
+
+void CommandSequenceGuard::Begin(IDataBase* fDoc, const char* fName) {
+  CmdUtils::BeginCommandSequence(fDoc, PMString(fName, PMString::kDontTranslateDuringCall));
+  mOpen = true;
+}
+
+void CommandSequenceGuard::End() {
+  if (!mOpen) return;
+  mOpen = false;
+  ErrorUtils::PMSetGlobalErrorCode(mCode);
+  CmdUtils::EndCommandSequence();
+}

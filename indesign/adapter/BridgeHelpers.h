@@ -1,0 +1,72 @@
+#pragma once
+// The free helpers through which every host-adapter class reaches the layout program: the
+// front document and item references, interface queries on items, item classification, texts
+// and code pages, millimetre texts, page of an item, and the command sequence that makes a
+// multi-step change one undo step. None keeps state between calls.
+#include <string>
+
+#include "UZFKTypes.h"
+#include "sdk/Commands.h"
+#include "sdk/IPMUnknown.h"
+#include "sdk/PMString.h"
+#include "sdk/layout/Layout.h"
+
+class CString;
+class IUNI_PointerList;
+class IUNI_WStringInterface;
+
+// The program's item reference: (database, UID). Invalid: no database or kInvalidUID.
+struct UIDRef {
+  IDataBase* mDataBase = nullptr;
+  UID mUID = kInvalidUID;
+  bool IsValid() const { return mDataBase && mUID != kInvalidUID; }
+  bool operator==(const UIDRef& o) const { return mDataBase == o.mDataBase && mUID == o.mUID; }
+};
+
+IDataBase* FrontDocumentDataBase();
+UIDRef FrontDocumentRef();     // (front database, UID 1), or invalid when none is open
+UIDRef FrontItemRef(int32 fUID);  // the UID in the front document; kInvalidUID when none is open
+// The interface of the item (a reference added), null when the reference has no database.
+template <class T>
+T* QueryOn(const UIDRef& fRef, PMIID fIID) {
+  return fRef.mDataBase && fRef.mUID != kInvalidUID ? static_cast<T*>(fRef.mDataBase->Instantiate(fRef.mUID, fIID)) : nullptr;
+}
+
+// Item classification.
+int16 IsGraphicFrame(const UIDRef& fItem);
+int16 HasTextContent(const UIDRef& fItem);
+UID GetTextContentUID(const UIDRef& fItem);
+int16 IsTableUID(const UIDRef& fItem);  // the program has no tables in this build: always 0
+UID ContentOfFrame(const UIDRef& fFrame);  // child 0 of the frame's hierarchy, kInvalidUID when none
+UID PageOfItem(const UIDRef& fItem);      // the page it lies on, else its spread
+
+// Texts.
+void AssignToString(CString* fTarget, const PMString& fText);  // system code page
+void AssignToWString(IUNI_WStringInterface* fTarget, const std::wstring& fText);
+// Flag 0x20: the C string is UTF-8, else the system code page.
+PMString TextToHostString(const char* fText, int32 fFlags);
+const char* NonNullText(const char* fText);
+// pixels / dpi in millimetres, two decimals, " mm" (0 when the resolution is not above 0).
+PMString FormatMillimetres(double fDpi, int32 fPixels);
+
+// Bytes and keys.
+void SwapKeyBytes(uint32_t& fKey);
+int32 BytesToHex(const uint8_t* fBytes, int32 fCount, char* fOut);
+void HexToBytes(const char* fHex, uint8_t* fOut, int32 fCount);
+
+// A multi-step change as one undo step: End sets the global error code to the stored code, so
+// a failed change is rolled back whole.
+class CommandSequenceGuard {
+public:
+  explicit CommandSequenceGuard(ErrorCode fCode) : mCode(fCode) {}
+  ~CommandSequenceGuard() { End(); }
+  CommandSequenceGuard(const CommandSequenceGuard&) = delete;
+  CommandSequenceGuard& operator=(const CommandSequenceGuard&) = delete;
+  void Begin(IDataBase* fDoc, const char* fName);
+  void SetCode(ErrorCode fCode) { mCode = fCode; }
+  void End();
+
+private:
+  ErrorCode mCode;
+  bool mOpen = false;
+};

@@ -1,0 +1,154 @@
+#include "CInLayoutHelpers.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "CInPictureBox.h"
+#include "CInSpecial.h"
+#include "IUNI_Handle.h"
+#include "IUNI_NodeTree.h"
+#include "IUNI_PicConvert.h"
+#include "IUNI_WString.h"
+#include "ModuleObjects.h"
+#include "UOS_ObjectTypes.h"
+#include "UString.h"
+#include "sdk/doc/Document.h"
+#include "sdk/graphics/Links.h"
+
+namespace {
+
+int16 gShowMarkers = 0;
+
+// The pages of the spreads of a list, counted in order.
+int32 CountPages(PMIID fList) {
+  UIDRef doc = FrontDocumentRef();
+  InterfacePtr<IUIDListData> spreads(QueryOn<IUIDListData>(doc, fList));
+  int32 count = 0;
+  for (int32 i = 0; spreads && i < spreads->Count(); ++i) {
+    InterfacePtr<ISpread> spread(QueryOn<ISpread>({doc.mDataBase, spreads->At(i)}, hostlayoutiid::kSpread));
+    if (spread) count += spread->PageCount();
+  }
+  return count;
+}
+
+// 1-based number of the page among the pages of the list's spreads; 0 when not among them.
+int32 NumberOfPage(PMIID fList, UID fPage) {
+  UIDRef doc = FrontDocumentRef();
+  InterfacePtr<IUIDListData> spreads(QueryOn<IUIDListData>(doc, fList));
+  for (int32 i = 0, number = 0; spreads && i < spreads->Count(); ++i) {
+    InterfacePtr<ISpread> spread(QueryOn<ISpread>({doc.mDataBase, spreads->At(i)}, hostlayoutiid::kSpread));
+    for (int32 p = 0; spread && p < spread->PageCount(); ++p) {
+      ++number;
+      if (spread->PageAt(p) == fPage) return number;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16 CInLayoutHelpers::GetItemKind(int32 fUID) {
+  UIDRef item = FrontItemRef(fUID);
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
+  return frame ? 1 : 0;
+}
+
+int32 CInLayoutHelpers::GetPageCount() { return CountPages(hostdociid::kSpreadList); }
+
+int32 CInLayoutHelpers::GetMasterPageCount() { return CountPages(hostdociid::kMasterSpreadList); }
+
+int32 CInLayoutHelpers::GetPageOfItem(int32 fUID) {
+  UID page = PageOfItem(FrontItemRef(fUID));
+  if (page == kInvalidUID) return -1;
+  int32 number = NumberOfPage(gMasterPageMode ? hostdociid::kMasterSpreadList : hostdociid::kSpreadList, page);
+  return number > 0 ? number : -1;
+}
+
+int32 CInLayoutHelpers::GetPageLabel(int32 fPage, CString* fLabel) {
+  if (!fLabel || fPage < 1 || fPage > GetPageCount()) return -1;
+  fLabel->Assign(std::to_string(fPage).c_str());
+  return 0;
+}
+
+int16 CInLayoutHelpers::SetShowMarkers(int16 fFlag) {
+  gShowMarkers = fFlag ? 1 : 0;
+  return 0;
+}
+
+int16 CInLayoutHelpers::GetShowMarkers() { return gShowMarkers; }
+
+int32 CInLayoutHelpers::GetOpenDocumentCount() { return static_cast<int32>(DocumentUtils::OpenDocuments().size()); }
+
+int16 CInLayoutHelpers::SetMasterPageMode(int32 fOn) {
+  gMasterPageMode = fOn ? 1 : 0;
+  return 0;
+}
+
+int16 CInLayoutHelpers::IsShowingMasterSpread() { return gMasterPageMode; }
+
+// The program has no selection the module could read back; an existing item counts as selected.
+int16 CInLayoutHelpers::SelectItem(int32 fUID) { return GetItemKind(fUID) ? 0 : -1; }
+
+int16 CInLayoutHelpers::CanPlaceFile(IUNI_WStringInterface* fPath) {
+  const uchar16* units = fPath ? fPath->Get() : nullptr;
+  PictureData data;
+  return units && ImageUtils::Recognise(reinterpret_cast<const wchar_t*>(units), data) ? 0 : -1;
+}
+
+int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
+  if (!fTree) return 29002;
+  NodeTreeCalls* fRequest = CallsOf(fTree);
+  CB_LLArray* request = fRequest->GetOrAddArray(nullptr, 10);
+  if (!request) return 29007;
+  int32 uid = fRequest->GetLong(request, 202, 0);
+  if (uid != 0) {
+    CInPictureBox box;
+    box.AttachBox(uid);
+    return box.FillPictureRecord(fTree);
+  }
+  // Without a way to make a temporary frame, the image engine's answer is the only road.
+  return fRequest->HasItem(request, 201) ? FileInformation(fTree) : 29007;
+}
+
+int16 CInLayoutHelpers::FileInformation(IUNI_NodeTree* fTree) {
+  NodeTreeCalls* fRequest = CallsOf(fTree);
+  CB_LLArray* request = fRequest->GetOrAddArray(nullptr, 10);
+  CB_LLArray* answer = fRequest->GetOrAddArray(nullptr, 20);
+  if (!request || !answer) return 29007;
+  ModuleObject<NodeTreeCalls> info(kObjNodeTree);
+  ModuleObject<CString> text(kObjString);
+  ModuleObject<IUNI_WStringInterface> path(kObjWString);
+  ModuleObject<IUNI_Handle> preview(kObjHandle);
+  ModuleObject<IUNI_PicConvert> convert(kObjPicConvert);
+  if (!info || !text || !path || !preview || !convert) return -1;
+  if (!fRequest->GetWString(request, 201, static_cast<IUNI_WString*>(path.get()))) return -1;
+  std::string narrow = PMString(reinterpret_cast<const wchar_t*>(path->Get())).GetCString();
+  text->Assign(narrow.c_str());
+  int16 err = convert->ReadPictureInfo(text.get());
+  if (!err) {
+    text->Clear();
+    err = convert->GetPictureInfoText(text.get());
+  }
+  if (!err) err = info->FromXML(nullptr, text.get());
+  if (err) return err;
+  auto asked = [&](int32 fKey) { return fRequest->GetLong(request, fKey, 0) == 1; };
+  ModuleObject<CString> dpiText(kObjString);
+  if (!dpiText || !info->GetString(nullptr, 103, dpiText.get())) {
+    if (asked(100) || asked(103) || asked(104)) return -1;
+  }
+  double dpi = dpiText ? atof(dpiText->Get() ? dpiText->Get() : "0") : 0;
+  if (asked(100)) fRequest->SetLong(answer, 100, static_cast<int32>(dpi + 0.5));
+  if (asked(101)) fRequest->SetLong(answer, 102, info->GetLong(nullptr, 105, 0));
+  if (asked(102)) fRequest->SetLong(answer, 101, info->GetLong(nullptr, 104, 0));
+  for (int32 key : {103, 104})
+    if (asked(key))
+      fRequest->SetWString(answer, key, reinterpret_cast<const uchar16*>(
+                                            FormatMillimetres(dpi, info->GetLong(nullptr, key == 103 ? 101 : 102, 0)).GrabUTF16Buffer()));
+  if (asked(200)) {
+    text->Assign(narrow.c_str());
+    if ((err = convert->ResizeFileToHandle(text.get(), preview.get(), 4)) != 0) return err;
+    if (!fRequest->SetBinary(answer, 200, preview.get())) return -1;
+    fRequest->SetLong(answer, 201, 4);
+  }
+  return 0;
+}

@@ -1,0 +1,136 @@
+#include "CInSpecial.h"
+
+#include <algorithm>
+
+#include "sdk/doc/Document.h"
+
+int16 gMasterPageMode = 0;
+
+int16 CInSpecial::StartPageItems(int32 fFirstPage, int32 fLastPage, int32 fOption, int32 fFlags) {
+  mNextPage = fFirstPage - 1;
+  mLastPage = fLastPage - 1;
+  mOption = static_cast<int16>(fOption);
+  mFlags = fFlags;
+  mMasterMode = gMasterPageMode;
+  mDataBase = FrontDocumentDataBase();
+  mPending = UIDList(mDataBase);  // a restart hands out nothing of the previous range
+  mCurrent = kInvalidUID;
+  return 0;
+}
+
+int16 CInSpecial::NextPageItem() {
+  mCurrent = kInvalidUID;
+  while (mCurrent == kInvalidUID) {
+    if (mPending.mUIDs.empty()) {
+      if (mNextPage > mLastPage || !LoadPage(mNextPage)) return 0;
+      ++mNextPage;
+      continue;
+    }
+    mCurrent = mPending.mUIDs.front();
+    mPending.mUIDs.erase(mPending.mUIDs.begin());
+    if (!AcceptItem(mCurrent)) mCurrent = kInvalidUID;
+  }
+  return 1;
+}
+
+namespace {
+
+// Spread and index within it of the page p counted across the spreads of the list.
+bool FindPage(IDataBase* fDb, IUIDListData* fSpreads, int32 fPage, UID& fSpread, int32& fIndex) {
+  for (int32 s = 0, first = 0; s < fSpreads->Count(); ++s) {
+    InterfacePtr<ISpread> spread(QueryOn<ISpread>({fDb, fSpreads->At(s)}, hostlayoutiid::kSpread));
+    if (!spread) return false;
+    if (fPage < first + spread->PageCount()) {
+      fSpread = fSpreads->At(s);
+      fIndex = fPage - first;
+      return true;
+    }
+    first += spread->PageCount();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CInSpecial::LoadPage(int32 fIndex) {
+  UIDRef doc{mDataBase, kDocumentRootUID};
+  if (!DocumentUtils::IsOpen(mDataBase) || fIndex < 0) return false;
+  InterfacePtr<IUIDListData> spreads(
+      QueryOn<IUIDListData>(doc, mMasterMode ? hostdociid::kMasterSpreadList : hostdociid::kSpreadList));
+  UID spreadUID = kInvalidUID;
+  int32 index = 0;
+  if (!spreads || !FindPage(mDataBase, spreads, fIndex, spreadUID, index)) return false;
+  const UID docSpread = spreadUID;
+  mPending.mUIDs.clear();
+  if (mFlags & kIterMasterItems) {
+    InterfacePtr<ISpread> spread(QueryOn<ISpread>({mDataBase, spreadUID}, hostlayoutiid::kSpread));
+    InterfacePtr<IPage> page(QueryOn<IPage>({mDataBase, spread ? spread->PageAt(index) : kInvalidUID}, hostlayoutiid::kPage));
+    if (!page) return false;
+    if (page->GetMasterSpread() == kInvalidUID) return true;
+    spreadUID = page->GetMasterSpread();
+    InterfacePtr<ISpread> master(QueryOn<ISpread>({mDataBase, spreadUID}, hostlayoutiid::kSpread));
+    if (!master) return false;
+    if (index >= master->PageCount()) index = 0;  // a single master serves both pages of a spread
+  }
+  InterfacePtr<ISpread> spread(QueryOn<ISpread>({mDataBase, spreadUID}, hostlayoutiid::kSpread));
+  if (!spread) return false;
+  K2Vector<UID> items = spread->Items();
+  const UID pageUID = spread->PageAt(index);
+  for (size_t i = items.size(); i-- > 0;) {
+    UIDRef item{mDataBase, items[i]};
+    // An item without hierarchy is passed over; it does not end the walk of the other pages.
+    InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(item, hostlayoutiid::kHierarchy));
+    UID on = hierarchy ? PageOfItem(item) : kInvalidUID;
+    bool keep = hierarchy && (on == pageUID || (index == 0 && (on == docSpread || on == spreadUID)));
+    if (!keep) items.erase(items.begin() + static_cast<long>(i));
+  }
+  mPending.mUIDs = items;  // back to front is the spread's own order
+  if (!(mFlags & kIterEverything)) ExpandItemList(mPending, mOption == 0);
+  return true;
+}
+
+namespace {
+
+void CollectItem(IDataBase* fDb, UID fItem, int16 fWithAnchored, K2Vector<UID>& fNew, const K2Vector<UID>& fWhole) {
+  UIDRef item{fDb, fItem};
+  InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(item, hostlayoutiid::kHierarchy));
+  if (LayoutUtils::IsGroup(fDb, fItem)) {
+    for (int32 i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
+      CollectItem(fDb, hierarchy->GetChildUID(i), fWithAnchored, fNew, fWhole);
+    return;
+  }
+  // Stories with anchored frames are not part of this program's documents, so no frame is
+  // anchored in text here.
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
+  if (frame && hierarchy && hierarchy->GetChildCount() > 0) CollectItem(fDb, hierarchy->GetChildUID(0), fWithAnchored, fNew, fWhole);
+  if (std::find(fWhole.begin(), fWhole.end(), fItem) == fWhole.end() && std::find(fNew.begin(), fNew.end(), fItem) == fNew.end())
+    fNew.push_back(fItem);
+}
+
+}  // namespace
+
+void CInSpecial::ExpandItemList(UIDList& fList, int16 fWithAnchored) {
+  K2Vector<UID>& uids = fList.mUIDs;
+  for (size_t i = uids.size(); i-- > 0;) {
+    K2Vector<UID> collected;
+    UID item = uids[i];
+    CollectItem(fList.mDataBase, item, fWithAnchored, collected, uids);
+    if (LayoutUtils::IsGroup(fList.mDataBase, item)) uids.erase(uids.begin() + static_cast<long>(i));
+    uids.insert(uids.begin() + static_cast<long>(i), collected.begin(), collected.end());
+  }
+}
+
+bool CInSpecial::AcceptItem(UID fUID) const {
+  if (mFlags & kIterEverything) return true;
+  UIDRef item{mDataBase, fUID};
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
+  bool table = IsTableUID(item) != 0;
+  if (!frame && !table) return false;
+  if (mFlags & kIterAllFramed) return true;
+  bool text = HasTextContent(item) != 0;
+  if (!text && !table) return IsGraphicFrame(item) && (mFlags & kIterGraphicFrames);
+  if (table) return (mFlags & kIterTables) != 0;
+  // Text frames: the program's text frames carry no state flag, so flag 0x20 rejects them all.
+  if (!(mFlags & kIterTextFrames)) return false;
+  return !(mFlags & kIterTextFlagSet);
+}

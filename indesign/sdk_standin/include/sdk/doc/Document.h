@@ -1,0 +1,60 @@
+#pragma once
+// Documents and layout windows. A document is one database whose root (UID 1) is the document
+// boss; the program's document list keeps them in opening order, the front document is the one
+// of the frontmost layout window. Documents are opened, saved and closed through DocumentUtils,
+// which the program's menus and scripts use as the plug-ins do.
+#include <string>
+#include <vector>
+
+#include "../IDataBase.h"
+#include "../LayoutRT.h"
+#include "../PMString.h"
+
+namespace hostdociid {
+constexpr PMIID kDocument(3586);
+constexpr PMIID kSpreadList(1281);
+constexpr PMIID kMasterSpreadList(5121);
+constexpr PMIID kPageList(1324);
+constexpr PMIID kLayerList(769);
+constexpr PMIID kLinkManager(35905);
+}  // namespace hostdociid
+
+constexpr UID kDocumentRootUID = 1;
+
+// 3586 on the document boss.
+class IDocument : public IPMUnknown {
+public:
+  virtual PMString GetName() = 0;
+  virtual std::wstring GetPath() = 0;  // empty when never saved
+  virtual bool IsModified() = 0;
+};
+
+struct DocumentSetup {
+  double mPageWidth = 595.276;
+  double mPageHeight = 841.89;
+};
+
+class LhdDocument;
+
+class LAYOUTRT_API DocumentUtils {
+public:
+  // Opens a document file; null with the error (no alert) when it does not open.
+  static IDataBase* Open(const std::wstring& fPath, std::string& fError);
+  static IDataBase* New(const DocumentSetup& fSetup);
+  // Saves in place (empty path) or under the path; false with the error.
+  static bool Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError);
+  static void Close(IDataBase* fDoc);
+  static std::vector<IDataBase*> OpenDocuments();  // in opening order
+  static IDataBase* Front();                       // null when none is open
+  static void SetFront(IDataBase* fDoc);           // what activating a layout window does
+  static bool IsOpen(IDataBase* fDoc);
+  // The int32 handle the host interfaces name an open document by: from 1 upward, never reused.
+  static int32_t HandleOf(IDataBase* fDoc);        // -1 when not open
+  static IDataBase* FromHandle(int32_t fHandle);   // null when no open document has it
+  // The saved form, for the program's drawing and for reading a document back.
+  static const LhdDocument* FileOf(IDataBase* fDoc);
+  // Undo steps of the document: count and the name of the last one; undo takes the last back.
+  static int32_t UndoCount(IDataBase* fDoc);
+  static PMString LastUndoName(IDataBase* fDoc);
+  static bool Undo(IDataBase* fDoc);
+};

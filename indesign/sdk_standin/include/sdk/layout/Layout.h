@@ -1,0 +1,112 @@
+#pragma once
+// Spreads, pages, layers and page items of a document. Bounds are PMRects in spread
+// coordinates (first page at x = 0). Spreads list their pages and their items back to front;
+// a page item's hierarchy gives its parent, its children (a frame's child 0 is its content)
+// and the layer it lies on. Pages lie outside the hierarchy.
+#include "../IDataBase.h"
+#include "../K2Vector.h"
+#include "../LayoutRT.h"
+#include "../PMString.h"
+
+struct PMRect {
+  double mLeft = 0, mTop = 0, mRight = 0, mBottom = 0;
+  double Width() const { return mRight - mLeft; }
+  double Height() const { return mBottom - mTop; }
+};
+
+namespace hostlayoutiid {
+constexpr PMIID kSpread(1282);
+constexpr PMIID kPage(5127);
+constexpr PMIID kDocumentLayer(770);
+constexpr PMIID kSpreadLayer(771);
+constexpr PMIID kHierarchy(11268);
+constexpr PMIID kGeometry(5832);
+constexpr PMIID kGraphicFrameData(5837);
+constexpr PMIID kGroup(1025);
+}  // namespace hostlayoutiid
+
+namespace hostlayoutclass {
+constexpr ClassID kDocument(0x1B01);
+constexpr ClassID kSpread(0x1B02);
+constexpr ClassID kMasterSpread(0x1B03);
+constexpr ClassID kPage(0x1B04);
+constexpr ClassID kLayer(0x1B05);
+constexpr ClassID kFrame(25089);
+constexpr ClassID kGroup(1025);
+constexpr ClassID kTextContent(51730);
+constexpr ClassID kLink(35900);
+}  // namespace hostlayoutclass
+
+// 1281, 5121, 1324 on the document: spreads, master spreads, and the pages of the spreads in order.
+class IUIDListData : public IPMUnknown {
+public:
+  virtual int32_t Count() = 0;
+  virtual UID At(int32_t fIndex) = 0;  // kInvalidUID beyond the list
+};
+
+// 769 on the document.
+class ILayerList : public IUIDListData {
+public:
+  virtual UID FindByName(const PMString& fName) = 0;  // the first of that name, kInvalidUID when none
+};
+
+// 1282 on spreads and master spreads.
+class ISpread : public IPMUnknown {
+public:
+  virtual int32_t PageCount() = 0;
+  virtual UID PageAt(int32_t fIndex) = 0;
+  // The spread's items back to front, pasteboard included (pages are no items).
+  virtual K2Vector<UID> Items() = 0;
+  virtual PMString Prefix() = 0;  // of master spreads: "A"
+};
+
+// 5127 on pages.
+class IPage : public IPMUnknown {
+public:
+  virtual UID GetMasterSpread() = 0;  // kInvalidUID: no master
+  virtual UID GetSpread() = 0;
+  virtual int32_t IndexInSpread() = 0;
+};
+
+// 770 and 771 on layers: the document layer's state, and the name the spread layer gives.
+class IDocumentLayer : public IPMUnknown {
+public:
+  virtual PMString GetName() = 0;
+  virtual bool16 IsVisible() = 0;
+  virtual bool16 IsLocked() = 0;
+  virtual bool16 IsContentLayer() = 0;
+};
+class ISpreadLayer : public IPMUnknown {
+public:
+  virtual PMString GetLayerName() = 0;
+};
+
+// 11268 on page items and their contents.
+class IHierarchy : public IPMUnknown {
+public:
+  virtual UID GetParentUID() = 0;
+  virtual int32_t GetChildCount() = 0;
+  virtual UID GetChildUID(int32_t fIndex) = 0;
+  virtual UID GetSpreadLayerUID() = 0;  // the layer the item lies on
+  virtual UID GetSpreadUID() = 0;
+};
+
+// 5832 on page items and pages.
+class IGeometry : public IPMUnknown {
+public:
+  virtual PMRect GetBounds() = 0;
+};
+
+// 5837 on frames.
+class IGraphicFrameData : public IPMUnknown {
+public:
+  virtual bool16 IsGraphicFrame() = 0;   // made to hold a picture (empty ones too)
+  virtual UID GetTextContentUID() = 0;  // kInvalidUID: no text
+};
+
+class LAYOUTRT_API LayoutUtils {
+public:
+  // The page of an item: the page containing the centre of its outermost frame, else its spread.
+  static UID GetPageOfItem(IDataBase* fDoc, UID fItem);
+  static bool16 IsGroup(IDataBase* fDoc, UID fItem);
+};

@@ -1,0 +1,279 @@
+// Open documents: loading a file into bosses, the document list and the front document,
+// saving, undo steps and command sequences.
+#include "LayoutDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "HostState.h"
+#include "Journal.h"
+#include "sdk/Commands.h"
+#include "sdk/doc/Document.h"
+#include "sdk/graphics/Links.h"
+#include "sdk/layout/Layout.h"
+
+namespace rt {
+
+namespace {
+
+std::vector<LayoutDoc*>& Docs() {
+  static std::vector<LayoutDoc*> docs;
+  return docs;
+}
+LayoutDoc* gFront = nullptr;
+LayoutDoc* gSequenceDoc = nullptr;
+
+ClassID ClassOfElement(mxml_node_t* fNode) {
+  const char* name = mxmlGetElement(fNode);
+  if (strcmp(name, "layout-document") == 0) return hostlayoutclass::kDocument;
+  if (strcmp(name, "layer") == 0) return hostlayoutclass::kLayer;
+  if (strcmp(name, "spread") == 0) {
+    mxml_node_t* parent = mxmlGetParent(fNode);
+    return strcmp(mxmlGetElement(parent), "masters") == 0 ? hostlayoutclass::kMasterSpread : hostlayoutclass::kSpread;
+  }
+  if (strcmp(name, "page") == 0) return hostlayoutclass::kPage;
+  if (strcmp(name, "frame") == 0) return hostlayoutclass::kFrame;
+  if (strcmp(name, "group") == 0) return hostlayoutclass::kGroup;
+  if (strcmp(name, "text") == 0) return hostlayoutclass::kTextContent;
+  if (strcmp(name, "image") == 0) return ImageUtils::ClassOfFormat(AttrText(fNode, "format"));
+  if (strcmp(name, "link") == 0) return hostlayoutclass::kLink;
+  return kInvalidClass;
+}
+
+bool IsElement(mxml_node_t* fNode) { return fNode && mxmlGetType(fNode) == MXML_ELEMENT; }
+
+}  // namespace
+
+LayoutDoc::LayoutDoc() : mDataBase(DataBase::Create()) {
+  static int32_t next = 1;
+  mHandle = next++;
+}
+
+LayoutDoc::~LayoutDoc() { DataBase::Destroy(mDataBase); }
+
+bool LayoutDoc::Load(const std::wstring& fPath, std::string& fError) {
+  if (!mFile.Read(fPath, fError)) return false;
+  mPath = fPath;
+  Adopt(mxmlFindElement(mFile.Tree(), mFile.Tree(), "layout-document", nullptr, nullptr, MXML_DESCEND));
+  return true;
+}
+
+bool LayoutDoc::LoadText(const std::string& fText, std::string& fError) {
+  if (!mFile.ReadText(fText, L".", fError)) return false;
+  Adopt(mxmlFindElement(mFile.Tree(), mFile.Tree(), "layout-document", nullptr, nullptr, MXML_DESCEND));
+  return true;
+}
+
+void LayoutDoc::Build(mxml_node_t* fNode) {
+  ClassID cls = ClassOfElement(fNode);
+  if (cls != kInvalidClass) {
+    UID uid = strcmp(mxmlGetElement(fNode), "layout-document") == 0 ? kDocumentRootUID : AttrUID(fNode, "uid");
+    if (uid != kInvalidUID && mDataBase->MakeAt(uid, cls)) {
+      mNodes[uid] = fNode;
+      mUIDs[fNode] = uid;
+    }
+  }
+  for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c))
+    if (IsElement(c)) Build(c);
+}
+
+void LayoutDoc::Adopt(mxml_node_t* fNode) {
+  if (fNode) Build(fNode);
+}
+
+void LayoutDoc::Forget(mxml_node_t* fNode) {
+  for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c))
+    if (IsElement(c)) Forget(c);
+  auto it = mUIDs.find(fNode);
+  if (it == mUIDs.end()) return;
+  mDataBase->DeleteUID(it->second);
+  mNodes.erase(it->second);
+  mUIDs.erase(it);
+}
+
+mxml_node_t* LayoutDoc::NodeOf(UID fUID) const {
+  auto it = mNodes.find(fUID);
+  return it == mNodes.end() ? nullptr : it->second;
+}
+
+UID LayoutDoc::UIDOf(mxml_node_t* fNode) const {
+  auto it = mUIDs.find(fNode);
+  return it == mUIDs.end() ? kInvalidUID : it->second;
+}
+
+UID LayoutDoc::NextUID() {
+  mxml_node_t* root = NodeOf(kDocumentRootUID);
+  UID next = AttrUID(root, "next-uid");
+  mxmlElementSetAttr(root, "next-uid", std::to_string(next + 1).c_str());
+  return next;
+}
+
+void LayoutDoc::WillChange(mxml_node_t* fFrame) {
+  mDataBase->SetModified(true);
+  for (const auto& saved : mRunning.mFrames)
+    if (saved.first == fFrame) return;
+  mRunning.mFrames.push_back({fFrame, InnerXML(fFrame)});
+}
+
+void LayoutDoc::BeginStep(const PMString& fName) {
+  if (mSequenceDepth++ == 0) mRunning = UndoStep{fName, {}};
+}
+
+namespace {
+void PutBack(LayoutDoc& fDoc, const UndoStep& fStep) {
+  for (auto it = fStep.mFrames.rbegin(); it != fStep.mFrames.rend(); ++it) {
+    for (mxml_node_t* c = mxmlGetFirstChild(it->first); c; c = mxmlGetNextSibling(c))
+      if (IsElement(c)) fDoc.Forget(c);
+    ClearInner(it->first);
+    mxmlLoadString(it->first, it->second.c_str(), MXML_OPAQUE_CALLBACK);
+    for (mxml_node_t* c = mxmlGetFirstChild(it->first); c; c = mxmlGetNextSibling(c))
+      if (IsElement(c)) fDoc.Adopt(c);
+  }
+}
+}  // namespace
+
+void LayoutDoc::EndStep(bool fKeep) {
+  if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
+  if (!fKeep) {
+    PutBack(*this, mRunning);
+    Journal::Line("rolled back \"" + mRunning.mName.GetUTF8() + "\"");
+  } else if (!mRunning.mFrames.empty()) {
+    mUndo.push_back(mRunning);
+    Journal::Line("undo step \"" + mRunning.mName.GetUTF8() + "\"");
+  }
+  mRunning = UndoStep();
+}
+
+bool LayoutDoc::UndoLast() {
+  if (mUndo.empty()) return false;
+  PutBack(*this, mUndo.back());
+  Journal::Line("undo \"" + mUndo.back().mName.GetUTF8() + "\"");
+  mUndo.pop_back();
+  mDataBase->SetModified(true);
+  return true;
+}
+
+LayoutDoc* DocOf(const IDataBase* fDataBase) {
+  for (LayoutDoc* d : Docs())
+    if (d->mDataBase == fDataBase) return d;
+  return nullptr;
+}
+
+mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID) {
+  LayoutDoc* d = DocOf(fDataBase);
+  return d ? d->NodeOf(fUID) : nullptr;
+}
+
+}  // namespace rt
+
+using namespace rt;
+
+namespace {
+IDataBase* Register(LayoutDoc* fDoc) {
+  Docs().push_back(fDoc);
+  gFront = fDoc;
+  return fDoc->mDataBase;
+}
+}  // namespace
+
+IDataBase* DocumentUtils::Open(const std::wstring& fPath, std::string& fError) {
+  EnsureSession();
+  std::unique_ptr<LayoutDoc> doc(new LayoutDoc());
+  if (!doc->Load(fPath, fError)) return nullptr;
+  return Register(doc.release());
+}
+
+IDataBase* DocumentUtils::New(const DocumentSetup& fSetup) {
+  EnsureSession();
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"Untitled\" next-uid=\"5\">"
+                     "<setup page-width=\"" + std::to_string(fSetup.mPageWidth) + "\" page-height=\"" +
+                     std::to_string(fSetup.mPageHeight) +
+                     "\"/><layers><layer uid=\"2\" name=\"Layer 1\"/></layers><spreads><spread uid=\"3\"><page uid=\"4\"/>"
+                     "</spread></spreads></layout-document>";
+  std::unique_ptr<LayoutDoc> doc(new LayoutDoc());
+  std::string error;
+  if (!doc->LoadText(text, error)) return nullptr;
+  return Register(doc.release());
+}
+
+bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError) {
+  LayoutDoc* d = DocOf(fDoc);
+  std::wstring path = fPathOrEmpty.empty() && d ? d->mPath : fPathOrEmpty;
+  if (!d || path.empty()) {
+    fError = d ? "the document has no file yet" : "no such document";
+    return false;
+  }
+  if (!d->mFile.Write(path, fError)) return false;
+  d->mPath = path;
+  d->mDataBase->SetModified(false);
+  Journal::Line("saved " + PMString(path).GetUTF8());
+  return true;
+}
+
+void DocumentUtils::Close(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d) return;
+  Docs().erase(std::find(Docs().begin(), Docs().end(), d));
+  if (gFront == d) gFront = Docs().empty() ? nullptr : Docs().back();
+  if (gSequenceDoc == d) gSequenceDoc = nullptr;
+  delete d;
+}
+
+std::vector<IDataBase*> DocumentUtils::OpenDocuments() {
+  std::vector<IDataBase*> out;
+  for (LayoutDoc* d : Docs()) out.push_back(d->mDataBase);
+  return out;
+}
+
+IDataBase* DocumentUtils::Front() { return gFront ? gFront->mDataBase : nullptr; }
+
+void DocumentUtils::SetFront(IDataBase* fDoc) {
+  if (LayoutDoc* d = DocOf(fDoc)) gFront = d;
+}
+
+bool DocumentUtils::IsOpen(IDataBase* fDoc) { return DocOf(fDoc) != nullptr; }
+
+int32_t DocumentUtils::HandleOf(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d ? d->mHandle : -1;
+}
+
+IDataBase* DocumentUtils::FromHandle(int32_t fHandle) {
+  for (LayoutDoc* d : Docs())
+    if (d->mHandle == fHandle) return d->mDataBase;
+  return nullptr;
+}
+
+const LhdDocument* DocumentUtils::FileOf(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d ? &d->mFile : nullptr;
+}
+
+int32_t DocumentUtils::UndoCount(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d ? static_cast<int32_t>(d->mUndo.size()) : 0;
+}
+
+PMString DocumentUtils::LastUndoName(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && !d->mUndo.empty() ? d->mUndo.back().mName : PMString();
+}
+
+bool DocumentUtils::Undo(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && d->UndoLast();
+}
+
+void CmdUtils::BeginCommandSequence(IDataBase* fDoc, const PMString& fName) {
+  LayoutDoc* d = gSequenceDoc ? gSequenceDoc : DocOf(fDoc);
+  if (!d) return;
+  gSequenceDoc = d;
+  d->BeginStep(fName);
+}
+
+void CmdUtils::EndCommandSequence() {
+  LayoutDoc* d = gSequenceDoc;
+  if (!d) return;
+  d->EndStep(ErrorUtils::PMGetGlobalErrorCode() == kSuccess);
+  if (d->mSequenceDepth == 0) gSequenceDoc = nullptr;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Inside the runtime: an open document. Its database holds one boss per element of the file
+// that the object model names (document, layers, spreads, pages, frames, groups, contents,
+// links); the implementations read and change the elements of the file's tree, so the tree is
+// always the saved form. Undo steps keep, per changed frame, the frame's inner elements as they
+// were; taking a step back puts them back and rebuilds their bosses.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <mxml.h>
+
+#include "DataBase.h"
+#include "sdk/PMString.h"
+#include "sdk/doc/LhdDocument.h"
+
+namespace rt {
+
+struct UndoStep {
+  PMString mName;
+  std::vector<std::pair<mxml_node_t*, std::string>> mFrames;  // frame element, its inner XML before
+};
+
+class LayoutDoc {
+public:
+  LayoutDoc();
+  ~LayoutDoc();
+  bool Load(const std::wstring& fPath, std::string& fError);
+  bool LoadText(const std::string& fText, std::string& fError);
+
+  DataBase* mDataBase = nullptr;
+  LhdDocument mFile;
+  std::wstring mPath;
+  int32_t mHandle;
+  std::vector<UndoStep> mUndo;
+
+  mxml_node_t* NodeOf(UID fUID) const;
+  UID UIDOf(mxml_node_t* fNode) const;
+  // A new element's UID (the file's next-uid moves on); its boss is made by Adopt.
+  UID NextUID();
+  void Adopt(mxml_node_t* fNode);  // makes the bosses of the element and its inner elements
+  void Forget(mxml_node_t* fNode);  // drops the bosses of the element and its inner elements
+  // Before a frame's inner elements change: remembered for the running step (once per step).
+  void WillChange(mxml_node_t* fFrame);
+  void BeginStep(const PMString& fName);
+  void EndStep(bool fKeep);
+  bool UndoLast();
+  int32_t mSequenceDepth = 0;
+
+private:
+  void Build(mxml_node_t* fNode);
+  std::map<UID, mxml_node_t*> mNodes;
+  std::map<mxml_node_t*, UID> mUIDs;
+  UndoStep mRunning;
+};
+
+LayoutDoc* DocOf(const IDataBase* fDataBase);
+mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID);
+// Attributes of elements.
+std::string AttrText(mxml_node_t* fNode, const char* fName);
+double AttrNumber(mxml_node_t* fNode, const char* fName, int fIndex = 0);
+UID AttrUID(mxml_node_t* fNode, const char* fName);
+mxml_node_t* Child(mxml_node_t* fNode, const char* fName);  // the first inner element of that name
+std::string Base64Encode(const std::string& fBytes);
+std::string Base64Decode(const std::string& fText);
+std::string InnerXML(mxml_node_t* fNode);
+void ClearInner(mxml_node_t* fNode);
+void RegisterLayoutClasses();
+// A file's size and its time of change as the file format writes it; false when it is missing.
+bool FileStamp(const std::wstring& fPath, uint64_t& fSize, std::string& fWhen);
+
+}  // namespace rt

@@ -1,0 +1,153 @@
+#include "LayoutSample.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "TestPictures.h"
+
+namespace {
+
+struct Picture {
+  const char* mPath;  // below the sample folder
+  TestPicFormat mFormat;
+  TestPicPixels mPixels;
+  unsigned mWidth, mHeight;
+  double mDpi;
+  int mYear;  // file time: 1 June of that year, noon
+};
+
+const Picture kPictures[] = {
+    {"documents\\Links\\logo.png", TestPicFormat::Png, TestPicPixels::Rgb, 240, 120, 150, 2024},
+    {"documents\\Links\\map.tif", TestPicFormat::Tiff, TestPicPixels::Cmyk, 300, 200, 300, 2023},
+    {"documents\\Links\\seal.png", TestPicFormat::Png, TestPicPixels::Gray, 128, 128, 72, 2022},
+    {"pictures\\archive\\harbour-view.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 640, 480, 300, 2025},
+    {"pictures\\2025\\night.png", TestPicFormat::Png, TestPicPixels::Rgb, 320, 240, 150, 2025},
+    {"pictures\\2025\\deep\\quay.jpg", TestPicFormat::Jpeg, TestPicPixels::Gray, 500, 300, 200, 2021},
+    {"pictures\\banner.gif", TestPicFormat::Gif, TestPicPixels::Indexed, 400, 100, 72, 2020},
+    {"pictures\\other\\unrelated.bmp", TestPicFormat::Bmp, TestPicPixels::Rgb, 64, 64, 96, 2019},
+};
+
+bool SetYear(const std::string& fPath, int fYear) {
+  SYSTEMTIME st = {static_cast<WORD>(fYear), 6, 0, 1, 12, 0, 0, 0};
+  FILETIME ft;
+  SystemTimeToFileTime(&st, &ft);
+  HANDLE h = CreateFileA(fPath.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  bool good = h != INVALID_HANDLE_VALUE && SetFileTime(h, nullptr, nullptr, &ft);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return good;
+}
+
+// The link as the program writes it: size and time of the file when placed.
+std::string Link(const std::string& fFolder, int fUID, const char* fRelative, const char* fStored, bool fModified) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  std::string stamp;
+  if (GetFileAttributesExA((fFolder + "\\documents\\" + fRelative).c_str(), GetFileExInfoStandard, &data)) {
+    SYSTEMTIME t;
+    FileTimeToSystemTime(&data.ftLastWriteTime, &t);
+    char text[96];
+    snprintf(text, sizeof text, " size=\"%lu\" mtime=\"%04u-%02u-%02uT%02u:%02u:%02uZ\"", data.nFileSizeLow + (fModified ? 17ul : 0ul),
+             t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    stamp = text;
+  }
+  return "<link uid=\"" + std::to_string(fUID) + "\" path=\"" + fRelative + "\" stored=\"" + fStored + "\"" + stamp + "/>";
+}
+
+// The proxy every picture of the sample carries (as the program stores it when placing), so
+// that pictures whose files are missing still preview.
+std::string gProxy;
+
+}  // namespace
+
+std::string Base64Text(const std::vector<unsigned char>& fBytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < fBytes.size(); i += 3) {
+    unsigned v = fBytes[i] << 16 | (i + 1 < fBytes.size() ? fBytes[i + 1] << 8 : 0) | (i + 2 < fBytes.size() ? fBytes[i + 2] : 0);
+    size_t n = fBytes.size() - i < 3 ? fBytes.size() - i : 3;
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+namespace {
+
+std::string Frame(int fUID, int fLayer, const char* fBounds, const char* fFormat, const char* fPx, int fDpi, const char* fColour,
+                  const std::string& fLink) {
+  return "<frame uid=\"" + std::to_string(fUID) + "\" layer=\"" + std::to_string(fLayer) + "\" bounds=\"" + fBounds +
+         "\"><image uid=\"" + std::to_string(fUID + 1) + "\" format=\"" + fFormat + "\" px=\"" + fPx + "\" dpi=\"" +
+         std::to_string(fDpi) + "\" colour=\"" + fColour + "\">" + fLink + "<proxy>" + gProxy + "</proxy></image></frame>";
+}
+
+std::string Harbour(const std::string& fFolder) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"harbour\" next-uid=\"200\">\n"
+      "<setup page-width=\"595\" page-height=\"842\" facing=\"1\" margins=\"36 36 36 36\"/>\n"
+      "<layers><layer uid=\"10\" name=\"Pictures\"/><layer uid=\"11\" name=\"Notes\" visible=\"0\"/></layers>\n";
+  std::string masters = "<masters><spread uid=\"20\" name=\"A-Master\" prefix=\"A\"><page uid=\"21\"/>" +
+                        Frame(22, 10, "20 20 80 575", "GIF", "400 100", 72, "RGB", Link(fFolder, 24, "Links\\old\\banner.gif", "linked", false)) +
+                        "</spread></masters>\n";
+  std::string spreads = "<spreads><spread uid=\"30\"><page uid=\"31\" master=\"20\"/>" +
+                        Frame(40, 10, "100 72 300 300", "PNG", "240 120", 150, "RGB", Link(fFolder, 42, "Links\\logo.png", "linked", false)) +
+                        Frame(43, 10, "320 72 620 500", "JPEG", "640 480", 300, "RGB",
+                              Link(fFolder, 45, "Links\\old\\harbour-view.jpg", "linked", false)) +
+                        "</spread>\n<spread uid=\"60\"><page uid=\"61\" master=\"20\"/><page uid=\"62\" master=\"20\"/>" +
+                        Frame(63, 10, "100 72 300 400", "TIFF", "300 200", 300, "CMYK", Link(fFolder, 65, "Links\\map.tif", "linked", true)) +
+                        Frame(66, 10, "400 72 528 200", "PNG", "128 128", 72, "Gray", Link(fFolder, 68, "Links\\seal.png", "embedded", false)) +
+                        Frame(69, 11, "100 700 340 1020", "PNG", "320 240", 150, "RGB", Link(fFolder, 71, "Links\\old\\night.png", "linked", false)) +
+                        Frame(72, 10, "400 700 500 800", "PNG", "50 50", 72, "RGB", Link(fFolder, 74, "Links\\old\\lost-for-good.png", "linked", false)) +
+                        "</spread></spreads>\n</layout-document>\n";
+  return head + masters + spreads;
+}
+
+std::string Quay(const std::string& fFolder) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"quay\" next-uid=\"100\">\n"
+         "<setup page-width=\"595\" page-height=\"842\"/>\n<layers><layer uid=\"10\" name=\"Pictures\"/></layers>\n"
+         "<spreads><spread uid=\"30\"><page uid=\"31\"/>" +
+         Frame(40, 10, "100 72 400 500", "JPEG", "500 300", 200, "Gray", Link(fFolder, 42, "Links\\old\\quay.jpg", "linked", false)) +
+         "</spread></spreads>\n</layout-document>\n";
+}
+
+}  // namespace
+
+bool WriteLayoutSample(const std::string& folder, std::string& fError) {
+  for (const char* sub : {"", "\\documents", "\\documents\\Links", "\\pictures", "\\pictures\\archive", "\\pictures\\2025",
+                          "\\pictures\\2025\\deep", "\\pictures\\other"})
+    CreateDirectoryA((folder + sub).c_str(), nullptr);
+  for (const Picture& p : kPictures) {
+    std::string path = folder + "\\" + p.mPath, why;
+    if (!TestWritePicture(path, p.mFormat, p.mPixels, p.mWidth, p.mHeight, p.mDpi, &why) || !SetYear(path, p.mYear)) {
+      fError = "cannot write " + path + ": " + why;
+      return false;
+    }
+  }
+  const std::string proxy = folder + "\\proxy.jpg";
+  if (!TestWritePicture(proxy, TestPicFormat::Jpeg, TestPicPixels::Rgb, 64, 48, 72)) {
+    fError = "cannot write the proxy";
+    return false;
+  }
+  gProxy = Base64Text(TestReadFile(proxy));
+  DeleteFileA(proxy.c_str());
+  if (!TestWriteText(folder + "\\documents\\harbour.lhd", Harbour(folder)) || !TestWriteText(folder + "\\documents\\quay.lhd", Quay(folder))) {
+    fError = "cannot write the documents";
+    return false;
+  }
+  return true;
+}
+
+const std::vector<SampleLink>& LayoutSampleLinks() {
+  static const std::vector<SampleLink> links = {
+      {"harbour", 22, "documents\\Links\\old\\banner.gif", kPicMissing},  // on the master page
+      {"harbour", 40, "documents\\Links\\logo.png", kPicLinked},
+      {"harbour", 43, "documents\\Links\\old\\harbour-view.jpg", kPicMissing},
+      {"harbour", 63, "documents\\Links\\map.tif", kPicLinked},  // modified: its size differs
+      {"harbour", 66, "documents\\Links\\seal.png", kPicEmbedded},
+      {"harbour", 69, "documents\\Links\\old\\night.png", kPicMissing},  // on the hidden layer
+      {"harbour", 72, "documents\\Links\\old\\lost-for-good.png", kPicMissing},  // no candidate anywhere
+      {"quay", 40, "documents\\Links\\old\\quay.jpg", kPicMissing},
+  };
+  return links;
+}
