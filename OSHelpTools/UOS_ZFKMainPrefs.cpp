@@ -4,9 +4,12 @@
 #include <new>
 #include <cstring>
 
+#include <windows.h>
+
 #include "UB_LLArray.h"
 #include "UZFKFormat.h"
 #include "UOS_FileSystem.h"
+#include "UOS_Handle.h"
 #include "UOS_ZFKMain.h"
 #include "UZFKGlobal.h"
 #include "UZFKLog.h"
@@ -28,11 +31,15 @@ CB_LLArray* ArrayOf(CB_LLItem* fItem) {
 // Entry items of the error list.
 enum { kErrFile = 200, kErrLine = 201, kErrOSErr = 202, kErrZFKErr = 203, kErrText = 204 };
 
+// Answers of a read that ran out of memory, or could not open the file at all.
+bool IsMemoryFailure(int16 fErr) { return fErr == errMemory || fErr == errNewFailed || fErr == errPointerNULL; }
+
 // A path beside fPath that does not exist yet, for keeping an unreadable preference file.
 bool MakeKeepName(const char* fPath, CString& fOut) {
   for (int32 n = 0; n < 1000; ++n) {
     fOut.Format(n == 0 ? "%s.damaged" : "%s.damaged%ld", fPath, (long)n);
-    if (GetFileAttributesA(fOut.Get()) == INVALID_FILE_ATTRIBUTES) return true;
+    if (fOut.GetLength() == 0) return false;  // the name could not be made
+    if (GetFileAttributesW(OS_LongPathW(fOut.Get()).c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   }
   return false;
 }
@@ -54,16 +61,29 @@ int16 COS_ZFKMain::ReadPrefFile() {
   mPrefTree = new (std::nothrow) CB_LLArray();
   if (ZFK_CheckNewObject(mPrefTree, __FILE__, __LINE__)) return errPointerNULL;
 
+  uint32 failedBefore = COS_Handle::CountFailedAllocations();
   CString path;
   GetPrefFilePath(path);
-  if (GetFileAttributesA(path.Get()) != INVALID_FILE_ATTRIBUTES) {
+  if (path.GetLength() == 0) {
+    // No path could be made (memory ran out): that is no sign of a missing file, so nothing
+    // may be written over whatever file there is.
+    mPrefFileKept = 1;
+    return errMemory;
+  }
+  if (GetFileAttributesW(OS_LongPathW(path.Get()).c_str()) != INVALID_FILE_ATTRIBUTES) {
     int16 err = mPrefTree->ReadFromFile(path.Get());
-    if (err) {
+    if (IsMemoryFailure(err) || COS_Handle::CountFailedAllocations() != failedBefore) {
+      // The file may be whole: it was the memory that ran out (a reader may even have answered
+      // success with a part of the tree). It is neither copied nor written.
+      mPrefFileKept = 1;
+      ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err,
+               "The preference file %s could not be read; it is kept and will not be written", path.Get());
+    } else if (err) {
       // The file holds the user's settings but could not be read whole (damaged, locked):
       // keep a copy beside it before anything can replace it, and never write over it when
       // no copy could be made.
       CString keep;
-      if (MakeKeepName(path.Get(), keep) && CopyFileA(path.Get(), keep.Get(), TRUE)) {
+      if (MakeKeepName(path.Get(), keep) && CopyFileW(OS_LongPathW(path.Get()).c_str(), OS_LongPathW(keep.Get()).c_str(), TRUE)) {
         ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err,
                  "The preference file %s could not be read; it was kept as %s", path.Get(), keep.Get());
       } else {
@@ -100,6 +120,7 @@ int16 COS_ZFKMain::WritePrefFile() {
   if (!mPrefTree) return errPointerNULL;
   CString path;
   GetPrefFilePath(path);
+  if (path.GetLength() == 0) return errMemory;
   if (mPrefFileKept) {
     // Replacing the unreadable file would lose what it holds; say so instead.
     ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, -47,

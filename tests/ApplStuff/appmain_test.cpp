@@ -7,6 +7,7 @@
 #include "IUNI_PointerList.h"
 #include "TestFiles.h"
 #include "TestHost.h"
+#include "TestMemory.h"
 #include "UB_LLArray.h"
 #include "UOS_MenuWrap.h"
 #include "UOS_ObjectTypes.h"
@@ -209,6 +210,48 @@ TEST_F(AppMainTest, UnreadablePreferenceFileIsKept) {
   EXPECT_EQ(TestReadFile(path + ".damaged"), bytes);  // the new file does not touch the copy
   CB_LLArray back;
   EXPECT_EQ(back.ReadFromFile(path.c_str()), 0);
+}
+
+// Regression: loading the preferences while one allocation failed crashed (a string without
+// memory read as a path) and could leak. Every failure point in turn.
+TEST_F(AppMainTest, LoadingWhileAnAllocationFailsNeverCrashesOrLeaks) {
+  std::string path = mDir.File("ZfkUnitApp.prf");
+  CB_LLArray tree;
+  tree.AddCB_LLArray(kPrefToolSettings, 0)->SetInt32(3, 1234);
+  ASSERT_EQ(tree.WriteToFile(path.c_str(), 1), 0);
+  DestroyUnitApp(mApp);
+  mApp = nullptr;
+  for (int nth = 1;; ++nth) {
+    ASSERT_LT(nth, 5000) << "the load never finished";
+    TestFailingNthAllocation failing(nth);
+    CUnitApp* app = new CUnitApp();
+    app->SetFolders(mDir.Path().c_str(), mDir.Path().c_str(), mDir.Path().c_str());
+    app->AddHostApplication(&mHost);
+    (void)app->ReadXTPref();
+    bool failed = failing.Failed();
+    DestroyUnitApp(app);
+    EXPECT_EQ(failing.LiveBlocks(), 0) << "leak when request " << nth << " failed";
+    if (!failed) break;
+  }
+}
+
+// Regression: a preference path that could not be made read as "no file", and the defaults
+// then replaced the user's file.
+TEST_F(AppMainTest, APreferencePathWithoutMemoryIsNoMissingFile) {
+  std::string path = mDir.File("ZfkUnitApp.prf");
+  CB_LLArray tree;
+  tree.AddCB_LLArray(kPrefToolSettings, 0)->SetInt32(3, 1234);
+  ASSERT_EQ(tree.WriteToFile(path.c_str(), 1), 0);
+  mApp->AddHostApplication(&mHost);
+  {
+    TestFailingAllocations failing;  // the path is the first thing to need memory
+    (void)mApp->ReadXTPref();
+  }
+  EXPECT_NE(mApp->WriteXTPref(), 0);
+  CB_LLArray back;
+  ASSERT_EQ(back.ReadFromFile(path.c_str()), 0);
+  ASSERT_NE(back.GetCB_LLArray(kPrefToolSettings), nullptr);
+  EXPECT_EQ(back.GetCB_LLArray(kPrefToolSettings)->GetValue<int32>(3, 0), 1234);
 }
 
 TEST_F(AppMainTest, PluginPreferencesAreKeptInTheTree) {
