@@ -186,6 +186,9 @@ public:
   void SetLoaderArgument(intptr_t fArg) { mLoaderArg = fArg; }
 
 protected:
+  // Failed allocations on this thread before the object was made: a count above it when the
+  // preferences are read means the start ran short of memory (a name or folder may be wrong).
+  uint32 mFailuresBeforeStart;
   COS_ZFKMainLogWriter mLogWriter;
   COS_PreferenceProvide mPrefProvider;
   COS_PluginHostApplication mPluginHost;

@@ -61,24 +61,26 @@ int16 COS_ZFKMain::ReadPrefFile() {
   mPrefTree = new (std::nothrow) CB_LLArray();
   if (ZFK_CheckNewObject(mPrefTree, __FILE__, __LINE__)) return errPointerNULL;
 
-  uint32 failedBefore = COS_Handle::CountFailedAllocations();
   CString path;
   GetPrefFilePath(path);
-  if (path.GetLength() == 0) {
-    // No path could be made (memory ran out): that is no sign of a missing file, so nothing
-    // may be written over whatever file there is.
+  if (path.GetLength() == 0 || COS_Handle::CountFailedAllocations() != mFailuresBeforeStart) {
+    // No path, or perhaps a wrong one (from a name or folder that got no memory), could be
+    // made: that is no sign of a missing file, so nothing may be written over whatever file
+    // there is.
     mPrefFileKept = 1;
     return errMemory;
   }
   if (GetFileAttributesW(OS_LongPathW(path.Get()).c_str()) != INVALID_FILE_ATTRIBUTES) {
     int16 err = mPrefTree->ReadFromFile(path.Get());
-    if (IsMemoryFailure(err) || COS_Handle::CountFailedAllocations() != failedBefore) {
+    if (IsMemoryFailure(err) || COS_Handle::CountFailedAllocations() != mFailuresBeforeStart) {
       // The file may be whole: it was the memory that ran out (a reader may even have answered
       // success with a part of the tree). It is neither copied nor written.
       mPrefFileKept = 1;
       ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err,
                "The preference file %s could not be read; it is kept and will not be written", path.Get());
-    } else if (err) {
+      return errMemory;
+    }
+    if (err) {
       // The file holds the user's settings but could not be read whole (damaged, locked):
       // keep a copy beside it before anything can replace it, and never write over it when
       // no copy could be made.
@@ -99,7 +101,8 @@ int16 COS_ZFKMain::ReadPrefFile() {
 
 int16 COS_ZFKMain::ReadXTPref() {
   CMethodTrace trace("COS_ZFKMain::ReadXTPref", nullptr, nullptr, __FILE__, __LINE__);
-  ReadPrefFile();
+  // A load that failed leaves the defaults to work with and the file kept: it is answered.
+  int16 loaded = ReadPrefFile();
   bool complete = mPrefTree != nullptr;
   for (int32 id : kStandardChildren) {
     if (!complete) break;
@@ -113,7 +116,7 @@ int16 COS_ZFKMain::ReadXTPref() {
     return errPointerNULL;
   }
   PreferencesRead(0);
-  return 0;
+  return loaded;
 }
 
 int16 COS_ZFKMain::WritePrefFile() {

@@ -213,24 +213,51 @@ TEST_F(AppMainTest, UnreadablePreferenceFileIsKept) {
 }
 
 // Regression: loading the preferences while one allocation failed crashed (a string without
-// memory read as a path) and could leak. Every failure point in turn.
-TEST_F(AppMainTest, LoadingWhileAnAllocationFailsNeverCrashesOrLeaks) {
+// memory read as a path) and could leak; a load that lost values to a failed allocation then
+// let the next write replace the user's file with the defaults. Every failure point in turn:
+// the load answers an error or the whole tree, and the file stays byte for byte unless a whole
+// tree is written over it.
+TEST_F(AppMainTest, LoadingWhileAnAllocationFailsNeverLosesTheFile) {
   std::string path = mDir.File("ZfkUnitApp.prf");
   CB_LLArray tree;
-  tree.AddCB_LLArray(kPrefToolSettings, 0)->SetInt32(3, 1234);
+  CB_LLArray* settings = tree.AddCB_LLArray(kPrefToolSettings, 0);
+  settings->SetInt32(3, 1234);
+  settings->SetCStringText(4, "a settings set worth keeping");
+  settings->AddCB_LLArray(5, 0)->SetInt32(6, 77);
   ASSERT_EQ(tree.WriteToFile(path.c_str(), 1), 0);
+  const std::vector<unsigned char> original = TestReadFile(path);
+  auto whole = [](CB_LLArray* fSettings) {
+    CB_LLArray* nested = fSettings ? fSettings->GetCB_LLArray(5) : nullptr;
+    return fSettings && fSettings->GetValue<int32>(3, 0) == 1234 &&
+           std::string(fSettings->GetCStringText(4)) == "a settings set worth keeping" && nested &&
+           nested->GetValue<int32>(6, 0) == 77;
+  };
   DestroyUnitApp(mApp);
   mApp = nullptr;
   for (int nth = 1;; ++nth) {
     ASSERT_LT(nth, 5000) << "the load never finished";
-    TestFailingNthAllocation failing(nth);
-    CUnitApp* app = new CUnitApp();
-    app->SetFolders(mDir.Path().c_str(), mDir.Path().c_str(), mDir.Path().c_str());
-    app->AddHostApplication(&mHost);
-    (void)app->ReadXTPref();
-    bool failed = failing.Failed();
-    DestroyUnitApp(app);
-    EXPECT_EQ(failing.LiveBlocks(), 0) << "leak when request " << nth << " failed";
+    bool failed;
+    long live;
+    {
+      TestFailingNthAllocation failing(nth);  // only the n-th fails: the write after the load has memory
+      CUnitApp* app = new CUnitApp();
+      app->SetFolders(mDir.Path().c_str(), mDir.Path().c_str(), mDir.Path().c_str());
+      app->AddHostApplication(&mHost);
+      if (app->ReadXTPref() == 0) {
+        EXPECT_TRUE(whole(app->GetPrefChild(kPrefToolSettings))) << "part of a tree when request " << nth << " failed";
+      }
+      (void)app->WriteXTPref();
+      DestroyUnitApp(app);
+      failed = failing.Failed();
+      live = failing.LiveBlocks();
+    }
+    EXPECT_EQ(live, 0) << "leak when request " << nth << " failed";
+    CB_LLArray back;
+    if (TestReadFile(path) != original) {
+      EXPECT_EQ(back.ReadFromFile(path.c_str()), 0);
+      EXPECT_TRUE(whole(back.GetCB_LLArray(kPrefToolSettings))) << "file lost values when request " << nth << " failed";
+      ASSERT_TRUE(TestWriteFile(path, original));
+    }
     if (!failed) break;
   }
 }
