@@ -18,6 +18,11 @@ namespace {
 const int32 kMaxParams = 30;
 }
 
+COS_Dlog* ZFK_DlogEnded() {
+  static char ended;   // an address no controller can have
+  return reinterpret_cast<COS_Dlog*>(&ended);
+}
+
 COS_DlogMgr* ZFK_GetDlogMgr() {
   COS_ZFKMain* main = ZFK_GetMainApp();
   return main ? &main->GetDlogMgr() : nullptr;
@@ -124,7 +129,16 @@ COS_Dlog* COS_DlogMgr::OpenDlogV(COS_Dlog* fFather, int32 fOpenFlags, int32 fRes
     delete dlog;
     return nullptr;
   }
-  return dlog;   // for a modal dialog only a sign of success: it has ended and is gone
+  // A modal dialog has ended and is gone; a modeless one may have closed itself while it was
+  // made (it is then no longer in the list, which every controller leaves when deleted).
+  if ((fOpenFlags & kDlogModal) || !Contains(dlog)) return ZFK_DlogEnded();
+  return dlog;
+}
+
+bool COS_DlogMgr::Contains(COS_Dlog* fDlog) {
+  for (CB_LLItem* it = GetFirst(); it; it = it->GetNext())
+    if (it == fDlog) return true;
+  return false;
 }
 
 COS_Dlog* COS_DlogMgr::OpenDlog(int32 fOpenFlags, int32 fResID, ...) {

@@ -251,3 +251,20 @@ TEST(DlogPanel, AHostPanelDialogLivesInThePanelUntilTheHostDetachesIt) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(deleted + 1, TestDlog::sDeleted);
 }
+
+// Regression: opening a modal dialog answered its controller, deleted by then; so did a
+// modeless dialog that closed itself while it was made.
+TEST(DlogMgr, ADialogThatHasEndedAnswersTheEndedSignNotItsController) {
+  TestDescription d = ButtonDialog();
+  int32 deleted = TestDlog::sDeleted;
+  UseTestDialogs();
+  UIWhenOpen(9000, [](HWND fDialog) { UICloseBox(fDialog); });
+  EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, d.Tree(), nullptr));
+  EXPECT_EQ(deleted + 1, TestDlog::sDeleted);
+
+  UseTestDialogs([](TestDlog* made) { made->onFill = [](TestDlog* self) { self->Close(); }; });
+  EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogFromParam, 9001, d.Tree(), nullptr));
+  EXPECT_EQ(deleted + 2, TestDlog::sDeleted);
+  EXPECT_FALSE(IsOpen(9001));
+  TestApp().mMakeDialog = nullptr;
+}
