@@ -253,8 +253,7 @@ int16 COS_DlogItem_W2K_Check::LoadValue(CB_LLArray* fTree, int32 fKey, int32 fDe
 
 int16 COS_DlogItem_W2K_Check::StoreValue(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  fTree->SetInt32(fKey, GetChecked());
-  return 0;
+  return StoreChecked([&] { return fTree->SetInt32(fKey, GetChecked()); });
 }
 
 // Edit field
@@ -363,18 +362,20 @@ int16 COS_DlogItem_W2K_Edit::LoadTextUTF8(CB_LLArray* fTree, int32 fKey, const c
 
 int16 COS_DlogItem_W2K_Edit::StoreValue(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  CString text;
-  GetText(text);
-  fTree->SetCString(fKey, text);
-  return 0;
+  return StoreChecked([&] {
+    CString text;
+    GetText(text);
+    return fTree->SetCString(fKey, text);
+  });
 }
 
 int16 COS_DlogItem_W2K_Edit::StoreTextUTF8(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  CString text;
-  GetTextUTF8(text);
-  fTree->SetCString(fKey, text);
-  return 0;
+  return StoreChecked([&] {
+    CString text;
+    GetTextUTF8(text);
+    return fTree->SetCString(fKey, text);
+  });
 }
 
 int32 COS_DlogItem_W2K_Edit::GetLong() {
@@ -385,8 +386,7 @@ int32 COS_DlogItem_W2K_Edit::GetLong() {
 
 int16 COS_DlogItem_W2K_Edit::StoreLong(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  fTree->SetInt32(fKey, GetLong());
-  return 0;
+  return StoreChecked([&] { return fTree->SetInt32(fKey, GetLong()); });
 }
 
 // Static text

@@ -6,6 +6,7 @@
 #include "UOS_DlogItem_Uni_Simple.h"
 #include "UOS_DlogItem_Uni_List.h"
 #include "UOS_DlogItem_Uni_Popup.h"
+#include "TestMemory.h"
 #include "UWinAppMain.h"
 
 namespace {
@@ -235,4 +236,28 @@ TEST(DlogItems, ButtonsTooltipsAndOwnerDrawnDefaults) {
   EXPECT_EQ((std::vector<int32>{2}), dlog->hits);
   dlog->Close();
   EXPECT_EQ(toolsBefore, SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0));   // removed with its item
+}
+
+// Regression: an edit field's store answered success when memory ran out, with the tree then
+// holding no text or an empty one in place of the user's.
+TEST(DlogItems, AStoreWithoutMemoryAnswersTheFailure) {
+  TestDescription d(300, 60);
+  d.Item(1, kItemEdit, 10, 10, 30, 200, 0, 0, "typed by the user");
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  COS_DlogItem_Uni* edit = dlog->FindItem(1);
+  struct Case {
+    const char* name;
+    int16 (COS_DlogItem_Uni::*store)(CB_LLArray*, int32);
+  } cases[] = {{"StoreValue", &COS_DlogItem_Uni::StoreValue}, {"StoreTextUTF8", &COS_DlogItem_Uni::StoreTextUTF8}};
+  for (const Case& c : cases) {
+    CB_LLArray tree;
+    {
+      TestFailingAllocations failing;
+      EXPECT_NE(0, (edit->*c.store)(&tree, 5)) << c.name;
+    }
+    EXPECT_EQ(0, (edit->*c.store)(&tree, 5)) << c.name;
+    EXPECT_STREQ("typed by the user", tree.GetCStringText(5)) << c.name;
+  }
+  dlog->Close();
 }
