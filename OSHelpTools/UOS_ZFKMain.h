@@ -107,6 +107,8 @@ public:
   virtual int32 GetAboutVideoID();
   virtual int16 HideUpdateButton();
   virtual HBITMAP LoadBitmapResource(int32 fID, const char* fType, int32 fFlags, int32 fArgument);
+  // For the type "BITMAP": a bitmap (HBITMAP) the caller owns and deletes; null when there is
+  // none. A handle, never a resource id.
   virtual HANDLE LoadResourceByName(const char* fName, const char* fType);
   virtual void DestroyMainWindow();                 // reserved hook; does nothing
   virtual int16 AddAboutInfo(COS_DlogItem_Uni* fList);

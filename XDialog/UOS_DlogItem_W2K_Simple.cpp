@@ -101,8 +101,7 @@ int16 COS_DlogItem_W2K_Btn::LoadInitialValue() {
     const char* name = props ? props->GetCStringText(kItemPropExtra) : "";
     COS_ZFKMain* main = ZFK_GetMainApp();
     if (main && name && *name) {
-      if (void* resource = main->LoadResourceByName(name, "BITMAP"))
-        SetPicture(static_cast<int32>(reinterpret_cast<intptr_t>(resource)));
+      SetBitmap(static_cast<HBITMAP>(main->LoadResourceByName(name, "BITMAP")));
     }
   }
   return 0;
@@ -479,8 +478,12 @@ int16 COS_DlogItem_W2K_Picture::LoadInitialValue() {
   DescriptionText(this, name);
   COS_ZFKMain* main = ZFK_GetMainApp();
   if (main && !name.IsNil()) {
-    if (void* resource = main->LoadResourceByName(name.Get(), "BITMAP"))
-      SetPictureID(static_cast<int32>(reinterpret_cast<intptr_t>(resource)));
+    if (HBITMAP bitmap = static_cast<HBITMAP>(main->LoadResourceByName(name.Get(), "BITMAP"))) {
+      COS_Picture* picture = new (std::nothrow) COS_Picture("");
+      if (picture) picture->SetData(OS_DIBFromBitmap(bitmap, BI_RGB, 0, nullptr), 1);
+      DeleteObject(bitmap);   // the picture holds a copy
+      TakePicture(picture);
+    }
   }
   return 0;
 }

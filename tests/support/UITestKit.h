@@ -83,6 +83,9 @@ public:
   int32 GetAboutPictureID() override { return mAboutPictureID; }
   int32 GetAboutVideoID() override { return mAboutVideoID; }
   int16 HideUpdateButton() override { return mHideUpdate; }
+  HANDLE LoadResourceByName(const char* fName, const char* fType) override {
+    return mLoadResource ? mLoadResource(fName, fType) : nullptr;
+  }
   void SetDevID(int32 fDevID) { mDevID = fDevID; }
   void SetModuleName(const char* fName) { mModuleName.Assign(fName); }
 
@@ -91,6 +94,7 @@ public:
   // Makes objects before the framework's factory does; kNoObject stands for "no such object".
   std::function<void*(int32, int32)> mMakeObject;
   static void* const kNoObject;
+  std::function<HANDLE(const char*, const char*)> mLoadResource;   // the named resources
   int32 mAboutPictureID = 0;
   int32 mAboutVideoID = 0;
   int16 mHideUpdate = 0;
