@@ -51,13 +51,16 @@ class COS_PreferenceProvide {
 public:
   explicit COS_PreferenceProvide(COS_ZFKMain* fOwner) : mOwner(fOwner) {}
   virtual void Release();                                                          // 1: does nothing
-  // The stored preference bytes of that plug-in module, in a new block the caller frees with
-  // delete[]; null and length 0 when nothing is stored (the empty entry is then made).
+  // The stored preference bytes of that plug-in module; null and length 0 when nothing is
+  // stored (the empty entry is then made). The block belongs to this module, which frees it:
+  // the bytes stay valid until the next ask or the application object goes; the asking
+  // module copies what it keeps and never frees them.
   virtual uint8* GetPreferenceFromModule(int32 fModuleID, int32* fLength);         // 2
   virtual ~COS_PreferenceProvide() {}
 
 private:
   COS_ZFKMain* mOwner;
+  COS_DisposeHandle mAnswered;   // the bytes of the last answer
 };
 
 // One loaded plug-in module.

@@ -185,13 +185,10 @@ uint8* COS_PreferenceProvide::GetPreferenceFromModule(int32 fModuleID, int32* fL
   if (fLength) *fLength = 0;
   CB_LLArray* plugins = mOwner ? mOwner->GetPrefChild(kPrefPlugins) : nullptr;
   CB_LLArray* entry = plugins ? plugins->GetOrAddCB_LLArray(fModuleID) : nullptr;
-  if (!entry) return nullptr;
-  COS_DisposeHandle block;
-  if (!entry->GetStreamHandle(0, block) || block.GetSize() <= 0) return nullptr;
-  uint8* bytes = new uint8[block.GetSize()];
-  memcpy(bytes, block.GetData(), block.GetSize());
-  if (fLength) *fLength = block.GetSize();
-  return bytes;
+  mAnswered.Dispose();
+  if (!entry || !entry->GetStreamHandle(0, mAnswered) || mAnswered.GetSize() <= 0) return nullptr;
+  if (fLength) *fLength = mAnswered.GetSize();
+  return static_cast<uint8*>(mAnswered.GetData());
 }
 
 // ---- the error list ----

@@ -296,11 +296,18 @@ TEST_F(AppMainTest, PluginPreferencesAreKeptInTheTree) {
 
   COS_DisposeHandle block("\x01\x02\x03", 3);
   entry->SetStreamHandle(0, block);
-  uint8* bytes = provider.GetPreferenceFromModule(501, &length);
-  ASSERT_NE(bytes, nullptr);
-  EXPECT_EQ(length, 3);
-  EXPECT_EQ(bytes[2], 3);
-  delete[] bytes;
+  {
+    // Regression: the answer was a block the asking module had to free, though this module
+    // made it. Now it is one of this module's blocks, freed here by the next ask.
+    TestFailingNthAllocation counting(0);
+    uint8* bytes = provider.GetPreferenceFromModule(501, &length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(bytes[2], 3);
+    EXPECT_EQ(counting.LiveBlocks(), 1);
+    EXPECT_EQ(provider.GetPreferenceFromModule(502, &length), nullptr);
+    EXPECT_EQ(counting.LiveBlocks(), 0);
+  }
 
   int32 size = 0;
   uint8* whole = mApp->WriteModulePreferences(&size);
