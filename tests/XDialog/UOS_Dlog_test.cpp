@@ -1,5 +1,6 @@
 // The controller's life, events, closing, timers and remembered positions, on real dialogs.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 #include "DlogTestSupport.h"
 #include "UOS_Dlog_W2K.h"
 #include "UOS_DlogItem_Uni_Simple.h"
@@ -266,5 +267,23 @@ TEST(DlogMgr, ADialogThatHasEndedAnswersTheEndedSignNotItsController) {
   EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogFromParam, 9001, d.Tree(), nullptr));
   EXPECT_EQ(deleted + 2, TestDlog::sDeleted);
   EXPECT_FALSE(IsOpen(9001));
+  TestApp().mMakeDialog = nullptr;
+}
+
+// Regression: a planned answer whose window never came left the modal dialog waiting until the
+// test program's time-out, with no word of what was missing.
+TEST(UITestKit, APlannedAnswerWhoseWindowNeverComesFailsByNameAndEndsTheModalLoop) {
+  static TestDescription* sDescription;
+  TestDescription d = ButtonDialog();
+  sDescription = &d;
+  UseTestDialogs();
+  EXPECT_NONFATAL_FAILURE(
+      {
+        UIWhenOpen(9099, [](HWND) {}, 300);
+        TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, sDescription->Tree(), nullptr);
+      },
+      "dialog 9099");
+  EXPECT_FALSE(IsOpen(9000));
+  EXPECT_EQ(0, TestApp().Host().ModalDepth());
   TestApp().mMakeDialog = nullptr;
 }

@@ -117,7 +117,9 @@ bool UIVisible(HWND fDialog, int32 fItemID);
 // Dispatches messages for about that long (modeless dialogs, posted messages).
 void UIPump(int32 fMilliseconds);
 // Runs the action once the dialog with that resource id is open and shown, from a thread timer
-// (so also inside a modal dialog's own loop). Gives up after the time-out.
+// (so also inside a modal dialog's own loop). When the window has not come by the time-out, the
+// test fails at once, naming the dialog's id (or the window's title), and every dialog the
+// thread shows is ended, so a modal loop waiting for the answer returns.
 void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // The same for any window the finder names (a control an in-place editor makes, for example).
 void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
