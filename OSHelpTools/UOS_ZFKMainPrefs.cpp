@@ -150,7 +150,7 @@ int16 COS_ZFKMain::WriteXTPref() {
 
 uint8* COS_ZFKMain::WriteModulePreferences(int32* fLength) {
   if (fLength) *fLength = 0;
-  mPrefBlock.SetSize(0);
+  mPrefBlock.Dispose();
   if (!mPrefTree || !mPrefBlock.FromArray(mPrefTree) || mPrefBlock.GetSize() <= 0) return nullptr;
   if (fLength) *fLength = mPrefBlock.GetSize();
   return (uint8*)mPrefBlock.GetData();

@@ -52,7 +52,7 @@ void CB_RecordStack::Pop(void* fOut, int32& fTag, int16& fOk) {
   if (!fOk) return;
   int32 start = size - kTrailerSize - length;
   if (fOut && length > 0) memcpy(fOut, (const char*)GetData() + start, length);
-  SetSize(start);
+  fOk = SetSize(start);   // a record that could not be taken off is no pop
 }
 
 int16 CB_RecordStack::IsEmpty() { return GetSize() == 0 ? 1 : 0; }
