@@ -200,7 +200,7 @@ COS_Dlog* COS_DlogMgr::GetFrontDlog() {
 int16 COS_DlogMgr::CloseDlog(COS_Dlog* fDlog, int32 fResult) {
   if (!fDlog) return 0;
   if (fResult == 1) fResult = fDlog->WAPCloseRequest();
-  if (fResult == 3) return 29014;
+  if (fResult == kCloseRefused) return errUserCancelled;
   fDlog->WAPClosed(fResult);
   return fDlog->Close();
 }
@@ -209,7 +209,7 @@ int16 COS_DlogMgr::CloseAllDlogs(int32 fResult) {
   for (CB_LLItem* it = GetFirst(); it;) {
     COS_Dlog* d = static_cast<COS_Dlog*>(it);
     if (d->CloseWithAll() == 1) {
-      if (CloseDlog(d, fResult) == 29014) return 29014;
+      if (CloseDlog(d, fResult) == errUserCancelled) return errUserCancelled;
       it = GetFirst();
     } else {
       it = it->GetNext();
