@@ -247,6 +247,14 @@ void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutM
             "dialog " + std::to_string(fResID));
 }
 
+void UIForgetPlans() {
+  for (PendingAction* p : gPending) {
+    KillTimer(nullptr, p->timer);
+    delete p;
+  }
+  gPending.clear();
+}
+
 void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
   WhenFound(std::move(fFind), std::move(fAction), fTimeoutMs, "a window the test's finder names");
 }

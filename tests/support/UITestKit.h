@@ -126,6 +126,10 @@ void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int3
 // The same for a dialog box of this program with that title (a message box, for example);
 // test programs running side by side show boxes of the same titles.
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+// Drops the planned answers still waiting, for a test that checks that a window stays away: it
+// plans an answer for the window anyway (so one that comes is answered, not left waiting),
+// acts, and then forgets the plan.
+void UIForgetPlans();
 // Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
 // display, or only the given window, brought to the front and painted first.
 bool UIScreenshot(const char* fName, HWND fWindow = nullptr);
