@@ -2,6 +2,7 @@
 
 #include "IWIN_FileSystemItem.h"
 #include "UOS_FileSystem.h"
+#include "UOS_SystemError.h"
 #include "UWString.h"
 
 namespace {
@@ -17,11 +18,6 @@ IWIN_File::~IWIN_File() {
 }
 
 void IWIN_File::Release() { delete this; }
-
-int16 IWIN_File::LastError() {
-  DWORD code = GetLastError();
-  return code ? (int16)code : (int16)errFailed;
-}
 
 int16 IWIN_File::PathOfItem(CWString& fPath, int16 fFolderAndName) {
   if (!mItem) return errFailed;
@@ -48,7 +44,7 @@ int16 IWIN_File::Create() {
   int16 err = PathOfItem(path, 0);
   if (err) return err;
   HANDLE h = CreateFileW(SystemPath(path).c_str(), 0, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastError();
+  if (h == INVALID_HANDLE_VALUE) return OS_LastSystemErr();
   CloseHandle(h);
   return errNoErr;
 }
@@ -70,7 +66,7 @@ int16 IWIN_File::Open(int32, int32 fMode) {
     default: break;
   }
   HANDLE h = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastError();
+  if (h == INVALID_HANDLE_VALUE) return OS_LastSystemErr();
   mHandle = h;
   return errNoErr;
 }
@@ -86,7 +82,7 @@ int16 IWIN_File::SetPosition(int64 fPosition) {
   if (!mHandle) return errFailed;
   LARGE_INTEGER pos;
   pos.QuadPart = fPosition;
-  return SetFilePointerEx(mHandle, pos, nullptr, FILE_BEGIN) ? (int16)errNoErr : LastError();
+  return SetFilePointerEx(mHandle, pos, nullptr, FILE_BEGIN) ? (int16)errNoErr : OS_LastSystemErr();
 }
 
 int64 IWIN_File::GetSize() {
@@ -103,7 +99,7 @@ int16 IWIN_File::SetSize(int64 fSize) {
   if (!mHandle) return errFailed;
   int16 err = SetPosition(fSize);
   if (err) return err;
-  return SetEndOfFile(mHandle) ? (int16)errNoErr : LastError();
+  return SetEndOfFile(mHandle) ? (int16)errNoErr : OS_LastSystemErr();
 }
 
 int16 IWIN_File::Read(void* fBuffer, int32* fCount) {
@@ -114,7 +110,7 @@ int16 IWIN_File::Read(void* fBuffer, int32* fCount) {
   }
   DWORD done = 0;
   BOOL ok = *fCount > 0 ? ReadFile(mHandle, fBuffer, (DWORD)*fCount, &done, nullptr) : TRUE;
-  int16 err = ok ? (int16)errNoErr : LastError();
+  int16 err = ok ? (int16)errNoErr : OS_LastSystemErr();
   *fCount = (int32)done;
   return err;
 }
@@ -127,14 +123,14 @@ int16 IWIN_File::Write(const void* fBuffer, int32* fCount) {
   }
   DWORD done = 0;
   BOOL ok = *fCount > 0 ? WriteFile(mHandle, fBuffer, (DWORD)*fCount, &done, nullptr) : TRUE;
-  int16 err = ok ? (int16)errNoErr : LastError();
+  int16 err = ok ? (int16)errNoErr : OS_LastSystemErr();
   *fCount = (int32)done;
   return err;
 }
 
 int16 IWIN_File::Flush() {
   if (!mHandle) return errFailed;
-  return FlushFileBuffers(mHandle) ? (int16)errNoErr : LastError();
+  return FlushFileBuffers(mHandle) ? (int16)errNoErr : OS_LastSystemErr();
 }
 
 int16 IWIN_File::Close() {

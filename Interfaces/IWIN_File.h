@@ -42,7 +42,6 @@ public:
 private:
   // The attached item's folder and name joined by a backslash; 29003 without an item.
   int16 PathOfItem(CWString& fPath, int16 fFolderAndName);
-  int16 LastError();  // the Windows error as a 16-bit code (29003 when the system gave none)
 
   IWIN_FileSystemItem* mItem;  // owned clone
   HANDLE mHandle;              // null while closed

@@ -11,6 +11,7 @@
 #include "IUNI_WString.h"
 #include "IWIN_DateTime.h"
 #include "UOS_FileSystem.h"
+#include "UOS_SystemError.h"
 #include "UOS_HelpTools.h"
 
 namespace {
@@ -27,11 +28,6 @@ int16 Put(IUNI_WString* fOut, const std::wstring& fText) {
   if (!fOut) return 29007;
   fOut->Assign(fText.c_str(), (int32)fText.size());
   return 0;
-}
-
-int16 LastError() {
-  DWORD e = GetLastError();
-  return (int16)(e ? e : ERROR_GEN_FAILURE);
 }
 
 bool IsDotName(const wchar_t* fName) {
@@ -298,14 +294,14 @@ int16 IWIN_FileSystemItem::GetExtension(IUNI_WString* fOut) {
 }
 
 int16 IWIN_FileSystemItem::Delete() {
-  return DeleteFileW(Sys(Current()->mPath).c_str()) ? 0 : LastError();
+  return DeleteFileW(Sys(Current()->mPath).c_str()) ? 0 : OS_LastSystemErr();
 }
 
 int16 IWIN_FileSystemItem::Move(IUNI_WString* fNewPath) {
   if (!fNewPath) return 29007;
   IWIN_FileSystemItem* item = Current();
   std::wstring to = TextOf(fNewPath);
-  if (!MoveFileExW(Sys(item->mPath).c_str(), Sys(to).c_str(), MOVEFILE_COPY_ALLOWED)) return LastError();
+  if (!MoveFileExW(Sys(item->mPath).c_str(), Sys(to).c_str(), MOVEFILE_COPY_ALLOWED)) return OS_LastSystemErr();
   item->mPath = to;
   item->mAttributes = 0;
   return 0;
@@ -314,7 +310,7 @@ int16 IWIN_FileSystemItem::Move(IUNI_WString* fNewPath) {
 int16 IWIN_FileSystemItem::Rename(IUNI_WString* fNewPath) { return Move(fNewPath); }
 
 int16 IWIN_FileSystemItem::CreateFolder() {
-  return CreateDirectoryW(Sys(Current()->mPath).c_str(), nullptr) ? 0 : LastError();
+  return CreateDirectoryW(Sys(Current()->mPath).c_str(), nullptr) ? 0 : OS_LastSystemErr();
 }
 
 int16 IWIN_FileSystemItem::DeleteFolder(int16 bContents) {
@@ -330,7 +326,7 @@ int16 IWIN_FileSystemItem::CopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fN
   std::wstring to = target->FolderText() + L"\\" + LastComponent(target->mPath);
   std::wstring name = TextOf(fNewName);
   if (!name.empty()) to = ReplaceLastComponent(to, name);
-  return CopyFileW(Sys(Current()->mPath).c_str(), Sys(to).c_str(), FALSE) ? 0 : LastError();
+  return CopyFileW(Sys(Current()->mPath).c_str(), Sys(to).c_str(), FALSE) ? 0 : OS_LastSystemErr();
 }
 
 int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fNewName) {
@@ -356,9 +352,9 @@ int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* f
 int16 IWIN_FileSystemItem::GetModificationDate(IWIN_DateTime* fOut) {
   if (!fOut) return 29007;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return LastError();
+  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return OS_LastSystemErr();
   SYSTEMTIME utc;
-  if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc)) return LastError();
+  if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc)) return OS_LastSystemErr();
   return fOut->SetFromUniversalTime(&utc);
 }
 
@@ -380,7 +376,7 @@ int16 IWIN_FileSystemItem::GetAttributes(int32* fOut) {
     return 0;
   }
   DWORD attrs = GetFileAttributesW(Sys(item->mPath).c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES) return LastError();
+  if (attrs == INVALID_FILE_ATTRIBUTES) return OS_LastSystemErr();
   *fOut = AttributesOf(attrs, item->mPath, false);
   return 0;
 }
@@ -388,10 +384,10 @@ int16 IWIN_FileSystemItem::GetAttributes(int32* fOut) {
 int16 IWIN_FileSystemItem::Touch() {
   HANDLE h = CreateFileW(Sys(Current()->mPath).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastError();
+  if (h == INVALID_HANDLE_VALUE) return OS_LastSystemErr();
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  int16 err = SetFileTime(h, nullptr, nullptr, &now) ? 0 : LastError();
+  int16 err = SetFileTime(h, nullptr, nullptr, &now) ? 0 : OS_LastSystemErr();
   CloseHandle(h);
   return err;
 }
@@ -399,13 +395,13 @@ int16 IWIN_FileSystemItem::Touch() {
 int16 IWIN_FileSystemItem::GetSize(int64* fOut) {
   if (!fOut) return 29007;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return LastError();
+  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return OS_LastSystemErr();
   *fOut = ((int64)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   return 0;
 }
 
 int16 IWIN_FileSystemItem::SetCurrentFolder() {
-  return SetCurrentDirectoryW(Current()->mPath.c_str()) ? 0 : LastError();
+  return SetCurrentDirectoryW(Current()->mPath.c_str()) ? 0 : OS_LastSystemErr();
 }
 
 int16 IWIN_FileSystemItem::StartScan(int32 fFlags) {
@@ -415,7 +411,7 @@ int16 IWIN_FileSystemItem::StartScan(int32 fFlags) {
   mScanFlags = fFlags;
   WIN32_FIND_DATAW* fd = static_cast<WIN32_FIND_DATAW*>(mFindData);
   HANDLE h = FindFirstFileW(Sys((mScanFolder + L"*.*")).c_str(), fd);
-  if (h == INVALID_HANDLE_VALUE) return LastError();
+  if (h == INVALID_HANDLE_VALUE) return OS_LastSystemErr();
   mFind = h;
   mFindPending = true;  // the first record is an entry like any other (at a drive root it is real)
   return 0;
@@ -539,12 +535,12 @@ int32 IWIN_FileSystemItem::RunProcess(const uchar16* fCommandLine, int16 bHidden
   PROCESS_INFORMATION pi;
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS,
                       nullptr, nullptr, &si, &pi))
-    return LastError();
+    return OS_LastSystemErr();
   int32 result;
   DWORD wait = WaitForSingleObject(pi.hProcess, fTimeout < 0 ? INFINITE : (DWORD)fTimeout);
   DWORD code = 0;
   if (wait == WAIT_TIMEOUT) result = 29012;
-  else if (wait != WAIT_OBJECT_0) result = LastError();
+  else if (wait != WAIT_OBJECT_0) result = OS_LastSystemErr();
   else result = GetExitCodeProcess(pi.hProcess, &code) ? (int32)code : 29007;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

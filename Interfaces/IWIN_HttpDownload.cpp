@@ -1,6 +1,7 @@
 #include "IWIN_HttpDownload.h"
 
 #include "UZFKLog.h"
+#include "UOS_SystemError.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ int16 IWIN_HttpDownload::RunPost() {
     BOOL sent = HttpSendRequestA(request, kFormHeader, sizeof kFormHeader - 1, mFormData.Get(),
                                  static_cast<DWORD>(mFormData.GetLength()));
     LogStep("HttpSendRequest");
-    result = sent ? 0 : static_cast<int16>(GetLastError() ? GetLastError() : 1);
+    result = sent ? 0 : OS_LastSystemErr();
     if (sent) {
       mResult.Clear();
       LogStep("After HttpSendRequest");

@@ -1,4 +1,5 @@
 #include "IWIN_LibraryLoader.h"
+#include "UOS_SystemError.h"
 
 void IWIN_LibraryLoader::Reset(int32) { mModule = nullptr; }
 
@@ -6,7 +7,7 @@ void IWIN_LibraryLoader::Release() { delete this; }
 
 int32 IWIN_LibraryLoader::Load(const char* fPath) {
   mModule = LoadLibraryA(fPath ? fPath : "");
-  return mModule ? 0 : (int32)GetLastError();
+  return mModule ? 0 : OS_LastSystemErr();
 }
 
 int32 IWIN_LibraryLoader::Unload() {

@@ -13,7 +13,8 @@
 
 namespace {
 
-bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+// A string that could get no memory has no text: it starts with nothing.
+bool StartsWith(const char* text, const char* prefix) { return text && strncmp(text, prefix, strlen(prefix)) == 0; }
 
 void ReplaceColons(CString& text) { text.ReplaceAll(0, ":", "\\", 0); }
 

@@ -20,8 +20,9 @@ public:
 
   ZFKErr Allocate(int32 size);  // first allocation: 0, 29009 when memory is held, else a failure code
   int16 Dispose();              // 1 when memory was freed, 0 when the block was empty
-  // 1 on success; 0 on failure, with the last error set and the old bytes kept.
-  int16 SetSize(int32 size);
+  // 1 on success; 0 on failure, with the last error set and the old bytes kept. The opposite
+  // convention of CString::SetSize, which answers 0 on success.
+  [[nodiscard]] ZFKOk SetSize(int32 size);
   void* GetPtrWithSize(int32 size);  // SetSize, then the data; null when the resize failed
   int16 GetBytes(void* destination, int32 count, int32 offset) const;
   int16 SetFromBytes(const void* source, int32 size, int32 offset = 0);

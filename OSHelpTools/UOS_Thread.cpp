@@ -1,4 +1,5 @@
 #include "UOS_Thread.h"
+#include "UOS_SystemError.h"
 
 #include <windows.h>
 
@@ -38,9 +39,9 @@ int16 COS_Thread::Start(ThreadProc fProc, void* fUserData) {
   DWORD id = 0;
   HANDLE h = CreateThread(nullptr, 0, Trampoline, launch, 0, &id);
   if (!h) {
-    DWORD err = GetLastError();
+    ZFKErr err = OS_LastSystemErr();
     delete launch;
-    return (int16)(err ? err : 29003);
+    return err;
   }
   mThread = h;
   mThreadId = (int32)id;

@@ -30,7 +30,8 @@ void ZFK_SetMainApp(COS_ZFKMain* fApp) {
 }
 
 COS_ZFKMain::COS_ZFKMain(HINSTANCE fInstance)
-    : mPrefProvider(this),
+    : mFailuresBeforeStart(COS_Handle::CountFailedAllocations()),
+      mPrefProvider(this),
       mDevID(0),
       mInstance(fInstance),
       mModuleSpec(nullptr),

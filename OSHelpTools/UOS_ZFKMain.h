@@ -51,13 +51,16 @@ class COS_PreferenceProvide {
 public:
   explicit COS_PreferenceProvide(COS_ZFKMain* fOwner) : mOwner(fOwner) {}
   virtual void Release();                                                          // 1: does nothing
-  // The stored preference bytes of that plug-in module, in a new block the caller frees with
-  // delete[]; null and length 0 when nothing is stored (the empty entry is then made).
+  // The stored preference bytes of that plug-in module; null and length 0 when nothing is
+  // stored (the empty entry is then made). The block belongs to this module, which frees it:
+  // the bytes stay valid until the next ask or the application object goes; the asking
+  // module copies what it keeps and never frees them.
   virtual uint8* GetPreferenceFromModule(int32 fModuleID, int32* fLength);         // 2
   virtual ~COS_PreferenceProvide() {}
 
 private:
   COS_ZFKMain* mOwner;
+  COS_DisposeHandle mAnswered;   // the bytes of the last answer
 };
 
 // One loaded plug-in module.
@@ -107,6 +110,8 @@ public:
   virtual int32 GetAboutVideoID();
   virtual int16 HideUpdateButton();
   virtual HBITMAP LoadBitmapResource(int32 fID, const char* fType, int32 fFlags, int32 fArgument);
+  // For the type "BITMAP": a bitmap (HBITMAP) the caller owns and deletes; null when there is
+  // none. A handle, never a resource id.
   virtual HANDLE LoadResourceByName(const char* fName, const char* fType);
   virtual void DestroyMainWindow();                 // reserved hook; does nothing
   virtual int16 AddAboutInfo(COS_DlogItem_Uni* fList);
@@ -186,6 +191,9 @@ public:
   void SetLoaderArgument(intptr_t fArg) { mLoaderArg = fArg; }
 
 protected:
+  // Failed allocations on this thread before the object was made: a count above it when the
+  // preferences are read means the start ran short of memory (a name or folder may be wrong).
+  uint32 mFailuresBeforeStart;
   COS_ZFKMainLogWriter mLogWriter;
   COS_PreferenceProvide mPrefProvider;
   COS_PluginHostApplication mPluginHost;

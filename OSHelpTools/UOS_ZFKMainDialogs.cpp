@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UOS_Dlog.h"
+#include "UOS_DlogMgr.h"
 #include "UOS_ZFKMain.h"
 #include "UWinAppMain.h"
 
@@ -14,7 +15,8 @@ int16 COS_ZFKMain::ShowStartupErrors() {
 
 COS_DlogOwner* COS_ZFKMain::OpenDialogInWindow(HWND fParent, int32 fResID, int32 fOpenFlags, int32) {
   COS_Dlog* dlog = mDlogMgr.OpenDlog(fOpenFlags | 0x1000, fResID, (void*)fParent, nullptr);
-  return dlog ? static_cast<COS_DlogOwner*>(dlog) : nullptr;
+  // A dialog that has ended (a modal one) leaves nothing in the window to own.
+  return dlog && dlog != ZFK_DlogEnded() ? static_cast<COS_DlogOwner*>(dlog) : nullptr;
 }
 
 void COS_ZFKMain::Shutdown() {

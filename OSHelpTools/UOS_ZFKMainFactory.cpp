@@ -3,7 +3,7 @@
 #include <new>
 
 #include "IUNI_Handle.h"
-#include "IUNI_NodeTree.h"
+#include "UUNI_NodeTree.h"
 #include "IUNI_PicConvert.h"
 #include "IUNI_PointerList.h"
 #include "IUNI_Tools.h"
@@ -64,7 +64,7 @@ void* ZFK_NewBuiltInObject(COS_ZFKMain* fApp, int32 fType, bool& fBuiltIn) {
       IUNI_WString* text = Make<IUNI_WString>();
       return text ? static_cast<IUNI_WStringInterface*>(text) : nullptr;
     }
-    case kObjNodeTree: return MakePlain<IUNI_NodeTree>();
+    case kObjNodeTree: return static_cast<IUNI_NodeTree*>(MakePlain<CUNI_NodeTree>());
     case kObjTools: return MakePlain<IUNI_Tools>();
     case kObjLogWriter:
       if (fApp->WantsLogging()) return &fApp->GetLogWriter();

@@ -14,6 +14,16 @@
 
 namespace {
 
+// Whether a file could be made in the folder of a Windows file path.
+bool FolderWritable(const CString& fPath) {
+  const char* text = const_cast<CString&>(fPath).Get();
+  const char* slash = text ? strrchr(text, '\\') : nullptr;
+  if (!slash) return false;
+  CString folder;
+  folder.AppendBytes(text, (int32)(slash - text));
+  return ZFK_CanWriteFolder(folder.Get()) == 1;
+}
+
 // Set while a line is written: a line arriving meanwhile (from the file layer's own logging,
 // for instance) is dropped.
 int16 gWritingLine = 0;
@@ -57,6 +67,7 @@ COS_LogLayout gModuleLayout;
 
 COS_ZFKMainLogWriter::COS_ZFKMainLogWriter()
     : mLayout(&gModuleLayout), mTabSize(2), mDumpCount(0), mMode(0), mSourceMask(0), mActive(0), mClear(0),
+      mWriteFailed(0),
       mLogPath(kDefaultLogPath) {}
 
 COS_ZFKMainLogWriter::~COS_ZFKMainLogWriter() {
@@ -140,9 +151,11 @@ int16 COS_ZFKMainLogWriter::OpenLogFile(int16 fClear) {
     if (!err) err = mFile.SetFPos(mFile.GetEOF());
     if (err) {
       if (mFile.IsOpen()) mFile.Close();
+      if (!FolderWritable(path)) break;  // no other name there would fare better
       continue;
     }
     mActive = 1;
+    mWriteFailed = 0;
     WriteRaw("\r\n\r\n\r\n\r\n");
     WriteRaw(mLayout->Header());
     WriteRaw("\r\n");
@@ -152,18 +165,33 @@ int16 COS_ZFKMainLogWriter::OpenLogFile(int16 fClear) {
     return 0;
   }
   mActive = 0;
+  COS_ZFKMain* app = ZFK_GetMainApp();
+  if (app) app->ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err, "No log file could be opened at %s",
+                         mLogPath.Get());
   return err;
 }
 
 // The file layer logs its own calls: those lines are dropped while the writer writes.
-void COS_ZFKMainLogWriter::WriteRaw(const char* fText) {
+int16 COS_ZFKMainLogWriter::WriteRaw(const char* fText) {
   int32 count = (int32)strlen(fText);
-  if (count <= 0) return;
+  if (count <= 0) return 0;
   int16 before = gWritingLine;
   gWritingLine = 1;
-  mFile.Write(count, fText);
-  mFile.Flush();
+  int32 asked = count;
+  int16 err = mFile.Write(count, fText);
+  int16 flushed = mFile.Flush();
+  if (!err) err = flushed;
+  if (!err && count != asked) err = errIOError;
   gWritingLine = before;
+  if (err && !mWriteFailed) {
+    // Once: a full disk would otherwise report every line.
+    mWriteFailed = 1;
+    COS_ZFKMain* app = ZFK_GetMainApp();
+    if (app)
+      app->ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err, "The log file %s could not be written",
+                    mFile.GetPath());
+  }
+  return err;
 }
 
 void COS_ZFKMainLogWriter::WriteBanners() {
@@ -212,9 +240,9 @@ int16 COS_ZFKMainLogWriter::WriteLine(int32 fFlags, const char* fProcess, int32 
   mLayout->FormatLine(out, parts);
   if (fFlags & kLogEntry)
     for (int32 i = 0; i < mTabSize; ++i) mIndent.Append(" ");
-  WriteRaw(out.Get());
+  int16 err = WriteRaw(out.Get());
   gWritingLine = 0;
-  return 0;
+  return err;
 }
 
 void COS_ZFKMainLogWriter::Print(int32 fFlags, const char* fFile, int32 fLine, const char* fMethod,

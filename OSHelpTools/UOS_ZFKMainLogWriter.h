@@ -39,6 +39,8 @@ public:
   int16 ReadFlags(int32 fFlags);
   // Reads configuration text (already in memory) as ReadFlags does with the file's text.
   void ApplyConfig(CString& fText);
+  // Opens the configured file, or a numbered one beside it when that is held by another
+  // writer; a folder that cannot be written ends the search at the first name.
   int16 OpenLogFile(int16 fClear);
   void Print(int32 fFlags, const char* fFile, int32 fLine, const char* fMethod, const char* fFormat, ...);
   void Close();
@@ -49,7 +51,7 @@ public:
   const CString& GetLogPath() const { return mLogPath; }
 
 private:
-  void WriteRaw(const char* fText);
+  int16 WriteRaw(const char* fText);  // 0, or the write's error (reported the first time)
   void WriteBanners();
   CString DumpFileName(const char* fSuffix);
 
@@ -62,5 +64,6 @@ private:
   int32 mSourceMask;
   int16 mActive;
   int16 mClear;
+  int16 mWriteFailed;    // a failed write was reported; later ones are only answered
   CString mLogPath;      // the configured framework path
 };

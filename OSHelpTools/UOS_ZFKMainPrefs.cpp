@@ -4,9 +4,12 @@
 #include <new>
 #include <cstring>
 
+#include <windows.h>
+
 #include "UB_LLArray.h"
 #include "UZFKFormat.h"
 #include "UOS_FileSystem.h"
+#include "UOS_Handle.h"
 #include "UOS_ZFKMain.h"
 #include "UZFKGlobal.h"
 #include "UZFKLog.h"
@@ -28,11 +31,15 @@ CB_LLArray* ArrayOf(CB_LLItem* fItem) {
 // Entry items of the error list.
 enum { kErrFile = 200, kErrLine = 201, kErrOSErr = 202, kErrZFKErr = 203, kErrText = 204 };
 
+// Answers of a read that ran out of memory, or could not open the file at all.
+bool IsMemoryFailure(int16 fErr) { return fErr == errMemory || fErr == errNewFailed || fErr == errPointerNULL; }
+
 // A path beside fPath that does not exist yet, for keeping an unreadable preference file.
 bool MakeKeepName(const char* fPath, CString& fOut) {
   for (int32 n = 0; n < 1000; ++n) {
     fOut.Format(n == 0 ? "%s.damaged" : "%s.damaged%ld", fPath, (long)n);
-    if (GetFileAttributesA(fOut.Get()) == INVALID_FILE_ATTRIBUTES) return true;
+    if (fOut.GetLength() == 0) return false;  // the name could not be made
+    if (GetFileAttributesW(OS_LongPathW(fOut.Get()).c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   }
   return false;
 }
@@ -56,14 +63,29 @@ int16 COS_ZFKMain::ReadPrefFile() {
 
   CString path;
   GetPrefFilePath(path);
-  if (GetFileAttributesA(path.Get()) != INVALID_FILE_ATTRIBUTES) {
+  if (path.GetLength() == 0 || COS_Handle::CountFailedAllocations() != mFailuresBeforeStart) {
+    // No path, or perhaps a wrong one (from a name or folder that got no memory), could be
+    // made: that is no sign of a missing file, so nothing may be written over whatever file
+    // there is.
+    mPrefFileKept = 1;
+    return errMemory;
+  }
+  if (GetFileAttributesW(OS_LongPathW(path.Get()).c_str()) != INVALID_FILE_ATTRIBUTES) {
     int16 err = mPrefTree->ReadFromFile(path.Get());
+    if (IsMemoryFailure(err) || COS_Handle::CountFailedAllocations() != mFailuresBeforeStart) {
+      // The file may be whole: it was the memory that ran out (a reader may even have answered
+      // success with a part of the tree). It is neither copied nor written.
+      mPrefFileKept = 1;
+      ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err,
+               "The preference file %s could not be read; it is kept and will not be written", path.Get());
+      return errMemory;
+    }
     if (err) {
       // The file holds the user's settings but could not be read whole (damaged, locked):
       // keep a copy beside it before anything can replace it, and never write over it when
       // no copy could be made.
       CString keep;
-      if (MakeKeepName(path.Get(), keep) && CopyFileA(path.Get(), keep.Get(), TRUE)) {
+      if (MakeKeepName(path.Get(), keep) && CopyFileW(OS_LongPathW(path.Get()).c_str(), OS_LongPathW(keep.Get()).c_str(), TRUE)) {
         ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err,
                  "The preference file %s could not be read; it was kept as %s", path.Get(), keep.Get());
       } else {
@@ -79,7 +101,8 @@ int16 COS_ZFKMain::ReadPrefFile() {
 
 int16 COS_ZFKMain::ReadXTPref() {
   CMethodTrace trace("COS_ZFKMain::ReadXTPref", nullptr, nullptr, __FILE__, __LINE__);
-  ReadPrefFile();
+  // A load that failed leaves the defaults to work with and the file kept: it is answered.
+  int16 loaded = ReadPrefFile();
   bool complete = mPrefTree != nullptr;
   for (int32 id : kStandardChildren) {
     if (!complete) break;
@@ -93,13 +116,14 @@ int16 COS_ZFKMain::ReadXTPref() {
     return errPointerNULL;
   }
   PreferencesRead(0);
-  return 0;
+  return loaded;
 }
 
 int16 COS_ZFKMain::WritePrefFile() {
   if (!mPrefTree) return errPointerNULL;
   CString path;
   GetPrefFilePath(path);
+  if (path.GetLength() == 0) return errMemory;
   if (mPrefFileKept) {
     // Replacing the unreadable file would lose what it holds; say so instead.
     ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, -47,
@@ -126,7 +150,7 @@ int16 COS_ZFKMain::WriteXTPref() {
 
 uint8* COS_ZFKMain::WriteModulePreferences(int32* fLength) {
   if (fLength) *fLength = 0;
-  mPrefBlock.SetSize(0);
+  mPrefBlock.Dispose();
   if (!mPrefTree || !mPrefBlock.FromArray(mPrefTree) || mPrefBlock.GetSize() <= 0) return nullptr;
   if (fLength) *fLength = mPrefBlock.GetSize();
   return (uint8*)mPrefBlock.GetData();
@@ -161,13 +185,10 @@ uint8* COS_PreferenceProvide::GetPreferenceFromModule(int32 fModuleID, int32* fL
   if (fLength) *fLength = 0;
   CB_LLArray* plugins = mOwner ? mOwner->GetPrefChild(kPrefPlugins) : nullptr;
   CB_LLArray* entry = plugins ? plugins->GetOrAddCB_LLArray(fModuleID) : nullptr;
-  if (!entry) return nullptr;
-  COS_DisposeHandle block;
-  if (!entry->GetStreamHandle(0, block) || block.GetSize() <= 0) return nullptr;
-  uint8* bytes = new uint8[block.GetSize()];
-  memcpy(bytes, block.GetData(), block.GetSize());
-  if (fLength) *fLength = block.GetSize();
-  return bytes;
+  mAnswered.Dispose();
+  if (!entry || !entry->GetStreamHandle(0, mAnswered) || mAnswered.GetSize() <= 0) return nullptr;
+  if (fLength) *fLength = mAnswered.GetSize();
+  return static_cast<uint8*>(mAnswered.GetData());
 }
 
 // ---- the error list ----

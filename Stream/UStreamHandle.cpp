@@ -12,7 +12,9 @@ void CStreamHandle::Sync() {
 }
 
 void CStreamHandle::Trim() {
-  if (mExposed && mBlock.GetSize() != mSize) mBlock.SetSize(mSize);
+  // A block that cannot shrink keeps its slack behind the bytes in use; the stream's size
+  // stays what it was.
+  if (mExposed && mBlock.GetSize() != mSize && !mBlock.SetSize(mSize)) ZFK_TraceFailedAt(__FILE__, __LINE__);
 }
 
 int16 CStreamHandle::OpenRead(const char*) {

@@ -9,6 +9,7 @@
 #include "IWIN_DateTime.h"
 #include "IWIN_File.h"
 #include "IWIN_FileSystemItem.h"
+#include "UOS_SystemError.h"
 #include "UFile.h"
 #include "UFolderScan.h"
 #include "UOS_FileSystem.h"
@@ -156,7 +157,7 @@ int16 WriteBytesW(CWString& fPath, const void* fBytes, int32 fCount, bool fCheck
   if (!err) err = closed;
   if (!err && !MoveFileExW(OS_LongPathW(temporary).c_str(), OS_LongPathW(target).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    err = (int16)GetLastError();
+    err = OS_LastSystemErr();
   if (err) DeleteFileW(OS_LongPathW(temporary).c_str());
   return err;
 }

@@ -181,8 +181,7 @@ int16 COS_Dlog::CloseCancel() {
 template <class F> void COS_Dlog::RunEvent(int32 fKind, F fWork) {
   // The event counts as a call into the dialog, so a window destroyed meanwhile takes its
   // controller along only when the outermost call has returned.
-  COS_Dlog_W2K* window = mWindow;
-  window->EnterCall();
+  COS_DlogCall call(this);
   int32 savedKind = mEventKind;
   mEventKind = fKind;
   mEventDepth++;
@@ -194,7 +193,6 @@ template <class F> void COS_Dlog::RunEvent(int32 fKind, F fWork) {
   }
   mEventDepth--;
   mEventKind = savedKind;
-  if (window->LeaveCall()) delete this;
 }
 
 int16 COS_Dlog::ItemHit(int32 fItemID, int32 fValue) {

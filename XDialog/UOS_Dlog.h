@@ -32,6 +32,9 @@ enum {
   kDlogSmallFont = 0x4000
 };
 
+// The answer of WAPCloseRequest that keeps the dialog open.
+enum { kCloseRefused = 3 };
+
 // What a dialog shown in a host panel offers the host. Slot order is a binary contract.
 class COS_DlogOwner {
 public:
@@ -69,7 +72,7 @@ public:
   virtual void DlogResized(int32 fWidthDelta, int32 fHeightDelta, int32 fWidth, int32 fHeight);
   virtual void WAPUpdateEnabling();
   virtual void WAPChanged(int32 fKind, int32 fA, int32 fB);
-  virtual int32 WAPCloseRequest();                       // 1; 3 refuses
+  virtual int32 WAPCloseRequest();                       // 1; kCloseRefused keeps it open
   virtual void WAPClosed(int32 fResult);
   virtual void WAPTimer(int32 fTimerID);
   virtual void DlogDragFileW(int32 fItemID, CWString& fNames);  // calls WAPDragFileOW

@@ -7,6 +7,7 @@
 #include "UZFKObject.h"
 #include "UB_LLList.h"
 #include "UOS_DropTarget.h"
+#include "UOS_Handle.h"
 
 class COS_Dlog;
 class COS_Dlog_Paras;
@@ -108,6 +109,15 @@ public:
   int16 IsSmallFont();
 
 protected:
+  // Runs a store of the item's value into a tree: 0 when the tree took it (fStore answers 1)
+  // and no memory ran out on the way (a text read without memory is not the item's text);
+  // else errMemory.
+  template <class Store> static int16 StoreChecked(Store fStore) {
+    uint32 failures = COS_Handle::CountFailedAllocations();
+    int16 stored = fStore();
+    return stored && COS_Handle::CountFailedAllocations() == failures ? 0 : int16(errMemory);
+  }
+
   HWND mHwnd;
   WNDPROC mPrevWndProc;
   COS_DropTarget mDropTarget;

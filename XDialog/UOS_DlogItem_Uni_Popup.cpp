@@ -70,7 +70,6 @@ int16 COS_DlogItem_Uni_Popup::LoadValue(CB_LLArray* fTree, int32 fKey, int32 fDe
 
 int16 COS_DlogItem_Uni_Popup::StoreValue(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  fTree->SetInt32(fKey, GetEntryData(-1));
-  return 0;
+  return StoreChecked([&] { return fTree->SetInt32(fKey, GetEntryData(-1)); });
 }
 

@@ -2,6 +2,7 @@
 #include <ocidl.h>
 #include <wmp.h>
 #include "UOS_DlogItem_W2K_Ole.h"
+#include "UOS_SystemError.h"
 #include "UWinAppMain.h"
 
 namespace {
@@ -44,8 +45,6 @@ AxLibrary& Ax() {
   static AxLibrary library;
   return library;
 }
-
-int16 Answer(HRESULT fResult) { return SUCCEEDED(fResult) ? 0 : static_cast<int16>(fResult & 0xFFFF); }
 
 template <class T> void ReleaseAndClear(T*& fInterface) {
   if (fInterface) fInterface->Release();
@@ -194,12 +193,12 @@ int16 COS_DlogItem_W2K_Video::Open(const char* fPath, int32 fFlags) {
     mStopAtStart = 1;
     Play();
   }
-  return Answer(hr);
+  return OS_ErrFromHResult(hr);
 }
 
-int16 COS_DlogItem_W2K_Video::Play() { return mControls ? Answer(mControls->play()) : 0; }
-int16 COS_DlogItem_W2K_Video::Pause() { return mControls ? Answer(mControls->pause()) : 0; }
-int16 COS_DlogItem_W2K_Video::Stop() { return mControls ? Answer(mControls->stop()) : 0; }
+int16 COS_DlogItem_W2K_Video::Play() { return mControls ? OS_ErrFromHResult(mControls->play()) : 0; }
+int16 COS_DlogItem_W2K_Video::Pause() { return mControls ? OS_ErrFromHResult(mControls->pause()) : 0; }
+int16 COS_DlogItem_W2K_Video::Stop() { return mControls ? OS_ErrFromHResult(mControls->stop()) : 0; }
 
 IDispatch* COS_DlogItem_W2K_Video::GetEventSink() { return mSink; }
 

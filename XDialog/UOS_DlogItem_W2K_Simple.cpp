@@ -101,8 +101,7 @@ int16 COS_DlogItem_W2K_Btn::LoadInitialValue() {
     const char* name = props ? props->GetCStringText(kItemPropExtra) : "";
     COS_ZFKMain* main = ZFK_GetMainApp();
     if (main && name && *name) {
-      if (void* resource = main->LoadResourceByName(name, "BITMAP"))
-        SetPicture(static_cast<int32>(reinterpret_cast<intptr_t>(resource)));
+      SetBitmap(static_cast<HBITMAP>(main->LoadResourceByName(name, "BITMAP")));
     }
   }
   return 0;
@@ -253,8 +252,7 @@ int16 COS_DlogItem_W2K_Check::LoadValue(CB_LLArray* fTree, int32 fKey, int32 fDe
 
 int16 COS_DlogItem_W2K_Check::StoreValue(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  fTree->SetInt32(fKey, GetChecked());
-  return 0;
+  return StoreChecked([&] { return fTree->SetInt32(fKey, GetChecked()); });
 }
 
 // Edit field
@@ -363,18 +361,20 @@ int16 COS_DlogItem_W2K_Edit::LoadTextUTF8(CB_LLArray* fTree, int32 fKey, const c
 
 int16 COS_DlogItem_W2K_Edit::StoreValue(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  CString text;
-  GetText(text);
-  fTree->SetCString(fKey, text);
-  return 0;
+  return StoreChecked([&] {
+    CString text;
+    GetText(text);
+    return fTree->SetCString(fKey, text);
+  });
 }
 
 int16 COS_DlogItem_W2K_Edit::StoreTextUTF8(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  CString text;
-  GetTextUTF8(text);
-  fTree->SetCString(fKey, text);
-  return 0;
+  return StoreChecked([&] {
+    CString text;
+    GetTextUTF8(text);
+    return fTree->SetCString(fKey, text);
+  });
 }
 
 int32 COS_DlogItem_W2K_Edit::GetLong() {
@@ -385,8 +385,7 @@ int32 COS_DlogItem_W2K_Edit::GetLong() {
 
 int16 COS_DlogItem_W2K_Edit::StoreLong(CB_LLArray* fTree, int32 fKey) {
   if (!fTree) return errPointerNULL;
-  fTree->SetInt32(fKey, GetLong());
-  return 0;
+  return StoreChecked([&] { return fTree->SetInt32(fKey, GetLong()); });
 }
 
 // Static text
@@ -479,8 +478,12 @@ int16 COS_DlogItem_W2K_Picture::LoadInitialValue() {
   DescriptionText(this, name);
   COS_ZFKMain* main = ZFK_GetMainApp();
   if (main && !name.IsNil()) {
-    if (void* resource = main->LoadResourceByName(name.Get(), "BITMAP"))
-      SetPictureID(static_cast<int32>(reinterpret_cast<intptr_t>(resource)));
+    if (HBITMAP bitmap = static_cast<HBITMAP>(main->LoadResourceByName(name.Get(), "BITMAP"))) {
+      COS_Picture* picture = new (std::nothrow) COS_Picture("");
+      if (picture) picture->SetData(OS_DIBFromBitmap(bitmap, BI_RGB, 0, nullptr), 1);
+      DeleteObject(bitmap);   // the picture holds a copy
+      TakePicture(picture);
+    }
   }
   return 0;
 }

@@ -22,8 +22,9 @@ public:
   void SetPicture(int32 fResID) override;
   HMENU GetMenu() override { return mMenu; }
   void ShowMenu() override;
-  // Takes a bitmap for the owner-drawn face (the button owns it from then on).
+  // Takes a bitmap for the owner-drawn face (the button owns it from then on); null: none.
   void SetBitmap(HBITMAP fBitmap);
+  HBITMAP GetBitmap() const { return mBitmap; }
 
 private:
   void FreeBitmaps();

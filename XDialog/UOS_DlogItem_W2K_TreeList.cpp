@@ -21,19 +21,6 @@ const COLORREF kRowColourEven = RGB(250, 248, 244);
 const UINT kClickDelay = 200;
 const UINT kEditDelay = 500;
 
-// Counts a call into the dialog, so the dialog cannot be deleted under code of its list that
-// runs outside the dialog procedure (timers, editor loops); true when the dialog has to go now.
-class DialogCall {
-public:
-  explicit DialogCall(COS_Dlog* fDlog) : mWindow(fDlog ? fDlog->GetWindowObject() : nullptr) {
-    if (mWindow) mWindow->EnterCall();
-  }
-  bool Leave() { return mWindow && mWindow->LeaveCall(); }
-
-private:
-  COS_Dlog_W2K* mWindow;
-};
-
 }  // namespace
 
 COS_DlogItem_W2K_TreeList::COS_DlogItem_W2K_TreeList(COS_Dlog* fDlog, int32 fItemID)
@@ -543,7 +530,7 @@ void COS_DlogItem_W2K_TreeList::RunEditor(COS_TreeListNode* fRow, int32 fColumn,
   bool alive = true;
   mAlive = &alive;
   mEditRow = fRow;
-  DialogCall call(mDlog);
+  COS_DlogCall call(mDlog);   // the editor's loop runs outside the dialog procedure
   int16 changed = 0;
   if (fAction == 2) {
     cell.top -= 2;
@@ -572,10 +559,7 @@ void COS_DlogItem_W2K_TreeList::RunEditor(COS_TreeListNode* fRow, int32 fColumn,
     mEditRow = nullptr;
     mEditEndTick = GetTickCount64();
   }
-  if (call.Leave()) {
-    delete dlog;   // closed meanwhile: its items, this list among them, go with it
-    return;
-  }
+  if (call.End()) return;   // closed meanwhile: its items, this list among them, went with it
   if (alive && changed && dlog) dlog->DlogNotify(1, 0, 0);
 }
 

@@ -18,6 +18,11 @@ namespace {
 const int32 kMaxParams = 30;
 }
 
+COS_Dlog* ZFK_DlogEnded() {
+  static char ended;   // an address no controller can have
+  return reinterpret_cast<COS_Dlog*>(&ended);
+}
+
 COS_DlogMgr* ZFK_GetDlogMgr() {
   COS_ZFKMain* main = ZFK_GetMainApp();
   return main ? &main->GetDlogMgr() : nullptr;
@@ -124,7 +129,16 @@ COS_Dlog* COS_DlogMgr::OpenDlogV(COS_Dlog* fFather, int32 fOpenFlags, int32 fRes
     delete dlog;
     return nullptr;
   }
-  return dlog;   // for a modal dialog only a sign of success: it has ended and is gone
+  // A modal dialog has ended and is gone; a modeless one may have closed itself while it was
+  // made (it is then no longer in the list, which every controller leaves when deleted).
+  if ((fOpenFlags & kDlogModal) || !Contains(dlog)) return ZFK_DlogEnded();
+  return dlog;
+}
+
+bool COS_DlogMgr::Contains(COS_Dlog* fDlog) {
+  for (CB_LLItem* it = GetFirst(); it; it = it->GetNext())
+    if (it == fDlog) return true;
+  return false;
 }
 
 COS_Dlog* COS_DlogMgr::OpenDlog(int32 fOpenFlags, int32 fResID, ...) {
@@ -186,7 +200,7 @@ COS_Dlog* COS_DlogMgr::GetFrontDlog() {
 int16 COS_DlogMgr::CloseDlog(COS_Dlog* fDlog, int32 fResult) {
   if (!fDlog) return 0;
   if (fResult == 1) fResult = fDlog->WAPCloseRequest();
-  if (fResult == 3) return 29014;
+  if (fResult == kCloseRefused) return errUserCancelled;
   fDlog->WAPClosed(fResult);
   return fDlog->Close();
 }
@@ -195,7 +209,7 @@ int16 COS_DlogMgr::CloseAllDlogs(int32 fResult) {
   for (CB_LLItem* it = GetFirst(); it;) {
     COS_Dlog* d = static_cast<COS_Dlog*>(it);
     if (d->CloseWithAll() == 1) {
-      if (CloseDlog(d, fResult) == 29014) return 29014;
+      if (CloseDlog(d, fResult) == errUserCancelled) return errUserCancelled;
       it = GetFirst();
     } else {
       it = it->GetNext();

@@ -32,6 +32,9 @@ public:
   COS_Dlog* OpenDlogV(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, va_list fArgs,
                       COS_DlogItem_Uni* fParentItem);
   // The parameters are pointers and end with a null pointer (at most 30 are taken).
+  // Answers the open dialog's controller; null when it could not be opened; ZFK_DlogEnded()
+  // when it opened and has ended already: a modal dialog always has when OpenDlog returns
+  // (its controller is gone), a modeless one that closed itself while it was made.
   COS_Dlog* OpenDlog(int32 fOpenFlags, int32 fResID, ...);
   COS_Dlog* OpenChildDlog(COS_DlogItem_Uni* fParentItem, int32 fOpenFlags, int32 fResID, ...);
 
@@ -54,8 +57,14 @@ public:
   static COS_Dlog_Paras* MakeParams(va_list fArgs);
 
 private:
+  bool Contains(COS_Dlog* fDlog);  // whether the controller is in the list of open dialogs
+
   int32 mActivationCounter;
 };
+
+// What the dialog manager's open operations answer for a dialog that opened and has ended: a
+// sign of success that is no object (compare it; never call through it or delete it).
+COS_Dlog* ZFK_DlogEnded();
 
 // The dialog manager of the current application object; null when there is none.
 COS_DlogMgr* ZFK_GetDlogMgr();

@@ -15,6 +15,7 @@
 #include "UOS_DlogItem_W2K_Media.h"
 #include "UOS_DlogItem_W2K_Browser.h"
 #include "UOS_ZFKMain.h"
+#include "UOS_SystemError.h"
 #include "IOS_Application.h"
 #include "UB_LLArray.h"
 #include "UString.h"
@@ -29,6 +30,18 @@ const COLORREF kHostDark = RGB(143, 150, 164);
 const COLORREF kHostLight = RGB(232, 235, 240);
 const int32 kLocationRecords = -100;
 
+// Window styles of the dialog windows.
+const uint32 kFixedDialogStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+const uint32 kSizingDialogStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+// A page inside an item of its father: a child control with a border, no frame of its own.
+const uint32 kPageStyleCleared = WS_POPUP | WS_CHILD | WS_CLIPCHILDREN | WS_BORDER | WS_THICKFRAME | DS_CONTROL | DS_MODALFRAME;
+const uint32 kPageStyleSet = WS_CHILD | WS_CLIPCHILDREN | WS_BORDER | DS_CONTROL;
+const uint32 kMdiChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT;
+const uint32 kPanelStyle = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+// What a description without caption (style bit kDlogStyleNoCaption) takes away.
+const uint32 kNoCaptionCleared = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
+const int32 kDlogStyleNoCaption = 0x20;
+
 int32 gTimerCounter = 0;
 bool gClipChildren = true;
 
@@ -37,11 +50,6 @@ CB_LLArray* WindowLocations() {
   COS_ZFKMain* main = ZFK_GetMainApp();
   CB_LLArray* child = main ? main->GetWindowLocations() : nullptr;
   return child ? child->GetOrAddCB_LLArray(kLocationRecords) : nullptr;
-}
-
-int16 SystemError() {
-  DWORD e = GetLastError();
-  return e ? static_cast<int16>(e) : static_cast<int16>(29003);
 }
 
 }  // namespace
@@ -67,6 +75,18 @@ bool COS_Dlog_W2K::LeaveCall() {
   mNesting--;
   if (!mDestroyed || mNesting > 0) return false;
   if (mHwnd && IsWindow(mHwnd)) SetWindowLongPtrW(mHwnd, GWLP_USERDATA, 1);
+  return true;
+}
+
+COS_DlogCall::COS_DlogCall(COS_Dlog* fDlog) : mDlog(fDlog), mWindow(fDlog ? fDlog->GetWindowObject() : nullptr) {
+  if (mWindow) mWindow->EnterCall();
+}
+
+bool COS_DlogCall::End() {
+  COS_Dlog_W2K* window = mWindow;
+  mWindow = nullptr;
+  if (!window || !window->LeaveCall()) return false;
+  delete mDlog;
   return true;
 }
 
@@ -102,35 +122,42 @@ HWND COS_Dlog_W2K::ParentOfDialog() {
 
 int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fParentItem) {
   if (!mDlog) return errPointerNULL;
-  int32 flags = fOpenFlags | mDlog->mOpenFlags;
-  mDlog->mOpenFlags = flags;
-  IOS_Application* host = ZFK_GetHostApplication();
+  mDlog->mOpenFlags |= fOpenFlags;
+  int16 err = LoadDescription(fResID, fParentItem);
+  if (err) return err;
+  int16 noCaption = 0;
+  uint32 style = FrameStyle(noCaption);
+  HWND parent = ParentOfDialog();
+  err = ChooseParent(fParentItem, style, parent);
+  if (err) return err;
+  if (noCaption) style &= ~kNoCaptionCleared;
+  CString title;
+  mDlog->mDlogRes->GetDlogTitle(title, 1);
+  BuildTemplate(style, mMinWidth, mMinHeight, title.Get(), (OpenFlags() & kDlogSmallFont) ? 1 : 0);
+  return (OpenFlags() & kDlogModal) ? RunModal(parent) : CreateModeless(parent);
+}
 
-  int16 err = 0;
+int16 COS_Dlog_W2K::LoadDescription(int32 fResID, COS_DlogItem_Uni* fParentItem) {
+  int32 flags = OpenFlags();
   if (flags & (kDlogFromParamShowAll | kDlogFromParam)) {
     CB_LLArray* tree = mDlog->mDlogParam ? static_cast<CB_LLArray*>(mDlog->mDlogParam->Param(0)) : nullptr;
     if (!tree) {
       ZFK_ReportError(__FILE__, __LINE__, "ARRAY ITEM (%ld) NOT EXIST", 0L);
       return errPointerNULL;
     }
-    err = mDlog->LoadDescriptionFromParams(tree);
-  } else if (flags & kDlogFromFile) {
-    err = mDlog->LoadDescriptionFromFile(fResID);
-  } else if (flags & kDlogFromResource) {
-    err = mDlog->LoadXDLGResource(fResID);
-  } else if (flags & kDlogFromFileNoMenu) {
-    err = mDlog->LoadDescriptionFromFile(fResID);
-  } else if (fParentItem) {
-    err = mDlog->LoadXDLGResource(fResID);
-  } else {
-    return errNotImplemented;
+    return mDlog->LoadDescriptionFromParams(tree);
   }
-  if (err) return err;
-  COS_DlogRes* res = mDlog->mDlogRes;
+  if ((flags & kDlogFromFile) || ((flags & kDlogFromFileNoMenu) && !(flags & kDlogFromResource)))
+    return mDlog->LoadDescriptionFromFile(fResID);
+  if ((flags & kDlogFromResource) || fParentItem) return mDlog->LoadXDLGResource(fResID);
+  return errNotImplemented;
+}
 
+uint32 COS_Dlog_W2K::FrameStyle(int16& fNoCaption) {
+  COS_DlogRes* res = mDlog->mDlogRes;
   int32 small = 0, width = 0, height = 0, layout = 0, style = 0;
   res->GetDlogLong(kDlogPropSmallFont, small);
-  if (small == 1) mDlog->mOpenFlags = flags = flags | kDlogSmallFont;
+  if (small == 1) mDlog->mOpenFlags |= kDlogSmallFont;
   res->GetDlogLong(kDlogPropWidth, width);
   res->GetDlogLong(kDlogPropHeight, height);
   res->GetDlogLong(kDlogPropLayout, layout);
@@ -142,13 +169,16 @@ int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fPare
   mMinHeight = height;
   mMaxWidth = std::max(maxWidth, width);
   mMaxHeight = std::max(maxHeight, height);
-  uint32 winStyle = sizing ? 0x92CC0040u : 0x92C800C0u;
-  if (!gClipChildren) winStyle &= ~static_cast<uint32>(WS_CLIPCHILDREN);
+  fNoCaption = (style & kDlogStyleNoCaption) ? 1 : 0;
+  uint32 frame = sizing ? kSizingDialogStyle : kFixedDialogStyle;
+  return gClipChildren ? frame : frame & ~static_cast<uint32>(WS_CLIPCHILDREN);
+}
 
-  HWND parent = ParentOfDialog();
+int16 COS_Dlog_W2K::ChooseParent(COS_DlogItem_Uni* fParentItem, uint32& fStyle, HWND& fParent) {
+  int32 flags = OpenFlags();
   if (fParentItem) {
-    parent = fParentItem->GetWindow();
-    winStyle = (winStyle & 0x3D7BFB7Fu) | 0x42800400u;
+    fParent = fParentItem->GetWindow();
+    fStyle = (fStyle & ~kPageStyleCleared) | kPageStyleSet;
     if (mDlog->mFather && mDlog->mFather->mWindow) mHostColours = mDlog->mFather->mWindow->mHostColours;
   }
   if (flags & kDlogMdiChild) {
@@ -157,61 +187,57 @@ int16 COS_Dlog_W2K::Open(int32 fResID, int32 fOpenFlags, COS_DlogItem_Uni* fPare
                                            -1000, -1000, 1, 1, client, CWinAppMain::GetInstance(), 0)
                        : nullptr;
     if (!mMdiFrame) return errPointerNULL;
-    parent = mMdiFrame;
-    winStyle = 0x52000040u;
+    fParent = mMdiFrame;
+    fStyle = kMdiChildStyle;
   }
   if (flags & kDlogHostPanel) {
-    if (!host) return errPointerNULL;
-    if (flags & kDlogPanelWindowParam) {
-      void* window = mDlog->mDlogParam ? mDlog->mDlogParam->Param(0) : nullptr;
-      if (!window) {
-        ZFK_ReportError(__FILE__, __LINE__, "ARRAY ITEM (%ld) NOT EXIST", 0L);
-        return errPointerNULL;
-      }
-      parent = static_cast<HWND>(window);
-    } else {
-      parent = reinterpret_cast<HWND>(host->CreatePanel(flags, mDlog, 0));
-    }
-    if (!parent) return errPointerNULL;
-    winStyle = 0x50000040u;
+    fParent = PanelWindow();
+    if (!fParent) return errPointerNULL;
+    fStyle = kPanelStyle;
   }
-  if (style & 0x20) winStyle &= 0xFF33FF7Fu;
+  return 0;
+}
 
-  CString title;
-  res->GetDlogTitle(title, 1);
-  BuildTemplate(winStyle, width, height, title.Get(), (flags & kDlogSmallFont) ? 1 : 0);
+HWND COS_Dlog_W2K::PanelWindow() {
+  IOS_Application* host = ZFK_GetHostApplication();
+  if (!host) return nullptr;
+  if (!(OpenFlags() & kDlogPanelWindowParam)) return reinterpret_cast<HWND>(host->CreatePanel(OpenFlags(), mDlog, 0));
+  void* window = mDlog->mDlogParam ? mDlog->mDlogParam->Param(0) : nullptr;
+  if (!window) ZFK_ReportError(__FILE__, __LINE__, "ARRAY ITEM (%ld) NOT EXIST", 0L);
+  return static_cast<HWND>(window);
+}
+
+int16 COS_Dlog_W2K::RunModal(HWND fParent) {
+  IOS_Application* host = ZFK_GetHostApplication();
+  HWND foreground = GetForegroundWindow();
+  HWND owner = (fParent && IsWindowVisible(fParent)) ? fParent : foreground;
+  if (host) host->SetModalState(1);
+  std::vector<HWND> disabled;
+  for (HWND w = owner ? ::GetWindow(owner, GW_HWNDPREV) : nullptr; w && ::GetWindow(w, GW_OWNER) == owner;
+       w = ::GetWindow(w, GW_HWNDPREV)) {
+    if (IsWindowEnabled(w)) {
+      EnableWindow(w, FALSE);
+      disabled.push_back(w);
+    }
+  }
   const DLGTEMPLATE* tmpl = reinterpret_cast<const DLGTEMPLATE*>(mTemplate.data());
+  INT_PTR r = DialogBoxIndirectParamW(CWinAppMain::GetInstance(), tmpl, owner, DlogProc, 0);
+  ZFKErr sysErr = (r == -1) ? OS_LastSystemErr() : 0;
+  // The dialog has ended: its controller and this window object are gone when it was made.
+  for (HWND w : disabled)
+    if (IsWindow(w)) EnableWindow(w, TRUE);
+  if (host) host->SetModalState(0);
+  if (foreground && IsWindow(foreground)) SetFocus(foreground);
+  return sysErr;
+}
 
-  if (flags & kDlogModal) {
-    HWND foreground = GetForegroundWindow();
-    HWND owner = (parent && IsWindowVisible(parent)) ? parent : foreground;
-    if (host) host->SetModalState(1);
-    std::vector<HWND> disabled;
-    for (HWND w = owner ? ::GetWindow(owner, GW_HWNDPREV) : nullptr;
-         w && ::GetWindow(w, GW_OWNER) == owner; w = ::GetWindow(w, GW_HWNDPREV)) {
-      if (IsWindowEnabled(w)) {
-        EnableWindow(w, FALSE);
-        disabled.push_back(w);
-      }
-    }
-    INT_PTR r = DialogBoxIndirectParamW(CWinAppMain::GetInstance(), tmpl, owner, DlogProc, 0);
-    DWORD sysErr = (r == -1) ? GetLastError() : 0;
-    // The dialog has ended: its controller and this window object are gone when it was made.
-    for (HWND w : disabled)
-      if (IsWindow(w)) EnableWindow(w, TRUE);
-    if (host) host->SetModalState(0);
-    if (foreground && IsWindow(foreground)) SetFocus(foreground);
-    return r == -1 ? static_cast<int16>(sysErr ? sysErr : 29003) : 0;
-  }
-
-  EnterCall();
-  HWND made = CreateDialogIndirectParamW(CWinAppMain::GetInstance(), tmpl, parent, DlogProc, 0);
-  DWORD sysErr = made ? 0 : GetLastError();
-  if (LeaveCall()) {   // the dialog closed itself while it was being made
-    delete mDlog;
-    return 0;
-  }
-  if (!made) return static_cast<int16>(sysErr ? sysErr : 29003);
+int16 COS_Dlog_W2K::CreateModeless(HWND fParent) {
+  const DLGTEMPLATE* tmpl = reinterpret_cast<const DLGTEMPLATE*>(mTemplate.data());
+  COS_DlogCall call(mDlog);
+  HWND made = CreateDialogIndirectParamW(CWinAppMain::GetInstance(), tmpl, fParent, DlogProc, 0);
+  ZFKErr sysErr = made ? 0 : OS_LastSystemErr();
+  if (call.End()) return 0;   // the dialog closed itself while it was being made
+  if (!made) return sysErr;
   if (made != mHwnd) {
     ZFK_ReportError(__FILE__, __LINE__, "CDLOG HOLDS WRONG HWND");
     return 29006;
@@ -236,7 +262,7 @@ int16 COS_Dlog_W2K::Close() {
   HWND window = mHwnd, frame = mMdiFrame;  // this object may be gone after DestroyWindow
   if (!window) return errPointerNULL;
   EndDialog(window, 0);
-  if (!::DestroyWindow(window)) return SystemError();
+  if (!::DestroyWindow(window)) return OS_LastSystemErr();
   if (frame) ::DestroyWindow(frame);
   return 0;
 }
@@ -327,7 +353,7 @@ int16 COS_Dlog_W2K::Resize(int32 fHeight, int32 fWidth) {
   BOOL ok = SetWindowPos(frame, nullptr, 0, 0, fWidth + fw, fHeight + fh,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   mInResize = 0;
-  return ok ? 0 : SystemError();
+  return ok ? 0 : OS_LastSystemErr();
 }
 
 int16 COS_Dlog_W2K::StartTimer(int32 fPeriod, int32 fTimerID) {
@@ -338,15 +364,15 @@ int16 COS_Dlog_W2K::StartTimer(int32 fPeriod, int32 fTimerID) {
 }
 
 int16 COS_Dlog_W2K::StopTimer(int16 fTimerID) {
-  return KillTimer(mHwnd, static_cast<UINT_PTR>(fTimerID)) ? 0 : SystemError();
+  return KillTimer(mHwnd, static_cast<UINT_PTR>(fTimerID)) ? 0 : OS_LastSystemErr();
 }
 
 int16 COS_Dlog_W2K::SetTitle(const char* fTitle) {
-  return SetWindowTextA(GetFrameWindow(), fTitle ? fTitle : "") ? 0 : SystemError();
+  return SetWindowTextA(GetFrameWindow(), fTitle ? fTitle : "") ? 0 : OS_LastSystemErr();
 }
 
 int16 COS_Dlog_W2K::SetTitleW(CWString& fTitle) {
-  return SetWindowTextW(GetFrameWindow(), fTitle.Get()) ? 0 : SystemError();
+  return SetWindowTextW(GetFrameWindow(), fTitle.Get()) ? 0 : OS_LastSystemErr();
 }
 
 int16 COS_Dlog_W2K::GetTitle(CString& fTitle) {
@@ -431,13 +457,13 @@ COS_DlogItem_Uni* COS_Dlog_W2K::CreateItem(COS_Dlog* fDlog, int32 fType, int32 f
 int16 COS_Dlog_W2K::DestroyItem(COS_DlogItem_Uni* fItem) {
   if (!fItem) return errPointerNULL;
   HWND window = fItem->GetWindow();
-  int16 err = (window && !::DestroyWindow(window)) ? SystemError() : 0;
+  int16 err = (window && !::DestroyWindow(window)) ? OS_LastSystemErr() : 0;
   delete fItem;
   return err;
 }
 
 int32 COS_Dlog_W2K::DestroyWindow(int32) {
-  return mHwnd && ::DestroyWindow(mHwnd) ? 0 : SystemError();
+  return mHwnd && ::DestroyWindow(mHwnd) ? 0 : OS_LastSystemErr();
 }
 
 int16 COS_Dlog_W2K::CenterOnParent(int32) {
@@ -458,7 +484,7 @@ int16 COS_Dlog_W2K::CreateFont() {
   if (mFont) DeleteObject(mFont);
   mFont = ::CreateFontA(24, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
-  return mFont ? 0 : SystemError();
+  return mFont ? 0 : OS_LastSystemErr();
 }
 
 int16 COS_Dlog_W2K::CreateItemsFromDescription() {
@@ -546,11 +572,8 @@ INT_PTR CALLBACK COS_Dlog_W2K::DlogProc(HWND fWindow, UINT fMessage, WPARAM fWPa
     dlog->mWindow->mHwnd = fWindow;
     SetWindowLongPtrW(fWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dlog));
   }
-  COS_Dlog_W2K* self = dlog->mWindow;
-  self->EnterCall();
-  INT_PTR result = self->HandleMessage(fMessage, fWParam, fLParam);
-  if (self->LeaveCall()) delete dlog;
-  return result;
+  COS_DlogCall call(dlog);
+  return dlog->mWindow->HandleMessage(fMessage, fWParam, fLParam);
 }
 
 void COS_Dlog_W2K::InitDialog() {
@@ -664,62 +687,24 @@ INT_PTR COS_Dlog_W2K::HandleMessage(UINT fMessage, WPARAM fWParam, LPARAM fLPara
     case WM_INITDIALOG:
       InitDialog();
       return 1;
-    case WM_DESTROY: {
-      if (WantsWindowLocation()) StoreWindowLocation();
-      mDestroyed = 1;
-      for (CB_LLItem* it = dlog->mItems.GetFirst(); it; it = it->GetNext()) static_cast<COS_DlogItem_Uni*>(it)->Destroy();
-      IOS_Application* host = ZFK_GetHostApplication();
-      if ((OpenFlags() & kDlogHostPanel) && host && host->GetHostKind() == 3) host->DetachPanel(mResID, 0);
+    case WM_DESTROY:
+      OnDestroy();
       return 0;
-    }
-    case WM_SIZE: {
-      int32 w = LOWORD(fLParam), h = HIWORD(fLParam);
-      if (!mInResize && !(OpenFlags() & kDlogFromParamShowAll)) {
-        dlog->DlogResized(w - mLastWidth, h - mLastHeight, w, h);
-        Redraw();
-        UpdateWindow(mHwnd);
-      }
-      mLastWidth = w;
-      mLastHeight = h;
+    case WM_SIZE:
+      OnSize(LOWORD(fLParam), HIWORD(fLParam));
       return 0;
-    }
     case WM_ACTIVATE:
       if (LOWORD(fWParam) == WA_ACTIVE || LOWORD(fWParam) == WA_CLICKACTIVE)
         if (COS_DlogMgr* mgr = ZFK_GetDlogMgr()) mgr->StampDlog(dlog);
       return 0;
-    case WM_SETFOCUS:
-    case WM_ACTIVATEAPP:
-    case WM_SETCURSOR:
+    case WM_CLOSE:
+      OnClose();
       return 0;
-    case WM_CLOSE: {
-      mClosePending = 1;
-      int32 r = dlog->WAPCloseRequest();
-      if (r != 3) {
-        dlog->WAPClosed(r);
-        EndDialog(mHwnd, 0);
-        ::DestroyWindow(mHwnd);
-      }
+    case WM_GETMINMAXINFO:
+      OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(fLParam));
       return 0;
-    }
-    case WM_GETMINMAXINFO: {
-      int32 minH = mMinHeight, maxH = mMaxHeight, minW = mMinWidth, maxW = mMaxWidth;
-      dlog->WAPGetMinMaxSize(minH, maxH, minW, maxW);
-      MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(fLParam);
-      info->ptMinTrackSize.x = minW + mFrameWidth;
-      info->ptMinTrackSize.y = minH + mFrameHeight;
-      info->ptMaxTrackSize.x = std::max(maxW, minW) + mFrameWidth;
-      info->ptMaxTrackSize.y = std::max(maxH, minH) + mFrameHeight;
-      return 0;
-    }
-    case WM_DRAWITEM: {
-      const DRAWITEMSTRUCT* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(fLParam);
-      if (COS_DlogItem_Uni* item = dlog->FindItem(static_cast<int32>(fWParam))) {
-        LRESULT r = item->ParentMessage(mHwnd, fMessage, fWParam, fLParam);
-        SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
-        return 1;
-      }
-      return ::SendMessageW(draw->hwndItem, fMessage, fWParam, fLParam);
-    }
+    case WM_DRAWITEM:
+      return OnDrawItem(fWParam, fLParam);
     case WM_MEASUREITEM:
       reinterpret_cast<MEASUREITEMSTRUCT*>(fLParam)->itemHeight = 20;
       return 1;
@@ -744,44 +729,105 @@ INT_PTR COS_Dlog_W2K::HandleMessage(UINT fMessage, WPARAM fWParam, LPARAM fLPara
       dlog->DlogNotify(0, 0, 0);
       return 0;
     case WM_CTLCOLOREDIT:
-      if (!mHostColours) return 0;
-      SetBkColor(reinterpret_cast<HDC>(fWParam), kHostLight);
-      return reinterpret_cast<INT_PTR>(mLightBrush);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
-      return mHostColours ? reinterpret_cast<INT_PTR>(mDarkBrush) : 0;
     case WM_CTLCOLORSTATIC:
-      if (!mHostColours) return 0;
-      SetBkColor(reinterpret_cast<HDC>(fWParam), kHostDark);
-      return reinterpret_cast<INT_PTR>(mDarkBrush);
+      return OnColour(fMessage, reinterpret_cast<HDC>(fWParam));
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK: {
-      int32 mods = ((fWParam & MK_SHIFT) ? 1 : 0) | ((fWParam & MK_CONTROL) ? 4 : 0);
-      int32 v = static_cast<int16>(HIWORD(fLParam)), h = static_cast<int16>(LOWORD(fLParam));
-      if (fMessage == WM_MOUSEMOVE) dlog->WAPMouseMove(mods, v, h);
-      else if (fMessage == WM_LBUTTONDOWN) {
-        dlog->WAPMouseDown(mods, v, h);
-        dlog->DlogRefresh();
-      } else if (fMessage == WM_LBUTTONUP) dlog->WAPMouseUp(mods, v, h);
-      else dlog->WAPDoubleClick(mods, v, h);
+    case WM_LBUTTONDBLCLK:
+      OnMouse(fMessage, fWParam, fLParam);
       return 0;
-    }
     case WM_KEYDOWN:
       dlog->DlogRefresh();
       return 0;
-    case kDefaultButtonMessage: {
-      HWND button = GetDlgItem(mHwnd, mDefaultButton);
-      LRESULT def = ::SendMessageW(mHwnd, DM_GETDEFID, 0, 0);
-      int32 current = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : -1;
-      if (button && current != mDefaultButton) {
-        ::SendMessageW(mHwnd, DM_SETDEFID, static_cast<WPARAM>(mDefaultButton), 0);
-        ::SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-      }
+    case kDefaultButtonMessage:
+      OnDefaultButton();
       return 0;
-    }
-    default:
+    default:   // WM_SETFOCUS, WM_ACTIVATEAPP, WM_SETCURSOR and the rest: the system's handling
       return 0;
+  }
+}
+
+void COS_Dlog_W2K::OnDestroy() {
+  if (WantsWindowLocation()) StoreWindowLocation();
+  mDestroyed = 1;
+  for (CB_LLItem* it = mDlog->mItems.GetFirst(); it; it = it->GetNext()) static_cast<COS_DlogItem_Uni*>(it)->Destroy();
+  IOS_Application* host = ZFK_GetHostApplication();
+  if ((OpenFlags() & kDlogHostPanel) && host && host->GetHostKind() == 3) host->DetachPanel(mResID, 0);
+}
+
+void COS_Dlog_W2K::OnSize(int32 fWidth, int32 fHeight) {
+  if (!mInResize && !(OpenFlags() & kDlogFromParamShowAll)) {
+    mDlog->DlogResized(fWidth - mLastWidth, fHeight - mLastHeight, fWidth, fHeight);
+    Redraw();
+    UpdateWindow(mHwnd);
+  }
+  mLastWidth = fWidth;
+  mLastHeight = fHeight;
+}
+
+void COS_Dlog_W2K::OnClose() {
+  mClosePending = 1;
+  int32 r = mDlog->WAPCloseRequest();
+  if (r == kCloseRefused) return;
+  mDlog->WAPClosed(r);
+  EndDialog(mHwnd, 0);
+  ::DestroyWindow(mHwnd);
+}
+
+void COS_Dlog_W2K::OnMinMaxInfo(MINMAXINFO* fInfo) {
+  int32 minH = mMinHeight, maxH = mMaxHeight, minW = mMinWidth, maxW = mMaxWidth;
+  mDlog->WAPGetMinMaxSize(minH, maxH, minW, maxW);
+  fInfo->ptMinTrackSize.x = minW + mFrameWidth;
+  fInfo->ptMinTrackSize.y = minH + mFrameHeight;
+  fInfo->ptMaxTrackSize.x = std::max(maxW, minW) + mFrameWidth;
+  fInfo->ptMaxTrackSize.y = std::max(maxH, minH) + mFrameHeight;
+}
+
+INT_PTR COS_Dlog_W2K::OnDrawItem(WPARAM fWParam, LPARAM fLParam) {
+  const DRAWITEMSTRUCT* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(fLParam);
+  if (COS_DlogItem_Uni* item = mDlog->FindItem(static_cast<int32>(fWParam))) {
+    LRESULT r = item->ParentMessage(mHwnd, WM_DRAWITEM, fWParam, fLParam);
+    SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
+    return 1;
+  }
+  return ::SendMessageW(draw->hwndItem, WM_DRAWITEM, fWParam, fLParam);
+}
+
+// The host's colours: edit fields light, the dialog, its buttons and texts dark.
+INT_PTR COS_Dlog_W2K::OnColour(UINT fMessage, HDC fDC) {
+  if (!mHostColours) return 0;
+  if (fMessage == WM_CTLCOLOREDIT) {
+    SetBkColor(fDC, kHostLight);
+    return reinterpret_cast<INT_PTR>(mLightBrush);
+  }
+  if (fMessage == WM_CTLCOLORSTATIC) SetBkColor(fDC, kHostDark);
+  return reinterpret_cast<INT_PTR>(mDarkBrush);
+}
+
+void COS_Dlog_W2K::OnMouse(UINT fMessage, WPARAM fWParam, LPARAM fLParam) {
+  int32 mods = ((fWParam & MK_SHIFT) ? 1 : 0) | ((fWParam & MK_CONTROL) ? 4 : 0);
+  int32 v = static_cast<int16>(HIWORD(fLParam)), h = static_cast<int16>(LOWORD(fLParam));
+  if (fMessage == WM_MOUSEMOVE) {
+    mDlog->WAPMouseMove(mods, v, h);
+  } else if (fMessage == WM_LBUTTONDOWN) {
+    mDlog->WAPMouseDown(mods, v, h);
+    mDlog->DlogRefresh();
+  } else if (fMessage == WM_LBUTTONUP) {
+    mDlog->WAPMouseUp(mods, v, h);
+  } else {
+    mDlog->WAPDoubleClick(mods, v, h);
+  }
+}
+
+void COS_Dlog_W2K::OnDefaultButton() {
+  HWND button = GetDlgItem(mHwnd, mDefaultButton);
+  LRESULT def = ::SendMessageW(mHwnd, DM_GETDEFID, 0, 0);
+  int32 current = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : -1;
+  if (button && current != mDefaultButton) {
+    ::SendMessageW(mHwnd, DM_SETDEFID, static_cast<WPARAM>(mDefaultButton), 0);
+    ::SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
   }
 }

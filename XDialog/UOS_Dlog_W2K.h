@@ -10,6 +10,7 @@
 
 class COS_Dlog_W2K : public COS_Dlog_Uni {
   friend class COS_Dlog;
+  friend class COS_DlogCall;
 public:
   COS_Dlog_W2K(int32 fResID, COS_Dlog* fDlog);
   virtual ~COS_Dlog_W2K();
@@ -59,11 +60,6 @@ public:
   // Builds the in-memory template (style, size, title of any length, font) into mTemplate.
   void BuildTemplate(uint32 fStyle, int32 fWidth, int32 fHeight, const char* fTitle, int16 fSmallFont);
 
-  void EnterCall() { mNesting++; }
-  // Ends a call into the dialog; true when it was the last one after WM_DESTROY: the
-  // controller is to be deleted now (and the window's user data marks it finished).
-  bool LeaveCall();
-
   // Whether dialog windows and their tab items clip their children (the default). The
   // installer's framework revision turns it off for all of its dialogs.
   static void SetClipChildren(bool fOn);
@@ -72,11 +68,34 @@ public:
   static INT_PTR CALLBACK DlogProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
 
 private:
+  void EnterCall() { mNesting++; }
+  // Ends a call into the dialog; true when it was the last one after WM_DESTROY: the
+  // controller is to be deleted now (and the window's user data marks it finished).
+  bool LeaveCall();
+
+  // The steps of Open: the description, the window style of the frame (and the sizes it
+  // allows), the parent window with the style it asks for, then the modal or modeless window.
+  int16 LoadDescription(int32 fResID, COS_DlogItem_Uni* fParentItem);
+  uint32 FrameStyle(int16& fNoCaption);
+  int16 ChooseParent(COS_DlogItem_Uni* fParentItem, uint32& fStyle, HWND& fParent);
+  HWND PanelWindow();  // the host panel the dialog lives in; null when there is none
+  int16 RunModal(HWND fParent);
+  int16 CreateModeless(HWND fParent);
+
   int16 WantsWindowLocation();
   void GetFrameSize(HWND fWindow, int32& fWidth, int32& fHeight);
   void StoreWindowLocation();
   void RememberWindowLocation();
+  // One handler per message family.
   INT_PTR HandleMessage(UINT fMessage, WPARAM fWParam, LPARAM fLParam);
+  void OnDestroy();
+  void OnSize(int32 fWidth, int32 fHeight);
+  void OnClose();
+  void OnMinMaxInfo(MINMAXINFO* fInfo);
+  INT_PTR OnDrawItem(WPARAM fWParam, LPARAM fLParam);
+  INT_PTR OnColour(UINT fMessage, HDC fDC);
+  void OnMouse(UINT fMessage, WPARAM fWParam, LPARAM fLParam);
+  void OnDefaultButton();
   void InitDialog();
   void HandleCommand(WPARAM fWParam, LPARAM fLParam);
   INT_PTR HandleNotify(WPARAM fWParam, NMHDR* fHeader);
@@ -104,4 +123,22 @@ private:
   int16 mHostColours;
   int16 mInResize;
   int16 mInTick;
+};
+
+// One call into a dialog from outside its own code: a message, an event, a drop, a list's
+// loop. A dialog whose window is destroyed during calls is deleted when the outermost call
+// ends, never under code that still runs in it. End (or the end of the scope) ends the call
+// and answers whether the controller was deleted: then nothing of the dialog may be touched.
+class COS_DlogCall {
+public:
+  explicit COS_DlogCall(COS_Dlog* fDlog);  // a dialog without window object: nothing is counted
+  ~COS_DlogCall() { End(); }
+  COS_DlogCall(const COS_DlogCall&) = delete;
+  COS_DlogCall& operator=(const COS_DlogCall&) = delete;
+
+  bool End();
+
+private:
+  COS_Dlog* mDlog;
+  COS_Dlog_W2K* mWindow;  // null once ended
 };

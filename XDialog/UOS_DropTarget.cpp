@@ -119,13 +119,11 @@ void COS_DropTarget::TakeNames(HDROP fDrop) {
   }
   joined.push_back(L'\0');
   COS_Dlog* dlog = mOwner->GetDlog();
-  COS_Dlog_W2K* window = dlog ? dlog->GetWindowObject() : nullptr;
-  if (!window) return;
+  if (!dlog || !dlog->GetWindowObject()) return;
   int32 id = mOwner->GetItemID();
   CWString names(joined.data());
   CString ansi(names.GetAnsi());
-  window->EnterCall();   // a hook that closes the dialog deletes it only after both hooks ran
+  COS_DlogCall call(dlog);   // a hook that closes the dialog deletes it only after both hooks ran
   dlog->DlogDragFileW(id, names);
   dlog->DlogDragFile(id, ansi);
-  if (window->LeaveCall()) delete dlog;
 }

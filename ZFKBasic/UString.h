@@ -58,7 +58,8 @@ public:
   virtual void Release();
   virtual void SetEncoding(int32 fCode);
   virtual int32 GetEncoding();
-  virtual ZFKErr SetSize(int32 fLength);
+  // 0 on success, else a code: the opposite convention of COS_Handle::SetSize (1 on success).
+  [[nodiscard]] virtual ZFKErr SetSize(int32 fLength);
   virtual int32 GetBufferSize();
   virtual int32 GetLength();
   virtual int32 GetLastIndex();

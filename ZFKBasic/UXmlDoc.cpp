@@ -94,8 +94,7 @@ void RemoveTag(CString& text, const char* tag) {
   int32 from = static_cast<int32>(at - lower.Get());
   int32 length = lowerTag.GetLength();
   CString rest(text.Get() + from + length);
-  text.SetSize(from);
-  text.Append(rest.Get());
+  if (text.SetSize(from) == 0) text.Append(rest.Get());   // cut as a whole, or not at all
 }
 }  // namespace
 

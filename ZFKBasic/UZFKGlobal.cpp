@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UOS_HelpTools.h"
+#include "UOS_SystemError.h"
 #include "UString.h"
 #include "UWinAppMain.h"
 #include "UStringTools.h"
@@ -126,7 +127,7 @@ int16 ZFK_GetFileVersionInfo(const char* fPath, CString* fDescription, CString* 
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT len = 0;
   if (!VerQueryValueA(info.bytes.data(), "\\", (void**)&fixed, &len) || !fixed)
-    return (int16)(GetLastError() ? GetLastError() : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return OS_LastSystemErr();
   if (fMajor) *fMajor = (int16)HIWORD(fixed->dwProductVersionMS);
   if (fMinor) *fMinor = (int16)LOWORD(fixed->dwProductVersionMS);
   if (fPatch) *fPatch = (int16)HIWORD(fixed->dwProductVersionLS);
@@ -135,18 +136,18 @@ int16 ZFK_GetFileVersionInfo(const char* fPath, CString* fDescription, CString* 
   WORD* translation = nullptr;
   if (!VerQueryValueA(info.bytes.data(), "\\VarFileInfo\\Translation", (void**)&translation, &len) ||
       !translation || len < 4)
-    return (int16)(GetLastError() ? GetLastError() : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return OS_LastSystemErr();
   char key[96];
   if (fDescription) {
     snprintf(key, sizeof key, "\\StringFileInfo\\%04X%04X\\FileDescription", translation[0], translation[1]);
     const char* text = info.Text(key);
-    if (!text) return (int16)(GetLastError() ? GetLastError() : ERROR_RESOURCE_NAME_NOT_FOUND);
+    if (!text) return OS_LastSystemErr();
     fDescription->Assign(text);
   }
   if (fVersion) {
     snprintf(key, sizeof key, "\\StringFileInfo\\%04X%04X\\FileVersion", translation[0], translation[1]);
     const char* text = info.Text(key);
-    if (!text) return (int16)(GetLastError() ? GetLastError() : ERROR_RESOURCE_NAME_NOT_FOUND);
+    if (!text) return OS_LastSystemErr();
     fVersion->Assign(text);
   }
   return 0;

@@ -17,5 +17,8 @@ typedef uint64_t uint64;
 typedef wchar_t uchar16;
 static_assert(sizeof(uchar16) == 2, "UTF-16 code units are 16 bits");
 
-// A framework result code: 0 success, Mac OS-style negative codes, framework codes from 29000.
+// What an operation answers, readable from its signature (both are int16 underneath). ZFKErr
+// is a result code: 0 success, Mac OS-style negative codes, framework codes from 29000. ZFKOk
+// is 1 for success and 0 for failure.
 typedef int16 ZFKErr;
+typedef int16 ZFKOk;

@@ -7,6 +7,7 @@
 #include "IUNI_PointerList.h"
 #include "TestFiles.h"
 #include "TestHost.h"
+#include "TestMemory.h"
 #include "UB_LLArray.h"
 #include "UOS_MenuWrap.h"
 #include "UOS_ObjectTypes.h"
@@ -211,6 +212,75 @@ TEST_F(AppMainTest, UnreadablePreferenceFileIsKept) {
   EXPECT_EQ(back.ReadFromFile(path.c_str()), 0);
 }
 
+// Regression: loading the preferences while one allocation failed crashed (a string without
+// memory read as a path) and could leak; a load that lost values to a failed allocation then
+// let the next write replace the user's file with the defaults. Every failure point in turn:
+// the load answers an error or the whole tree, and the file stays byte for byte unless a whole
+// tree is written over it.
+TEST_F(AppMainTest, LoadingWhileAnAllocationFailsNeverLosesTheFile) {
+  std::string path = mDir.File("ZfkUnitApp.prf");
+  CB_LLArray tree;
+  CB_LLArray* settings = tree.AddCB_LLArray(kPrefToolSettings, 0);
+  settings->SetInt32(3, 1234);
+  settings->SetCStringText(4, "a settings set worth keeping");
+  settings->AddCB_LLArray(5, 0)->SetInt32(6, 77);
+  ASSERT_EQ(tree.WriteToFile(path.c_str(), 1), 0);
+  const std::vector<unsigned char> original = TestReadFile(path);
+  auto whole = [](CB_LLArray* fSettings) {
+    CB_LLArray* nested = fSettings ? fSettings->GetCB_LLArray(5) : nullptr;
+    return fSettings && fSettings->GetValue<int32>(3, 0) == 1234 &&
+           std::string(fSettings->GetCStringText(4)) == "a settings set worth keeping" && nested &&
+           nested->GetValue<int32>(6, 0) == 77;
+  };
+  DestroyUnitApp(mApp);
+  mApp = nullptr;
+  for (int nth = 1;; ++nth) {
+    ASSERT_LT(nth, 5000) << "the load never finished";
+    bool failed;
+    long live;
+    {
+      TestFailingNthAllocation failing(nth);  // only the n-th fails: the write after the load has memory
+      CUnitApp* app = new CUnitApp();
+      app->SetFolders(mDir.Path().c_str(), mDir.Path().c_str(), mDir.Path().c_str());
+      app->AddHostApplication(&mHost);
+      if (app->ReadXTPref() == 0) {
+        EXPECT_TRUE(whole(app->GetPrefChild(kPrefToolSettings))) << "part of a tree when request " << nth << " failed";
+      }
+      (void)app->WriteXTPref();
+      DestroyUnitApp(app);
+      failed = failing.Failed();
+      live = failing.LiveBlocks();
+    }
+    EXPECT_EQ(live, 0) << "leak when request " << nth << " failed";
+    CB_LLArray back;
+    if (TestReadFile(path) != original) {
+      EXPECT_EQ(back.ReadFromFile(path.c_str()), 0);
+      EXPECT_TRUE(whole(back.GetCB_LLArray(kPrefToolSettings))) << "file lost values when request " << nth << " failed";
+      ASSERT_TRUE(TestWriteFile(path, original));
+    }
+    if (!failed) break;
+  }
+}
+
+// Regression: a preference path that could not be made read as "no file", and the defaults
+// then replaced the user's file.
+TEST_F(AppMainTest, APreferencePathWithoutMemoryIsNoMissingFile) {
+  std::string path = mDir.File("ZfkUnitApp.prf");
+  CB_LLArray tree;
+  tree.AddCB_LLArray(kPrefToolSettings, 0)->SetInt32(3, 1234);
+  ASSERT_EQ(tree.WriteToFile(path.c_str(), 1), 0);
+  mApp->AddHostApplication(&mHost);
+  {
+    TestFailingAllocations failing;  // the path is the first thing to need memory
+    (void)mApp->ReadXTPref();
+  }
+  EXPECT_NE(mApp->WriteXTPref(), 0);
+  CB_LLArray back;
+  ASSERT_EQ(back.ReadFromFile(path.c_str()), 0);
+  ASSERT_NE(back.GetCB_LLArray(kPrefToolSettings), nullptr);
+  EXPECT_EQ(back.GetCB_LLArray(kPrefToolSettings)->GetValue<int32>(3, 0), 1234);
+}
+
 TEST_F(AppMainTest, PluginPreferencesAreKeptInTheTree) {
   TestHost& host = mHost;
   mApp->AddHostApplication(&host);
@@ -226,11 +296,18 @@ TEST_F(AppMainTest, PluginPreferencesAreKeptInTheTree) {
 
   COS_DisposeHandle block("\x01\x02\x03", 3);
   entry->SetStreamHandle(0, block);
-  uint8* bytes = provider.GetPreferenceFromModule(501, &length);
-  ASSERT_NE(bytes, nullptr);
-  EXPECT_EQ(length, 3);
-  EXPECT_EQ(bytes[2], 3);
-  delete[] bytes;
+  {
+    // Regression: the answer was a block the asking module had to free, though this module
+    // made it. Now it is one of this module's blocks, freed here by the next ask.
+    TestFailingNthAllocation counting(0);
+    uint8* bytes = provider.GetPreferenceFromModule(501, &length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(bytes[2], 3);
+    EXPECT_EQ(counting.LiveBlocks(), 1);
+    EXPECT_EQ(provider.GetPreferenceFromModule(502, &length), nullptr);
+    EXPECT_EQ(counting.LiveBlocks(), 0);
+  }
 
   int32 size = 0;
   uint8* whole = mApp->WriteModulePreferences(&size);

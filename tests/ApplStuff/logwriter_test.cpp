@@ -226,3 +226,21 @@ TEST_F(LogWriterTest, TraceDumpKeepsLoginsOut) {
   EXPECT_NE(text.find("visible-setting"), std::string::npos);
   EXPECT_EQ(text.find("pw-Kq83-secret"), std::string::npos);
 }
+
+// Regression: a failed write (a full disk) left a cut line and no error, and an unwritable
+// folder made the writer try 10,000 file names.
+TEST_F(LogWriterTest, AFailedWriteIsReportedOnceAndAnUnwritableFolderEndsTheSearch) {
+  mApp->SetCollectErrors(1);
+  // Z:\dev\full takes the open and refuses every byte, as a full disk does.
+  COS_ZFKMainLogWriter& full = Configure("[OUTPUT]\nACTIVE=YES\nFILE=Z:\\dev\\full\nMODUS=DEBUG\n[SOURCETYPE]\nDEFAULT=YES\n");
+  ASSERT_EQ(full.IsActive(), 1);
+  EXPECT_NE(full.WriteLine(0x2002, "Host", 0x2, "f.cpp", 1, "CFoo::Bar", "one"), 0);
+  EXPECT_NE(full.WriteLine(0x2002, "Host", 0x2, "f.cpp", 2, "CFoo::Bar", "two"), 0);
+  EXPECT_EQ(mApp->CountErrors(kZFKErrorKindWarning), 1);
+
+  TestWriteText(mDir.File("afile"), "x");  // a folder path through a file: nothing can be made there
+  COS_ZFKMainLogWriter& nowhere =
+      Configure("[OUTPUT]\nACTIVE=YES\nFILE=" + mDir.File("afile\\LOGGING.csv") + "\nMODUS=DEBUG\n");
+  EXPECT_EQ(nowhere.IsActive(), 0);
+  EXPECT_EQ(mApp->CountErrors(kZFKErrorKindWarning), 2);  // said once, for the first name
+}

@@ -1,5 +1,6 @@
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
+#include "UUNI_NodeTree.h"
 #include "IUNI_WString.h"
 #include "SlotIndex.h"
 #include "TestFiles.h"
@@ -43,7 +44,7 @@ TEST(NodeTree, SlotOrderIsTheContract) {
 }
 
 TEST(NodeTree, NumbersTextsAndSubArrays) {
-  Owned<IUNI_NodeTree> tree(new IUNI_NodeTree);
+  Owned<IUNI_NodeTree> tree(new CUNI_NodeTree);
   EXPECT_EQ(0, tree->HasItem(nullptr, 5));
   EXPECT_EQ(1, tree->SetLong(nullptr, 5, 7));
   EXPECT_EQ(1, tree->HasItem(nullptr, 5));
@@ -82,7 +83,7 @@ TEST(NodeTree, NumbersTextsAndSubArrays) {
 }
 
 TEST(NodeTree, BinaryItemsAndHandles) {
-  Owned<IUNI_NodeTree> tree(new IUNI_NodeTree);
+  Owned<IUNI_NodeTree> tree(new CUNI_NodeTree);
   Owned<IUNI_Handle> bytes(new IUNI_Handle);
   bytes->SetFromBytes("\x01\x02\x03", 3);
   EXPECT_EQ(1, tree->SetBinary(nullptr, 9, bytes.get()));
@@ -94,13 +95,13 @@ TEST(NodeTree, BinaryItemsAndHandles) {
   EXPECT_EQ(0, tree->GetBinary(nullptr, 8, out.get()));
   EXPECT_EQ(0, out->GetSize());
 
-  Owned<IUNI_NodeTree> empty(new IUNI_NodeTree);
+  Owned<IUNI_NodeTree> empty(new CUNI_NodeTree);
   Owned<IUNI_Handle> stored(new IUNI_Handle);
   EXPECT_EQ(0, empty->SaveToHandle(nullptr, stored.get()));
   EXPECT_EQ((std::vector<uint8>{0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 3, 0xE9}), BytesOf(*stored));
 
   EXPECT_EQ(0, tree->SaveToHandle(nullptr, stored.get()));
-  Owned<IUNI_NodeTree> loaded(new IUNI_NodeTree);
+  Owned<IUNI_NodeTree> loaded(new CUNI_NodeTree);
   EXPECT_EQ(0, loaded->LoadFromHandle(nullptr, stored.get()));
   EXPECT_EQ(1, loaded->HasItem(nullptr, 9));
 
@@ -115,7 +116,7 @@ TEST(NodeTree, AttachedTreesStayTheCallers) {
   CB_LLArray mine;
   mine.AddInt32(1, 11);
   {
-    Owned<IUNI_NodeTree> tree(new IUNI_NodeTree);
+    Owned<CUNI_NodeTree> tree(new CUNI_NodeTree);
     tree->Attach(&mine);
     EXPECT_EQ(11, tree->GetLong(nullptr, 1, 0));
     tree->SetLong(nullptr, 2, 22);
@@ -124,7 +125,7 @@ TEST(NodeTree, AttachedTreesStayTheCallers) {
 }
 
 TEST(NodeTree, XmlAndDump) {
-  Owned<IUNI_NodeTree> tree(new IUNI_NodeTree);
+  Owned<IUNI_NodeTree> tree(new CUNI_NodeTree);
   tree->SetWString(nullptr, 1, L"wide");
   CString xml("untouched");
   EXPECT_EQ(0, tree->ToXML(nullptr, &xml));

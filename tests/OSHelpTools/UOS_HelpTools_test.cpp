@@ -12,6 +12,7 @@
 #include "TestMenus.h"
 #include "UOS_Handle.h"
 #include "UOS_HelpTools.h"
+#include "UOS_SystemError.h"
 #include "UString.h"
 
 TEST(OSMemory, CompareTakesBytesUnsignedAndMoveOverlaps) {
@@ -207,4 +208,24 @@ TEST(OSNetwork, LocalAddressIsDottedText) {
   if (address.Get() && *address.Get()) {  // a machine whose name does not resolve leaves it empty
     EXPECT_EQ(sscanf(address.Get(), "%d.%d.%d.%d", &a, &b, &c, &d), 4) << address.Get();
   }
+}
+
+// Regression: six copies turned the system's error into a code, with four fallbacks; one read
+// "the system said nothing" as success, and an HRESULT whose low word is 0 read as success too.
+TEST(SystemError, TheSystemsCodeOrErrFailedButNeverSuccess) {
+  struct Case {
+    DWORD code;
+    ZFKErr err;
+  } codes[] = {{0, errFailed}, {ERROR_ACCESS_DENIED, 5}, {12002, 12002} /* a network time-out */, {40000, errFailed}};
+  for (const Case& c : codes) {
+    EXPECT_EQ(c.err, OS_ErrFromSystem(c.code)) << c.code;
+    SetLastError(c.code);
+    EXPECT_EQ(c.err, OS_LastSystemErr()) << c.code;
+  }
+  struct HCase {
+    HRESULT result;
+    ZFKErr err;
+  } results[] = {{S_OK, 0}, {S_FALSE, 0}, {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), 2}, {E_FAIL, errFailed},
+                 {static_cast<HRESULT>(0x80040000), errFailed}};
+  for (const HCase& c : results) EXPECT_EQ(c.err, OS_ErrFromHResult(c.result)) << std::hex << c.result;
 }

@@ -6,6 +6,9 @@
 #include "UOS_DlogItem_Uni_Simple.h"
 #include "UOS_DlogItem_Uni_List.h"
 #include "UOS_DlogItem_Uni_Popup.h"
+#include "UOS_DlogItem_W2K_Simple.h"
+#include "UOS_Picture.h"
+#include "TestMemory.h"
 #include "UWinAppMain.h"
 
 namespace {
@@ -235,4 +238,57 @@ TEST(DlogItems, ButtonsTooltipsAndOwnerDrawnDefaults) {
   EXPECT_EQ((std::vector<int32>{2}), dlog->hits);
   dlog->Close();
   EXPECT_EQ(toolsBefore, SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0));   // removed with its item
+}
+
+// Regression: a bitmap the description names was answered as a handle and then taken as a
+// resource id (cut to 32 bits): owner-drawn buttons and pictures showed nothing.
+TEST(DlogItems, BitmapsNamedByTheDescriptionAreTheApplicationObjectsHandles) {
+  TestDescription d(300, 120);
+  CB_LLArray* face = d.Item(1, kItemButton, 10, 10, 34, 100, 0, kBtnOwnerDraw, "Face");
+  face->AddCString(kItemPropExtra, "face");
+  d.Item(2, kItemPicture, 40, 10, 100, 100, 0, 0, "logo");
+  std::vector<std::string> asked;
+  HBITMAP faceBitmap = nullptr;
+  TestApp().mLoadResource = [&](const char* fName, const char* fType) -> HANDLE {
+    asked.push_back(std::string(fName) + "/" + fType);
+    HBITMAP made = CreateBitmap(asked.size() == 1 ? 13 : 21, 7, 1, 32, nullptr);
+    if (asked.size() == 1) faceBitmap = made;
+    return made;
+  };
+  TestDlog* dlog = OpenTestDialog(d);
+  TestApp().mLoadResource = nullptr;
+  ASSERT_NE(nullptr, dlog);
+  EXPECT_EQ((std::vector<std::string>{"face/BITMAP", "logo/BITMAP"}), asked);
+  EXPECT_EQ(faceBitmap, static_cast<COS_DlogItem_W2K_Btn*>(dlog->FindItem(1))->GetBitmap());
+  COS_Picture* picture = static_cast<COS_DlogItem_W2K_Picture*>(dlog->FindItem(2))->GetPicture();
+  ASSERT_NE(nullptr, picture);
+  RECT bounds;
+  picture->GetBounds(&bounds);
+  EXPECT_EQ(21, bounds.right);
+  EXPECT_EQ(7, bounds.bottom);
+  dlog->Close();
+}
+
+// Regression: an edit field's store answered success when memory ran out, with the tree then
+// holding no text or an empty one in place of the user's.
+TEST(DlogItems, AStoreWithoutMemoryAnswersTheFailure) {
+  TestDescription d(300, 60);
+  d.Item(1, kItemEdit, 10, 10, 30, 200, 0, 0, "typed by the user");
+  TestDlog* dlog = OpenTestDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  COS_DlogItem_Uni* edit = dlog->FindItem(1);
+  struct Case {
+    const char* name;
+    int16 (COS_DlogItem_Uni::*store)(CB_LLArray*, int32);
+  } cases[] = {{"StoreValue", &COS_DlogItem_Uni::StoreValue}, {"StoreTextUTF8", &COS_DlogItem_Uni::StoreTextUTF8}};
+  for (const Case& c : cases) {
+    CB_LLArray tree;
+    {
+      TestFailingAllocations failing;
+      EXPECT_NE(0, (edit->*c.store)(&tree, 5)) << c.name;
+    }
+    EXPECT_EQ(0, (edit->*c.store)(&tree, 5)) << c.name;
+    EXPECT_STREQ("typed by the user", tree.GetCStringText(5)) << c.name;
+  }
+  dlog->Close();
 }

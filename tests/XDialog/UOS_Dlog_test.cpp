@@ -1,5 +1,6 @@
 // The controller's life, events, closing, timers and remembered positions, on real dialogs.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 #include "DlogTestSupport.h"
 #include "UOS_Dlog_W2K.h"
 #include "UOS_DlogItem_Uni_Simple.h"
@@ -250,4 +251,39 @@ TEST(DlogPanel, AHostPanelDialogLivesInThePanelUntilTheHostDetachesIt) {
   owner->DlogDetach(0);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(deleted + 1, TestDlog::sDeleted);
+}
+
+// Regression: opening a modal dialog answered its controller, deleted by then; so did a
+// modeless dialog that closed itself while it was made.
+TEST(DlogMgr, ADialogThatHasEndedAnswersTheEndedSignNotItsController) {
+  TestDescription d = ButtonDialog();
+  int32 deleted = TestDlog::sDeleted;
+  UseTestDialogs();
+  UIWhenOpen(9000, [](HWND fDialog) { UICloseBox(fDialog); });
+  EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, d.Tree(), nullptr));
+  EXPECT_EQ(deleted + 1, TestDlog::sDeleted);
+
+  UseTestDialogs([](TestDlog* made) { made->onFill = [](TestDlog* self) { self->Close(); }; });
+  EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogFromParam, 9001, d.Tree(), nullptr));
+  EXPECT_EQ(deleted + 2, TestDlog::sDeleted);
+  EXPECT_FALSE(IsOpen(9001));
+  TestApp().mMakeDialog = nullptr;
+}
+
+// Regression: a planned answer whose window never came left the modal dialog waiting until the
+// test program's time-out, with no word of what was missing.
+TEST(UITestKit, APlannedAnswerWhoseWindowNeverComesFailsByNameAndEndsTheModalLoop) {
+  static TestDescription* sDescription;
+  TestDescription d = ButtonDialog();
+  sDescription = &d;
+  UseTestDialogs();
+  EXPECT_NONFATAL_FAILURE(
+      {
+        UIWhenOpen(9099, [](HWND) {}, 300);
+        TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, sDescription->Tree(), nullptr);
+      },
+      "dialog 9099");
+  EXPECT_FALSE(IsOpen(9000));
+  EXPECT_EQ(0, TestApp().Host().ModalDepth());
+  TestApp().mMakeDialog = nullptr;
 }

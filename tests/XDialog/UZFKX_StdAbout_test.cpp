@@ -104,6 +104,7 @@ std::string PressAndReadMessage(HWND fPage, int32 fButton) {
   }, 1500);
   UIClick(fPage, fButton);
   UIPump(50);
+  UIForgetPlans();   // a press that shows no message answers ""
   return message;
 }
 

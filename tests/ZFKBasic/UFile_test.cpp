@@ -207,3 +207,36 @@ TEST(FolderScan, CreatesOneFolderLevel) {
   EXPECT_EQ(183, scan.CreateDirectory(folder.c_str()));
   EXPECT_EQ(3, scan.CreateDirectory(dir.File("x\\y\\z").c_str()));  // path not found
 }
+
+// Regression: sizes went through a 32-bit ftell, so a file of 4 GiB and more read as its
+// first bytes with success. The file is sparse: it costs no disk space.
+TEST(File, FilesOf4GiBHave64BitSizesAndAreRefusedAsAWholeBlock) {
+  TestTempDir dir;
+  std::string path = dir.File("huge.bin");
+  const int64 size = (int64(5) << 30) + 3;
+  HANDLE h = CreateFileW(TestLongPathW(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  DWORD ignored = 0;
+  DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  ASSERT_TRUE(SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+  CloseHandle(h);
+
+  CFile file(path.c_str());
+  ASSERT_EQ(file.Open(1), 0);
+  EXPECT_EQ(file.GetEOF(), size);
+  ASSERT_EQ(file.SetFPos(size - 3), 0);
+  EXPECT_EQ(file.GetFPos(), size - 3);
+  COS_DisposeHandle tail;
+  EXPECT_EQ(file.ReadAll(tail), 0);  // the last three bytes fit a block
+  EXPECT_EQ(tail.GetSize(), 3);
+  ASSERT_EQ(file.SetFPos(0), 0);
+  COS_DisposeHandle all;
+  EXPECT_EQ(file.ReadAll(all), errMemory);
+  EXPECT_EQ(all.GetSize(), 0);
+  file.Close();
+
+  CStreamFile stream(path.c_str(), 0);
+  EXPECT_EQ(stream.OpenRead(nullptr), 0);  // a stream's 32-bit positions cannot reach it all
+}

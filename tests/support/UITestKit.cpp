@@ -1,6 +1,7 @@
 #include "UITestKit.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <wincodec.h>
 #include <vector>
 #include <cstdio>
@@ -183,8 +184,29 @@ struct PendingAction {
   std::function<void(HWND)> action;
   DWORD deadline;
   UINT_PTR timer;
+  std::string awaited;   // what the failure names: the dialog's id or the window's title
 };
 std::vector<PendingAction*> gPending;
+
+BOOL CALLBACK EndOneDialog(HWND fWindow, LPARAM) {
+  wchar_t name[16] = {0};
+  GetClassNameW(fWindow, name, 16);
+  if (!IsWindowVisible(fWindow) || wcscmp(name, L"#32770") != 0) return TRUE;
+  COS_DlogMgr* manager = ZFK_GetDlogMgr();
+  COS_Dlog* dlog = manager ? manager->FindDlogByWindow(fWindow) : nullptr;
+  if (dlog)
+    dlog->Close();
+  else
+    EndDialog(fWindow, IDCANCEL);   // a message box or another system dialog
+  return TRUE;
+}
+
+// The planned answer's window never came: the test fails by name at once, and every dialog
+// this thread shows is ended, so the modal loop that waited for the answer returns.
+void GiveUp(const PendingAction& fPending) {
+  ADD_FAILURE() << "the planned answer's window never came: " << fPending.awaited;
+  EnumThreadWindows(GetCurrentThreadId(), EndOneDialog, 0);
+}
 
 void CALLBACK PendingTick(HWND, UINT, UINT_PTR fTimer, DWORD) {
   for (size_t i = 0; i < gPending.size(); ++i) {
@@ -195,32 +217,52 @@ void CALLBACK PendingTick(HWND, UINT, UINT_PTR fTimer, DWORD) {
     if (!ready && static_cast<int32>(p->deadline - GetTickCount()) > 0) return;
     KillTimer(nullptr, fTimer);
     gPending.erase(gPending.begin() + static_cast<long>(i));
-    if (ready) p->action(window);
+    if (ready)
+      p->action(window);
+    else
+      GiveUp(*p);
     delete p;
     return;
   }
 }
 
-void WhenFound(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+void WhenFound(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs,
+               std::string fAwaited) {
   PendingAction* p = new PendingAction{std::move(fFind), std::move(fAction),
-                                       GetTickCount() + static_cast<DWORD>(fTimeoutMs), 0};
+                                       GetTickCount() + static_cast<DWORD>(fTimeoutMs), 0, std::move(fAwaited)};
   p->timer = SetTimer(nullptr, 0, 20, PendingTick);
   gPending.push_back(p);
+}
+
+std::string Narrow(const std::wstring& fText) {
+  std::string out;
+  for (wchar_t c : fText) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
 }
 
 }  // namespace
 
 void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
-  WhenFound([fResID] { return UIDialogWindow(fResID); }, std::move(fAction), fTimeoutMs);
+  WhenFound([fResID] { return UIDialogWindow(fResID); }, std::move(fAction), fTimeoutMs,
+            "dialog " + std::to_string(fResID));
+}
+
+void UIForgetPlans() {
+  for (PendingAction* p : gPending) {
+    KillTimer(nullptr, p->timer);
+    delete p;
+  }
+  gPending.clear();
 }
 
 void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
-  WhenFound(std::move(fFind), std::move(fAction), fTimeoutMs);
+  WhenFound(std::move(fFind), std::move(fAction), fTimeoutMs, "a window the test's finder names");
 }
 
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
   std::wstring title(fTitle);
-  WhenFound([title] { return TestFindOwnWindow(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs);
+  WhenFound([title] { return TestFindOwnWindow(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs,
+            "window titled \"" + Narrow(title) + "\"");
 }
 
 bool UIScreenshot(const char* fName, HWND fWindow) {

@@ -83,6 +83,9 @@ public:
   int32 GetAboutPictureID() override { return mAboutPictureID; }
   int32 GetAboutVideoID() override { return mAboutVideoID; }
   int16 HideUpdateButton() override { return mHideUpdate; }
+  HANDLE LoadResourceByName(const char* fName, const char* fType) override {
+    return mLoadResource ? mLoadResource(fName, fType) : nullptr;
+  }
   void SetDevID(int32 fDevID) { mDevID = fDevID; }
   void SetModuleName(const char* fName) { mModuleName.Assign(fName); }
 
@@ -91,6 +94,7 @@ public:
   // Makes objects before the framework's factory does; kNoObject stands for "no such object".
   std::function<void*(int32, int32)> mMakeObject;
   static void* const kNoObject;
+  std::function<HANDLE(const char*, const char*)> mLoadResource;   // the named resources
   int32 mAboutPictureID = 0;
   int32 mAboutVideoID = 0;
   int16 mHideUpdate = 0;
@@ -113,13 +117,19 @@ bool UIVisible(HWND fDialog, int32 fItemID);
 // Dispatches messages for about that long (modeless dialogs, posted messages).
 void UIPump(int32 fMilliseconds);
 // Runs the action once the dialog with that resource id is open and shown, from a thread timer
-// (so also inside a modal dialog's own loop). Gives up after the time-out.
+// (so also inside a modal dialog's own loop). When the window has not come by the time-out, the
+// test fails at once, naming the dialog's id (or the window's title), and every dialog the
+// thread shows is ended, so a modal loop waiting for the answer returns.
 void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // The same for any window the finder names (a control an in-place editor makes, for example).
 void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
 // The same for a dialog box of this program with that title (a message box, for example);
 // test programs running side by side show boxes of the same titles.
 void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+// Drops the planned answers still waiting, for a test that checks that a window stays away: it
+// plans an answer for the window anyway (so one that comes is answered, not left waiting),
+// acts, and then forgets the plan.
+void UIForgetPlans();
 // Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
 // display, or only the given window, brought to the front and painted first.
 bool UIScreenshot(const char* fName, HWND fWindow = nullptr);

@@ -1,4 +1,4 @@
-#include "IUNI_NodeTree.h"
+#include "UUNI_NodeTree.h"
 
 #include "IUNI_Handle.h"
 #include "IUNI_WString.h"
@@ -7,51 +7,51 @@
 
 #include <new>
 
-IUNI_NodeTree::IUNI_NodeTree() : mTree(new (std::nothrow) CB_LLArray), mOwnsTree(1) {}
+CUNI_NodeTree::CUNI_NodeTree() : mTree(new (std::nothrow) CB_LLArray), mOwnsTree(1) {}
 
-IUNI_NodeTree::~IUNI_NodeTree() {
+CUNI_NodeTree::~CUNI_NodeTree() {
   if (mOwnsTree) delete mTree;
 }
 
-void IUNI_NodeTree::Release() { delete this; }
+void CUNI_NodeTree::Release() { delete this; }
 
-void IUNI_NodeTree::Attach(CB_LLArray* tree) {
+void CUNI_NodeTree::Attach(CB_LLArray* tree) {
   if (mOwnsTree) delete mTree;
   mTree = tree;
   mOwnsTree = 0;
 }
 
-CB_LLArray* IUNI_NodeTree::AddArray(CB_LLArray* tree, int32 id) {
+CB_LLArray* CUNI_NodeTree::AddArray(CB_LLArray* tree, int32 id) {
   CB_LLArray* t = Use(tree);
   return t ? t->AddCB_LLArray(id, 0) : nullptr;
 }
 
-CB_LLArray* IUNI_NodeTree::GetArray(CB_LLArray* tree, int32 id) {
+CB_LLArray* CUNI_NodeTree::GetArray(CB_LLArray* tree, int32 id) {
   CB_LLArray* t = Use(tree);
   return t ? t->GetCB_LLArray(id) : nullptr;
 }
 
-CB_LLArray* IUNI_NodeTree::GetOrAddArray(CB_LLArray* tree, int32 id) {
+CB_LLArray* CUNI_NodeTree::GetOrAddArray(CB_LLArray* tree, int32 id) {
   CB_LLArray* t = Use(tree);
   return t ? t->GetOrAddCB_LLArray(id) : nullptr;
 }
 
-int32 IUNI_NodeTree::GetLong(CB_LLArray* tree, int32 id, int32 defaultValue) {
+int32 CUNI_NodeTree::GetLong(CB_LLArray* tree, int32 id, int32 defaultValue) {
   CB_LLArray* t = Use(tree);
   return t ? t->GetValue<int32>(id, defaultValue) : defaultValue;
 }
 
-int16 IUNI_NodeTree::SetLong(CB_LLArray* tree, int32 id, int32 value) {
+int16 CUNI_NodeTree::SetLong(CB_LLArray* tree, int32 id, int32 value) {
   CB_LLArray* t = Use(tree);
   return t ? t->SetInt32(id, value) : 0;
 }
 
-int16 IUNI_NodeTree::SetWString(CB_LLArray* tree, int32 id, const uchar16* text) {
+int16 CUNI_NodeTree::SetWString(CB_LLArray* tree, int32 id, const uchar16* text) {
   CB_LLArray* t = Use(tree);
   return t ? t->SetCWStringText(id, text) : 0;
 }
 
-int16 IUNI_NodeTree::GetWString(CB_LLArray* tree, int32 id, IUNI_WString* out) {
+int16 CUNI_NodeTree::GetWString(CB_LLArray* tree, int32 id, IUNI_WString* out) {
   CB_LLArray* t = Use(tree);
   if (!out) return 0;
   out->Clear();
@@ -61,14 +61,14 @@ int16 IUNI_NodeTree::GetWString(CB_LLArray* tree, int32 id, IUNI_WString* out) {
   return 1;
 }
 
-int16 IUNI_NodeTree::GetString(CB_LLArray* tree, int32 id, CString* out) {
+int16 CUNI_NodeTree::GetString(CB_LLArray* tree, int32 id, CString* out) {
   CB_LLArray* t = Use(tree);
   if (!out) return 0;
   out->Clear();
   return t ? t->GetCString(id, *out) : 0;
 }
 
-int16 IUNI_NodeTree::SetBinary(CB_LLArray* tree, int32 id, IUNI_Handle* bytes) {
+int16 CUNI_NodeTree::SetBinary(CB_LLArray* tree, int32 id, IUNI_Handle* bytes) {
   CB_LLArray* t = Use(tree);
   if (!t || !bytes || bytes->GetSize() < 0 || (bytes->GetSize() > 0 && !bytes->GetData())) return 0;
   COS_DisposeHandle copy;
@@ -76,7 +76,7 @@ int16 IUNI_NodeTree::SetBinary(CB_LLArray* tree, int32 id, IUNI_Handle* bytes) {
   return t->SetStreamHandle(id, copy);
 }
 
-int16 IUNI_NodeTree::GetBinary(CB_LLArray* tree, int32 id, IUNI_Handle* out) {
+int16 CUNI_NodeTree::GetBinary(CB_LLArray* tree, int32 id, IUNI_Handle* out) {
   CB_LLArray* t = Use(tree);
   if (!out) return 0;
   out->Dispose();
@@ -86,42 +86,42 @@ int16 IUNI_NodeTree::GetBinary(CB_LLArray* tree, int32 id, IUNI_Handle* out) {
   return out->GetSize() == bytes.GetSize() ? 1 : 0;  // judged by the size, whatever Append answers
 }
 
-CB_LLArray* IUNI_NodeTree::ResetCursor(CB_LLArray* tree) {
+CB_LLArray* CUNI_NodeTree::ResetCursor(CB_LLArray* tree) {
   CB_LLArray* t = Use(tree);
   if (t) t->Rewind();
   return t;
 }
 
-CB_LLArray* IUNI_NodeTree::NextArray(CB_LLArray* tree, int32 id, int32* outId) {
+CB_LLArray* CUNI_NodeTree::NextArray(CB_LLArray* tree, int32 id, int32* outId) {
   CB_LLArray* t = Use(tree);
   return t ? t->GetNextCB_LLArray(id, outId) : nullptr;
 }
 
-int16 IUNI_NodeTree::HasItem(CB_LLArray* tree, int32 id) {
+int16 CUNI_NodeTree::HasItem(CB_LLArray* tree, int32 id) {
   CB_LLArray* t = Use(tree);
   return t && t->FindItem(id) ? 1 : 0;
 }
 
-int16 IUNI_NodeTree::Dump(CB_LLArray*, const char*) { return 1; }
+int16 CUNI_NodeTree::Dump(CB_LLArray*, const char*) { return 1; }
 
-int16 IUNI_NodeTree::DeleteItem(CB_LLArray* tree, int32 id) {
+int16 CUNI_NodeTree::DeleteItem(CB_LLArray* tree, int32 id) {
   CB_LLArray* t = Use(tree);
   return t ? t->DeleteItem(id) : 0;
 }
 
-int16 IUNI_NodeTree::DeleteItems(CB_LLArray* tree, int32 id) {
+int16 CUNI_NodeTree::DeleteItems(CB_LLArray* tree, int32 id) {
   CB_LLArray* t = Use(tree);
   return t ? t->DeleteItems(id) : 1;
 }
 
-int16 IUNI_NodeTree::FromXML(CB_LLArray* tree, CString* text) {
+int16 CUNI_NodeTree::FromXML(CB_LLArray* tree, CString* text) {
   CB_LLArray* t = Use(tree);
   if (!t || !text) return -1;
   CString copy(text->Get());
   return t->FromXMLString(copy);
 }
 
-int16 IUNI_NodeTree::ToXML(CB_LLArray* tree, CString* out) {
+int16 CUNI_NodeTree::ToXML(CB_LLArray* tree, CString* out) {
   CB_LLArray* t = Use(tree);
   if (!t || !out) return -1;
   CString xml;
@@ -131,7 +131,7 @@ int16 IUNI_NodeTree::ToXML(CB_LLArray* tree, CString* out) {
 }
 
 // Bytes that do not read as a tree leave the own tree as it was.
-int16 IUNI_NodeTree::LoadFromHandle(void*, IUNI_Handle* bytes) {
+int16 CUNI_NodeTree::LoadFromHandle(void*, IUNI_Handle* bytes) {
   if (!bytes || bytes->GetSize() < 8 || !bytes->GetData()) return errEndOfFile;
   CStreamHandle stream;
   CB_LLArray* loaded = new (std::nothrow) CB_LLArray;
@@ -150,7 +150,7 @@ int16 IUNI_NodeTree::LoadFromHandle(void*, IUNI_Handle* bytes) {
   return errNoErr;
 }
 
-int16 IUNI_NodeTree::SaveToHandle(CB_LLArray* tree, IUNI_Handle* out) {
+int16 CUNI_NodeTree::SaveToHandle(CB_LLArray* tree, IUNI_Handle* out) {
   CB_LLArray* t = Use(tree);
   if (!out) return errPointerNULL;
   out->Dispose();
