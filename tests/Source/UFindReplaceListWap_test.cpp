@@ -129,6 +129,9 @@ TEST_F(FindReplaceTest, ListsEachPathOnceAndReplacesByEachRule) {
     EXPECT_EQ(rows[2], mDeep + L"\\x1.tif | Yes");
     EXPECT_EQ(rows[3], mDeep + L"\\x2.tif | Yes");
     EXPECT_TRUE(UIScreenshot("find-replace-listed", d));
+    // A double click shows the row's frame.
+    UIChooseRow(d, W::kListe, 1, true);
+    EXPECT_EQ(mSession.mHost.mSelection, 203);
 
     struct Case {
       const wchar_t *mFind, *mReplace;
@@ -145,8 +148,10 @@ TEST_F(FindReplaceTest, ListsEachPathOnceAndReplacesByEachRule) {
     for (const Case& c : cases) {
       ReplaceAll(d, c.mFind, c.mReplace, c.mWildcard, c.mCase);
       EXPECT_EQ(ShortRows(d), c.mRows) << std::string(CWString(c.mFind).GetUTF8());
+      if (&c == cases) {
+        EXPECT_TRUE(UIScreenshot("find-replace-replaced", d));
+      }
     }
-    EXPECT_TRUE(UIScreenshot("find-replace-replaced", d));
     // Case sensitivity is the mask's own business.
     EXPECT_TRUE(IsWindowEnabled(UIItem(d, W::kCaseSensitive)));
     UIClick(d, W::kWildcard);
