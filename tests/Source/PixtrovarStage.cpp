@@ -54,7 +54,7 @@ ModuleTempFolder::~ModuleTempFolder() {
 }
 
 // The module's temporary folder (previews, logs) is this session's own.
-ToolSession::ToolSession(int32 fHostKind) : mHost(fHostKind, 6) {}
+ToolSession::ToolSession() : mHost(kHostKindLayoutApp, 6) {}
 
 ToolSession::~ToolSession() { End(); }
 

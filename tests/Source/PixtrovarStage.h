@@ -42,7 +42,7 @@ private:
 
 class ToolSession {
 public:
-  explicit ToolSession(int32 fHostKind = kHostKindLayoutApp);  // the host program's kind
+  ToolSession();
   ~ToolSession();
   // Loads the staged module, creates its application object with the test host, sets the
   // language (English unless told) and starts it. The preference file is kept unless fFreshPreferences.

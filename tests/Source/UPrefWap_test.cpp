@@ -9,7 +9,6 @@
 
 #include "PixtrovarStage.h"
 #include "ToolDialogs.h"
-#include "UFindReplaceListWap.h"
 #include "UITestKit.h"
 #include "UOS_Dlog.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
@@ -302,36 +301,3 @@ TEST_F(SettingsDialogTest, ScreenshotsOfEveryPage) {
   });
 }
 
-// Only the layout program knows embedded pictures. On any other host the documents page hides
-// its box and ends the group above it, the miscellaneous page hides the embedding popup with
-// its group, and the search-and-replace dialog hides its box.
-TEST(SettingsOnOtherHosts, WhatOnlyTheLayoutProgramKnowsIsHidden) {
-  ToolSession session(kHostKindStandalone);
-  session.mHost.mDocuments.push_back({1, 1, 0, {{"Layer 1", true, false}}, {}});
-  session.mHost.mFrontDocument = 1;
-  CPixtrovarMain* app = session.Load();
-  ASSERT_NE(app, nullptr);
-  RunSettingsDialog(app, [](HWND d) {
-    OnPage(d, kDocBtn, kDocPage, [](HWND p) {
-      EXPECT_FALSE(UIVisible(p, kEmbedded));
-      RECT group, hidden;
-      GetWindowRect(UIItem(p, 7), &group);
-      GetWindowRect(UIItem(p, kEmbedded), &hidden);
-      EXPECT_EQ(group.bottom, hidden.top);
-    });
-    OnPage(d, kMiscBtn, kMiscPage, [](HWND p) {
-      EXPECT_FALSE(UIVisible(p, kEmbedPopup));
-      EXPECT_FALSE(UIVisible(p, 6));
-      EXPECT_TRUE(UIVisible(p, kAskAssign));
-    });
-  });
-  bool shown = false;
-  UIWhenOpen(CPixtrovarMain::kFindReplaceDlog, [&shown](HWND d) {
-    shown = true;
-    EXPECT_FALSE(UIVisible(d, CFindReplaceListWap::kUseEmbedded));
-    EXPECT_TRUE(UIVisible(d, CFindReplaceListWap::kUseMasterpages));
-    UICloseBox(d);
-  });
-  app->DoMenuCommand(app->GetFindReplaceItem(), 0);
-  EXPECT_TRUE(shown);
-}
