@@ -53,10 +53,6 @@ public:
   void StartRelink();
   ZFKErr RelinkBox(int32 fFrame);
 
-  int32 GetFrameCount() const { return mFrameCount; }
-  int32 IsRunning() const { return mRunning; }
-  int32 CountRelinked() const { return mRelinked; }
-  int32 CountRelinkFailed() const { return mRelinkFailed; }
   // A wildcard mask the replacement can use: not empty, every "[" closed by a "]" with
   // something between them.
   static bool IsUsableMask(const uchar16* fMask);

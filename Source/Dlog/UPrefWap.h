@@ -36,7 +36,6 @@ public:
 
   // 1 when the folder paths differ (in number, order or text) from those at construction.
   int16 PathListChanged();
-  int32 GetCurrentPage() const { return mCurPage; }
   // 1 (after saying so) when wildcard search is on without a usable character count.
   static int16 RefuseBadWildcardCount(CPrefSettings& fSet);
 
