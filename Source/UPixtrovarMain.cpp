@@ -1,5 +1,11 @@
 #include "UPixtrovarMain.h"
 
+#include <new>
+
+#include "UCfgTabs.h"
+#include "UFindReplaceListWap.h"
+#include "UPrefWap.h"
+#include "USearchCfgTab.h"
 #include "IOS_Application.h"
 #include "UOS_HelpTools.h"
 #include "UOS_HostCalls.h"
@@ -37,6 +43,18 @@ int16 CPixtrovarMain::Terminate(int32) { return CAppMain::Terminate(0); }
 int32 CPixtrovarMain::GetAboutVideoID() { return kAboutVideo; }
 
 int16 CPixtrovarMain::WantsLogging() { return 1; }
+
+COS_Dlog* CPixtrovarMain::NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) {
+  switch (fResID) {
+    case kPrefDlog: return new (std::nothrow) CPrefWap(fResID, fOpenFlags, fParams, fFather);
+    case kSearchCfgPage: return new (std::nothrow) CSearchCfgTab(fResID, fOpenFlags, fParams, fFather);
+    case kDocCfgPage: return new (std::nothrow) CDocCfgTab(fResID, fOpenFlags, fParams, fFather);
+    case kAutomationCfgPage: return new (std::nothrow) CAutomatisationCfgTab(fResID, fOpenFlags, fParams, fFather);
+    case kMiscCfgPage: return new (std::nothrow) CMiscCfgTab(fResID, fOpenFlags, fParams, fFather);
+    case kFindReplaceDlog: return new (std::nothrow) CFindReplaceListWap(fResID, fOpenFlags, fParams, fFather);
+    default: return CAppMain::NewDialog(fFather, fOpenFlags, fResID, fParams);
+  }
+}
 
 int16 CPixtrovarMain::Start(int32) {
   if (!GetImageModule()) {

@@ -16,6 +16,8 @@ public:
   // dialogs; until then the dialog manager answers that a dialog is not there).
   enum { kMenuStrings = 20000, kStrings = 20001, kAboutVideo = 20000 };
   enum { kFindReplaceDlog = 20001, kPixtrovarDlog = 20002, kAboutDlog = 30012 };
+  // The settings dialog and its four pages.
+  enum { kPrefDlog = 20000, kSearchCfgPage = 20003, kDocCfgPage = 20004, kAutomationCfgPage = 20005, kMiscCfgPage = 20006 };
 
   explicit CPixtrovarMain(HINSTANCE fInst);
   ~CPixtrovarMain() override;
@@ -26,6 +28,8 @@ public:
   int16 DoMenuCommand(int32 fActionID, int32 fReserved) override;
   int32 GetAboutVideoID() override;
   int16 WantsLogging() override;
+  // The controllers of the tool's dialogs, by dialog id; null for any other id.
+  COS_Dlog* NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) override;
 
   // Offered to the settings dialog after OK: asks whether to save a modified set; 1 when saved.
   int16 AskAndSaveSet();

@@ -56,11 +56,11 @@ TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
   app->UpdateMenus(0);
   EXPECT_EQ(host.FindMenuItem("Show Pixtrovar ")->mEnabled, 1);
 
-  // The dialogs are not there yet: the commands come back at once and leave the front document.
+  // The main dialog is not there yet: its command comes back at once and leaves the front
+  // document. (The search-and-replace command opens its dialog: its own tests drive it.)
   host.mDocuments.push_back({2, 1, 0, {{"Layer 1", true, false}}, {}});
   host.mFrontDocument = 2;
   EXPECT_EQ(app->DoMenuCommand(app->GetShowToolItem(), 0), 0);
-  EXPECT_EQ(app->DoMenuCommand(app->GetFindReplaceItem(), 0), 0);
   EXPECT_EQ(app->DoMenuCommand(684487, 0), 0);  // no item of the tool
   EXPECT_EQ(host.mFrontDocument, 2);
 }
