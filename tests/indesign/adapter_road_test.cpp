@@ -12,6 +12,7 @@
 
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
+#include "UUNI_NodeTree.h"
 #include "IUNI_WString.h"
 #include "LayoutSample.h"
 #include "PluginInProcess.h"
@@ -341,7 +342,7 @@ TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
                {46, "", 72, 1, 7, L"3.53 mm", 2},
                {0, "new.jpg", 200, 3, 4, L"50.80 mm", 4}};
   for (const auto& c : cases) {
-    IUNI_NodeTree* tree = new IUNI_NodeTree();
+    IUNI_NodeTree* tree = new CUNI_NodeTree();
     EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), 0) << c.mFrame;
     CB_LLArray* answer = tree->GetArray(nullptr, 20);
     ASSERT_NE(answer, nullptr);
