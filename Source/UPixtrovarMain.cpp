@@ -1,5 +1,7 @@
 #include "UPixtrovarMain.h"
 
+#include "UPixtrovarDlog.h"
+
 #include "IOS_Application.h"
 #include "UOS_HelpTools.h"
 #include "UOS_HostCalls.h"
@@ -37,6 +39,13 @@ int16 CPixtrovarMain::Terminate(int32) { return CAppMain::Terminate(0); }
 int32 CPixtrovarMain::GetAboutVideoID() { return kAboutVideo; }
 
 int16 CPixtrovarMain::WantsLogging() { return 1; }
+
+COS_Dlog* CPixtrovarMain::NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) {
+  switch (fResID) {
+    case kPixtrovarDlog: return new (std::nothrow) CPixtrovarDlog(fResID, fOpenFlags, fParams, fFather);
+    default: return CAppMain::NewDialog(fFather, fOpenFlags, fResID, fParams);
+  }
+}
 
 int16 CPixtrovarMain::Start(int32) {
   if (!GetImageModule()) {

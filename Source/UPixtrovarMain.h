@@ -12,8 +12,7 @@ class CWString;
 class CPixtrovarMain : public CAppMain {
 public:
   enum { kDevID = 33, kImageModuleMissing = 0x80000 };
-  // Resource ids: menu texts, messages, the tool's dialogs (their controllers come with the
-  // dialogs; until then the dialog manager answers that a dialog is not there).
+  // Resource ids: menu texts, messages, the tool's dialogs.
   enum { kMenuStrings = 20000, kStrings = 20001, kAboutVideo = 20000 };
   enum { kFindReplaceDlog = 20001, kPixtrovarDlog = 20002, kAboutDlog = 30012 };
 
@@ -26,6 +25,7 @@ public:
   int16 DoMenuCommand(int32 fActionID, int32 fReserved) override;
   int32 GetAboutVideoID() override;
   int16 WantsLogging() override;
+  COS_Dlog* NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) override;
 
   // Offered to the settings dialog after OK: asks whether to save a modified set; 1 when saved.
   int16 AskAndSaveSet();

@@ -56,10 +56,17 @@ TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
   app->UpdateMenus(0);
   EXPECT_EQ(host.FindMenuItem("Show Pixtrovar ")->mEnabled, 1);
 
-  // The dialogs are not there yet: the commands come back at once and leave the front document.
+  // The main dialog opens (and is closed at once); search and replace is not there yet. The
+  // commands leave the host on the front document.
   host.mDocuments.push_back({2, 1, 0, {{"Layer 1", true, false}}, {}});
   host.mFrontDocument = 2;
+  bool opened = false;
+  UIWhenOpen(CPixtrovarMain::kPixtrovarDlog, [&opened](HWND fDialog) {
+    opened = true;
+    UICloseBox(fDialog);
+  });
   EXPECT_EQ(app->DoMenuCommand(app->GetShowToolItem(), 0), 0);
+  EXPECT_TRUE(opened);
   EXPECT_EQ(app->DoMenuCommand(app->GetFindReplaceItem(), 0), 0);
   EXPECT_EQ(app->DoMenuCommand(684487, 0), 0);  // no item of the tool
   EXPECT_EQ(host.mFrontDocument, 2);
