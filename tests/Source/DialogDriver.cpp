@@ -103,10 +103,17 @@ double MessageClock::Now() const {
   return 1000.0 * static_cast<double>(now.QuadPart - mStart.QuadPart) / static_cast<double>(mFrequency.QuadPart);
 }
 
+double MessageClock::ThreadCpuMs() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  auto ms = [](const FILETIME& f) { return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 10000.0; };
+  return ms(kernel) + ms(user);
+}
+
 LRESULT CALLBACK MessageClock::Hook(int fCode, WPARAM fWParam, LPARAM fLParam) {
   if (fCode == HC_ACTION && fWParam == PM_REMOVE && gClock) {
     const MSG* msg = reinterpret_cast<const MSG*>(fLParam);
-    gClock->mEntries.push_back({gClock->Now(), msg->message, msg->wParam, msg->hwnd});
+    gClock->mEntries.push_back({gClock->Now(), ThreadCpuMs(), msg->message, msg->wParam, msg->hwnd});
   }
   return CallNextHookEx(nullptr, fCode, fWParam, fLParam);
 }

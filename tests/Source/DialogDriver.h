@@ -57,13 +57,15 @@ public:
   MessageClock();
   ~MessageClock();
   struct Entry {
-    double ms;  // since the clock started
+    double ms;     // since the clock started
+    double cpuMs;  // the thread's processor time so far
     UINT message;
     WPARAM wParam;
     HWND window;
   };
   std::vector<Entry> mEntries;
   double Now() const;
+  static double ThreadCpuMs();
 
 private:
   static LRESULT CALLBACK Hook(int fCode, WPARAM fWParam, LPARAM fLParam);
