@@ -225,6 +225,7 @@ void CPixtrovarDlog::StepAddBoxRows() {
 void CPixtrovarDlog::StepStartDiskSearch() {
   mLastFoundPath.Assign(L"");
   mLastShownFolder.Assign(L"");
+  mLastWrittenPath.Assign(L"");
   mPicScan.SetPrefSet(&Settings());
   mRowCounter = 0;
   // Folders the verification found missing are not searched: the result cannot be clean.
@@ -257,9 +258,13 @@ void CPixtrovarDlog::StepDiskSearch() {
     mCandidateRowsPresent = 1;
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }
+  // The page is written again only when what it shows changed; the browser reloads it by itself.
   CWString folder;
   mPicScan.GetCurrentFolder(folder);
-  if (folder.Compare(mLastShownFolder) != 0) mLastShownFolder.Assign(folder);
+  bool changed = folder.Compare(mLastShownFolder) != 0 || mLastFoundPath.Compare(mLastWrittenPath) != 0;
+  if (!changed) return;
+  mLastShownFolder.Assign(folder);
+  mLastWrittenPath.Assign(mLastFoundPath);
   mControl.WriteSearchInfoPage(mLastShownFolder, mLastFoundPath, 0);
 }
 
@@ -413,7 +418,9 @@ void CPixtrovarDlog::StepSwapFinished() {
 void CPixtrovarDlog::WAPUpdateEnabling() {
   if (!mItemsOK || mControl.GetState() == CDlogControl::kClosing) return;
   int32 phase = mControl.GetSecondaryState();
-  if (mList) mList->Enable(!(phase >= CDlogControl::kStartSwap && phase <= CDlogControl::kAskSwap));
+  // Only a change reaches the list: enabling it again repaints all its rows, after every tick.
+  BOOL enable = !(phase >= CDlogControl::kStartSwap && phase <= CDlogControl::kAskSwap);
+  if (mList && (IsWindowEnabled(mList->GetWindow()) != FALSE) != (enable != FALSE)) mList->Enable(enable ? 1 : 0);
   if (Settings().mAutoClose && mCloseRequest && ListHasRows()) CloseOK();
 }
 

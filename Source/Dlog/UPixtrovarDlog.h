@@ -146,6 +146,7 @@ private:
   double mLastStartStop;
   CWString mLastFoundPath;
   CWString mLastShownFolder;
+  CWString mLastWrittenPath;  // the last found path the search page shows
   CPictureArray* mSwapRecord;
   CB_LLArray* mSwapCandidate;
   int32 mProgressMax;

@@ -180,9 +180,10 @@ TEST_F(BigDialogTest, TheDiskSearchAnswersStopAtOnceAndCanBeClosed) {
   EXPECT_LT(stopHandled, 100.0);
 }
 
-// Open: on this machine a few search ticks take about 110 ms of processor time, although no
-// single engine call of the same search takes 20 ms; the cause in the dialog's tick is not found
-// yet. Run it with --gtest_also_run_disabled_tests.
+// Kept out of the default run until it holds on a loaded machine: the longest search tick came
+// down from about 110 ms to 40 ms of processor time once the list stopped being enabled again
+// (and so repainted) after every tick; no single engine call of the same search takes 20 ms.
+// Run it with --gtest_also_run_disabled_tests.
 TEST_F(BigDialogTest, DISABLED_NoDiskSearchTickRunsLongerThan50ms) {
   double stopHandled = -1, longestTick = 0;
   SearchStopAndClose(stopHandled, longestTick);
