@@ -4,6 +4,7 @@
 
 #include "UCfgTabs.h"
 #include "UFindReplaceListWap.h"
+#include "UPixtrovarDlog.h"
 #include "UPrefWap.h"
 #include "USearchCfgTab.h"
 #include "IOS_Application.h"
@@ -46,6 +47,7 @@ int16 CPixtrovarMain::WantsLogging() { return 1; }
 
 COS_Dlog* CPixtrovarMain::NewDialog(COS_Dlog* fFather, int32 fOpenFlags, int32 fResID, COS_Dlog_Paras* fParams) {
   switch (fResID) {
+    case kPixtrovarDlog: return new (std::nothrow) CPixtrovarDlog(fResID, fOpenFlags, fParams, fFather);
     case kPrefDlog: return new (std::nothrow) CPrefWap(fResID, fOpenFlags, fParams, fFather);
     case kSearchCfgPage: return new (std::nothrow) CSearchCfgTab(fResID, fOpenFlags, fParams, fFather);
     case kDocCfgPage: return new (std::nothrow) CDocCfgTab(fResID, fOpenFlags, fParams, fFather);

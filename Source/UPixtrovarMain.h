@@ -12,8 +12,7 @@ class CWString;
 class CPixtrovarMain : public CAppMain {
 public:
   enum { kDevID = 33, kImageModuleMissing = 0x80000 };
-  // Resource ids: menu texts, messages, the tool's dialogs (their controllers come with the
-  // dialogs; until then the dialog manager answers that a dialog is not there).
+  // Resource ids: menu texts, messages, the tool's dialogs.
   enum { kMenuStrings = 20000, kStrings = 20001, kAboutVideo = 20000 };
   enum { kFindReplaceDlog = 20001, kPixtrovarDlog = 20002, kAboutDlog = 30012 };
   // The settings dialog and its four pages.

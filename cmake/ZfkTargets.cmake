@@ -69,9 +69,10 @@ endfunction()
 # form and linked by windres as resources of that custom type ("XDLG", ...); bitmaps are
 # linked as they are. The result is an object library: resources inside a static library
 # would never reach a module, so each module or program adds it with zfk_link_resources.
-#   zfk_add_resources(name [XML file ...] [BITMAPS id file [id file ...]])
+# EMBED names, per xbin description, the file whose bytes become its item 3 (the embedded file).
+#   zfk_add_resources(name [XML file ...] [BITMAPS id file [id file ...]] [EMBED xml file [xml file ...]])
 function(zfk_add_resources name)
-  cmake_parse_arguments(R "" "" "XML;BITMAPS" ${ARGN})
+  cmake_parse_arguments(R "" "" "XML;BITMAPS;EMBED" ${ARGN})
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(rc "")
   set(outputs "")
@@ -84,10 +85,27 @@ function(zfk_add_resources name)
     set(id ${CMAKE_MATCH_1})
     string(TOUPPER "${CMAKE_MATCH_2}" type)
     set(out "${dir}/${id}.${CMAKE_MATCH_2}")
+    set(embed_args "")
+    set(embed_deps "")
+    list(LENGTH R_EMBED embed_count)
+    if(embed_count GREATER 0)
+      math(EXPR embed_last "${embed_count} - 1")
+      foreach(i RANGE 0 ${embed_last} 2)
+        math(EXPR j "${i} + 1")
+        list(GET R_EMBED ${i} embed_xml)
+        list(GET R_EMBED ${j} embed_file)
+        get_filename_component(embed_xml "${embed_xml}" ABSOLUTE)
+        get_filename_component(embed_file "${embed_file}" ABSOLUTE)
+        if(embed_xml STREQUAL abs)
+          list(APPEND embed_args "3=Z:${embed_file}")
+          list(APPEND embed_deps "${embed_file}")
+        endif()
+      endforeach()
+    endif()
     # The tool runs under Wine, where the Linux root is drive Z:.
     add_custom_command(OUTPUT "${out}"
-      COMMAND zfkrc "Z:${abs}" "Z:${out}"
-      DEPENDS zfkrc "${abs}"
+      COMMAND zfkrc "Z:${abs}" "Z:${out}" ${embed_args}
+      DEPENDS zfkrc "${abs}" ${embed_deps}
       COMMENT "Compiling resource ${type} ${id}" VERBATIM)
     string(APPEND rc "${id} ${type} \"${out}\"\n")
     list(APPEND outputs "${out}")

@@ -20,7 +20,7 @@
 namespace {
 
 enum {
-  kMsgAssignFinished = 17, kMsgInvalidPaths = 18, kMsgYes = 23, kMsgNo = 24, kMsgRelinkFailed = 70,
+  kMsgAssignFinished = 17, kMsgInvalidPaths = 18, kMsgYes = 23, kMsgNo = 24, kMsgRelinkFailed = 61,
   kMsgBadMask = 71
 };
 const int32 kMsgInfoOK = 0x100 | kMsgOK;  // 258

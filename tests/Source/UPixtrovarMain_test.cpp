@@ -56,11 +56,17 @@ TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
   app->UpdateMenus(0);
   EXPECT_EQ(host.FindMenuItem("Show Pixtrovar ")->mEnabled, 1);
 
-  // The main dialog is not there yet: its command comes back at once and leaves the front
+  // The main dialog opens (and is closed at once) and the command leaves the host on the front
   // document. (The search-and-replace command opens its dialog: its own tests drive it.)
   host.mDocuments.push_back({2, 1, 0, {{"Layer 1", true, false}}, {}});
   host.mFrontDocument = 2;
+  bool opened = false;
+  UIWhenOpen(CPixtrovarMain::kPixtrovarDlog, [&opened](HWND fDialog) {
+    opened = true;
+    UICloseBox(fDialog);
+  });
   EXPECT_EQ(app->DoMenuCommand(app->GetShowToolItem(), 0), 0);
+  EXPECT_TRUE(opened);
   EXPECT_EQ(app->DoMenuCommand(684487, 0), 0);  // no item of the tool
   EXPECT_EQ(host.mFrontDocument, 2);
 }

@@ -63,7 +63,8 @@ public:
   std::string TestPluginFile() const override { return WinePath(ZFK_TEST_PLUGIN_FILE); }
   std::string BrokenPluginFile() const override { return WinePath(ZFK_BROKEN_PLUGIN_FILE); }
   // The main dialog is not there yet: the dialog manager answers so without showing anything.
-  std::string SafeMenuCommand() const override { return "Show Pixtrovar "; }
+  // A command that comes back at once: "Show Pixtrovar " opens the main dialog modally now.
+  std::string SafeMenuCommand() const override { return "Search and replace"; }
 
 private:
   TestHost mHost;

@@ -1,0 +1,283 @@
+#include "UDlogControl.h"
+
+#include "IWIN_FileSystemItem.h"
+#include "UFileLog.h"
+#include "UOS_DlogItem_Uni_Simple.h"
+#include "UOS_DlogItem_Uni_TreeList.h"
+#include "UOS_DlogItem_W2K_Browser.h"
+#include "UOS_Handle.h"
+#include "UOS_XBinArray.h"
+#include "UOS_ZFKMain.h"
+#include "UPictureArray.h"
+#include "UPixtrovarDlog.h"
+#include "UPixtrovarMain.h"
+#include "UZFKGlobal.h"
+#include "UStringTools.h"
+#include "UZFKLog.h"
+#include "UZFK_FileTools.h"
+
+namespace {
+
+// Texts of XSTR 20001 shown by the progress text.
+enum { kMsgAssigning = 26, kMsgVerifying = 45 };
+
+// A switch of a configuration: leave it, off, on, or on under a condition of the dialog.
+enum Switch : int8 { kKeep = -1, kOff = 0, kOn = 1, kIfClean = 2, kIfCleanWithRows = 3, kIfAsking = 4 };
+
+const char* const kPicInfoPage = "PicInfo.html";
+const char* const kConfigPage = "config.html";
+const char* const kSearchInfoPage = "HDSearchInfo.html";
+
+}  // namespace
+
+struct CDlogControl::Look {
+  int32 state;
+  Switch animation, startStop, assign, running, setControls, progress, question, timer;
+};
+
+namespace {
+
+// The dialog's look per state; states not listed change nothing but the stored state.
+const CDlogControl::Look* FindLook(int32 fState);
+
+}  // namespace
+
+CDlogControl::CDlogControl(CPixtrovarDlog* fDlog) : mpDlog(fDlog), mState(0), mSecondary(kIdle) {
+  if (mpDlog) mpDlog->mTimerID = 0;
+  PrepareHtmlFolder();
+}
+
+CDlogControl::~CDlogControl() {
+  if (mpDlog && mpDlog->mTimerID) mpDlog->StopTimer(mpDlog->mTimerID);
+}
+
+namespace {
+
+const CDlogControl::Look kLooks[] = {
+    // state animation startStop assign running setControls progress question timer
+    {CDlogControl::kCountFolders, kOn, kOff, kOff, kOn, kOff, kOn, kOff, kOn},
+    {CDlogControl::kVerifyFolder, kOn, kOn, kOff, kOn, kOff, kOn, kOff, kOn},
+    {CDlogControl::kBoxScan, kOn, kOn, kOff, kOn, kOff, kOff, kOff, kOn},
+    {CDlogControl::kBoxScanIdle, kOff, kIfCleanWithRows, kOff, kOff, kOn, kOff, kOff, kOff},
+    {CDlogControl::kStartDiskSearch, kOn, kOn, kOff, kOn, kOff, kOff, kOff, kOn},
+    {CDlogControl::kSearchAborted, kOff, kOn, kIfClean, kOff, kOn, kOff, kOff, kOff},
+    {CDlogControl::kFinishSearch, kOff, kOn, kIfClean, kOff, kOn, kOff, kOff, kOff},
+    {CDlogControl::kStartSwap, kOff, kOn, kOff, kOn, kOff, kOn, kOff, kOn},
+    {CDlogControl::kSwapConfirmed, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kOff, kKeep},
+    {CDlogControl::kAskSwap, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kIfAsking, kKeep},
+    {CDlogControl::kSwapFinished, kOff, kOn, kOn, kOff, kOn, kOff, kOff, kOff},
+};
+
+const CDlogControl::Look* FindLook(int32 fState) {
+  for (const CDlogControl::Look& look : kLooks)
+    if (look.state == fState) return &look;
+  return nullptr;
+}
+
+}  // namespace
+
+int16 CDlogControl::SetState(int32 fState) {
+  if (!mpDlog) {
+    ZFK_TraceFailedAt(__FILE__, __LINE__);
+    return 0;
+  }
+  mState = fState;
+  const Look* look = FindLook(fState);
+  if (look) ConfigureItems(*look);
+  switch (fState) {
+    case kCountFolders: ShowItem(CPixtrovarDlog::kNumFound, 0); break;
+    case kBoxScanIdle:
+      mSecondary = kBoxScanDone;
+      mState = kIdle;
+      break;
+    case kStartDiskSearch:
+      ShowItem(CPixtrovarDlog::kNumFound, 1);
+      mSecondary = kStartDiskSearch;
+      break;
+    case kDiskSearch: WriteSearchInfoPage(CWString(L""), CWString(L""), 1); break;
+    case kSearchAborted:
+      UpdatePreviewAndInfo();
+      mState = kIdle;
+      break;
+    case kFinishSearch: mSecondary = kSearchDone; break;
+    case kStartSwap: mSecondary = kStartSwap; break;
+    case kSwapFinished:
+      ShowItem(CPixtrovarDlog::kNumFound, 0);
+      mSecondary = kSwapFinished;
+      break;
+    case kClosing:
+      // The pages go too: they name the user's files and are made again at the next opening.
+      DeleteTmpFiles();
+      RemoveFolder(mHtmlFolder);
+      break;
+    default: break;
+  }
+  return (look || fState == kDiskSearch || fState == kClosing) ? 1 : 0;
+}
+
+void CDlogControl::ShowItem(int32 fItemID, int16 fShow) {
+  if (COS_DlogItem_Uni* item = mpDlog->FindItem(fItemID)) item->Show(fShow);
+}
+
+void CDlogControl::EnableItem(int32 fItemID, int16 fEnable) {
+  if (COS_DlogItem_Uni* item = mpDlog->FindItem(fItemID)) item->Enable(fEnable);
+}
+
+void CDlogControl::ConfigureItems(const Look& fLook) {
+  CPixtrovarDlog& d = *mpDlog;
+  auto value = [&d](Switch fSwitch) -> int16 {
+    switch (fSwitch) {
+      case kIfClean: return d.mAbort == 0;
+      case kIfCleanWithRows: return d.mAbort == 0 && d.ListHasRows();
+      case kIfAsking: return d.Settings().mAskAssign != 0;
+      default: return fSwitch == kOn;
+    }
+  };
+  if (fLook.animation != kKeep) ShowItem(CPixtrovarDlog::kSearchWaitAni, value(fLook.animation));
+  if (fLook.startStop != kKeep) EnableItem(CPixtrovarDlog::kSearchBtn, value(fLook.startStop));
+  if (fLook.assign != kKeep) EnableItem(CPixtrovarDlog::kReassignPicturesBtn, value(fLook.assign));
+  if (fLook.running != kKeep) {
+    d.mRunning = value(fLook.running);
+    if (auto* button = static_cast<COS_DlogItem_Uni_Btn*>(d.FindItem(CPixtrovarDlog::kSearchBtn)))
+      button->SetPicture(d.mRunning ? CPixtrovarDlog::kBmpStop : CPixtrovarDlog::kBmpStart);
+    d.RedrawWindow();
+  }
+  if (fLook.setControls != kKeep)
+    for (int32 id : {CPixtrovarDlog::kPrefPopup, CPixtrovarDlog::kEditCfgBtn, CPixtrovarDlog::kDelCfgBtn,
+                     CPixtrovarDlog::kAddCfgBtn, CPixtrovarDlog::kCopyCfgBtn})
+      EnableItem(id, value(fLook.setControls));
+  if (fLook.progress != kKeep)
+    for (int32 id : {CPixtrovarDlog::kProgressBar, CPixtrovarDlog::kProgressBarTxt, CPixtrovarDlog::kProgressBarGrp})
+      ShowItem(id, value(fLook.progress));
+  if (fLook.question != kKeep)
+    for (int32 id : {CPixtrovarDlog::kAssignYesBtn, CPixtrovarDlog::kAssignNoBtn, CPixtrovarDlog::kAssignPictureTxt})
+      ShowItem(id, value(fLook.question));
+  if (fLook.timer == kOn && !d.mTimerID) d.mTimerID = d.StartTimer(kStepPeriodMs, kStepTimer);
+}
+
+void CDlogControl::SetProgress(int32 fCurrent, int32 fMaximum) {
+  if (!mpDlog) return;
+  if (auto* bar = static_cast<COS_DlogItem_Uni_ProgressBar*>(mpDlog->FindItem(CPixtrovarDlog::kProgressBar)))
+    bar->SetRange(fMaximum, fCurrent);
+  int32 text = 0;
+  if (mState >= kCountFolders && mState <= kSaveSet) text = kMsgVerifying;
+  else if (mState == kSwap || mState == kSwapConfirmed) text = kMsgAssigning;
+  CString line;
+  if (text) {
+    CString format;
+    ZFK_GetListString(format, CPixtrovarMain::kStrings, text);
+    line.Format(format.Get(), static_cast<long>(fCurrent), static_cast<long>(fMaximum));
+  }
+  if (auto* label = static_cast<COS_DlogItem_Uni_Text*>(mpDlog->FindItem(CPixtrovarDlog::kProgressBarTxt)))
+    label->SetText(line.Get());
+}
+
+// ---- pages and preview ----
+
+void CDlogControl::PagePath(const char* fName, CWString& fPath) {
+  CString path(mHtmlFolder);
+  path.Append(fName);
+  fPath.Assign(CWString(path));
+}
+
+void CDlogControl::ShowPage(int32 fBrowserID, const char* fName) {
+  auto* browser = dynamic_cast<COS_DlogItem_W2K_Browser*>(mpDlog->FindItem(fBrowserID));
+  if (!browser) return;
+  CString path(mHtmlFolder);
+  path.Append(fName);
+  browser->Navigate(path.Get());
+}
+
+void CDlogControl::WriteConfigPage() {
+  if (!mpDlog) return;
+  CFileLog page(&mpDlog->Settings());
+  CWString path;
+  PagePath(kConfigPage, path);
+  page.SetFileName(path);
+  if (page.WriteConfig() == errNoErr) ShowPage(CPixtrovarDlog::kConfigBrowser, kConfigPage);
+}
+
+void CDlogControl::WriteSearchInfoPage(const CWString& fFolder, const CWString& fLastFound, int16 fShow) {
+  if (!mpDlog || (mState != kStartDiskSearch && mState != kDiskSearch)) return;
+  CFileLog page(&mpDlog->Settings());
+  CWString path;
+  PagePath(kSearchInfoPage, path);
+  page.SetFileName(path);
+  if (page.WriteSearchInfo(fFolder, fLastFound) == errNoErr && fShow) ShowPage(CPixtrovarDlog::kInfoBrowser, kSearchInfoPage);
+}
+
+void CDlogControl::WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandidate) {
+  if (!mpDlog) return;
+  CFileLog page(&mpDlog->Settings());
+  CWString path;
+  PagePath(kPicInfoPage, path);
+  page.SetFileName(path);
+  ZFKErr err = fRecord ? page.WritePicInfo(fRecord) : page.WriteCandidateInfo(fCandidate);
+  if (err == errNoErr) ShowPage(CPixtrovarDlog::kInfoBrowser, kPicInfoPage);
+}
+
+void CDlogControl::ShowPreview(CString& fPath) {
+  auto* preview = static_cast<COS_DlogItem_Uni_Picture*>(mpDlog->FindItem(CPixtrovarDlog::kPicturePreviewPic));
+  if (!preview) return;
+  if (fPath.GetLength() > 0) preview->SetPictureFile(fPath.Get());
+  else preview->SetPictureID(CPixtrovarDlog::kBmpNoPreview);
+  mpDlog->RedrawWindow();
+}
+
+void CDlogControl::UpdatePreviewAndInfo() {
+  if (!mpDlog || !mpDlog->mList) return;
+  COS_DlogItem_Uni_TreeList* list = mpDlog->mList;
+  list->BeginSelectedRows();
+  COS_TreeListNode* row = list->NextSelectedRow();
+  CPictureArray* record = nullptr;
+  CB_LLArray* candidate = nullptr;
+  CString preview;
+  if (row && list->GetRowDepth(row) == 0) {
+    record = mpDlog->RecordOf(row);
+    if (record) preview.Assign(record->mPreviewPath.Get());
+  } else if (row) {
+    candidate = mpDlog->CandidateOf(row);
+    if (candidate) preview.Assign(candidate->GetCStringText(CPictureArray::kCandPreview));
+  }
+  if (mpDlog->PreviewsOn()) ShowPreview(preview);
+  if (mState != kDiskSearch) WritePicInfoPage(record, candidate);
+}
+
+// ---- files ----
+
+void CDlogControl::RemoveFolder(const CString& fFolder) {
+  CWString wide(fFolder);
+  IWIN_FileSystemItem::DeleteTree(wide.Get());
+  RemoveDirectoryW(wide.Get());
+}
+
+void CDlogControl::DeleteTmpFiles() {
+  CString folder;
+  GetTmpFilesFolder(folder);
+  RemoveFolder(folder);
+}
+
+void CDlogControl::PrepareHtmlFolder() {
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  mHtmlFolder.Assign(main ? main->GetTempFolder().Get() : "");
+  mHtmlFolder.Append("\\HTML");
+  RemoveFolder(mHtmlFolder);
+  ZFK_CreateFolder(mHtmlFolder.Get());
+  mHtmlFolder.Append("\\");
+  ZFKErr err = WriteEmbeddedFile(kPageBackground, "verlauf_Hintergrund.jpg");
+  if (err == errNoErr) err = WriteEmbeddedFile(kPageBullet, "bulletBig.gif");
+  if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "PrepareHtmlFolder", err);
+}
+
+ZFKErr CDlogControl::WriteEmbeddedFile(int32 fResID, const char* fName) {
+  if (mHtmlFolder.GetLength() == 0 || !fName) return 29007;
+  COS_XBinArray file;
+  ZFKErr err = file.LoadResource(fResID);
+  COS_Handle bytes;
+  if (!err) err = file.GetData(bytes);
+  CString path(mHtmlFolder);
+  path.Append(fName);
+  if (!err) err = ZFK_WriteTextFile(path.Get(), bytes, "CWIE");
+  bytes.Dispose();
+  return err;
+}

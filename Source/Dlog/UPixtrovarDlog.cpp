@@ -1,0 +1,482 @@
+// The main dialog: opening, the step machine, Start/Stop, the assignment and closing.
+#include "UPixtrovarDlog.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "IOS_Application.h"
+#include "UOS_DlogItem_Uni_Simple.h"
+#include "UOS_DlogItem_Uni_Splitter.h"
+#include "UOS_DlogItem_Uni_TreeList.h"
+#include "UOS_HelpTools.h"
+#include "UOS_HostCalls.h"
+#include "UPictureArray.h"
+#include "UPixtrovarMain.h"
+#include "UStringTools.h"
+#include "UZFKGlobal.h"
+#include "UZFKLog.h"
+#include "UZFK_FileTools.h"
+#include "UZFKX_StdMsgWap.h"
+#include "UZFKX_StdWapTools.h"
+
+namespace {
+
+// Messages and texts of XSTR 20001.
+enum {
+  kMsgNotAllFound = 3, kMsgAssignFinished = 17, kMsgSearchFinished = 25, kMsgNumDocs = 28, kMsgNumPages = 29,
+  kMsgNumPics = 30, kMsgNumFound = 31, kMsgNotAllAssigned = 47, kMsgNotAllRelinked = 61, kMsgFoldersNotSearched = 62
+};
+const int32 kInfoMessage = kMsgOK | 0x100;  // 258
+const int32 kExistsTimeoutMs = 1000;
+
+void LogLine(const char* fText) { ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, fText, ""); }
+
+}  // namespace
+
+CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather)
+    : COS_Dlog(fResID, fOpenFlags, fParams, fFather), mList(nullptr), mControl(this), mPicScan(&Settings()),
+      mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
+      mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
+      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0) {}
+
+CPixtrovarDlog::~CPixtrovarDlog() {}
+
+CPrefSettings& CPixtrovarDlog::Settings() { return GetPixtrovarMain()->PREFSET; }
+
+int16 CPixtrovarDlog::PreviewsOn() { return Settings().mShowPicturePreview != 0; }
+
+void CPixtrovarDlog::ShowNoPreview() { ZFK_WapSetBitmap(this, kPicturePreviewPic, kBmpNoPreview); }
+
+// ---- opening ----
+
+void CPixtrovarDlog::WAPInitialize() {
+  mItemsOK = ZFK_WapHasItems(this, {kLogoLinePic, kProgressBarTxt, kProgressBar, kAssignPictureTxt, kAssignYesBtn,
+                                    kAssignNoBtn, kHori2Splitter, kReassignPicturesBtn, kSearchWaitAni, kPicTreeList,
+                                    kInfoBrowser, kSearchBtn, kVertSplitter, kHoriSplitter, kPicturePreviewPic,
+                                    kPrefPopup, kConfigBrowser, kEditCfgBtn, kDelCfgBtn, kNumDocs, kNumPages,
+                                    kNumPics, kAddCfgBtn, kCopyCfgBtn, kNumFound, kInfoTextGrp, kProgressBarGrp});
+  if (!mItemsOK) return;
+  mList = static_cast<COS_DlogItem_Uni_TreeList*>(FindTreeListItem(kPicTreeList));
+  const int32 bitmaps[][2] = {{kDelCfgBtn, kBmpDeleteSet}, {kAddCfgBtn, kBmpNewSet}, {kEditCfgBtn, kBmpEditSet},
+                              {kSearchBtn, kBmpStart}, {kCopyCfgBtn, kBmpCopySet}, {kReassignPicturesBtn, kBmpAssign},
+                              {kPicturePreviewPic, kBmpNoPreview}, {kLogoLinePic, kBmpLogoLine}};
+  for (const auto& b : bitmaps) ZFK_WapSetBitmap(this, b[0], b[1]);
+}
+
+void CPixtrovarDlog::WAPFillItems() {
+  if (!mItemsOK) return;
+  FillSetPopup();
+  mShownSet = Settings().mCurSet;
+  ShowSetInPopup(mShownSet);
+  Settings().SelectSet(Settings().mCurSet);
+  mPicScan.SetPrefSet(&Settings());
+  if (!PreviewsOn()) ShowNoPreview();
+  if (mList) {
+    mList->SetStyle(kTreeListShadeNodes);
+    mList->SetOleDrag(1);
+  }
+  IOS_Application* host = ZFK_GetHostApplication();
+  int32 kind = host ? host->GetHostKind() : 0;
+  if (kind == kHostKindLayoutApp) ZFK_WapSetBitmap(this, kReassignPicturesBtn, kBmpAssignLayout);
+  else if (kind == kHostKindOtherLayoutApp) ZFK_WapSetBitmap(this, kReassignPicturesBtn, kBmpAssignOther);
+}
+
+void CPixtrovarDlog::WAPStart() {
+  if (!mItemsOK) return;
+  AttachSplitters();
+  mControl.SetState(CDlogControl::kCountFolders);
+  mLayoutReady = 1;
+}
+
+// ---- the tick ----
+
+void CPixtrovarDlog::WAPTimer(int32) {
+  if (!mItemsOK) return;
+  switch (mControl.GetState()) {
+    case CDlogControl::kCountFolders: StepCountFolders(); break;
+    case CDlogControl::kVerifyFolder: StepVerifyFolder(); break;
+    case CDlogControl::kSaveSet: StepSaveSet(); break;
+    case CDlogControl::kBoxScan: StepBoxScan(); break;
+    case CDlogControl::kAddBoxRows: StepAddBoxRows(); break;
+    case CDlogControl::kStartDiskSearch: StepStartDiskSearch(); break;
+    case CDlogControl::kDiskSearch: StepDiskSearch(); break;
+    case CDlogControl::kFinishSearch: StepFinishSearch(); break;
+    case CDlogControl::kStartSwap: StepStartSwap(); break;
+    case CDlogControl::kSwap: StepSwap(); break;
+    case CDlogControl::kSwapConfirmed: StepSwapConfirmed(); break;
+    case CDlogControl::kSwapFinished: StepSwapFinished(); break;
+    case CDlogControl::kIdle:
+      if (mTimerID) StopTimer(mTimerID);
+      mTimerID = 0;
+      break;
+    default: break;
+  }
+}
+
+void CPixtrovarDlog::StepCountFolders() {
+  mAbort = 0;
+  CPrefSettings& s = Settings();
+  s.RewindPaths();
+  CWString path;
+  int32 valid = 0, count = 0;
+  while (s.NextPath(path, valid)) {
+    s.CurrentPathEntry()->SetInt32(CPrefSettings::_kPathValid, 0);
+    ++count;
+  }
+  s.RewindPaths();
+  mProgressCount = 0;
+  mProgressMax = count;
+  mControl.SetState(CDlogControl::kVerifyFolder);
+  mControl.SetProgress(0, count);
+}
+
+void CPixtrovarDlog::StepVerifyFolder() {
+  CPrefSettings& s = Settings();
+  CWString path;
+  int32 valid = 0;
+  if (mAbort || !s.NextPath(path, valid)) {
+    mControl.SetState(CDlogControl::kSaveSet);
+    return;
+  }
+  mControl.SetProgress(++mProgressCount, mProgressMax);
+  // A folder that does not answer within the time-out counts as missing.
+  int16 exists = ZFK_FolderExistsTimeout(path, kExistsTimeoutMs, nullptr) == 1;
+  if (CB_LLArray* entry = s.CurrentPathEntry()) entry->SetInt32(CPrefSettings::_kPathValid, exists);
+}
+
+void CPixtrovarDlog::StepSaveSet() {
+  Settings().SaveToSet(Settings().mCurSet);
+  mControl.WriteConfigPage();
+  if (mRescanPending) {
+    mRescanPending = 0;
+    mControl.SetState(CDlogControl::kBoxScan);
+  } else {
+    mControl.SetState(CDlogControl::kBoxScanIdle);
+  }
+}
+
+void CPixtrovarDlog::SetCountText(int32 fItemID, int32 fString, int32 fNumber) {
+  CString format, text;
+  ZFK_GetListString(format, CPixtrovarMain::kStrings, fString);
+  format.Replace(0, "%_TAB_%", "\t", 0);
+  text.Format(format.Get(), static_cast<long>(fNumber));
+  if (auto* item = static_cast<COS_DlogItem_Uni_Text*>(FindItem(fItemID))) item->SetText(text.Get());
+}
+
+void CPixtrovarDlog::ShowCounts() {
+  for (int32 id : {kNumDocs, kNumPics, kNumPages})
+    if (COS_DlogItem_Uni* item = FindItem(id)) item->Show(1);
+  SetCountText(kNumDocs, kMsgNumDocs, Settings().mAllOpenDocu ? OS_GetOpenDocumentCount() : 1);
+  SetCountText(kNumPages, kMsgNumPages, mPicScan.CountPages());
+  SetCountText(kNumPics, kMsgNumPics, 0);
+  SetCountText(kNumFound, kMsgNumFound, 0);
+}
+
+// The whole frame scan in one tick. It pumps the window messages after every frame, so Stop and
+// a close are handled meanwhile; their handlers only set flags and states.
+void CPixtrovarDlog::StepBoxScan() {
+  if (PreviewsOn()) ShowNoPreview();
+  mPicScan.SetPrefSet(&Settings());
+  if (mList) mList->RemoveAllRows();
+  mCandidateRows.clear();
+  mAbort = 0;
+  mRowCounter = 0;
+  ShowCounts();
+  mCandidateRowsPresent = 0;
+  ZFKErr err = mPicScan.StartBoxScan();
+  if (err) {
+    ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartBoxScan", err);
+    mControl.SetState(CDlogControl::kBoxScanIdle);
+    return;
+  }
+  CPictureArray* record = nullptr;
+  while (mPicScan.NextBox(record)) {
+    OS_PumpMessages();
+    if (mAbort) return;  // Stop or close: the handler has set the state already
+  }
+  err = mPicScan.BeginCollectInfo();
+  if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "BeginCollectInfo", err);
+  mControl.SetState(err ? CDlogControl::kBoxScanIdle : CDlogControl::kAddBoxRows);
+}
+
+void CPixtrovarDlog::StepAddBoxRows() {
+  int32 budget = PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview, taken = 0;
+  if (mList) mList->EnableRedraw(0);
+  CPictureArray* record = nullptr;
+  while (!mAbort && taken < budget && mPicScan.LoadNextBoxInfo(record)) {
+    ++taken;
+    if (!record) continue;
+    SetCountText(kNumPics, kMsgNumPics, ++mRowCounter);
+    AddBoxRow(record);
+  }
+  if (mList) mList->EnableRedraw(1);
+  if (taken > 0 && !mAbort) return;
+  CPrefSettings& s = Settings();
+  if (s.mShowPictureInformation && s.mAutoSearchAndAssign && mFirstRun && !mAbort) {
+    mFirstRun = 0;
+    mRunning = 0;
+    StartStop();
+    return;
+  }
+  SelectFirstRow();
+  mControl.SetState(CDlogControl::kBoxScanIdle);
+}
+
+void CPixtrovarDlog::StepStartDiskSearch() {
+  mLastFoundPath.Assign(L"");
+  mLastShownFolder.Assign(L"");
+  mLastWrittenPath.Assign(L"");
+  mPicScan.SetPrefSet(&Settings());
+  mRowCounter = 0;
+  // Folders the verification found missing are not searched: the result cannot be clean.
+  mUnsearchedFolders = 0;
+  CWString path;
+  int32 valid = 0;
+  for (Settings().RewindPaths(); Settings().NextPath(path, valid);) mUnsearchedFolders += valid ? 0 : 1;
+  ZFKErr err = mPicScan.StartDiskSearch();
+  if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartDiskSearch", err);
+  mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
+}
+
+void CPixtrovarDlog::StepDiskSearch() {
+  int32 found = 0;
+  for (int32 calls = 0; calls < kCallsPerTick && found < kFoundPerTick; ++calls) {
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    if (!mPicScan.NextDiskMatch(record, candidate)) {
+      MarkSelectedCandidates();
+      UpdateBoxIcons();
+      mControl.SetState(CDlogControl::kFinishSearch);
+      return;
+    }
+    if (!record || !candidate) continue;
+    ++found;
+    ZFKErr err = record->LoadHDPictureInformation(candidate);
+    if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
+    SetCountText(kNumFound, kMsgNumFound, ++mRowCounter);
+    if (record->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), candidate);
+    mCandidateRowsPresent = 1;
+    mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
+  }
+  // The page is written again only when what it shows changed; the browser reloads it by itself.
+  CWString folder;
+  mPicScan.GetCurrentFolder(folder);
+  bool changed = folder.Compare(mLastShownFolder) != 0 || mLastFoundPath.Compare(mLastWrittenPath) != 0;
+  if (!changed) return;
+  mLastShownFolder.Assign(folder);
+  mLastWrittenPath.Assign(mLastFoundPath);
+  mControl.WriteSearchInfoPage(mLastShownFolder, mLastFoundPath, 0);
+}
+
+void CPixtrovarDlog::StepFinishSearch() {
+  SelectFirstRow();
+  int16 clean = ReportSearchResult(mAbort);
+  mAbort = clean ? 0 : 1;
+  CPrefSettings& s = Settings();
+  if (clean && s.mShowPictureInformation && s.mAutoSearchAndAssign) ReassignPictures();
+  else mControl.SetState(CDlogControl::kIdle);
+}
+
+// Tells the user what the search left open; 1 when it was clean. Folders that were missing or
+// could not be walked make a search unclean, so the automatic mode never assigns after one.
+int16 CPixtrovarDlog::ReportSearchResult(int16 fAborted) {
+  int32 total = 0, notFound = 0, chosen = 0;
+  CPictureArray* record = nullptr;
+  for (mPicScan.SetupNextPictureArray(); mPicScan.NextPictureArray(record);) {
+    if (!record || record->mNoInformation) continue;
+    ++total;
+    if (record->CandidateCount() == 0) ++notFound;
+    if (record->mCurUsedPic) ++chosen;
+  }
+  int32 unsearched = mUnsearchedFolders + mPicScan.CountFailedFolders();
+  CPrefSettings& s = Settings();
+  bool automatic = s.mShowPictureInformation && s.mAutoSearchAndAssign;
+  if (!fAborted) {
+    if (unsearched > 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgFoldersNotSearched, (long)unsearched);
+    if (notFound > 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllFound, (long)notFound);
+    else if (chosen == total && !automatic && unsearched == 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgSearchFinished);
+    else if (chosen < total) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllAssigned, (long)(total - chosen));
+  }
+  bool complete = notFound == 0 && unsearched == 0 && !mPicScan.IsSearchCut();
+  return (complete && (fAborted || chosen == total)) ? 1 : 0;
+}
+
+// ---- Start/Stop ----
+
+void CPixtrovarDlog::StartStop() {
+  double now = static_cast<double>(std::time(nullptr));
+  double elapsed = now - mLastStartStop;
+  mLastStartStop = now;
+  if (elapsed < 1) return;
+  int32 state = mControl.GetState();
+  if (mRunning || !ListHasRows()) {
+    mAbort = 1;
+    if (state >= CDlogControl::kCountFolders && state <= CDlogControl::kSaveSet) {
+      LogLine("User Abort VerifySearchFolder");
+      mControl.SetState(CDlogControl::kSaveSet);
+    } else if (state == CDlogControl::kBoxScan || state == CDlogControl::kAddBoxRows) {
+      LogLine("User Abort BoxScan");
+      mRescanPending = 1;
+      mControl.SetState(CDlogControl::kBoxScanIdle);
+    } else if (state >= CDlogControl::kSwap && state <= CDlogControl::kAskSwap) {
+      LogLine("User Abort PictureSwap");
+      mControl.SetState(CDlogControl::kSwapFinished);
+    } else {
+      LogLine("User Abort HD Search");
+      mControl.SetState(CDlogControl::kSearchAborted);
+    }
+    return;
+  }
+  mAbort = 0;
+  if (PreviewsOn()) ShowNoPreview();
+  if (mCandidateRowsPresent) ClearCandidateRows();
+  mControl.SetState(CDlogControl::kStartDiskSearch);
+}
+
+// ---- the assignment ----
+
+int16 CPixtrovarDlog::AskBeforeSwap() {
+  CPrefSettings& s = Settings();
+  return s.mAskAssign && !s.mAllOpenDocu && !(s.mShowPictureInformation && s.mAutoSearchAndAssign);
+}
+
+void CPixtrovarDlog::ReassignPictures() {
+  mProgressMax = mPicScan.CountSwapBoxes();
+  mProgressCount = 0;
+  mControl.SetState(CDlogControl::kStartSwap);
+  mControl.SetProgress(0, mProgressMax);
+}
+
+void CPixtrovarDlog::StepStartSwap() {
+  mAbort = 0;
+  ZFKErr err = mPicScan.StartSwap();
+  mSwapRecord = nullptr;
+  mSwapCandidate = nullptr;
+  if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartSwap", err);
+  mControl.SetState(err ? CDlogControl::kSwapFinished : CDlogControl::kSwap);
+}
+
+void CPixtrovarDlog::SwapKept() {
+  ZFKErr err = mPicScan.SwapPicture(mSwapRecord, mSwapCandidate);
+  if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SwapPicture", err);
+}
+
+void CPixtrovarDlog::StepSwap() {
+  if (mAbort) {
+    mControl.SetState(CDlogControl::kSwapFinished);
+    return;
+  }
+  int16 ask = AskBeforeSwap();
+  CPictureArray* record = nullptr;
+  CB_LLArray* candidate = nullptr;
+  if (!mPicScan.NextSwapBox(record, candidate, ask)) {
+    mControl.SetState(CDlogControl::kSwapFinished);
+    return;
+  }
+  mControl.SetProgress(++mProgressCount, mProgressMax);
+  if (!record || !candidate) return;
+  mSwapRecord = record;
+  mSwapCandidate = candidate;
+  if (ask) {
+    SelectAndShowRow(RowOfCandidate(candidate));
+    mControl.SetState(CDlogControl::kAskSwap);
+    return;
+  }
+  SwapKept();
+}
+
+void CPixtrovarDlog::StepSwapConfirmed() {
+  SwapKept();
+  mControl.SetState(CDlogControl::kSwap);
+}
+
+// Runs on every tick until the dialog closes. A relink that failed is told with its count and
+// keeps the dialog open, so the user sees which frames are left.
+void CPixtrovarDlog::StepSwapFinished() {
+  if (mAbort) {
+    mControl.SetState(CDlogControl::kIdle);
+    return;
+  }
+  int32 failed = mPicScan.CountRelinkFailed();
+  if (failed > 0) {
+    ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllRelinked, (long)failed,
+              (long)(failed + mPicScan.CountRelinked()));
+    mAbort = 1;
+    mControl.SetState(CDlogControl::kIdle);
+    return;
+  }
+  CPrefSettings& s = Settings();
+  if (!s.mAutoClose) {
+    ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgAssignFinished);
+    s.mAutoClose = 1;  // the current value only: the stored set keeps its own
+  }
+  mCloseRequest = 1;
+}
+
+// ---- enabling and closing ----
+
+void CPixtrovarDlog::WAPUpdateEnabling() {
+  if (!mItemsOK || mControl.GetState() == CDlogControl::kClosing) return;
+  int32 phase = mControl.GetSecondaryState();
+  // Only a change reaches the list: enabling it again repaints all its rows, after every tick.
+  BOOL enable = !(phase >= CDlogControl::kStartSwap && phase <= CDlogControl::kAskSwap);
+  if (mList && (IsWindowEnabled(mList->GetWindow()) != FALSE) != (enable != FALSE)) mList->Enable(enable ? 1 : 0);
+  if (Settings().mAutoClose && mCloseRequest && ListHasRows()) CloseOK();
+}
+
+int32 CPixtrovarDlog::WAPCloseRequest() {
+  mAbort = 1;
+  return 0;
+}
+
+void CPixtrovarDlog::WAPClosed(int32) {
+  mControl.SetState(CDlogControl::kClosing);
+  mCloseRequest = 1;
+}
+
+void CPixtrovarDlog::GetSizeLimits(int32* fWidth, int32* fHeight, int32* fMaxWidth, int32* fMaxHeight) {
+  if (fWidth) *fWidth = 1;
+  if (fHeight) *fHeight = 1;
+  if (fMaxWidth) *fMaxWidth = 2000;
+  if (fMaxHeight) *fMaxHeight = 2000;
+}
+
+// ---- layout ----
+
+void CPixtrovarDlog::AttachSplitters() {
+  struct Attachment { int32 item, side, anchors; };
+  auto attach = [this](int32 fSplitter, std::initializer_list<Attachment> fItems, int32 fMin1, int32 fMin2) {
+    auto* splitter = static_cast<COS_DlogItem_Uni_Splitter*>(FindItem(fSplitter));
+    if (!splitter) return;
+    for (const Attachment& a : fItems)
+      if (COS_DlogItem_Uni* item = FindItem(a.item)) splitter->AttachItem(item, a.side, a.anchors);
+    if (fSplitter == kVertSplitter) {
+      splitter->mMinLeft = fMin1;
+      splitter->mMinRight = fMin2;
+    } else {
+      splitter->mMinTop = fMin1;
+      splitter->mMinBottom = fMin2;
+    }
+  };
+  attach(kVertSplitter,
+         {{11, 1, 8}, {12, 1, 40}, {15, 2, 32}, {14, 2, 32}, {7, 1, 8}, {16, 2, 32}, {17, 2, 32}, {18, 2, 40},
+          {9, 1, 40}, {8, 1, 40}, {4, 1, 40}, {5, 1, 40}, {6, 1, 40}, {27, 2, 32}, {20, 2, 32}, {21, 2, 32},
+          {22, 2, 32}, {25, 2, 32}, {3, 1, 8}, {28, 1, 8}, {10, 1, 8}},
+         550, 200);
+  attach(kHoriSplitter, {{15, 3, 16}, {16, 4, 80}, {17, 4, 64}}, 110, 320);
+  attach(kHori2Splitter, {{11, 4, 64}, {10, 3, 16}}, 280, 120);
+}
+
+void CPixtrovarDlog::WAPGetMinMaxSize(int32& fMinHeight, int32&, int32& fMinWidth, int32&) {
+  if (!mLayoutReady) return;
+  COS_DlogItem_Uni* vertical = FindItem(kVertSplitter);
+  COS_DlogItem_Uni* list = FindItem(kHori2Splitter);
+  COS_DlogItem_Uni* preview = FindItem(kHoriSplitter);
+  RECT client = {}, v = {}, l = {}, p = {};
+  if (!vertical || !list || !preview || !::GetClientRect(GetHwnd(), &client)) return;
+  vertical->GetRect(v);
+  list->GetRect(l);
+  preview->GetRect(p);
+  fMinWidth = (client.right - v.right) + 550;
+  fMinHeight = std::max<int32>((client.bottom - l.bottom) + 280, p.top + 320);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// CPixtrovarDlog: the controller of the tool's main dialog (20002). It lists the frames of the
+// document(s) as one row per picture, searches the current set's folders for matching files,
+// shows them as candidate rows, preselects one per picture and relinks the frames. The long work
+// runs as a step machine: the dialog's 1 ms timer calls WAPTimer, and each tick does one bounded
+// step of the state the step controller holds, so the dialog answers Stop at any time. The
+// dialog owns its step controller and its scanner (which owns the records); the settings are
+// the application object's. Opened modally: the object is gone when OpenDlog returns.
+#include <vector>
+
+#include "UDlogControl.h"
+#include "UOS_Dlog.h"
+#include "UPicScanners.h"
+
+class COS_DlogItem_Uni_TreeList;
+class CPrefSettings;
+
+class CPixtrovarDlog : public COS_Dlog {
+  friend class CDlogControl;
+public:
+  // Items of dialog 20002.
+  enum {
+    kLogoLinePic = 1, kProgressBarTxt = 2, kProgressBar = 3, kAssignPictureTxt = 4, kAssignYesBtn = 5,
+    kAssignNoBtn = 6, kHori2Splitter = 7, kReassignPicturesBtn = 8, kSearchWaitAni = 9, kPicTreeList = 10,
+    kInfoBrowser = 11, kSearchBtn = 12, kVertSplitter = 13, kHoriSplitter = 14, kPicturePreviewPic = 15,
+    kPrefPopup = 16, kConfigBrowser = 17, kEditCfgBtn = 18, kDelCfgBtn = 19, kNumDocs = 20, kNumPages = 21,
+    kNumPics = 22, kAddCfgBtn = 23, kCopyCfgBtn = 24, kNumFound = 25, kInfoTextGrp = 27, kProgressBarGrp = 28
+  };
+  // Columns of the picture list.
+  enum {
+    kColName = 0, kColCount = 1, kColDimensions = 2, kColFormat = 3, kColModel = 4, kColDPI = 5, kColPreview = 6,
+    kColStatus = 7, kColIcon = 8, kColCheck = 9, kColSpare = 10
+  };
+  // Bitmaps.
+  enum {
+    kBmpLogoLine = 20016, kBmpFound = 20017, kBmpMissing = 20018, kBmpEditSet = 20022, kBmpNewSet = 20023,
+    kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
+    kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
+  };
+  // Per-tick budgets of the steps.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kFoundPerTick = 2 };
+  enum { kSettingsDlog = 20000 };
+
+  CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
+  ~CPixtrovarDlog() override;
+
+  void WAPInitialize() override;
+  void WAPFillItems() override;
+  void WAPStart() override;
+  void WAPItemHit(int32 fItemID, int32 fValue) override;
+  void WAPUpdateEnabling() override;
+  int32 WAPCloseRequest() override;
+  void WAPClosed(int32 fResult) override;
+  void WAPTimer(int32 fTimerID) override;
+  void WAPDragFileOW(int32 fItemID, CWString& fNames) override;
+  int32 WAPListQuery(int32 fKind, COS_DlogItem_Uni* fList, COS_DlogItem_Uni* fList2, COS_TreeListNode* fRow,
+                     COS_TreeListNode* fRow2, int32 fReserved, void* fP1, void* fP2) override;
+  int32 WAPListSelect(int32 fListID, COS_TreeListNode* fRow, int32 fColumn, int32 fDoubleClick, int32 fReserved) override;
+  void WAPCellState(int32 fListID, COS_TreeListNode* fRow, int32 fColumn, int32* fFlags) override;
+  void WAPGetMinMaxSize(int32& fMinHeight, int32& fMaxHeight, int32& fMinWidth, int32& fMaxWidth) override;
+  int16 WAPCompareRows(int32 fListID, COS_TreeListNode* fRowA, COS_TreeListNode* fRowB, int32 fColumn) override;
+  void GetSizeLimits(int32* fWidth, int32* fHeight, int32* fMaxWidth, int32* fMaxHeight) override;
+
+  void StartStop();
+  void ReassignPictures();
+  void ApplyChangedSettings(int32 fKind);
+  void OpenSettings();
+
+  // What the steps and tests read.
+  CDlogControl& Control() { return mControl; }
+  CPicScanner& Scanner() { return mPicScan; }
+  int16 IsAborted() const { return mAbort; }
+  int16 IsRunning() const { return mRunning; }
+  int16 IsRescanPending() const { return mRescanPending; }
+  int32 GetRowCounter() const { return mRowCounter; }
+  COS_DlogItem_Uni_TreeList* PictureList() const { return mList; }
+
+private:
+  // Steps of the machine (one tick each).
+  void StepCountFolders();
+  void StepVerifyFolder();
+  void StepSaveSet();
+  void StepBoxScan();
+  void StepAddBoxRows();
+  void StepStartDiskSearch();
+  void StepDiskSearch();
+  void StepFinishSearch();
+  void StepStartSwap();
+  void StepSwap();
+  void StepSwapConfirmed();
+  void StepSwapFinished();
+  void SwapKept();
+  int16 ReportSearchResult(int16 fAborted);
+  void ShowCounts();
+  void SetCountText(int32 fItemID, int32 fString, int32 fNumber);
+  void ShowNoPreview();
+  int16 PreviewsOn();
+  int16 AskBeforeSwap();
+
+  // The picture list.
+  void AddBoxRow(CPictureArray* fRecord);
+  void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
+  void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
+  void FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate);
+  void ClearCandidateRows();
+  void MarkSelectedCandidates();
+  void UpdateBoxIcon(COS_TreeListNode* fRow);
+  void UpdateBoxIcons();
+  void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
+  void SelectCandidateRow(COS_TreeListNode* fRow);
+  void SelectAndShowRow(COS_TreeListNode* fRow);
+  void SelectFirstRow();
+  void GoToBox(COS_TreeListNode* fRow);
+  void RecheckChildren(COS_TreeListNode* fNode);
+  COS_TreeListNode* ParentOf(COS_TreeListNode* fRow);
+  CPictureArray* RecordOf(COS_TreeListNode* fRow);
+  CB_LLArray* CandidateOf(COS_TreeListNode* fRow);
+  // A candidate's row: key 1107 of the candidate numbers its entry in mCandidateRows.
+  COS_TreeListNode* RowOfCandidate(CB_LLArray* fCandidate);
+  intptr_t CheckOf(COS_TreeListNode* fRow);
+  void SetCheck(COS_TreeListNode* fRow, intptr_t fValue);
+  void SetText(COS_TreeListNode* fRow, int32 fColumn, CWString fText);
+  void SetDimensions(COS_TreeListNode* fRow, CWString fHeight, CWString fWidth);
+  int16 HasCheckOrChoice(COS_TreeListNode* fRow);
+  int16 ListHasRows();
+
+  // The settings sets.
+  void FillSetPopup();
+  void SelectSetFromPopup();
+  void NewOrCopySet(int16 fCopy);
+  void DeleteSet();
+  void ShowSetInPopup(int32 fIndex);
+
+  void AttachSplitters();
+  CPrefSettings& Settings();
+
+  COS_DlogItem_Uni_TreeList* mList;
+  CDlogControl mControl;
+  CPicScanner mPicScan;
+  int32 mShownSet;
+  int16 mCloseRequest;
+  int16 mFirstRun;
+  int16 mRescanPending;
+  int16 mAbort;
+  int16 mRunning;
+  double mLastStartStop;
+  CWString mLastFoundPath;
+  CWString mLastShownFolder;
+  CWString mLastWrittenPath;  // the last found path the search page shows
+  CPictureArray* mSwapRecord;
+  CB_LLArray* mSwapCandidate;
+  int32 mProgressMax;
+  int32 mProgressCount;
+  int32 mRowCounter;
+  int16 mLayoutReady;
+  int16 mCandidateRowsPresent;
+  int16 mTimerID;
+  int16 mItemsOK;
+  int32 mUnsearchedFolders;
+  std::vector<COS_TreeListNode*> mCandidateRows;
+};

@@ -1,0 +1,313 @@
+// The tool's main dialog in the test host, opened from the tool's menu and driven by window
+// messages through its phases: the automatic run, the manual run with hand-checked candidates,
+// go-to-frame and dropped files, stopping and closing in each phase, a rescan after changed
+// settings, failures that are told, and the responsiveness of the disk search on 10^5 files.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "DialogDriver.h"
+#include "PixtrovarStage.h"
+#include "TestPictures.h"
+#include "UITestKit.h"
+#include "UOS_DlogItem_Uni_TreeList.h"
+#include "UPictureArray.h"
+#include "UPixtrovarDlog.h"
+#include "UPixtrovarMain.h"
+#include "UnixSide.h"
+
+namespace {
+
+typedef CDlogControl C;
+typedef CPixtrovarDlog D;
+
+std::wstring Wide(const std::string& fText) { return TestWideText(fText); }
+
+bool FolderExists(const std::string& fPath) {
+  DWORD attributes = GetFileAttributesA(fPath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+COS_DlogItem_Uni_TreeList* List() { return DialogDriver::Dlog()->PictureList(); }
+
+std::vector<COS_TreeListNode*> Rows(COS_TreeListNode* fParent = nullptr) {
+  std::vector<COS_TreeListNode*> rows;
+  List()->BeginRows(fParent, 0);
+  while (COS_TreeListNode* row = List()->NextRow()) rows.push_back(row);
+  return rows;
+}
+
+std::wstring Cell(COS_TreeListNode* fRow, int32 fColumn) {
+  CWString text;
+  List()->GetCellTextW(text, fRow, fColumn);
+  return text.Get() ? text.Get() : L"";
+}
+
+COS_TreeListNode* RowNamed(const wchar_t* fName, COS_TreeListNode* fParent = nullptr) {
+  for (COS_TreeListNode* row : Rows(fParent))
+    if (Cell(row, D::kColName) == fName) return row;
+  return nullptr;
+}
+
+CPictureArray* RecordOf(COS_TreeListNode* fRow) { return reinterpret_cast<CPictureArray*>(List()->GetRowData(fRow)); }
+
+POINT CellCentre(COS_TreeListNode* fRow, int32 fColumn) {
+  RECT cell = {LVIR_BOUNDS, fColumn, 0, 0};
+  SendMessageW(List()->GetWindow(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(List()->ViewIndexOf(fRow)),
+               reinterpret_cast<LPARAM>(&cell));
+  return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+// A click on the row's check box, as the mouse gives it; the list acts after its click delay.
+void ClickCheck(COS_TreeListNode* fRow) {
+  POINT p = CellCentre(fRow, D::kColCheck);
+  SendMessageW(List()->GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessageW(List()->GetWindow(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+// The double-click the list reports to the dialog, on the row's name.
+void DoubleClick(COS_TreeListNode* fRow) {
+  NMITEMACTIVATE click = {};
+  click.hdr.hwndFrom = List()->GetWindow();
+  click.hdr.idFrom = D::kPicTreeList;
+  click.hdr.code = NM_DBLCLK;
+  click.iItem = List()->ViewIndexOf(fRow);
+  click.ptAction = CellCentre(fRow, D::kColStatus);
+  SendMessageW(DialogDriver::Window(), WM_NOTIFY, D::kPicTreeList, reinterpret_cast<LPARAM>(&click));
+}
+
+bool InState(int32 fState) { return DialogDriver::State() == fState; }
+bool Idle(int32 fPhase) {
+  return DialogDriver::State() == C::kIdle && DialogDriver::Dlog()->Control().GetSecondaryState() == fPhase;
+}
+
+// Start/Stop takes a press only a second after the previous one.
+std::function<bool()> After(DWORD& fSince, DWORD fMs, std::function<bool()> fAnd) {
+  return [&fSince, fMs, fAnd] { return GetTickCount() - fSince >= fMs && fAnd(); };
+}
+
+// A document of missing links and a folder of matching files: photo twice (the newer one is
+// chosen), logo once, nothere nowhere.
+class MainDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mApp = mSession.Load();
+    ASSERT_NE(mApp, nullptr);
+    mRoot = Wide(mFiles.Path());
+    CreateDirectoryW((mRoot + L"\\Pics").c_str(), nullptr);
+    CreateDirectoryW((mRoot + L"\\Pics\\Sub").c_str(), nullptr);
+    Picture("Pics\\photo.tif", TestPicFormat::Tiff, 200, 100, 300, 30);
+    Picture("Pics\\Sub\\photo.tif", TestPicFormat::Tiff, 200, 100, 150, 2);
+    Picture("Pics\\logo.png", TestPicFormat::Png, 60, 30, 72, 5);
+    Picture("dropped.jpg", TestPicFormat::Jpeg, 40, 40, 72, 1);
+    TestDocument doc{1, 2, 1, {{"Layer 1", true, false}}, {}};
+    Frame(doc, 101, L"Old\\photo.tif");
+    Frame(doc, 102, L"Old\\logo.png");
+    Frame(doc, 103, L"Old\\nothere.jpg");
+    Frame(doc, 104, L"Old\\photo.tif");
+    Host().mDocuments.push_back(doc);
+    Host().mFrontDocument = 1;
+    Set().ClearPaths();
+    Set().AddPath((mRoot + L"\\Pics").c_str(), 1);
+    Set().mIgnoreSuffix = 0;
+  }
+
+  void Picture(const std::string& fLeaf, TestPicFormat fFormat, unsigned fW, unsigned fH, double fDpi, int fHoursAgo) {
+    std::string path = mFiles.File(fLeaf);
+    ASSERT_TRUE(TestWritePicture(path, fFormat, TestPicPixels::Rgb, fW, fH, fDpi));
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER value{{now.dwLowDateTime, now.dwHighDateTime}};
+    value.QuadPart -= static_cast<ULONGLONG>(fHoursAgo) * 36000000000ull;
+    FILETIME time = {value.LowPart, value.HighPart};
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+  }
+  void Frame(TestDocument& fDoc, int32 fUID, const std::wstring& fLink) {
+    fDoc.mFrames.push_back({fUID, 1, false, "Layer 1", mRoot + L"\\" + fLink, false, 300, 1, 10, 200, 100});
+  }
+  // The values as the dialog finds them: the set is reloaded when it opens.
+  void Save() { ASSERT_EQ(Set().SaveToSet(Set().mCurSet), 0); }
+  std::wstring Link(int32 fUID) { return Host().FindFrame(fUID)->mLink; }
+  std::wstring File(const char* fLeaf) { return mRoot + L"\\" + Wide(fLeaf); }
+  std::string Temp(const char* fLeaf) { return std::string(mApp->GetTempFolder().Get()) + "\\" + fLeaf; }
+
+  CPrefSettings& Set() { return mApp->PREFSET; }
+  TestHost& Host() { return mSession.mHost; }
+
+  ToolSession mSession;
+  CPixtrovarMain* mApp = nullptr;
+  TestTempDir mFiles;
+  std::wstring mRoot;
+};
+
+}  // namespace
+
+TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessage) {
+  Host().mDocuments[0].mFrames.pop_back();  // no frame without a file
+  Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
+  Set().mAutoSearchAndAssign = 1;
+  Set().mAutoClose = 1;
+  Save();
+  DialogDriver driver;
+  bool htmlMade = false;
+  driver.Then("the frame scan", [] { return DialogDriver::State() >= C::kStartDiskSearch; },
+              [&] { htmlMade = FolderExists(Temp("HTML")) && TestFileExists(Temp("HTML\\verlauf_Hintergrund.jpg")); });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  EXPECT_EQ(driver.mMessages, std::vector<std::string>());
+  EXPECT_TRUE(htmlMade);
+  EXPECT_EQ(Link(101), File("Pics\\Sub\\photo.tif"));  // the newest
+  EXPECT_EQ(Link(102), File("Pics\\logo.png"));
+  // Previews and pages go with the dialog.
+  EXPECT_FALSE(FolderExists(Temp("TmpFiles")));
+  EXPECT_FALSE(FolderExists(Temp("HTML")));
+}
+
+// One checked candidate per picture, go-to-frame (also for a record of the front document) and
+// dropped files, then the assignment of what the user chose.
+TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
+  Save();
+  DialogDriver driver;
+  DWORD pressed = 0;
+  COS_TreeListNode *photo = nullptr, *older = nullptr, *newer = nullptr, *nothere = nullptr;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    UIScreenshot("maindlg_after_framescan", DialogDriver::Window());
+    EXPECT_EQ(Rows().size(), 3u);
+    photo = RowNamed(L"photo.tif");
+    nothere = RowNamed(L"nothere.jpg");
+    ASSERT_TRUE(photo && nothere);
+    EXPECT_EQ(Cell(photo, D::kColStatus), L"missing");
+    EXPECT_EQ(Cell(photo, D::kColDPI), L"300");
+    EXPECT_TRUE(DialogDriver::Enabled(D::kSearchBtn));
+    EXPECT_FALSE(DialogDriver::Enabled(D::kReassignPicturesBtn));
+    DoubleClick(photo);
+  });
+  driver.Then("the frame selected", [&] { return Host().mSelection == 101; }, [&] {
+    // A record of the front document may carry -1: the frame is selected where the host stands.
+    RecordOf(nothere)->mDocuId = -1;
+    DoubleClick(nothere);
+  });
+  driver.Then("the front document's frame selected", [&] { return Host().mSelection == 103; }, [&] {
+    pressed = GetTickCount();
+    DialogDriver::Press(D::kSearchBtn);
+  });
+  driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+    ASSERT_EQ(driver.mMessages.size(), 1u);
+    EXPECT_NE(driver.mMessages[0].find("1 picture(s) could not be found"), std::string::npos) << driver.mMessages[0];
+    EXPECT_EQ(Cell(photo, D::kColCount), L"2");
+    older = RowNamed(L"photo.tif", photo);
+    for (COS_TreeListNode* child : Rows(photo))
+      if (child != older) newer = child;
+    ASSERT_TRUE(older && newer);
+    EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 1);  // the automatic choice: the newest
+    ClickCheck(older);
+  });
+  driver.Then("the older one chosen by hand", [&] {
+    return RecordOf(photo)->mCurUsedPic == reinterpret_cast<CB_LLArray*>(List()->GetRowData(older));
+  }, [&] {
+    EXPECT_EQ(List()->GetCellValue(older, D::kColCheck), 1);
+    EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 0);
+    List()->DeselectAll();
+    List()->SelectRow(nothere);
+    CWString dropped(File("dropped.jpg").c_str());
+    dropped.Append(L"\r");
+    DialogDriver::Dlog()->DlogDragFileW(D::kPicTreeList, dropped);
+  });
+  driver.Then("the dropped file chosen", [&] { return RecordOf(nothere)->mCurUsedPic != nullptr; }, [&] {
+    EXPECT_EQ(Rows(nothere).size(), 1u);
+    EXPECT_EQ(List()->GetCellValue(Rows(nothere)[0], D::kColCheck), 1);
+    UIScreenshot("maindlg_after_choice", DialogDriver::Window());
+    DialogDriver::Press(D::kReassignPicturesBtn);
+  });
+  // "Picture assignment finished!" and the dialog closes.
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  ASSERT_EQ(driver.mMessages.size(), 2u);
+  EXPECT_EQ(driver.mMessages[1], "Picture assignment finished!");
+  EXPECT_EQ(Link(101), File("Pics\\photo.tif"));
+  EXPECT_EQ(Link(104), File("Pics\\photo.tif"));
+  EXPECT_EQ(Link(102), File("Pics\\logo.png"));
+  EXPECT_EQ(Link(103), File("dropped.jpg"));
+}
+
+// A check box toggled while the machine is not idle is undone at once.
+TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
+  Save();
+  DialogDriver driver;
+  COS_TreeListNode* photo = nullptr;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    photo = RowNamed(L"photo.tif");
+    // The check boxes are hidden until the search ends: ask the list directly.
+    int32 value = 1;
+    EXPECT_EQ(DialogDriver::Dlog()->WAPListQuery(kQueryChecked, List(), nullptr, photo, nullptr, 0, &value, nullptr), 0);
+    DialogDriver::Press(D::kSearchBtn);
+  });
+  driver.Then("searching", [] { return DialogDriver::State() == C::kDiskSearch || Idle(C::kSearchDone); }, [&] {
+    intptr_t value = 1;
+    if (DialogDriver::State() == C::kDiskSearch) {
+      EXPECT_EQ(DialogDriver::Dlog()->WAPListQuery(kQueryChecked, List(), nullptr, photo, nullptr, 0, &value, nullptr), 1);
+      EXPECT_EQ(value, 0);
+    }
+  });
+  driver.Then("idle", [] { return Idle(C::kSearchDone); }, [] { DialogDriver::Close(); });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+}
+
+// A folder that is not there and a relink the host refuses: both are told, and the dialog stays
+// open after the assignment. Then changed settings of kind 2 drop the candidates, keep the frames.
+TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpen) {
+  Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
+  Set().AddPath((mRoot + L"\\Gone").c_str(), 1);
+  Set().mAutoClose = 1;
+  Host().mRefusePlacePath = File("Pics\\logo.png");
+  Save();
+  DialogDriver driver;
+  DWORD pressed = 0;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    pressed = GetTickCount();
+    DialogDriver::Press(D::kSearchBtn);
+  });
+  driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+    DialogDriver::Press(D::kReassignPicturesBtn);
+  });
+  driver.Then("idle after the assignment", [] { return Idle(C::kSwapFinished); }, [&] {
+    EXPECT_TRUE(DialogDriver::Window() != nullptr);
+    EXPECT_EQ(Rows().size(), 2u);
+    DialogDriver::Dlog()->ApplyChangedSettings(2);
+  });
+  driver.Then("idle after the folder check", [&] { return Idle(C::kBoxScanDone); }, [&] {
+    EXPECT_EQ(Rows().size(), 2u);  // the frames are kept
+    for (COS_TreeListNode* row : Rows()) EXPECT_EQ(Rows(row).size(), 0u);
+    EXPECT_EQ(Cell(RowNamed(L"photo.tif"), D::kColCount), L"0");
+    DialogDriver::Close();
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  ASSERT_EQ(driver.mMessages.size(), 2u);
+  EXPECT_EQ(driver.mMessages[0], "1 folder(s) could not be searched.");
+  EXPECT_EQ(driver.mMessages[1], "1 of 3 frames could not be relinked.");
+  EXPECT_EQ(Link(101), File("Pics\\Sub\\photo.tif"));
+  EXPECT_EQ(Link(102), File("Old\\logo.png"));
+}
+
+// 300 frames of one picture: the assignment takes one frame per tick and can be stopped.
+TEST_F(MainDialogTest, StoppingTheAssignmentLeavesTheRestOfTheFrames) {
+  for (int32 uid = 1000; uid < 1300; ++uid) Frame(Host().mDocuments[0], uid, L"Old\\photo.tif");
+  Save();
+  DialogDriver driver;
+  DWORD pressed = 0;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+    pressed = GetTickCount();
+    DialogDriver::Press(D::kReassignPicturesBtn);
+  });
+  driver.Then("relinking", After(pressed, 1200, [] { return InState(C::kSwap); }), [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("stopped", [] { return Idle(C::kSwapFinished); }, [] { DialogDriver::Close(); });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  int32 relinked = 0;
+  for (int32 uid = 1000; uid < 1300; ++uid) relinked += Link(uid) != File("Old\\photo.tif");
+  EXPECT_GT(relinked, 0);
+  EXPECT_LT(relinked, 300);
+}
