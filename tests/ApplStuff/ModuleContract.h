@@ -40,7 +40,7 @@ public:
   virtual std::string PluginFolder() const = 0;
   virtual std::string TestPluginFile() const = 0;    // a plug-in answering type 900, id 501
   virtual std::string BrokenPluginFile() const = 0;  // a plug-in whose start answers null
-  virtual std::string SafeMenuCommand() const = 0;   // a menu item whose command shows no dialog
+  virtual std::string SafeMenuCommand() const = 0;   // a menu item whose command comes back by itself
 };
 
 typedef std::shared_ptr<ModuleContractDriver> (*ModuleContractFactory)();

@@ -5,6 +5,8 @@
 
 #include "ModuleContract.h"
 #include "PixtrovarStage.h"
+#include "TestWindows.h"
+#include "UITestKit.h"
 
 namespace {
 
@@ -62,9 +64,11 @@ public:
   std::string PluginFolder() const override { return StagedPluginFolder(); }
   std::string TestPluginFile() const override { return WinePath(ZFK_TEST_PLUGIN_FILE); }
   std::string BrokenPluginFile() const override { return WinePath(ZFK_BROKEN_PLUGIN_FILE); }
-  // The main dialog is not there yet: the dialog manager answers so without showing anything.
-  // A command that comes back at once: "Show Pixtrovar " opens the main dialog modally now.
-  std::string SafeMenuCommand() const override { return "Search and replace"; }
+  // Every command of the tool opens a modal dialog: the lightest one is closed as soon as it shows.
+  std::string SafeMenuCommand() const override {
+    UIWhen([] { return TestFindOwnWindow(L"#32770", L"Search and replace"); }, UICloseBox);
+    return "Search and replace";
+  }
 
 private:
   TestHost mHost;
