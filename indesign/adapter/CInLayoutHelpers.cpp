@@ -97,31 +97,29 @@ int16 CInLayoutHelpers::CanPlaceFile(IUNI_WStringInterface* fPath) {
 
 int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
   if (!fTree) return 29002;
-  NodeTreeCalls* fRequest = CallsOf(fTree);
-  CB_LLArray* request = fRequest->GetOrAddArray(nullptr, 10);
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
   if (!request) return 29007;
-  int32 uid = fRequest->GetLong(request, 202, 0);
+  int32 uid = fTree->GetLong(request, 202, 0);
   if (uid != 0) {
     CInPictureBox box;
     box.AttachBox(uid);
     return box.FillPictureRecord(fTree);
   }
   // Without a way to make a temporary frame, the image engine's answer is the only road.
-  return fRequest->HasItem(request, 201) ? FileInformation(fTree) : 29007;
+  return fTree->HasItem(request, 201) ? FileInformation(fTree) : 29007;
 }
 
 int16 CInLayoutHelpers::FileInformation(IUNI_NodeTree* fTree) {
-  NodeTreeCalls* fRequest = CallsOf(fTree);
-  CB_LLArray* request = fRequest->GetOrAddArray(nullptr, 10);
-  CB_LLArray* answer = fRequest->GetOrAddArray(nullptr, 20);
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
+  CB_LLArray* answer = fTree->GetOrAddArray(nullptr, 20);
   if (!request || !answer) return 29007;
-  ModuleObject<NodeTreeCalls> info(kObjNodeTree);
-  ModuleObject<CString> text(kObjString);
-  ModuleObject<IUNI_WStringInterface> path(kObjWString);
-  ModuleObject<IUNI_Handle> preview(kObjHandle);
-  ModuleObject<IUNI_PicConvert> convert(kObjPicConvert);
+  Made<IUNI_NodeTree> info(ModuleNew<IUNI_NodeTree>(kObjNodeTree));
+  Made<CString> text(ModuleNew<CString>(kObjString));
+  Made<IUNI_WStringInterface> path(ModuleNew<IUNI_WStringInterface>(kObjWString));
+  Made<IUNI_Handle> preview(ModuleNew<IUNI_Handle>(kObjHandle));
+  Made<IUNI_PicConvert> convert(ModuleNew<IUNI_PicConvert>(kObjPicConvert));
   if (!info || !text || !path || !preview || !convert) return -1;
-  if (!fRequest->GetWString(request, 201, static_cast<IUNI_WString*>(path.get()))) return -1;
+  if (!fTree->GetWString(request, 201, static_cast<IUNI_WString*>(path.get()))) return -1;
   std::string narrow = PMString(reinterpret_cast<const wchar_t*>(path->Get())).GetCString();
   text->Assign(narrow.c_str());
   int16 err = convert->ReadPictureInfo(text.get());
@@ -131,24 +129,24 @@ int16 CInLayoutHelpers::FileInformation(IUNI_NodeTree* fTree) {
   }
   if (!err) err = info->FromXML(nullptr, text.get());
   if (err) return err;
-  auto asked = [&](int32 fKey) { return fRequest->GetLong(request, fKey, 0) == 1; };
-  ModuleObject<CString> dpiText(kObjString);
+  auto asked = [&](int32 fKey) { return fTree->GetLong(request, fKey, 0) == 1; };
+  Made<CString> dpiText(ModuleNew<CString>(kObjString));
   if (!dpiText || !info->GetString(nullptr, 103, dpiText.get())) {
     if (asked(100) || asked(103) || asked(104)) return -1;
   }
   double dpi = dpiText ? atof(dpiText->Get() ? dpiText->Get() : "0") : 0;
-  if (asked(100)) fRequest->SetLong(answer, 100, static_cast<int32>(dpi + 0.5));
-  if (asked(101)) fRequest->SetLong(answer, 102, info->GetLong(nullptr, 105, 0));
-  if (asked(102)) fRequest->SetLong(answer, 101, info->GetLong(nullptr, 104, 0));
+  if (asked(100)) fTree->SetLong(answer, 100, static_cast<int32>(dpi + 0.5));
+  if (asked(101)) fTree->SetLong(answer, 102, info->GetLong(nullptr, 105, 0));
+  if (asked(102)) fTree->SetLong(answer, 101, info->GetLong(nullptr, 104, 0));
   for (int32 key : {103, 104})
     if (asked(key))
-      fRequest->SetWString(answer, key, reinterpret_cast<const uchar16*>(
+      fTree->SetWString(answer, key, reinterpret_cast<const uchar16*>(
                                             FormatMillimetres(dpi, info->GetLong(nullptr, key == 103 ? 101 : 102, 0)).GrabUTF16Buffer()));
   if (asked(200)) {
     text->Assign(narrow.c_str());
     if ((err = convert->ResizeFileToHandle(text.get(), preview.get(), 4)) != 0) return err;
-    if (!fRequest->SetBinary(answer, 200, preview.get())) return -1;
-    fRequest->SetLong(answer, 201, 4);
+    if (!fTree->SetBinary(answer, 200, preview.get())) return -1;
+    fTree->SetLong(answer, 201, 4);
   }
   return 0;
 }

@@ -205,13 +205,12 @@ int16 CInPictureBox::GetPreviewBytes(IUNI_Handle* fBytes, int32* fFormat) {
 
 int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
   if (!fTree) return 29002;
-  NodeTreeCalls* fRequest = CallsOf(fTree);
-  CB_LLArray* request = fRequest->GetOrAddArray(nullptr, 10);
-  CB_LLArray* answer = fRequest->GetOrAddArray(nullptr, 20);
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
+  CB_LLArray* answer = fTree->GetOrAddArray(nullptr, 20);
   if (!request || !answer) return 29007;
-  ModuleObject<IUNI_Handle> bytes(kObjHandle);
+  Made<IUNI_Handle> bytes(ModuleNew<IUNI_Handle>(kObjHandle));
   if (!bytes) return -1;  // said, not answered as an empty success
-  auto asked = [&](int32 fKey) { return fRequest->GetLong(request, fKey, 0) == 1; };
+  auto asked = [&](int32 fKey) { return fTree->GetLong(request, fKey, 0) == 1; };
   int32 dpi = 0, value = 0;
   int16 err = 0;
   const struct {
@@ -220,17 +219,17 @@ int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
   for (const auto& n : numbers)
     if (asked(n.mAsk)) {
       if ((err = GetPictureInfo(n.mKind, &value, 0, 0)) != 0) return err;
-      fRequest->SetLong(answer, n.mAnswer, value);
+      fTree->SetLong(answer, n.mAnswer, value);
     }
   for (int32 key : {103, 104})
     if (asked(key)) {
       if ((err = GetPictureInfo(key == 103 ? 5 : 4, &value, 0, 0)) != 0 || (err = GetPictureInfo(1, &dpi, 0, 0)) != 0) return err;
-      fRequest->SetWString(answer, key, reinterpret_cast<const uchar16*>(FormatMillimetres(dpi, value).GrabUTF16Buffer()));
+      fTree->SetWString(answer, key, reinterpret_cast<const uchar16*>(FormatMillimetres(dpi, value).GrabUTF16Buffer()));
     }
   if (asked(200)) {
     int32 format = 0;
     if ((err = GetPreviewBytes(bytes.get(), &format)) != 0) return err;
-    if (fRequest->SetBinary(answer, 200, bytes.get())) fRequest->SetLong(answer, 201, format);
+    if (fTree->SetBinary(answer, 200, bytes.get())) fTree->SetLong(answer, 201, format);
   }
   return 0;
 }
