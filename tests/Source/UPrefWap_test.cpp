@@ -81,9 +81,16 @@ struct Change {
   std::function<void(HWND)> mEdit;
 };
 
+// The page is edited once it shows: on a fresh system the first pages come up late.
 void OnPage(HWND fDialog, int32 fButton, int32 fPage, std::function<void(HWND)> fEdit) {
   UIClick(fDialog, fButton);
-  fEdit(UIDialogWindow(fPage));
+  HWND page = UIDialogWindow(fPage);
+  for (int32 waited = 0; (!page || !IsWindowVisible(page)) && waited < 5000; waited += 20) {
+    UIPump(20);
+    page = UIDialogWindow(fPage);
+  }
+  UIPump(50);
+  fEdit(page);
 }
 
 }  // namespace
