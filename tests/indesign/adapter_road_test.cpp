@@ -483,6 +483,7 @@ TEST_F(FramesRoad, BoxOperationsAreOneUndoStepAndFailuresChangeNothing) {
       {"moved to", 41, [&](IOS_Box* b) { return b->MoveTo(Value(300), Value(400)); }, 0, {300, 400, 400, 500}, 3, "Main"},
       {"bottom extended", 40, [&](IOS_Box* b) { return b->ExtendBy(kBoxEdgeBottom, Value(12)); }, 0, {72, 36, 184, 236}, 1, "Main"},
       {"top extended", 40, [&](IOS_Box* b) { return b->ExtendBy(kBoxEdgeTop, Value(12)); }, 0, {60, 36, 172, 236}, 1, "Main"},
+      {"another edge: bounds applied again, nothing changes", 40, [&](IOS_Box* b) { return b->ExtendBy(3, Value(12)); }, 0, {72, 36, 172, 236}, 1, "Main"},
       {"to a page of another spread, same place on it", 40, [](IOS_Box* b) { return b->MoveToPage(3); }, 0, {72, 36, 172, 236}, 3, "Main"},
       {"to the first page of that spread", 41, [](IOS_Box* b) { return b->MoveToPage(2); }, 0, {100, 36, 200, 136}, 2, "Main"},
       {"to another layer", 41, [](IOS_Box* b) { return b->MoveToLayer("Other"); }, 0, {100, 36, 200, 136}, 3, "Other"},

@@ -135,12 +135,25 @@ void PutBack(LayoutDoc& fDoc, const UndoStep& fStep) {
 }
 }  // namespace
 
+namespace {
+// Keeps only the elements the step really changed (a move by nothing changes none); false when none is left.
+bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
+  auto& e = fStep.mElements;
+  e.erase(std::remove_if(e.begin(), e.end(), [&](const std::pair<UID, std::string>& fSaved) {
+            mxml_node_t* now = fDoc.NodeOf(fSaved.first);
+            return now && InnerXML(now) == fSaved.second;
+          }),
+          e.end());
+  return !e.empty();
+}
+}  // namespace
+
 void LayoutDoc::EndStep(bool fKeep) {
   if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
   if (!fKeep) {
     PutBack(*this, mRunning);
     Journal::Line("rolled back \"" + mRunning.mName.GetUTF8() + "\"");
-  } else if (!mRunning.mElements.empty()) {
+  } else if (DropUnchanged(*this, mRunning)) {
     mUndo.push_back(mRunning);
     Journal::Line("undo step \"" + mRunning.mName.GetUTF8() + "\"");
   }
