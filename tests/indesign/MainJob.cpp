@@ -20,7 +20,6 @@ const int32 kPluginVersionCode = 8;
 // Items of the main dialog and of the framework's message box.
 enum { kAssignBtn = 8, kPicTreeList = 10, kSearchBtn = 12, kBoxText = 4, kBoxRightButton = 7 };
 const wchar_t kDialogTitle[] = L"Pixtrovar";
-const char kShotName[] = "mainjob_dialog";
 // With nothing to assign after the search the dialog waits for the user: it is closed after that long.
 const DWORD kNothingToAssignMs = 2000;
 
@@ -144,8 +143,8 @@ std::string MainDialogWaitLines(const std::string& fWorkFolder) {
   return lines;
 }
 
-MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder)
-    : mWork(fWorkFolder), mPages(fPagesFolder) {
+MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const char* fShotName)
+    : mWork(fWorkFolder), mPages(fPagesFolder), mShotName(fShotName) {
   for (const wchar_t* flag : {L"dialog-seen", L"dialog-chosen", L"dialog-closed"}) DeleteFileW((mWork + L"\\" + flag).c_str());
 }
 
@@ -153,9 +152,9 @@ void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteText(Narrow(mWork + 
 
 // The state after the choice: the screenshot and the pages go to the work folder first.
 void MainDialogWatch::Choose(HWND fDialog) {
-  if (UIScreenshot(kShotName, fDialog)) {
+  if (UIScreenshot(mShotName.c_str(), fDialog)) {
     mShot = mWork + L"\\dialog.png";
-    CopyFileW(TestWideText(WinePath(LH_SHOT_DIR) + "\\" + kShotName + ".png").c_str(), mShot.c_str(), FALSE);
+    CopyFileW(TestWideText(WinePath(LH_SHOT_DIR) + "\\" + mShotName + ".png").c_str(), mShot.c_str(), FALSE);
   }
   CopyFolder(mPages, mWork + L"\\pages");
   Flag(L"dialog-chosen");

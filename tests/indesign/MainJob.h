@@ -24,7 +24,8 @@ std::string JobPreferenceFile();
 
 class MainDialogWatch {
 public:
-  MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder);
+  // The screenshot goes to <build>/screenshots/<fShotName>.png and to dialog.png in the work folder.
+  MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const char* fShotName = "mainjob_dialog");
   // Watches until the dialog is closed; false when it did not open or close in time, or a
   // relink failed.
   bool Run(unsigned fTimeoutMs);
@@ -42,6 +43,7 @@ private:
   void Report();
 
   std::wstring mWork, mPages;
+  std::string mShotName;
 };
 
 // Script lines of the program that wait for the watcher from the menu command to the close.
