@@ -66,6 +66,6 @@ if __name__ == "__main__":
     must = "--must-relink" in args
     args = [a for a in args if a != "--must-relink"]
     if len(args) != 2:
-        print(__doc__ or "usage: lhd_summary.py [--must-relink] <before> <after>", file=sys.stderr)
+        print("usage: lhd_summary.py [--must-relink] <documents before> <documents after>", file=sys.stderr)
         sys.exit(2)
     sys.exit(main(args[0], args[1], must))
