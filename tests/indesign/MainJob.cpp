@@ -177,6 +177,7 @@ bool MainDialogWatch::Watch(unsigned fTimeoutMs) {
     return false;
   }
   Flag(L"dialog-seen");
+  const HWND dialog = w.mDialog;
   bool chosen = false, closing = false;
   DWORD lastMessage = 0;
   while ((w = Find()).mDialog) {
@@ -207,6 +208,9 @@ bool MainDialogWatch::Watch(unsigned fTimeoutMs) {
     }
     Sleep(20);
   }
+  // The program's script goes on once the window is gone, not only hidden: its dialog loop has
+  // ended by then, so the script's next steps run outside it.
+  if (mFailure.empty() && !WaitUntil(deadline, [&] { return !IsWindow(dialog); })) mFailure = "the main dialog was hidden but not closed";
   Flag(L"dialog-chosen");  // also when the dialog closed before anything could be seen
   Flag(L"dialog-closed");
   Report();
