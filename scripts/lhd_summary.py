@@ -3,7 +3,9 @@
 # frame, what became of its link: relinked (path, size or time changed, to an existing file),
 # failed (changed, but to a file that does not exist), kept (as it was; those whose file is
 # missing are counted again as still missing). Prints the saved documents and the totals; exit
-# code 1 when a document does not read back or a relink failed.
+# code 1 when a document does not read back or a relink failed, or with --must-relink when no
+# frame was relinked.
+#   lhd_summary.py [--must-relink] <documents before> <documents after>
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -26,7 +28,7 @@ def local(folder, path):
     return os.path.join(folder, path.replace("\\", "/"))
 
 
-def main(before_dir, after_dir):
+def main(before_dir, after_dir, must_relink=False):
     totals = {"found": 0, "relinked": 0, "failed": 0, "kept": 0, "missing": 0}
     bad = 0
     for name in sorted(os.listdir(after_dir)):
@@ -53,8 +55,17 @@ def main(before_dir, after_dir):
                 totals["kept"] += 1
                 totals["missing"] += 0 if exists else 1
     print("frames found {found}, relinked {relinked}, failed {failed}, kept {kept} (still missing {missing})".format(**totals))
+    if must_relink and totals["relinked"] == 0:
+        print("no frame was relinked")
+        bad += 1
     return 1 if bad else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    args = sys.argv[1:]
+    must = "--must-relink" in args
+    args = [a for a in args if a != "--must-relink"]
+    if len(args) != 2:
+        print("usage: lhd_summary.py [--must-relink] <documents before> <documents after>", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(args[0], args[1], must))

@@ -35,7 +35,7 @@ StageLock::~StageLock() {
 }
 
 // The module's temporary folder (previews, logs) is this session's own.
-ToolSession::ToolSession() : mHost(kHostKindLayoutApp, 6) {}
+ToolSession::ToolSession(int32 fVersionCode) : mHost(kHostKindLayoutApp, fVersionCode) {}
 
 ToolSession::~ToolSession() { End(); }
 

@@ -30,7 +30,8 @@ private:
 
 class ToolSession {
 public:
-  ToolSession();
+  // The host reports itself as the layout program of that version code (its preference folder).
+  explicit ToolSession(int32 fVersionCode = 6);
   ~ToolSession();
   // Loads the staged module, creates its application object with the test host, sets the
   // language (English unless told) and starts it. The preference file is kept unless fFreshPreferences.

@@ -140,14 +140,14 @@ bool WriteLayoutSample(const std::string& folder, std::string& fError) {
 
 const std::vector<SampleLink>& LayoutSampleLinks() {
   static const std::vector<SampleLink> links = {
-      {"harbour", 22, "documents\\Links\\old\\banner.gif", kPicMissing},  // on the master page
-      {"harbour", 40, "documents\\Links\\logo.png", kPicLinked},
-      {"harbour", 43, "documents\\Links\\old\\harbour-view.jpg", kPicMissing},
-      {"harbour", 63, "documents\\Links\\map.tif", kPicLinked},  // modified: its size differs
-      {"harbour", 66, "documents\\Links\\seal.png", kPicEmbedded},
-      {"harbour", 69, "documents\\Links\\old\\night.png", kPicMissing},  // on the hidden layer
-      {"harbour", 72, "documents\\Links\\old\\lost-for-good.png", kPicMissing},  // no candidate anywhere
-      {"quay", 40, "documents\\Links\\old\\quay.jpg", kPicMissing},
+      {"harbour", 22, "documents\\Links\\old\\banner.gif", kPicMissing, "pictures\\banner.gif"},  // on the master page
+      {"harbour", 40, "documents\\Links\\logo.png", kPicLinked, nullptr},
+      {"harbour", 43, "documents\\Links\\old\\harbour-view.jpg", kPicMissing, "pictures\\archive\\harbour-view.jpg"},
+      {"harbour", 63, "documents\\Links\\map.tif", kPicLinked, nullptr},  // modified: its size differs
+      {"harbour", 66, "documents\\Links\\seal.png", kPicEmbedded, nullptr},
+      {"harbour", 69, "documents\\Links\\old\\night.png", kPicMissing, "pictures\\2025\\night.png"},  // on the hidden layer
+      {"harbour", 72, "documents\\Links\\old\\lost-for-good.png", kPicMissing, nullptr},  // no candidate anywhere
+      {"quay", 40, "documents\\Links\\old\\quay.jpg", kPicMissing, "pictures\\2025\\deep\\quay.jpg"},
   };
   return links;
 }

@@ -11,12 +11,14 @@
 
 bool WriteLayoutSample(const std::string& folder, std::string& fError);
 
-// Every link of the sample as written: document name, frame, file below the folder, status.
+// Every link of the sample as written: document name, frame, file below the folder, status;
+// and the file the main job relinks it to (null: the link stays as it is).
 struct SampleLink {
   const char* mDocument;
   int32 mFrame;
   const char* mFile;
   int16 mStatus;
+  const char* mRelinkedTo;
 };
 const std::vector<SampleLink>& LayoutSampleLinks();
 

@@ -1,10 +1,14 @@
-// The main job as scripts/run.sh runs it: the bundled sample in a fresh folder, the program
-// run unattended with the staged plug-in and tool, the documents opened, the tool's command
-// chosen, the documents saved; then every link of the saved documents read back.
+// The main job as scripts/run.sh runs it: the bundled sample in a fresh folder, the tool's
+// settings for the job, the program run unattended with the staged plug-in and tool, the
+// documents opened, the tool's main dialog run from its command (its user stood in for by the
+// watcher), the documents saved; then every link of the saved documents read back.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "HostRun.h"
 #include "LayoutSample.h"
+#include "MainJob.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
@@ -30,31 +34,109 @@ ReadLink ReadBack(IDataBase* fDoc, UID fFrame) {
   return {resource->GetId(), status, !ImageUtils::RenderJPEG(resource->GetProxy(), 32).empty()};
 }
 
-TEST(MainJob, SavedDocumentsKeepEveryLinkOfTheSample) {
-  StageCopy stage;
-  TestTempDir work;
-  std::string error;
-  ASSERT_TRUE(WriteLayoutSample(work.Path(), error)) << error;
-  std::string harbour = work.File("documents\\harbour.lhd"), quay = work.File("documents\\quay.lhd");
-  ASSERT_EQ(stage.Run("open " + harbour + "\nopen " + quay + "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\npump\n"
-                      "activate harbour\nsave\nactivate quay\nsave\nquit\n"),
-            0);
-  EXPECT_TRUE(stage.JournalHas("save " + harbour));
-  EXPECT_TRUE(stage.JournalHas("save " + quay));
-  EXPECT_TRUE(stage.JournalHas("leaks 0 0"));
-
-  for (const std::string name : {"harbour", "quay"}) {
-    IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("documents\\" + name + ".lhd")), error);
-    ASSERT_NE(doc, nullptr) << error;
-    for (const SampleLink& link : LayoutSampleLinks()) {
-      if (name != link.mDocument) continue;
-      ReadLink read = ReadBack(doc, static_cast<UID>(link.mFrame));
-      EXPECT_EQ(read.mPath, TestWideText(work.File(link.mFile))) << name << " frame " << link.mFrame;
-      EXPECT_EQ(read.mStatus, link.mStatus) << name << " frame " << link.mFrame;
-      EXPECT_TRUE(read.mPreviews) << name << " frame " << link.mFrame;
-    }
-    DocumentUtils::Close(doc);
+// Puts the Wine user's preference file of the tool back as it was: other runs of the program
+// must not find the job's automatic set.
+class PreferencesKept {
+public:
+  PreferencesKept() : mPath(JobPreferenceFile()), mHad(TestFileExists(mPath)), mBytes(TestReadFile(mPath)) {}
+  ~PreferencesKept() {
+    if (mHad) TestWriteFile(mPath, mBytes);
+    else DeleteFileA(mPath.c_str());
   }
+
+private:
+  std::string mPath;
+  bool mHad;
+  std::vector<unsigned char> mBytes;
+};
+
+// The job on the sample in a fresh folder: the settings, the program run with the watcher at the
+// dialog, then every link of the saved documents read back against what the sample expects
+// (fLastFound: the one picture without a candidate got one of its square shape, placed below
+// pictures\other; one of another shape is not chosen by the rules).
+struct JobRun {
+  TestTempDir mWork;
+  bool mWatched = false;
+
+  void Run(StageCopy& fStage, bool fLastFound) {
+    std::string error;
+    ASSERT_TRUE(WriteLayoutSample(mWork.Path(), error)) << error;
+    if (fLastFound) {
+      ASSERT_TRUE(CopyFileA(mWork.File("documents\\Links\\seal.png").c_str(), mWork.File(kLastFound).c_str(), FALSE));
+    }
+    std::wstring pages;
+    ASSERT_TRUE(WriteJobSettings({TestWideText(mWork.File("pictures"))}, pages, error)) << error;
+    std::string harbour = mWork.File("documents\\harbour.lhd"), quay = mWork.File("documents\\quay.lhd");
+    MainDialogWatch watch(TestWideText(mWork.Path()), pages, fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog");
+    std::thread watcher([&] { mWatched = watch.Run(60000); });
+    int code = fStage.Run("open " + harbour + "\nopen " + quay + "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n" +
+                          MainDialogWaitLines(mWork.Path()) + "pump\nactivate harbour\nsave\nactivate quay\nsave\nquit\n");
+    watcher.join();
+    mMessages = watch.mMessages;
+    mAssignPressed = watch.mAssignPressed;
+    mRelinkFailed = watch.mRelinkFailed;
+    mFailure = watch.mFailure;
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fStage.JournalHas("save " + harbour));
+    EXPECT_TRUE(fStage.JournalHas("save " + quay));
+    EXPECT_TRUE(fStage.JournalHas("leaks 0 0"));
+    CheckLinks(fLastFound);
+  }
+
+  void CheckLinks(bool fLastFound) {
+    std::string error;
+    for (const std::string name : {"harbour", "quay"}) {
+      IDataBase* doc = DocumentUtils::Open(TestWideText(mWork.File("documents\\" + name + ".lhd")), error);
+      ASSERT_NE(doc, nullptr) << error;
+      for (const SampleLink& link : LayoutSampleLinks()) {
+        if (name != link.mDocument) continue;
+        const char* relinked = link.mRelinkedTo ? link.mRelinkedTo : fLastFound && name == "harbour" && link.mFrame == 72 ? kLastFound : nullptr;
+        std::string file = mWork.File(relinked ? relinked : link.mFile);
+        ReadLink read = ReadBack(doc, static_cast<UID>(link.mFrame));
+        EXPECT_EQ(read.mPath, TestWideText(file)) << name << " frame " << link.mFrame;
+        EXPECT_EQ(read.mStatus, relinked ? static_cast<int16>(kPicLinked) : link.mStatus) << name << " frame " << link.mFrame;
+        EXPECT_TRUE(read.mPreviews) << name << " frame " << link.mFrame;
+        if (relinked) {
+          EXPECT_TRUE(TestFileExists(file)) << file;
+        }
+      }
+      DocumentUtils::Close(doc);
+    }
+  }
+
+  static constexpr const char* kLastFound = "pictures\\other\\lost-for-good.png";
+  std::vector<std::string> mMessages;
+  bool mAssignPressed = false, mRelinkFailed = false;
+  std::string mFailure;
+};
+
+// One picture of the sample has no candidate: the automatic run stops after the search with
+// that message, the user (the watcher) presses Assign, the dialog relinks and closes by itself;
+// the screenshot and the pages are kept from that moment.
+TEST(MainJob, RelinksEveryPictureWithACandidateAndTheSavedDocumentsKeepIt) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  job.Run(stage, false);
+  EXPECT_TRUE(job.mWatched) << job.mFailure;
+  EXPECT_TRUE(job.mAssignPressed);
+  ASSERT_FALSE(job.mMessages.empty());
+  EXPECT_NE(job.mMessages[0].find("1 picture(s) could not be found"), std::string::npos) << job.mMessages[0];
+  EXPECT_FALSE(job.mRelinkFailed);
+  EXPECT_TRUE(TestFileExists(job.mWork.File("dialog.png")));
+  EXPECT_TRUE(TestFileExists(job.mWork.File("pages\\verlauf_Hintergrund.jpg")));
+}
+
+// Every picture has a candidate: the automatic run searches, chooses, relinks and closes the
+// dialog by itself, with no message and nothing pressed.
+TEST(MainJob, TheAutomaticRunRelinksAndClosesByItselfWhenEveryPictureIsFound) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  job.Run(stage, true);
+  EXPECT_TRUE(job.mWatched) << job.mFailure;
+  EXPECT_EQ(job.mMessages, std::vector<std::string>());
+  EXPECT_FALSE(job.mAssignPressed);
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+#include "MainJob.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "PixtrovarStage.h"
+#include "TestFiles.h"
+#include "UITestKit.h"
+#include "UPixtrovarMain.h"
+
+namespace {
+
+// The plug-in reports the layout program as version code 8: the module keeps its preference
+// and temporary folders under that program's name.
+const int32 kPluginVersionCode = 8;
+
+// Items of the main dialog and of the framework's message box.
+enum { kAssignBtn = 8, kPicTreeList = 10, kSearchBtn = 12, kBoxText = 4, kBoxRightButton = 7 };
+const wchar_t kDialogTitle[] = L"Pixtrovar";
+// With nothing to assign after the search the dialog waits for the user: it is closed after that long.
+const DWORD kNothingToAssignMs = 2000;
+
+std::string Narrow(const std::wstring& fWide) {
+  std::string out;
+  for (wchar_t c : fWide) out.push_back(c < 256 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+// The open main dialog, and a message box of its program over it.
+struct Windows {
+  HWND mDialog = nullptr;
+  HWND mBox = nullptr;
+};
+
+Windows Find() {
+  Windows found;
+  EnumWindows([](HWND w, LPARAM p) -> BOOL {
+    wchar_t title[32] = {};
+    GetWindowTextW(w, title, 32);
+    if (IsWindowVisible(w) && GetDlgItem(w, kPicTreeList) && GetDlgItem(w, kSearchBtn) && lstrcmpW(title, kDialogTitle) == 0)
+      reinterpret_cast<Windows*>(p)->mDialog = w;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&found));
+  if (!found.mDialog) return found;
+  EnumWindows([](HWND w, LPARAM p) -> BOOL {
+    Windows& f = *reinterpret_cast<Windows*>(p);
+    DWORD mine = 0, its = 0;
+    GetWindowThreadProcessId(f.mDialog, &mine);
+    GetWindowThreadProcessId(w, &its);
+    if (its == mine && IsWindowVisible(w) && !GetDlgItem(w, kPicTreeList) && GetDlgItem(w, kBoxText) && GetDlgItem(w, kBoxRightButton))
+      f.mBox = w;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The text of another program's item: the message is carried across, unlike GetWindowText.
+std::string TextOf(HWND fItem) {
+  wchar_t text[2048] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(fItem, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+  return Narrow(text);
+}
+
+// A click as it arrives from the mouse: posted, so this side never waits for the dialog's work.
+void PostClick(HWND fWindow, int32 fItemID) {
+  PostMessageW(fWindow, WM_COMMAND, MAKEWPARAM(fItemID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fWindow, fItemID)));
+}
+
+// Checks the condition every 20 ms (the state lives in another program) until it holds or the deadline passes.
+bool WaitUntil(DWORD fDeadline, const std::function<bool()>& fReady) {
+  while (!fReady()) {
+    if (static_cast<LONG>(GetTickCount() - fDeadline) >= 0) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
+  CreateDirectoryW(fTo.c_str(), nullptr);
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((fFrom + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      CopyFileW((fFrom + L"\\" + entry.cFileName).c_str(), (fTo + L"\\" + entry.cFileName).c_str(), FALSE);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+}
+
+}  // namespace
+
+bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
+  // The session gives the module a temporary folder of its own: the program's module keeps its
+  // pages at the same place below the user's temporary folder.
+  char userTemp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, userTemp);
+  ToolSession session(kPluginVersionCode);
+  CPixtrovarMain* app = session.Load(false);
+  if (!app) {
+    fError = "the staged tool could not be started";
+    return false;
+  }
+  CPrefSettings& set = app->PREFSET;
+  set.ClearPaths();
+  for (const std::wstring& folder : fFolders) set.AddPath(folder.c_str(), 1);
+  // Every frame of every open document is looked at, hidden layers and master pages included;
+  // frames whose file is there (intact or changed) and embedded pictures are left as they are.
+  set.mAllOpenDocu = 1;
+  set.mUseMasterPages = 1;
+  set.mOnlyVisibleLayer = 0;
+  set.mUseEmbeddedPicts = 0;
+  set.mIgnoreLinkedPictures = 1;
+  // The automatic run: information, search, choice by the set's rules, relink and close, no questions.
+  set.mShowPictureInformation = 1;
+  set.mAutoSearchAndAssign = 1;
+  set.mAutoClose = 1;
+  set.mAskAssign = 0;
+  if (set.SaveToSet(set.mCurSet) != errNoErr || app->WriteXTPref() != 0) {
+    fError = "the settings could not be written to " + JobPreferenceFile();
+    return false;
+  }
+  std::string moduleTemp = app->GetTempFolder().Get(), sessionTemp = session.TempFolder();
+  std::string below = moduleTemp.substr(std::min(moduleTemp.size(), sessionTemp.size()));
+  std::string user = userTemp;
+  while (!user.empty() && user.back() == '\\') user.pop_back();
+  fPagesFolder = TestWideText(user + below + "\\HTML");
+  return true;
+}
+
+std::string JobPreferenceFile() {
+  char appData[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+  return std::string(appData) + "\\Quenvar\\InDesignCS4\\Pixtrovar.prf";
+}
+
+std::string MainDialogWaitLines(const std::string& fWorkFolder) {
+  std::string lines;
+  for (const char* flag : {"dialog-seen", "dialog-chosen", "dialog-closed"}) lines += "wait-file \"" + fWorkFolder + "\\" + flag + "\"\n";
+  return lines;
+}
+
+MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const char* fShotName)
+    : mWork(fWorkFolder), mPages(fPagesFolder), mShotName(fShotName) {
+  for (const wchar_t* flag : {L"dialog-seen", L"dialog-chosen", L"dialog-closed"}) DeleteFileW((mWork + L"\\" + flag).c_str());
+}
+
+void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteText(Narrow(mWork + L"\\" + fName), "1\n"); }
+
+// The state after the choice: the screenshot and the pages go to the work folder first.
+void MainDialogWatch::Choose(HWND fDialog) {
+  if (UIScreenshot(mShotName.c_str(), fDialog)) {
+    mShot = mWork + L"\\dialog.png";
+    CopyFileW(TestWideText(WinePath(LH_SHOT_DIR) + "\\" + mShotName + ".png").c_str(), mShot.c_str(), FALSE);
+  }
+  CopyFolder(mPages, mWork + L"\\pages");
+  Flag(L"dialog-chosen");
+}
+
+bool MainDialogWatch::Run(unsigned fTimeoutMs) {
+  // The screenshot is encoded through the imaging components.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool good = Watch(fTimeoutMs);
+  if (SUCCEEDED(com)) CoUninitialize();
+  return good;
+}
+
+bool MainDialogWatch::Watch(unsigned fTimeoutMs) {
+  DWORD deadline = GetTickCount() + fTimeoutMs;
+  Windows w;
+  if (!WaitUntil(deadline, [&] { return (w = Find()).mDialog != nullptr; })) {
+    mFailure = "the main dialog did not open";
+    Report();
+    return false;
+  }
+  Flag(L"dialog-seen");
+  const HWND dialog = w.mDialog;
+  bool chosen = false, closing = false;
+  DWORD lastMessage = 0;
+  while ((w = Find()).mDialog) {
+    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+      mFailure = "the main dialog did not close in time";
+      break;
+    }
+    if (w.mBox) {
+      // After the choice only a failed relink speaks: the dialog then stays open for the user.
+      mMessages.push_back(TextOf(GetDlgItem(w.mBox, kBoxText)));
+      mRelinkFailed = mRelinkFailed || chosen;
+      PostClick(w.mBox, kBoxRightButton);
+      WaitUntil(deadline, [&] { return !IsWindow(w.mBox) || !IsWindowVisible(w.mBox); });
+      lastMessage = GetTickCount();
+      continue;
+    }
+    bool stopped = !mMessages.empty() && !chosen;
+    if (stopped && IsWindowEnabled(GetDlgItem(w.mDialog, kAssignBtn))) {
+      Choose(w.mDialog);
+      chosen = mAssignPressed = true;
+      PostClick(w.mDialog, kAssignBtn);
+    } else if (!closing && ((stopped && GetTickCount() - lastMessage > kNothingToAssignMs) || mRelinkFailed)) {
+      PostMessageW(w.mDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      closing = true;
+    } else if (!chosen && mMessages.empty() && mShot.empty() && SendMessageW(GetDlgItem(w.mDialog, kPicTreeList), LVM_GETITEMCOUNT, 0, 0) > 0) {
+      // A run that never waits for the user is shown as first seen with its rows.
+      Choose(w.mDialog);
+    }
+    Sleep(20);
+  }
+  // The program's script goes on once the window is gone, not only hidden: its dialog loop has
+  // ended by then, so the script's next steps run outside it.
+  if (mFailure.empty() && !WaitUntil(deadline, [&] { return !IsWindow(dialog); })) mFailure = "the main dialog was hidden but not closed";
+  Flag(L"dialog-chosen");  // also when the dialog closed before anything could be seen
+  Flag(L"dialog-closed");
+  Report();
+  return mFailure.empty() && !mRelinkFailed;
+}
+
+void MainDialogWatch::Report() {
+  std::string text;
+  for (const std::string& m : mMessages) text += "message: " + m + "\n";
+  text += std::string("assign pressed: ") + (mAssignPressed ? "yes" : "no") + "\n";
+  if (mRelinkFailed) text += "relink failed\n";
+  if (!mFailure.empty()) text += "failure: " + mFailure + "\n";
+  if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + "\n";
+  TestWriteText(Narrow(mWork + L"\\dialog.txt"), text);
+}

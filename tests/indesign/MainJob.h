@@ -1,0 +1,50 @@
+#pragma once
+// The main job's two aids beside the layout program, used by JobAssist (for scripts/run.sh) and
+// by the main job's test:
+// - WriteJobSettings gives the tool its settings for the job through the tool's own settings
+//   code: the staged module is started as the plug-in starts it (same host kind and version,
+//   so the same preference file), its current set gets the job's folders and the automatic
+//   run, and the set and the preference file are written.
+// - MainDialogWatch stands in for the user at the main dialog while the program runs it
+//   unattended: it answers the dialog's messages, saves a screenshot and the report pages once
+//   the choice is made, presses Assign when the automatic run stopped after the search (some
+//   pictures not found), and closes the dialog after a failed relink. It tells the program's
+//   script where it is by flag files in the work folder: dialog-seen, dialog-chosen,
+//   dialog-closed (the script waits for each), and writes what happened to dialog.txt.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Fails with the reason in fError; fPagesFolder is where the dialog writes its report pages.
+// The settings land in the Wine user's preference file of the tool under the layout program.
+bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError);
+
+std::string JobPreferenceFile();
+
+class MainDialogWatch {
+public:
+  // The screenshot goes to <build>/screenshots/<fShotName>.png and to dialog.png in the work folder.
+  MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const char* fShotName = "mainjob_dialog");
+  // Watches until the dialog is closed; false when it did not open or close in time, or a
+  // relink failed.
+  bool Run(unsigned fTimeoutMs);
+
+  std::vector<std::string> mMessages;  // the texts of the dialog's messages, in order
+  bool mAssignPressed = false;         // the automatic run stopped after the search
+  bool mRelinkFailed = false;
+  std::wstring mShot;                  // the screenshot's file in the work folder, empty when none
+  std::string mFailure;
+
+private:
+  bool Watch(unsigned fTimeoutMs);
+  void Choose(HWND fDialog);
+  void Flag(const wchar_t* fName);
+  void Report();
+
+  std::wstring mWork, mPages;
+  std::string mShotName;
+};
+
+// Script lines of the program that wait for the watcher from the menu command to the close.
+std::string MainDialogWaitLines(const std::string& fWorkFolder);
