@@ -169,27 +169,29 @@ void ScriptRunner::RunNext() {
       mWaiting = false;
     }
     ++mNext;
-    if (!good) {
-      mFailed = true;
-      mRunning = false;
-      HostRuntime::JournalLine("script-error line " + std::to_string(step.mLine) + ": " + step.mCommand + ": " + why);
-      gFrame.Quit();
-    }
+    if (!good) Fail(step, why);
     return;
   }
-  // The index moves on before the step runs, so a step that opens a modal loop lets the next run inside it.
-  const Step step = mSteps[mNext];
+  // The index moves on before the step runs, so a step that opens a modal loop lets the next run
+  // inside it, and never runs twice.
+  const size_t index = mNext++;
+  const Step step = mSteps[index];
   mWaitUntil = GetTickCount() + kWaitLimitMs;
+  mRunIndex = index;
   std::string why;
   bool good = Run(step, why);
-  if (mWaiting) return;
-  ++mNext;
-  if (!good) {
-    mFailed = true;
-    mRunning = false;
-    HostRuntime::JournalLine("script-error line " + std::to_string(step.mLine) + ": " + step.mCommand + ": " + why);
-    gFrame.Quit();
+  if (mWaiting && mWaitIndex == index) {
+    mNext = index;   // asked again on the next ticks
+    return;
   }
+  if (!good) Fail(step, why);
+}
+
+void ScriptRunner::Fail(const Step& fStep, const std::string& fWhy) {
+  mFailed = true;
+  mRunning = false;
+  HostRuntime::JournalLine("script-error line " + std::to_string(fStep.mLine) + ": " + fStep.mCommand + ": " + fWhy);
+  gFrame.Quit();
 }
 
 bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
@@ -262,6 +264,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     if (!need(1)) return false;
     if (!mRepeat) mWaitEnd = GetTickCount() + static_cast<DWORD>(atoi(a[0].c_str()));
     mWaiting = static_cast<LONG>(GetTickCount() - mWaitEnd) < 0;
+    mWaitIndex = mRunIndex;
     if (mWaiting) mWaitUntil = mWaitEnd + 1000;
     return true;
   }
@@ -270,6 +273,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     bool there = c == "wait-window" ? FindWindowW(nullptr, Wide(a[0]).c_str()) != nullptr
                                     : GetFileAttributesW(Resolve(a[0]).c_str()) != INVALID_FILE_ATTRIBUTES;
     mWaiting = !there;
+    mWaitIndex = mRunIndex;
     return true;
   }
   if (c == "select") return need(2) && SelectInItem(a[0], atoi(a[1].c_str()), fWhy);

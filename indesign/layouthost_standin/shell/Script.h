@@ -29,12 +29,15 @@ private:
   };
   // False with the reason when the step failed; a waiting step answers true with mWaiting set.
   bool Run(const Step& fStep, std::string& fWhy);
+  void Fail(const Step& fStep, const std::string& fWhy);   // journals the step and quits
   std::wstring Resolve(const std::string& fPath) const;
 
   std::vector<Step> mSteps;
   std::wstring mFolder;
   size_t mNext = 0;
   bool mWaiting = false;
+  size_t mRunIndex = 0;          // the step being run, newest first when steps nest
+  size_t mWaitIndex = 0;         // the step that is waiting
   bool mRepeat = false;          // the step runs again after waiting
   unsigned long mWaitUntil = 0;  // when a waiting step gives up
   unsigned long mWaitEnd = 0;    // when "wait" is over
