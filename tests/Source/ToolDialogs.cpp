@@ -45,27 +45,23 @@ bool ClickButtonLabelled(HWND fWindow, const wchar_t* fLabel) {
 }
 
 BoxAnswerer::BoxAnswerer(const wchar_t* fButton, int32 fWithinMs)
-    : mButton(fButton), mWithinMs(fWithinMs), mBoxes(new ToolBoxes), mAlive(new bool(true)) {
+    : mButton(fButton), mWithinMs(fWithinMs) {
   Watch();
 }
 
-// The watch lives on with shared state only, so a late tick after the test touches nothing gone.
+// Each answer plans the next; the one still waiting goes with the answerer, so it never fails a
+// later test for a box that did not come.
 void BoxAnswerer::Watch() {
-  std::shared_ptr<ToolBoxes> boxes = mBoxes;
-  std::shared_ptr<bool> alive = mAlive;
-  std::wstring button = mButton;
-  int32 within = mWithinMs;
-  UIWhenWindow(L"Message", [this, boxes, alive, button](HWND fBox) {
-    if (!*alive) return;
-    boxes->mCount++;
-    boxes->mTexts += ChildTexts(fBox);
+  mPlan = UIWhenWindow(L"Message", [this](HWND fBox) {
+    mBoxes.mCount++;
+    mBoxes.mTexts += ChildTexts(fBox);
     // A box without that button (a plain message) is acknowledged.
-    if (!ClickButtonLabelled(fBox, button.c_str())) ClickButtonLabelled(fBox, L"OK");
+    if (!ClickButtonLabelled(fBox, mButton.c_str())) ClickButtonLabelled(fBox, L"OK");
     Watch();
-  }, within);
+  }, mWithinMs);
 }
 
-BoxAnswerer::~BoxAnswerer() { *mAlive = false; }
+BoxAnswerer::~BoxAnswerer() { UIForgetPlan(mPlan); }
 
 SettingsRun RunSettingsDialog(CPixtrovarMain* fApp, std::function<void(HWND)> fAction, const wchar_t* fAnswer) {
   SettingsRun run;

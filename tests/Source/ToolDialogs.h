@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "UITestKit.h"
 #include "UZFKTypes.h"
 
 class CPixtrovarMain;
@@ -17,20 +17,23 @@ struct ToolBoxes {
   std::string mTexts;  // each box's text followed by a line end
 };
 
-// Answers every message box ("Message") that comes within the time with the button of that
-// label (or OK when it has none), while the watch lives; the boxes' texts are collected.
+// Answers every message box ("Message") that comes while the watch lives with the button of that
+// label (or OK when it has none); the boxes' texts are collected. A box must come within the
+// time of the one before (or of the start); the watch still waiting is dropped with it.
 class BoxAnswerer {
 public:
   explicit BoxAnswerer(const wchar_t* fButton, int32 fWithinMs = 1500);
   ~BoxAnswerer();
-  const ToolBoxes& Boxes() const { return *mBoxes; }
+  BoxAnswerer(const BoxAnswerer&) = delete;
+  BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+  const ToolBoxes& Boxes() const { return mBoxes; }
 
 private:
   void Watch();
   std::wstring mButton;
   int32 mWithinMs;
-  std::shared_ptr<ToolBoxes> mBoxes;
-  std::shared_ptr<bool> mAlive;
+  ToolBoxes mBoxes;
+  UIPlan mPlan = 0;
 };
 
 // The texts of a window's children, each followed by a line end.

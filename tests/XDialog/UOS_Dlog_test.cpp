@@ -288,6 +288,16 @@ TEST(UITestKit, APlannedAnswerWhoseWindowNeverComesFailsByNameAndEndsTheModalLoo
   TestApp().mMakeDialog = nullptr;
 }
 
+// A plan dropped while it waits neither runs nor fails the test when its time is up (an answerer
+// whose box never came failed a later test that way).
+TEST(UITestKit, AForgottenPlanNeitherRunsNorFails) {
+  bool ran = false;
+  UIPlan plan = UIWhenWindow(L"A box that never comes", [&](HWND) { ran = true; }, 100);
+  UIForgetPlan(plan);
+  UIPump(300);
+  EXPECT_FALSE(ran);
+}
+
 namespace {
 
 struct ProcessWindow {

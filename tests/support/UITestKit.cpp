@@ -226,12 +226,13 @@ void CALLBACK PendingTick(HWND, UINT, UINT_PTR fTimer, DWORD) {
   }
 }
 
-void WhenFound(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs,
+UIPlan WhenFound(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs,
                std::string fAwaited) {
   PendingAction* p = new PendingAction{std::move(fFind), std::move(fAction),
                                        GetTickCount() + static_cast<DWORD>(fTimeoutMs), 0, std::move(fAwaited)};
   p->timer = SetTimer(nullptr, 0, 20, PendingTick);
   gPending.push_back(p);
+  return p->timer;
 }
 
 std::string Narrow(const std::wstring& fText) {
@@ -242,8 +243,8 @@ std::string Narrow(const std::wstring& fText) {
 
 }  // namespace
 
-void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
-  WhenFound([fResID] { return UIDialogWindow(fResID); }, std::move(fAction), fTimeoutMs,
+UIPlan UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+  return WhenFound([fResID] { return UIDialogWindow(fResID); }, std::move(fAction), fTimeoutMs,
             "dialog " + std::to_string(fResID));
 }
 
@@ -255,13 +256,23 @@ void UIForgetPlans() {
   gPending.clear();
 }
 
-void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
-  WhenFound(std::move(fFind), std::move(fAction), fTimeoutMs, "a window the test's finder names");
+void UIForgetPlan(UIPlan fPlan) {
+  for (size_t i = 0; i < gPending.size(); ++i) {
+    if (gPending[i]->timer != fPlan) continue;
+    KillTimer(nullptr, fPlan);
+    delete gPending[i];
+    gPending.erase(gPending.begin() + static_cast<long>(i));
+    return;
+  }
 }
 
-void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+UIPlan UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
+  return WhenFound(std::move(fFind), std::move(fAction), fTimeoutMs, "a window the test's finder names");
+}
+
+UIPlan UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs) {
   std::wstring title(fTitle);
-  WhenFound([title] { return TestFindOwnWindow(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs,
+  return WhenFound([title] { return TestFindOwnWindow(L"#32770", title.c_str()); }, std::move(fAction), fTimeoutMs,
             "window titled \"" + Narrow(title) + "\"");
 }
 

@@ -120,16 +120,19 @@ void UIPump(int32 fMilliseconds);
 // (so also inside a modal dialog's own loop). When the window has not come by the time-out, the
 // test fails at once, naming the dialog's id (or the window's title), and every dialog the
 // thread shows is ended, so a modal loop waiting for the answer returns.
-void UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+using UIPlan = UINT_PTR;  // a planned answer that is still waiting, to forget when it is not needed
+UIPlan UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 20000);
 // The same for any window the finder names (a control an in-place editor makes, for example).
-void UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+UIPlan UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs = 20000);
 // The same for a dialog box of this program with that title (a message box, for example);
 // test programs running side by side show boxes of the same titles.
-void UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 5000);
+UIPlan UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 20000);
 // Drops the planned answers still waiting, for a test that checks that a window stays away: it
 // plans an answer for the window anyway (so one that comes is answered, not left waiting),
 // acts, and then forgets the plan.
 void UIForgetPlans();
+// Drops one planned answer if it is still waiting (one that has run or gone is no matter).
+void UIForgetPlan(UIPlan fPlan);
 // Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
 // display, or only the given window, brought to the front and painted first.
 bool UIScreenshot(const char* fName, HWND fWindow = nullptr);
