@@ -6,11 +6,15 @@
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
 #include "IUNI_Object.h"
+#include "UTextBlock.h"
 
 class COS_Handle;
 class CString;
 class CStream;
 class IUNI_WString;
+
+// Texts up to this many bytes (the 64 units every wide string starts with) live inside it.
+const int32 kWStringInlineBytes = 128;
 
 // Release (slot 1) comes from IUNI_Object.
 class IUNI_WStringInterface : public IUNI_Object {
@@ -159,6 +163,6 @@ private:
   void SetNarrowFromSystem(const char* fText, int32 fCount);
 
   uchar16* mText;
-  COS_Handle* mBuffer;
+  CTextBlock<kWStringInlineBytes> mBuffer;  // mText points into it; null after a failed construction
   CString* mNarrow;
 };

@@ -10,6 +10,7 @@
 #include <ctime>
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
+#include "UTextBlock.h"
 
 class COS_Handle;
 class CB_RecordStack;
@@ -37,6 +38,9 @@ enum {
   kConvToOwn = 0x8000,
   kConvToPrefixed = 0x10000
 };
+
+// Texts up to this many bytes (terminator and slack included) live inside the string.
+const int32 kStringInlineBytes = 32;
 
 // A field ends within this many bytes, or it is unusable.
 const int32 kMaxFieldLength = 100000;
@@ -192,7 +196,7 @@ private:
 
   char* mText;
   int32 mEncoding;
-  COS_Handle* mBlock;
+  CTextBlock<kStringInlineBytes> mBlock;  // mText points into it; null after a failed construction
   CB_RecordStack* mTemporaries;
   int16 mGrow;
   char mColumnDelimiter;
@@ -212,10 +216,6 @@ struct CStringRowIterator {
 // The offset of the fIndex-th field (from 1), or -1; fLength gets its length (-1 when it does not
 // end within kMaxFieldLength bytes).
 int32 ZFK_ScanField(int32& fLength, const char* fText, int32 fIndex, char fDelimiter, char fStop);
-
-// Resizes a text block to fBytes bytes, in place (a new block when there is none); a failed
-// growth leaves the text as it was. 1 on success.
-int16 ZFK_ResizeTextBlock(COS_Handle*& fBlock, int32 fBytes);
 
 // INI-style text: "[section]" lines (the whole line) and "key=value" entries ended by CR LF.
 // ZFK_IniSetValue refuses (29007, text unchanged) what the lines cannot carry: a line break in
