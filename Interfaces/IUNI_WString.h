@@ -92,8 +92,8 @@ public:
   // Counts of -1 mean the texts' own lengths; answers the position after the replacement or -1.
   virtual int32 ReplaceAt(int32 fFrom, const uchar16* fFind, int32 fFindCount, const uchar16* fReplacement,
                           int32 fReplacementCount, int16 fIgnoreCase);
-  virtual int16 ReadFrom(CStream* fStream);
-  virtual int16 WriteTo(CStream* fStream);
+  [[nodiscard]] virtual ZFKOk ReadFrom(CStream* fStream);
+  [[nodiscard]] virtual ZFKOk WriteTo(CStream* fStream);
 
   // Interface operations
   uchar16 GetAt(int32 fIndex) override;

@@ -121,7 +121,7 @@ public:
 
   // Storage
   ZFKErr NewBuffer(int32 fLength);
-  int16 Resize(int32 fLength);  // 1 success, 0 failure
+  [[nodiscard]] ZFKOk Resize(int32 fLength);  // SetSize's answer in the other convention
   char GetAt(int32 fIndex) const { return mText[fIndex]; }
   void SetAt(int32 fIndex, char fByte) { mText[fIndex] = fByte; }
   int16 GetGrow() const { return mGrow; }
@@ -149,8 +149,8 @@ public:
   int16 ResolveConvertFlags(int32& fFlags);
 
   // Stream form: big-endian u32 n = length + 1, then the text and its zero byte.
-  int16 WriteTo(CStream* fStream);
-  int16 ReadFrom(CStream* fStream);
+  [[nodiscard]] ZFKOk WriteTo(CStream* fStream);
+  [[nodiscard]] ZFKOk ReadFrom(CStream* fStream);
 
   // Character sets
   int32 FindFirstOf(const char* fSet);
