@@ -290,14 +290,38 @@ public:
   virtual ~IOS_Layer() {}                                                                    // 13
 };
 
-// Kinds 3, 6, 8, 12, 13, 14, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
+// Edges of IOS_Box::ExtendBy.
+enum {
+  kBoxEdgeTop = 1,
+  kBoxEdgeBottom = 2
+};
+
+// Kind 14: one page item of the front document, its bounds in points relative to the top-left
+// corner of the page it lies on (top, left, bottom, right). 16-bit results.
+class IOS_Box {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 AttachBox(int32 fUID) = 0;                                                   // 2
+  virtual int16 GetBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fBottom,
+                          IOS_FixedValue* fRight) = 0;                                       // 3
+  // Moves the top-left to (left, top); with bottom and right both given, resizes as well.
+  virtual int16 SetBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fBottom,
+                          IOS_FixedValue* fRight) = 0;                                       // 4
+  virtual int16 MoveTo(IOS_FixedValue* fTop, IOS_FixedValue* fLeft) = 0;                     // 5
+  virtual int16 MoveToPage(int32 fPage) = 0;                                                 // 6
+  virtual int16 ExtendBy(int32 fEdge, IOS_FixedValue* fDistance) = 0;                        // 7
+  virtual int16 IsOnMasterPage() = 0;                                                        // 8
+  virtual int16 MoveToLayer(const char* fLayerName) = 0;                                     // 9
+  virtual ~IOS_Box() {}                                                                      // 10
+};
+
+// Kinds 3, 6, 8, 12, 13, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
 class IOS_Slug;
 class IOS_TextBox;
 class IOS_HiddenLink;
 class IOS_Library;
 class IOS_SpreadAndPages;
-class IOS_Box;
 class IOS_PushTxtSelection;
 class IOS_Table;
 class IOS_Styles;

@@ -96,7 +96,7 @@ OPENFILENAMEW FileDialogParams(std::vector<wchar_t>& fFilter, std::vector<wchar_
   OPENFILENAMEW ofn;
   memset(&ofn, 0, sizeof ofn);
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = GetForegroundWindow();
+  ofn.hwndOwner = OS_GetOwnForegroundWindow();
   ofn.lpstrFilter = fFilter.data();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = fBuffer.data();
@@ -509,7 +509,7 @@ int16 IWIN_FileSystemItem::BrowseForFolder(IUNI_WString* fOut, IUNI_WString* fTi
   std::wstring title = TextOf(fTitle);
   BROWSEINFOW bi;
   memset(&bi, 0, sizeof bi);
-  bi.hwndOwner = GetForegroundWindow();
+  bi.hwndOwner = OS_GetOwnForegroundWindow();
   bi.lpszTitle = title.c_str();
   bi.ulFlags = BIF_RETURNONLYFSDIRS;
   PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);

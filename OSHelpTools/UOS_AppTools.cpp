@@ -15,6 +15,13 @@ LPCSTR ResourceType(const char* fType) {
 }
 }  // namespace
 
+HWND OS_GetOwnForegroundWindow() {
+  HWND window = GetForegroundWindow();
+  DWORD process = 0;
+  if (window) GetWindowThreadProcessId(window, &process);
+  return process == GetCurrentProcessId() ? window : nullptr;
+}
+
 HWND OS_GetMainWindow() {
   IOS_Application* host = ZFK_GetHostApplication();
   if (host) {

@@ -44,6 +44,9 @@ int16 OS_IsAltKeyDown();
 void OS_Beep();
 int16 OS_PumpMessages();  // dispatches every waiting message; a quit message is removed, not dispatched
 HWND OS_GetMainWindow();  // host 0's main window, remembered process-wide
+// The foreground window when this process owns it, else null: a window of another program never
+// owns our dialogs (a modal loop would disable it, and its input would stop).
+HWND OS_GetOwnForegroundWindow();
 void OS_CenterWindowInParent(HWND fWindow);
 UINT_PTR CALLBACK OS_FileDialogHook(HWND fDialog, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
 

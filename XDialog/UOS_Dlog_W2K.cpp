@@ -15,6 +15,7 @@
 #include "UOS_DlogItem_W2K_Media.h"
 #include "UOS_DlogItem_W2K_Browser.h"
 #include "UOS_ZFKMain.h"
+#include "UOS_HelpTools.h"
 #include "UOS_SystemError.h"
 #include "IOS_Application.h"
 #include "UB_LLArray.h"
@@ -209,7 +210,7 @@ HWND COS_Dlog_W2K::PanelWindow() {
 
 int16 COS_Dlog_W2K::RunModal(HWND fParent) {
   IOS_Application* host = ZFK_GetHostApplication();
-  HWND foreground = GetForegroundWindow();
+  HWND foreground = OS_GetOwnForegroundWindow();
   HWND owner = (fParent && IsWindowVisible(fParent)) ? fParent : foreground;
   if (host) host->SetModalState(1);
   std::vector<HWND> disabled;

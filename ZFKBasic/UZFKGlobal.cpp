@@ -30,7 +30,7 @@ int16 ZFK_MessageBox(int32 fKind, int32 fStringId, int32 fReserved, ...) {
   else if (fKind == kZFKBoxInfo) style = MB_ICONINFORMATION | MB_OK;
   else style = MB_ICONERROR | MB_OK;
   HWND owner = OS_GetMainWindow();
-  if (!owner) owner = GetForegroundWindow();
+  if (!owner) owner = OS_GetOwnForegroundWindow();
   return MessageBoxA(owner, ZFK_MessageBuffer, "Info", style) == IDOK ? 2 : 1;
 }
 

@@ -239,7 +239,7 @@ int16 OS_OpenFileDialog(CString& fResult, const char* fTitle, const char* fFilte
   std::vector<char> buffer(fMultiple ? 5200 : 260, 0);
   OPENFILENAMEA open = {};
   open.lStructSize = sizeof open;
-  open.hwndOwner = GetForegroundWindow();
+  open.hwndOwner = OS_GetOwnForegroundWindow();
   open.lpstrFilter = filter.c_str();
   open.nFilterIndex = 1;
   open.lpstrFile = buffer.data();

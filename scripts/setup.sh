@@ -13,7 +13,7 @@ steps=("$@"); [ ${#steps[@]} -gt 0 ] || steps=(packages deps)
 need_packages() {
   local pkgs=(g++-mingw-w64-x86-64 wine64 xvfb xauth x11-apps imagemagick xdotool
               googletest tcl8.6 cmake ninja-build dpkg-dev make nasm python3
-              libz-mingw-w64-dev libimage-exiftool-perl libvips-tools chromium)
+              libz-mingw-w64-dev libimage-exiftool-perl libvips-tools chromium fonts-wine)
   local missing=()
   for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
   [ ${#missing[@]} -eq 0 ] && return 0

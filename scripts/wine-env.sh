@@ -20,6 +20,9 @@ wine_env_up() {
     "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true
     "$WINESERVER64" -w
   fi
+  # Wine draws the caption buttons with Marlett's glyphs; without the font they read as letters.
+  local marlett=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then mkdir -p "$fonts" && cp "$marlett" "$fonts/"; fi
   local disp=""
   if [ -f "$PIX_WINE/xvfb.pid" ] && kill -0 "$(cat "$PIX_WINE/xvfb.pid")" 2>/dev/null; then
     disp=$(cat "$PIX_WINE/xvfb.display")

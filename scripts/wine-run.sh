@@ -10,15 +10,37 @@ if [ "${1:-}" = "--build" ]; then PIX_BUILD=$(cd "$2" && pwd); shift 2; fi
 . "$here/env.sh"
 . "$here/wine-env.sh"
 wine_env_up
+# A Windows process that starts another one (a system service on first use, the desktop window)
+# hands it its standard handles, and Wine's server keeps them as long as that process lives: the
+# caller's pipes would then stay open after the program ended and ctest would wait for ever. Off
+# a terminal, the program writes into files that are passed on when it ends.
+if [ -t 1 ]; then
+  run_program() { "$WINE64" "$@"; }
+else
+  out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+  err="$out.err"
+  child=""
+  pass_on() { cat "$out"; cat "$err" >&2 2>/dev/null || true; rm -f "$out" "$err"; }
+  trap 'if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi; pass_on; exit 143' TERM INT
+  run_program() {
+    local code=0
+    "$WINE64" "$@" >"$out" 2>"$err" &
+    child=$!
+    wait "$child" || code=$?
+    child=""
+    pass_on
+    return "$code"
+  }
+fi
 # Under load Wine now and then fails to start a program: the loader dies from a signal before the
 # program runs a line (no output, a fraction of a second). Only that failed start is repeated,
 # once, and said; a program that ran and crashed answers Wine's exit code, never a signal.
 started=$SECONDS
 rc=0
-"$WINE64" "$@" || rc=$?
+run_program "$@" || rc=$?
 if [ "$rc" -gt 128 ] && [ $((SECONDS - started)) -lt 2 ]; then
   echo "wine-run.sh: Wine did not start $1 (signal $((rc - 128))); starting it once more" >&2
   rc=0
-  "$WINE64" "$@" || rc=$?
+  run_program "$@" || rc=$?
 fi
 exit "$rc"

@@ -1,5 +1,6 @@
 #include "BridgeHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "IUNI_WString.h"
@@ -17,6 +18,12 @@ UIDRef FrontDocumentRef() {
 UIDRef FrontItemRef(int32 fUID) {
   IDataBase* db = FrontDocumentDataBase();
   return {db, db ? static_cast<UID>(fUID) : kInvalidUID};
+}
+
+UIDRef FrontPageRef(int32 fNumber) {
+  UIDRef doc = FrontDocumentRef();
+  InterfacePtr<IUIDListData> pages(QueryOn<IUIDListData>(doc, hostdociid::kPageList));
+  return {doc.mDataBase, pages && fNumber >= 1 ? pages->At(fNumber - 1) : kInvalidUID};
 }
 
 int16 IsGraphicFrame(const UIDRef& fItem) {
@@ -39,6 +46,35 @@ UID ContentOfFrame(const UIDRef& fFrame) {
 }
 
 UID PageOfItem(const UIDRef& fItem) { return fItem.IsValid() ? LayoutUtils::GetPageOfItem(fItem.mDataBase, fItem.mUID) : kInvalidUID; }
+
+bool GetItemBounds(const UIDRef& fItem, PMRect& fBounds) {
+  InterfacePtr<IGeometry> geometry(QueryOn<IGeometry>(fItem, hostlayoutiid::kGeometry));
+  if (geometry) fBounds = geometry->GetBounds();
+  return geometry != nullptr;
+}
+
+bool GetListBounds(const UIDList& fItems, PMRect& fBounds) {
+  for (size_t i = 0; i < fItems.mUIDs.size(); ++i) {
+    PMRect b;
+    if (!GetItemBounds({fItems.mDataBase, fItems.mUIDs[i]}, b)) return false;
+    fBounds = i == 0 ? b
+                     : PMRect{std::min(fBounds.mLeft, b.mLeft), std::min(fBounds.mTop, b.mTop), std::max(fBounds.mRight, b.mRight),
+                              std::max(fBounds.mBottom, b.mBottom)};
+  }
+  return !fItems.mUIDs.empty();
+}
+
+ErrorCode MoveItemsBy(const UIDList& fItems, double fDX, double fDY) {
+  return fItems.mDataBase ? LayoutUtils::MoveItemsBy(fItems.mDataBase, fItems.mUIDs, fDX, fDY) : kFailure;
+}
+
+ErrorCode ResizeItem(const UIDRef& fItem, double fWidth, double fHeight) {
+  return fItem.IsValid() ? LayoutUtils::ResizeItem(fItem.mDataBase, fItem.mUID, fWidth, fHeight) : kFailure;
+}
+
+void NotifyItemChanged(const UIDRef& fItem) {
+  if (fItem.IsValid()) LayoutUtils::NotifyItemChanged(fItem.mDataBase, fItem.mUID);
+}
 
 void AssignToString(CString* fTarget, const PMString& fText) {
   if (fTarget) fTarget->Assign(fText.GetCString().c_str());

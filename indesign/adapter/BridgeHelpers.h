@@ -26,6 +26,7 @@ struct UIDRef {
 IDataBase* FrontDocumentDataBase();
 UIDRef FrontDocumentRef();     // (front database, UID 1), or invalid when none is open
 UIDRef FrontItemRef(int32 fUID);  // the UID in the front document; kInvalidUID when none is open
+UIDRef FrontPageRef(int32 fNumber);  // page 1, 2 ... of the front document's page list; invalid when none
 // The interface of the item (a reference added), null when the reference has no database.
 template <class T>
 T* QueryOn(const UIDRef& fRef, PMIID fIID) {
@@ -39,6 +40,14 @@ UID GetTextContentUID(const UIDRef& fItem);
 int16 IsTableUID(const UIDRef& fItem);  // the program has no tables in this build: always 0
 UID ContentOfFrame(const UIDRef& fFrame);  // child 0 of the frame's hierarchy, kInvalidUID when none
 UID PageOfItem(const UIDRef& fItem);      // the page it lies on, else its spread
+
+// Geometry, in spread coordinates. False when an item has no geometry (or the list is empty).
+bool GetItemBounds(const UIDRef& fItem, PMRect& fBounds);
+bool GetListBounds(const UIDList& fItems, PMRect& fBounds);
+// Changes of items; the program's error code.
+ErrorCode MoveItemsBy(const UIDList& fItems, double fDX, double fDY);
+ErrorCode ResizeItem(const UIDRef& fItem, double fWidth, double fHeight);  // the top-left stays
+void NotifyItemChanged(const UIDRef& fItem);
 
 // Texts.
 void AssignToString(CString* fTarget, const PMString& fText);  // system code page

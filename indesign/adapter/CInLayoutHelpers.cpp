@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CInFixedValue.h"
 #include "CInPictureBox.h"
 #include "CInSpecial.h"
 #include "IUNI_Handle.h"
@@ -47,12 +48,6 @@ int32 NumberOfPage(PMIID fList, UID fPage) {
 
 }  // namespace
 
-int16 CInLayoutHelpers::GetItemKind(int32 fUID) {
-  UIDRef item = FrontItemRef(fUID);
-  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
-  return frame ? 1 : 0;
-}
-
 int32 CInLayoutHelpers::GetPageCount() { return CountPages(hostdociid::kSpreadList); }
 
 int32 CInLayoutHelpers::GetMasterPageCount() { return CountPages(hostdociid::kMasterSpreadList); }
@@ -89,12 +84,6 @@ int16 CInLayoutHelpers::IsShowingMasterSpread() { return gMasterPageMode; }
 // The program has no selection the module could read back; an existing item counts as selected.
 int16 CInLayoutHelpers::SelectItem(int32 fUID) { return GetItemKind(fUID) ? 0 : -1; }
 
-int16 CInLayoutHelpers::CanPlaceFile(IUNI_WStringInterface* fPath) {
-  const uchar16* units = fPath ? fPath->Get() : nullptr;
-  PictureData data;
-  return units && ImageUtils::Recognise(reinterpret_cast<const wchar_t*>(units), data) ? 0 : -1;
-}
-
 int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
   if (!fTree) return 29002;
   CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
@@ -105,8 +94,36 @@ int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
     box.AttachBox(uid);
     return box.FillPictureRecord(fTree);
   }
-  // Without a way to make a temporary frame, the image engine's answer is the only road.
-  return fTree->HasItem(request, 201) ? FileInformation(fTree) : 29007;
+  if (!fTree->HasItem(request, 201)) return 29007;
+  return FileInformation(fTree) == 0 ? 0 : TemporaryFrameInformation(fTree);
+}
+
+// What the program itself knows of a file the image engine cannot read: the file placed into
+// a frame made for the question, the frame's answer, and the frame deleted again.
+int16 CInLayoutHelpers::TemporaryFrameInformation(IUNI_NodeTree* fTree) {
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
+  if (!request) return 29007;
+  Made<IUNI_WStringInterface> path(ModuleNew<IUNI_WStringInterface>(kObjWString));
+  if (!path || !fTree->GetWString(request, 201, static_cast<IUNI_WString*>(path.get()))) return -1;
+  int16 err = CanPlaceFile(path.get());
+  if (err) return err;
+  CInFixedValue top, left, width, height;
+  top.SetDouble(10);
+  left.SetDouble(10);
+  width.SetDouble(20);
+  height.SetDouble(20);
+  int32 frame = CreateFrame(2, &top, &left, &width, &height, 1);
+  if (!frame) return -1;
+  CInPictureBox placer;
+  placer.AttachBox(frame);
+  err = placer.PlacePicture(path.get(), 0);
+  if (!err) {
+    CInPictureBox reader;
+    reader.AttachBox(frame);
+    err = reader.FillPictureRecord(fTree);
+  }
+  DeleteItem(frame);
+  return err;
 }
 
 int16 CInLayoutHelpers::FileInformation(IUNI_NodeTree* fTree) {

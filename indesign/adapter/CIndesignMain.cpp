@@ -1,5 +1,6 @@
 #include "CIndesignMain.h"
 
+#include "CInBox.h"
 #include "CInDocument.h"
 #include "CInFixedValue.h"
 #include "CInLayer.h"
@@ -170,6 +171,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());
+    case kHostObjBox: return static_cast<IOS_Box*>(new CInBox());
   }
   // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;

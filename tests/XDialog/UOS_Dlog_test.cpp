@@ -287,3 +287,63 @@ TEST(UITestKit, APlannedAnswerWhoseWindowNeverComesFailsByNameAndEndsTheModalLoo
   EXPECT_EQ(0, TestApp().Host().ModalDepth());
   TestApp().mMakeDialog = nullptr;
 }
+
+namespace {
+
+struct ProcessWindow {
+  DWORD mProcess;
+  HWND mFound;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND fWindow, LPARAM fSearch) {
+  auto* search = reinterpret_cast<ProcessWindow*>(fSearch);
+  DWORD process = 0;
+  GetWindowThreadProcessId(fWindow, &process);
+  if (process != search->mProcess || !IsWindowVisible(fWindow) || GetWindow(fWindow, GW_OWNER)) return TRUE;
+  search->mFound = fWindow;
+  return FALSE;
+}
+
+}  // namespace
+
+// Regression: with no parent, a modal dialog took the foreground window as its owner even when
+// another program showed it, and so disabled that program's window while it ran; a test program
+// beside it lost its clicks that way.
+TEST(DlogMgr, AModalDialogNeverTakesAnotherProgramsWindowAsOwner) {
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION other = {};
+  wchar_t command[] = L"notepad.exe";
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &other));
+  ProcessWindow search{other.dwProcessId, nullptr};
+  for (int32 waited = 0; !search.mFound && waited < 20000; waited += 50) {
+    UIPump(50);
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+  }
+  ASSERT_NE(nullptr, search.mFound);
+  SetForegroundWindow(search.mFound);
+  UIPump(100);
+  ASSERT_EQ(search.mFound, GetForegroundWindow());
+
+  // The program's own main window is out of sight: a parentless dialog then looks for an owner.
+  HWND main = TestApp().Host().GetMainWindow();
+  ShowWindow(main, SW_HIDE);
+  TestDescription d = ButtonDialog();
+  UseTestDialogs();
+  HWND owner = nullptr;
+  bool otherEnabled = false;
+  UIWhenOpen(9000, [&](HWND fDialog) {
+    owner = GetWindow(fDialog, GW_OWNER);
+    otherEnabled = IsWindowEnabled(search.mFound) != 0;
+    UICloseBox(fDialog);
+  });
+  TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, d.Tree(), nullptr);
+  TestApp().mMakeDialog = nullptr;
+  ShowWindow(main, SW_SHOWNA);
+  EXPECT_NE(search.mFound, owner);
+  EXPECT_TRUE(otherEnabled);
+  TerminateProcess(other.hProcess, 0);
+  WaitForSingleObject(other.hProcess, 5000);
+  CloseHandle(other.hProcess);
+  CloseHandle(other.hThread);
+}

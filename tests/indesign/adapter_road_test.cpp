@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
+#include "IUNI_PointerList.h"
 #include "UUNI_NodeTree.h"
 #include "IUNI_WString.h"
 #include "LayoutSample.h"
 #include "PluginInProcess.h"
+#include "SDKLayoutHelper.h"
 #include "TestFiles.h"
 #include "TestHost.h"
 #include "TestModuleApp.h"
@@ -26,6 +29,7 @@
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/layout/Layout.h"
 #include "sdk/layout/Units.h"
 
 namespace {
@@ -401,6 +405,303 @@ TEST_F(AdapterRoad, MeasurementsFollowTheProgramsDecimalSeparator) {
   EXPECT_EQ(v->IsLess(other), 1);
   other->Release();
   v->Release();
+}
+
+
+// Frames on two spreads: 40 on page 1, 41 on the second page of spread 60 (page 3), 22 on the
+// master page; layers Main and Other. Page margins 36 all round.
+const char kFramesDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="frames" next-uid="90">
+  <setup page-width="595" page-height="842" margins="36 36 36 36"/>
+  <layers><layer uid="10" name="Main"/><layer uid="11" name="Other"/></layers>
+  <masters><spread uid="20" name="A-Master" prefix="A"><page uid="21"/>
+    <frame uid="22" layer="10" bounds="50 50 100 100"/></spread></masters>
+  <spreads>
+    <spread uid="30"><page uid="31" master="20"/>
+      <frame uid="40" layer="10" bounds="72 36 172 236"/></spread>
+    <spread uid="60"><page uid="61"/><page uid="62"/>
+      <frame uid="41" layer="10" bounds="100 631 200 731"/></spread>
+  </spreads>
+</layout-document>
+)";
+
+// The saved text without the next free UID, which new items move on for good.
+std::string WithoutNextUID(std::string fText) {
+  size_t at = fText.find("next-uid=\"");
+  if (at != std::string::npos) fText.erase(at, fText.find('"', at + 10) + 1 - at);
+  return fText;
+}
+
+class FramesRoad : public AdapterRoad {
+protected:
+  // Host-made measurement values, released with the test.
+  IOS_FixedValue* Value(double fPoints) {
+    mValues.push_back(Make<IOS_FixedValue>(kHostObjFixedValue));
+    mValues.back()->SetDouble(fPoints);
+    return mValues.back();
+  }
+  void TearDown() override {
+    for (IOS_FixedValue* v : mValues) v->Release();
+    AdapterRoad::TearDown();
+  }
+  // Top, left, bottom, right relative to the item's page; empty when the box cannot say.
+  std::vector<double> Bounds(IOS_Box* fBox) {
+    IOS_FixedValue *t = Value(0), *l = Value(0), *b = Value(0), *r = Value(0);
+    if (fBox->GetBounds(t, l, b, r) != 0) return {};
+    return {t->GetDouble(), l->GetDouble(), b->GetDouble(), r->GetDouble()};
+  }
+  std::string LayerOf(int32 fUID) {
+    IOS_Layer* layer = Make<IOS_Layer>(kHostObjLayer);
+    CString name;
+    layer->GetLayerOfItem(fUID, &name);
+    layer->Release();
+    return name.Get() ? name.Get() : "";
+  }
+  int32 PageOf(int32 fUID) {
+    IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+    int32 page = layout->GetPageOfItem(fUID);
+    layout->Release();
+    return page;
+  }
+  std::vector<IOS_FixedValue*> mValues;
+};
+
+TEST_F(FramesRoad, BoxOperationsAreOneUndoStepAndFailuresChangeNothing) {
+  struct {
+    const char* mWhat;
+    int32 mUID;
+    std::function<int16(IOS_Box*)> mDo;
+    int16 mResult;
+    std::vector<double> mBounds;
+    int32 mPage;
+    const char* mLayer;
+  } cases[] = {
+      {"read on the first page", 40, [](IOS_Box*) { return int16(0); }, 0, {72, 36, 172, 236}, 1, "Main"},
+      {"read on the second page of a spread: relative to that page", 41, [](IOS_Box*) { return int16(0); }, 0, {100, 36, 200, 136}, 3, "Main"},
+      {"moved without resizing", 40, [&](IOS_Box* b) { return b->SetBounds(Value(10), Value(20), nullptr, nullptr); }, 0, {10, 20, 110, 220}, 1, "Main"},
+      {"moved and resized", 41, [&](IOS_Box* b) { return b->SetBounds(Value(10), Value(20), Value(60), Value(120)); }, 0, {10, 20, 60, 120}, 3, "Main"},
+      {"moved to", 41, [&](IOS_Box* b) { return b->MoveTo(Value(300), Value(400)); }, 0, {300, 400, 400, 500}, 3, "Main"},
+      {"bottom extended", 40, [&](IOS_Box* b) { return b->ExtendBy(kBoxEdgeBottom, Value(12)); }, 0, {72, 36, 184, 236}, 1, "Main"},
+      {"top extended", 40, [&](IOS_Box* b) { return b->ExtendBy(kBoxEdgeTop, Value(12)); }, 0, {60, 36, 172, 236}, 1, "Main"},
+      {"another edge: bounds applied again, nothing changes", 40, [&](IOS_Box* b) { return b->ExtendBy(3, Value(12)); }, 0, {72, 36, 172, 236}, 1, "Main"},
+      {"to a page of another spread, same place on it", 40, [](IOS_Box* b) { return b->MoveToPage(3); }, 0, {72, 36, 172, 236}, 3, "Main"},
+      {"to the first page of that spread", 41, [](IOS_Box* b) { return b->MoveToPage(2); }, 0, {100, 36, 200, 136}, 2, "Main"},
+      {"to another layer", 41, [](IOS_Box* b) { return b->MoveToLayer("Other"); }, 0, {100, 36, 200, 136}, 3, "Other"},
+      {"to the page it is on", 40, [](IOS_Box* b) { return b->MoveToPage(1); }, 0, {72, 36, 172, 236}, 1, "Main"},
+      {"to page 0", 40, [](IOS_Box* b) { return b->MoveToPage(0); }, -1, {72, 36, 172, 236}, 1, "Main"},
+      {"to a page beyond the document", 40, [](IOS_Box* b) { return b->MoveToPage(4); }, -1, {72, 36, 172, 236}, 1, "Main"},
+      {"to an unknown layer", 40, [](IOS_Box* b) { return b->MoveToLayer("Nobody"); }, -1, {72, 36, 172, 236}, 1, "Main"},
+      {"without a top", 40, [&](IOS_Box* b) { return b->SetBounds(nullptr, Value(20), nullptr, nullptr); }, -1, {72, 36, 172, 236}, 1, "Main"},
+      {"a resize to nothing takes its move back", 40, [&](IOS_Box* b) { return b->SetBounds(Value(10), Value(20), Value(10), Value(20)); }, -1, {72, 36, 172, 236}, 1, "Main"},
+  };
+  for (const auto& c : cases) {
+    IDataBase* doc = Open(kFramesDoc);
+    const std::string before = Saved(doc);
+    IOS_Box* box = Make<IOS_Box>(kHostObjBox);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->AttachBox(c.mUID), 0) << c.mWhat;
+    EXPECT_EQ(c.mDo(box), c.mResult) << c.mWhat;
+    EXPECT_EQ(Bounds(box), c.mBounds) << c.mWhat;
+    EXPECT_EQ(PageOf(c.mUID), c.mPage) << c.mWhat;
+    EXPECT_EQ(LayerOf(c.mUID), c.mLayer) << c.mWhat;
+    const bool changed = Saved(doc) != before;
+    EXPECT_EQ(DocumentUtils::UndoCount(doc), changed ? 1 : 0) << c.mWhat;
+    if (c.mResult != 0) {
+      EXPECT_FALSE(changed) << c.mWhat;
+    }
+    if (changed) {
+      EXPECT_TRUE(DocumentUtils::Undo(doc));
+      EXPECT_EQ(Saved(doc), before) << c.mWhat;
+      EXPECT_EQ(Bounds(box), cases[c.mUID == 40 ? 0 : 1].mBounds) << c.mWhat;
+    }
+    box->Release();
+    DocumentUtils::Close(doc);
+  }
+}
+
+TEST_F(FramesRoad, BoxOnMasterPageAndUnattached) {
+  Open(kFramesDoc);
+  IOS_Box* box = Make<IOS_Box>(kHostObjBox);
+  EXPECT_EQ(box->IsOnMasterPage(), 0);
+  EXPECT_EQ(Bounds(box), std::vector<double>()) << "nothing attached";
+  EXPECT_EQ(box->MoveToPage(1), -1);
+  EXPECT_EQ(box->AttachBox(9999), -1);
+  EXPECT_EQ(box->AttachBox(22), 0);
+  EXPECT_EQ(box->IsOnMasterPage(), 1);
+  EXPECT_EQ(Bounds(box), (std::vector<double>{50, 50, 100, 100}));
+  EXPECT_EQ(box->AttachBox(40), 0);
+  EXPECT_EQ(box->IsOnMasterPage(), 0);
+  box->Release();
+}
+
+TEST_F(FramesRoad, ItemKindsOfASampleDocument) {
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  EXPECT_EQ(layout->GetItemKind(40), 0) << "no document";
+  Open(kIterationDoc);
+  struct {
+    int32 mUID;
+    int16 mKind, mFrameOrTable, mUnmarkedText;
+  } cases[] = {{40, 2, 1, 0}, {43, 3, 1, 1}, {45, 2, 1, 0}, {46, 5, 0, 0}, {47, 2, 1, 0},
+               {41, 0, 0, 0}, {42, 0, 0, 0}, {31, 0, 0, 0}, {9999, 0, 0, 0}, {0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(layout->GetItemKind(c.mUID), c.mKind) << c.mUID;
+    EXPECT_EQ(layout->IsFrameOrTable(c.mUID), c.mFrameOrTable) << c.mUID;
+    EXPECT_EQ(layout->IsUnmarkedTextFrame(c.mUID), c.mUnmarkedText) << c.mUID;
+    EXPECT_EQ(layout->IsTable(c.mUID), 0) << c.mUID;
+    EXPECT_EQ(layout->GetFrameOfTable(c.mUID), c.mUID) << c.mUID;
+  }
+  layout->Release();
+}
+
+TEST_F(FramesRoad, ListsAlignMoveAndExpand) {
+  IDataBase* doc = Open(kIterationDoc);
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  IUNI_PointerList list;
+  auto fill = [&](std::vector<int32> fUIDs) {
+    list.RemoveAll();
+    for (int32 uid : fUIDs) list.Append(reinterpret_cast<void*>(static_cast<intptr_t>(uid)));
+  };
+  auto topLeft = [&](int32 fUID) {
+    InterfacePtr<IGeometry> g(static_cast<IGeometry*>(doc->Instantiate(static_cast<UID>(fUID), hostlayoutiid::kGeometry)));
+    return std::vector<double>{g->GetBounds().mTop, g->GetBounds().mLeft};
+  };
+  // 45 and 40 share the left edge 72, their common top is 72: moved to page 1's corner plus (10, 5).
+  fill({45, 40});
+  EXPECT_EQ(layout->MoveItems(&list, Value(10), Value(5)), 0);
+  EXPECT_EQ(topLeft(40), (std::vector<double>{10, 5})) << "the common corner of the list";
+  EXPECT_EQ(topLeft(45), (std::vector<double>{358, 5}));
+  EXPECT_EQ(layout->AlignItems(&list, Value(0), Value(0)), 0);
+  EXPECT_EQ(topLeft(40), (std::vector<double>{0, 0}));
+  EXPECT_EQ(layout->AlignItems(&list, nullptr, Value(0)), -1);
+  fill({});
+  EXPECT_EQ(layout->AlignItems(&list, Value(0), Value(0)), -1) << "no item, no page";
+  EXPECT_EQ(DocumentUtils::UndoCount(doc), 2);
+
+  fill({46, 43});
+  EXPECT_EQ(layout->ExpandItems(&list), 0);
+  std::vector<int32> expanded;
+  list.ResetCursor();
+  while (list.Next()) expanded.push_back(static_cast<int32>(reinterpret_cast<intptr_t>(list.GetAt(-1))));
+  EXPECT_EQ(expanded, (std::vector<int32>{48, 47, 50, 44, 43})) << "group members, each after its content";
+  EXPECT_EQ(layout->ExpandItems(nullptr), -1);
+  layout->Release();
+}
+
+
+TEST_F(FramesRoad, CreatePlaceIntoAndDeleteAFrame) {
+  ASSERT_TRUE(TestWritePicture(mDir.File("pic.png"), TestPicFormat::Png, TestPicPixels::Rgb, 300, 200, 150));
+  IDataBase* doc = Open(kFramesDoc);
+  const std::string before = Saved(doc);
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  EXPECT_EQ(layout->CreateFrame(3, Value(10), Value(20), Value(100), Value(50), 2), 0);
+  EXPECT_EQ(layout->CreateFrame(1, Value(10), Value(20), Value(100), Value(50), 2), 0) << "this program makes no text frames";
+  EXPECT_EQ(layout->CreateFrame(2, nullptr, Value(20), Value(100), Value(50), 2), 0);
+  EXPECT_EQ(layout->CreateFrame(2, Value(10), Value(20), Value(100), Value(50), 5), 0) << "no such page";
+  EXPECT_EQ(layout->CreateFrame(2, Value(10), Value(20), Value(0), Value(50), 2), 0) << "no size";
+  EXPECT_EQ(Saved(doc), before);
+
+  int32 frame = layout->CreateFrame(2, Value(10), Value(20), Value(100), Value(50), 2);
+  ASSERT_NE(frame, 0);
+  EXPECT_EQ(layout->GetItemKind(frame), 2);
+  EXPECT_EQ(PageOf(frame), 2);
+  EXPECT_EQ(LayerOf(frame), "Main");
+  IOS_Box* box = Make<IOS_Box>(kHostObjBox);
+  ASSERT_EQ(box->AttachBox(frame), 0);
+  EXPECT_EQ(Bounds(box), (std::vector<double>{10, 20, 60, 120})) << "page coordinates of page 2";
+  box->Release();
+
+  IOS_PictureBox* picture = Make<IOS_PictureBox>(kHostObjPictureBox);
+  CWString path(TestWideText(mDir.File("pic.png")).c_str());
+  picture->AttachBox(frame);
+  EXPECT_EQ(picture->PlacePicture(&path.mString, 0), 0);
+  EXPECT_EQ(picture->GetPictureStatus(), kPicLinked);
+  picture->Release();
+
+  EXPECT_EQ(layout->DeleteItem(frame), 0);
+  EXPECT_EQ(layout->GetItemKind(frame), 0);
+  EXPECT_EQ(layout->DeleteItem(frame), -1);
+  EXPECT_EQ(layout->DeleteItem(0), -1);
+  EXPECT_EQ(DocumentUtils::UndoCount(doc), 3) << "made, placed, deleted";
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  EXPECT_EQ(layout->GetItemKind(frame), 2) << "the deleted frame is back";
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  EXPECT_EQ(WithoutNextUID(Saved(doc)), WithoutNextUID(before));
+  layout->Release();
+}
+
+TEST_F(FramesRoad, LayoutHelperPlacesFilesAndMapsMargins) {
+  ASSERT_TRUE(TestWritePicture(mDir.File("pic.png"), TestPicFormat::Png, TestPicPixels::Rgb, 300, 200, 150));
+  ASSERT_TRUE(TestWriteText(mDir.File("text.png"), "plain text"));
+  IDataBase* doc = Open(kFramesDoc);
+  const std::string before = Saved(doc);
+  SDKLayoutHelper helper;
+  PMRect inMargins = helper.MarginRectToSpread({10, 20, 110, 70}, {doc, 62});
+  EXPECT_EQ(std::vector<double>({inMargins.mLeft, inMargins.mTop, inMargins.mRight, inMargins.mBottom}),
+            std::vector<double>({595 + 36 + 10, 36 + 20, 595 + 36 + 110, 36 + 70}));
+  PMRect unchanged = helper.MarginRectToSpread({10, 20, 110, 70}, {doc, 10});
+  EXPECT_EQ(unchanged.mLeft, 10) << "a layer has no transform";
+
+  EXPECT_FALSE(helper.PlaceFileInFrame(IDFile(TestWideText(mDir.File("text.png"))), {doc, 60}, {10, 10, 50, 50}, 0, 0, 0, 0, 0).IsValid());
+  EXPECT_FALSE(helper.PlaceFileInFrame(IDFile(TestWideText(mDir.File("pic.png"))), {doc, 10}, {10, 10, 50, 50}, 0, 0, 0, 0, 0).IsValid());
+  EXPECT_EQ(WithoutNextUID(Saved(doc)), WithoutNextUID(before)) << "a file that cannot be placed leaves no frame";
+  UIDRef placed = helper.PlaceFileInFrame(IDFile(TestWideText(mDir.File("pic.png"))), {doc, 60}, {700, 100, 720, 120}, 0, 0, 0, 0, 0);
+  ASSERT_TRUE(placed.IsValid());
+  PMRect b;
+  ASSERT_TRUE(GetItemBounds(placed, b));
+  EXPECT_EQ(std::vector<double>({b.mLeft, b.mTop, b.mRight, b.mBottom}), std::vector<double>({700, 100, 700 + 144, 100 + 96}))
+      << "fitted to 300 x 200 pixels at 150 dpi";
+  EXPECT_EQ(PageOf(static_cast<int32>(placed.mUID)), 3);
+  EXPECT_FALSE(helper.CreateTextFrame({doc, 60}, {10, 10, 50, 50}, 2, 0, nullptr).IsValid());
+}
+
+// A PCX picture: the program reads its header, the image engine does not know the format.
+void WritePcx(const std::string& fPath, int fWidth, int fHeight, int fDpi) {
+  std::vector<unsigned char> h(128, 0);
+  h[0] = 0x0A, h[1] = 5, h[2] = 1, h[3] = 8;
+  h[8] = static_cast<unsigned char>((fWidth - 1) & 0xFF), h[9] = static_cast<unsigned char>((fWidth - 1) >> 8);
+  h[10] = static_cast<unsigned char>((fHeight - 1) & 0xFF), h[11] = static_cast<unsigned char>((fHeight - 1) >> 8);
+  h[12] = h[14] = static_cast<unsigned char>(fDpi);
+  h[65] = 3;
+  ASSERT_TRUE(TestWriteFile(fPath, h));
+}
+
+TEST_F(PictureRoad, FileInformationThroughATemporaryFrameEqualsTheFramesOwn) {
+  WritePcx(mDir.File("scan.pcx"), 600, 300, 200);
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  auto ask = [&](int32 fFrame, const std::string& fFile, std::vector<std::wstring>& fAnswers) {
+    IUNI_NodeTree* tree = new CUNI_NodeTree();
+    CB_LLArray* request = tree->GetOrAddArray(nullptr, 10);
+    for (int32 key : {100, 101, 102, 103, 104}) tree->SetLong(request, key, 1);
+    if (fFrame) tree->SetLong(request, 202, fFrame);
+    else tree->SetWString(request, 201, reinterpret_cast<const uchar16*>(TestWideText(mDir.File(fFile)).c_str()));
+    int16 result = layout->GetPictureInformation(tree);
+    CB_LLArray* answer = tree->GetArray(nullptr, 20);
+    fAnswers.clear();
+    for (int32 key : {100, 101, 102}) fAnswers.push_back(std::to_wstring(answer ? tree->GetLong(answer, key, -1) : -1));
+    for (int32 key : {103, 104}) {
+      CWString text;
+      if (answer) tree->GetWString(answer, key, &text.mString);
+      fAnswers.push_back(text.Get() ? reinterpret_cast<const wchar_t*>(text.Get()) : L"");
+    }
+    tree->Release();
+    return result;
+  };
+  std::vector<std::wstring> direct, temporary;
+  ASSERT_EQ(Place(52, "scan.pcx", 0), 0);
+  const std::string before = Saved(mDoc);
+  const int32 steps = DocumentUtils::UndoCount(mDoc);
+  ASSERT_EQ(ask(52, "", direct), 0);
+  EXPECT_EQ(direct, (std::vector<std::wstring>{L"200", L"1", L"5", L"76.20 mm", L"38.10 mm"}));
+  ASSERT_EQ(ask(0, "scan.pcx", temporary), 0);
+  EXPECT_EQ(temporary, direct);
+  EXPECT_GT(DocumentUtils::UndoCount(mDoc), steps) << "answered through a frame of the document";
+  EXPECT_EQ(WithoutNextUID(Saved(mDoc)), WithoutNextUID(before)) << "and the frame is gone again";
+
+  const int32 afterwards = DocumentUtils::UndoCount(mDoc);
+  EXPECT_EQ(ask(0, "notapicture.png", temporary), -1);
+  EXPECT_EQ(DocumentUtils::UndoCount(mDoc), afterwards) << "refused before any frame is made";
+  layout->Release();
 }
 
 }  // namespace

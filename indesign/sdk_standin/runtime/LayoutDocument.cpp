@@ -108,11 +108,12 @@ UID LayoutDoc::NextUID() {
   return next;
 }
 
-void LayoutDoc::WillChange(mxml_node_t* fFrame) {
+void LayoutDoc::WillChange(mxml_node_t* fElement) {
   mDataBase->SetModified(true);
-  for (const auto& saved : mRunning.mFrames)
-    if (saved.first == fFrame) return;
-  mRunning.mFrames.push_back({fFrame, InnerXML(fFrame)});
+  UID uid = UIDOf(fElement);
+  for (const auto& saved : mRunning.mElements)
+    if (saved.first == uid) return;
+  mRunning.mElements.push_back({uid, InnerXML(fElement)});
 }
 
 void LayoutDoc::BeginStep(const PMString& fName) {
@@ -121,14 +122,29 @@ void LayoutDoc::BeginStep(const PMString& fName) {
 
 namespace {
 void PutBack(LayoutDoc& fDoc, const UndoStep& fStep) {
-  for (auto it = fStep.mFrames.rbegin(); it != fStep.mFrames.rend(); ++it) {
-    for (mxml_node_t* c = mxmlGetFirstChild(it->first); c; c = mxmlGetNextSibling(c))
+  for (auto it = fStep.mElements.rbegin(); it != fStep.mElements.rend(); ++it) {
+    mxml_node_t* element = fDoc.NodeOf(it->first);
+    if (!element) continue;
+    for (mxml_node_t* c = mxmlGetFirstChild(element); c; c = mxmlGetNextSibling(c))
       if (IsElement(c)) fDoc.Forget(c);
-    ClearInner(it->first);
-    mxmlLoadString(it->first, it->second.c_str(), MXML_OPAQUE_CALLBACK);
-    for (mxml_node_t* c = mxmlGetFirstChild(it->first); c; c = mxmlGetNextSibling(c))
+    ClearInner(element);
+    mxmlLoadString(element, it->second.c_str(), MXML_OPAQUE_CALLBACK);
+    for (mxml_node_t* c = mxmlGetFirstChild(element); c; c = mxmlGetNextSibling(c))
       if (IsElement(c)) fDoc.Adopt(c);
   }
+}
+}  // namespace
+
+namespace {
+// Keeps only the elements the step really changed (a move by nothing changes none); false when none is left.
+bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
+  auto& e = fStep.mElements;
+  e.erase(std::remove_if(e.begin(), e.end(), [&](const std::pair<UID, std::string>& fSaved) {
+            mxml_node_t* now = fDoc.NodeOf(fSaved.first);
+            return now && InnerXML(now) == fSaved.second;
+          }),
+          e.end());
+  return !e.empty();
 }
 }  // namespace
 
@@ -137,7 +153,7 @@ void LayoutDoc::EndStep(bool fKeep) {
   if (!fKeep) {
     PutBack(*this, mRunning);
     Journal::Line("rolled back \"" + mRunning.mName.GetUTF8() + "\"");
-  } else if (!mRunning.mFrames.empty()) {
+  } else if (DropUnchanged(*this, mRunning)) {
     mUndo.push_back(mRunning);
     Journal::Line("undo step \"" + mRunning.mName.GetUTF8() + "\"");
   }
@@ -152,6 +168,13 @@ bool LayoutDoc::UndoLast() {
   mDataBase->SetModified(true);
   return true;
 }
+
+ChangeStep::ChangeStep(IDataBase* fDoc, const char* fName) {
+  if (DocOf(fDoc) && DocOf(fDoc)->mSequenceDepth == 0) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  CmdUtils::BeginCommandSequence(fDoc, PMString(fName));
+}
+
+ChangeStep::~ChangeStep() { CmdUtils::EndCommandSequence(); }
 
 LayoutDoc* DocOf(const IDataBase* fDataBase) {
   for (LayoutDoc* d : Docs())

@@ -37,11 +37,16 @@ mxml_node_t* Child(mxml_node_t* fNode, const char* fName) {
 std::string InnerXML(mxml_node_t* fNode) {
   std::string out;
   mxmlSetWrapMargin(0);
+  // The text between inner elements is the file's layout whitespace, kept as it stands so a
+  // step taken back saves exactly as before; saving an element alone ends it with a line break.
   for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c)) {
+    if (mxmlGetType(c) == MXML_OPAQUE && mxmlGetOpaque(c)) out += mxmlGetOpaque(c);
     if (mxmlGetType(c) != MXML_ELEMENT) continue;
     char* text = mxmlSaveAllocString(c, MXML_NO_CALLBACK);
-    if (text) out += text;
+    std::string element = text ? text : "";
     free(text);
+    if (!element.empty() && element.back() == '\n') element.pop_back();
+    out += element;
   }
   return out;
 }
@@ -97,7 +102,11 @@ std::wstring Wide(const std::string& fUTF8) {
   return out;
 }
 
+}  // namespace
+
 bool Is(mxml_node_t* fNode, const char* fName) { return fNode && mxmlGetType(fNode) == MXML_ELEMENT && strcmp(mxmlGetElement(fNode), fName) == 0; }
+
+namespace {
 
 // The base of every implementation here: the element its boss stands for, and the document.
 template <class I>
@@ -110,13 +119,16 @@ public:
   mxml_node_t* Root() const { return rt::NodeOf(this->fBoss->GetDataBase(), kDocumentRootUID); }
 };
 
-// The inner elements of a list element (spreads of <spreads>, layers of <layers> ...).
+}  // namespace
+
 std::vector<mxml_node_t*> Elements(mxml_node_t* fParent, const char* fName) {
   std::vector<mxml_node_t*> out;
   for (mxml_node_t* c = fParent ? mxmlGetFirstChild(fParent) : nullptr; c; c = mxmlGetNextSibling(c))
     if (Is(c, fName)) out.push_back(c);
   return out;
 }
+
+namespace {
 
 class DocumentImpl : public NodeImpl<IDocument> {
 public:
@@ -219,11 +231,15 @@ public:
 // The elements that are page items or their contents.
 bool IsItem(mxml_node_t* fNode) { return Is(fNode, "frame") || Is(fNode, "group") || Is(fNode, "image") || Is(fNode, "text"); }
 
+}  // namespace
+
 mxml_node_t* SpreadOf(mxml_node_t* fNode) {
   mxml_node_t* n = fNode;
   while (n && !Is(n, "spread")) n = mxmlGetParent(n);
   return n;
 }
+
+namespace {
 
 class HierarchyImpl : public NodeImpl<IHierarchy> {
 public:
@@ -255,6 +271,8 @@ PMRect Union(const PMRect& a, const PMRect& b, bool fFirst) {
   return {std::min(a.mLeft, b.mLeft), std::min(a.mTop, b.mTop), std::max(a.mRight, b.mRight), std::max(a.mBottom, b.mBottom)};
 }
 
+}  // namespace
+
 PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot) {
   if (Is(fNode, "frame"))
     return {AttrNumber(fNode, "bounds", 1), AttrNumber(fNode, "bounds", 0), AttrNumber(fNode, "bounds", 3), AttrNumber(fNode, "bounds", 2)};
@@ -276,10 +294,36 @@ PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot) {
   return out;
 }
 
+namespace {
+
 class GeometryImpl : public NodeImpl<IGeometry> {
 public:
   using NodeImpl::NodeImpl;
   PMRect GetBounds() override { return BoundsOf(Node(), Root()); }
+};
+
+class TransformImpl : public NodeImpl<ITransform> {
+public:
+  using NodeImpl::NodeImpl;
+  PMRect TransformInnerRectToParent(const PMRect& fRect) override {
+    if (!Is(Node(), "page")) return fRect;
+    PMRect page = BoundsOf(Node(), Root());
+    return {fRect.mLeft + page.mLeft, fRect.mTop + page.mTop, fRect.mRight + page.mLeft, fRect.mBottom + page.mTop};
+  }
+  PMPoint TransformParentPointToPasteboard(const PMPoint& fPoint) override { return fPoint; }
+};
+
+// The setup's margins, top left bottom right, as every page has them.
+class MarginsImpl : public NodeImpl<IMargins> {
+public:
+  using NodeImpl::NodeImpl;
+  void GetMargins(double* fLeft, double* fTop, double* fRight, double* fBottom, bool16) override {
+    mxml_node_t* setup = Child(Root(), "setup");
+    if (fTop) *fTop = AttrNumber(setup, "margins", 0);
+    if (fLeft) *fLeft = AttrNumber(setup, "margins", 1);
+    if (fBottom) *fBottom = AttrNumber(setup, "margins", 2);
+    if (fRight) *fRight = AttrNumber(setup, "margins", 3);
+  }
 };
 
 class GraphicFrameDataImpl : public NodeImpl<IGraphicFrameData> {
@@ -396,7 +440,8 @@ void RegisterLayoutClasses() {
                          frameData = impl(MakeImpl<GraphicFrameDataImpl>(next++)), group = impl(MakeImpl<GroupImpl>(next++)),
                          linked = impl(MakeImpl<LinkedContentImpl>(next++)), attributes = impl(MakeImpl<ImageAttributesImpl>(next++)),
                          classInfo = impl(MakeImpl<ClassInfoImpl>(next++)), link = impl(MakeImpl<LinkImpl>(next++)),
-                         resource = impl(MakeImpl<LinkResourceImpl>(next++));
+                         resource = impl(MakeImpl<LinkResourceImpl>(next++)), transform = impl(MakeImpl<TransformImpl>(next++)),
+                         margins = impl(MakeImpl<MarginsImpl>(next++));
   auto define = [&](ClassID fClass, std::initializer_list<std::pair<PMIID, ImplementationID>> fPairs) {
     r.DefineClass(fClass, kInvalidClass);
     for (const auto& p : fPairs) r.AddPair(fClass, p.first, p.second);
@@ -406,11 +451,11 @@ void RegisterLayoutClasses() {
                                       {hostdociid::kMasterSpreadList, masters}, {hostdociid::kPageList, pages},
                                       {hostdociid::kLayerList, layers}, {hostdociid::kLinkManager, links}});
   for (ClassID s : {hostlayoutclass::kSpread, hostlayoutclass::kMasterSpread})
-    define(s, {{kSpread, spread}, {kHierarchy, hierarchy}, {kGeometry, geometry}});
-  define(hostlayoutclass::kPage, {{kPage, page}, {kGeometry, geometry}});
+    define(s, {{kSpread, spread}, {kHierarchy, hierarchy}, {kGeometry, geometry}, {kTransform, transform}});
+  define(hostlayoutclass::kPage, {{kPage, page}, {kGeometry, geometry}, {kTransform, transform}, {kMargins, margins}});
   define(hostlayoutclass::kLayer, {{kDocumentLayer, docLayer}, {kSpreadLayer, spreadLayer}});
-  define(hostlayoutclass::kFrame, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {kGraphicFrameData, frameData}});
-  define(hostlayoutclass::kGroup, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {kGroup, group}});
+  define(hostlayoutclass::kFrame, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {kGraphicFrameData, frameData}, {kTransform, transform}});
+  define(hostlayoutclass::kGroup, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {kGroup, group}, {kTransform, transform}});
   define(hostlayoutclass::kTextContent, {{kHierarchy, hierarchy}, {kGeometry, geometry}});
   define(hostlayoutclass::kLink, {{hostlinkiid::kLink, link}, {hostlinkiid::kLinkResource, resource}});
   using namespace hostimageclass;

@@ -232,16 +232,6 @@ const char* ColourName(int32_t fColour) {
   return fColour == kColourGray ? "Gray" : fColour == kColourRGB ? "RGB" : fColour == kColourCMYK ? "CMYK" : "Other";
 }
 
-// The running command sequence, or one of its own for a change made outside any.
-class ChangeStep {
-public:
-  ChangeStep(IDataBase* fDoc, const char* fName) {
-    if (DocOf(fDoc) && DocOf(fDoc)->mSequenceDepth == 0) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    CmdUtils::BeginCommandSequence(fDoc, PMString(fName));
-  }
-  ~ChangeStep() { CmdUtils::EndCommandSequence(); }
-};
-
 // Writes what the file is into the picture's elements: image data, link size and time, proxy.
 void Describe(mxml_node_t* fImage, mxml_node_t* fLink, const std::wstring& fPath, const PictureData& fData) {
   mxmlElementSetAttr(fImage, "format", ImageUtils::FormatName(fData.mClass).c_str());

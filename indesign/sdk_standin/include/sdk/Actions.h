@@ -6,12 +6,9 @@
 // id before the action is added.
 #include "IPMUnknown.h"
 #include "K2Vector.h"
+#include "PMPoint.h"
 #include "PMString.h"
 #include "Session.h"
-
-struct PMPoint {
-  double x, y;
-};
 
 class IControlView;
 

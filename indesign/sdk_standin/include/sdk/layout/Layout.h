@@ -6,6 +6,7 @@
 #include "../IDataBase.h"
 #include "../K2Vector.h"
 #include "../LayoutRT.h"
+#include "../PMPoint.h"
 #include "../PMString.h"
 
 struct PMRect {
@@ -23,6 +24,8 @@ constexpr PMIID kHierarchy(11268);
 constexpr PMIID kGeometry(5832);
 constexpr PMIID kGraphicFrameData(5837);
 constexpr PMIID kGroup(1025);
+constexpr PMIID kTransform(11271);
+constexpr PMIID kMargins(1299);
 }  // namespace hostlayoutiid
 
 namespace hostlayoutclass {
@@ -104,9 +107,41 @@ public:
   virtual UID GetTextContentUID() = 0;  // kInvalidUID: no text
 };
 
+// 11271 on pages, spreads and page items. A page's inner coordinates start at its top-left
+// corner, its parent's are the spread's; spreads and page items work in spread coordinates,
+// which are also their pasteboard's.
+class ITransform : public IPMUnknown {
+public:
+  virtual PMRect TransformInnerRectToParent(const PMRect& fRect) = 0;
+  virtual PMPoint TransformParentPointToPasteboard(const PMPoint& fPoint) = 0;
+};
+
+// 1299 on pages: the document's page margins in points (the flag asks for the page's own).
+class IMargins : public IPMUnknown {
+public:
+  virtual void GetMargins(double* fLeft, double* fTop, double* fRight, double* fBottom, bool16 fFlag) = 0;
+};
+
 class LAYOUTRT_API LayoutUtils {
 public:
   // The page of an item: the page containing the centre of its outermost frame, else its spread.
   static UID GetPageOfItem(IDataBase* fDoc, UID fItem);
   static bool16 IsGroup(IDataBase* fDoc, UID fItem);
+
+  // Changes of page items (items of a spread or of a group; bounds in spread coordinates).
+  // Each is one undo step of its name, or a part of the running command sequence; a failure
+  // changes nothing and answers kFailure.
+  static ErrorCode MoveItemsBy(IDataBase* fDoc, const K2Vector<UID>& fItems, double fDX, double fDY);
+  static ErrorCode ResizeItem(IDataBase* fDoc, UID fItem, double fWidth, double fHeight);  // the top-left stays
+  // To another page, keeping its place relative to the page; an item of a spread only.
+  static ErrorCode MoveItemToPage(IDataBase* fDoc, UID fItem, UID fPage);
+  static ErrorCode MoveItemToLayer(IDataBase* fDoc, UID fItem, UID fLayer);
+  // A new empty graphic frame in front of the spread's items, on the document's first layer
+  // that is not locked; kInvalidUID when none could be made.
+  static UID CreateRectangleFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds);
+  static ErrorCode DeleteItem(IDataBase* fDoc, UID fItem);
+  // The frame takes the printed size of its picture (pixels at its resolution), top-left kept.
+  static ErrorCode FitFrameToContent(IDataBase* fDoc, UID fFrame);
+  // Tells the program's observers that the item changed (journaled).
+  static void NotifyItemChanged(IDataBase* fDoc, UID fItem);
 };

@@ -1,0 +1,137 @@
+// CInLayoutHelpers: questions about single page items of the front document, changes of items
+// and lists of items, new frames, and whether the program can place a file. Lists cross as
+// the module's pointer lists of UIDs.
+#include <cstdint>
+
+#include "CInLayoutHelpers.h"
+#include "CInSpecial.h"
+#include "IUNI_PointerList.h"
+#include "IUNI_WString.h"
+#include "SDKLayoutHelper.h"
+#include "sdk/doc/Document.h"
+#include "sdk/graphics/Links.h"
+
+namespace {
+
+const double kLeftTolerance = 1e-8;
+
+UIDList FrontList(IUNI_PointerList* fItems) {
+  UIDList out(FrontDocumentDataBase());
+  fItems->ResetCursor();
+  while (fItems->Next()) out.mUIDs.push_back(static_cast<UID>(reinterpret_cast<intptr_t>(fItems->GetAt(-1))));
+  return out;
+}
+
+// Moves the list so that its common top-left corner lies at the page's plus (left, top).
+int16 MoveListToPage(const UIDList& fItems, const UIDRef& fPage, IOS_FixedValue* fTop, IOS_FixedValue* fLeft) {
+  PMRect page, list;
+  if (!GetItemBounds(fPage, page) || !GetListBounds(fItems, list)) return -1;
+  ErrorCode moved = MoveItemsBy(fItems, page.mLeft - list.mLeft + fLeft->GetDouble(), page.mTop - list.mTop + fTop->GetDouble());
+  return moved == kSuccess ? 0 : -1;
+}
+
+}  // namespace
+
+// This program's stories hold no tables, so no text frame carries the table marker.
+int16 CInLayoutHelpers::IsUnmarkedTextFrame(int32 fUID) { return HasTextContent(FrontItemRef(fUID)); }
+
+int16 CInLayoutHelpers::GetItemKind(int32 fUID) {
+  UIDRef item = FrontItemRef(fUID);
+  if (!item.IsValid() || item.mDataBase->GetClass(item.mUID) == kInvalidClass) return 0;
+  if (IsTable(fUID)) return 4;
+  if (item.mDataBase->GetClass(item.mUID) == hostlayoutclass::kGroup) return 5;
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
+  if (!frame) return 0;
+  if (HasTextContent(item)) return IsUnmarkedTextFrame(fUID) ? 3 : 4;
+  return frame->IsGraphicFrame() ? 2 : 0;
+}
+
+int16 CInLayoutHelpers::IsTable(int32 fUID) { return IsTableUID(FrontItemRef(fUID)); }
+
+int16 CInLayoutHelpers::IsFrameOrTable(int32 fUID) {
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(FrontItemRef(fUID), hostlayoutiid::kGraphicFrameData));
+  return frame || IsTable(fUID) ? 1 : 0;
+}
+
+// Without tables in this program's documents every UID is its own frame.
+int32 CInLayoutHelpers::GetFrameOfTable(int32 fUID) { return fUID; }
+
+int16 CInLayoutHelpers::DeleteItem(int32 fUID) {
+  UIDRef item = FrontItemRef(fUID);
+  if (fUID == 0 || !item.IsValid()) return -1;
+  return LayoutUtils::DeleteItem(item.mDataBase, item.mUID) == kSuccess ? 0 : -1;
+}
+
+int16 CInLayoutHelpers::NotifyItemChange(int32 fUID) {
+  NotifyItemChanged(FrontItemRef(fUID));
+  return 0;
+}
+
+// No text-frame adapter can attach in this program.
+int16 CInLayoutHelpers::SetItemText(int32, const char*, int32) { return -1; }
+
+int16 CInLayoutHelpers::AlignItems(IUNI_PointerList* fItems, IOS_FixedValue* fTop, IOS_FixedValue* fLeft) {
+  if (!fItems || !fTop || !fLeft) return -1;
+  UIDList items = FrontList(fItems);
+  if (!items.mDataBase) return -1;
+  UID leftmost = kInvalidUID;
+  double left = 0;
+  for (UID uid : items.mUIDs) {
+    PMRect b;
+    if (!GetItemBounds({items.mDataBase, uid}, b)) return -1;
+    if (leftmost == kInvalidUID || b.mLeft < left - kLeftTolerance) {
+      leftmost = uid;
+      left = b.mLeft;
+    }
+  }
+  InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>({items.mDataBase, leftmost}, hostlayoutiid::kHierarchy));
+  if (!hierarchy) return -1;
+  return MoveListToPage(items, {items.mDataBase, PageOfItem({items.mDataBase, leftmost})}, fTop, fLeft);
+}
+
+int16 CInLayoutHelpers::MoveItems(IUNI_PointerList* fItems, IOS_FixedValue* fTop, IOS_FixedValue* fLeft) {
+  if (!fItems || !fTop || !fLeft) return -1;
+  UIDList items = FrontList(fItems);
+  if (!items.mDataBase || items.mUIDs.empty()) return -1;
+  return MoveListToPage(items, {items.mDataBase, PageOfItem({items.mDataBase, items.mUIDs.front()})}, fTop, fLeft);
+}
+
+int16 CInLayoutHelpers::ExpandItems(IUNI_PointerList* fItems) {
+  if (!fItems) return -1;
+  UIDList items = FrontList(fItems);
+  if (!items.mDataBase) return -1;
+  CInSpecial::ExpandItemList(items, 1);
+  fItems->RemoveAll();
+  for (UID uid : items.mUIDs) fItems->Append(reinterpret_cast<void*>(static_cast<intptr_t>(uid)));
+  return 0;
+}
+
+// This program's stories own no items: nothing is anchored in text.
+int32 CInLayoutHelpers::GetItemOfTextIndex(int32, int32) { return 0; }
+int32 CInLayoutHelpers::GetOwnedItemRankOnPage(int32, int32) { return -1; }
+int32 CInLayoutHelpers::GetPageOfOwnedItem(int32) { return static_cast<int32>(kInvalidUID); }
+
+int32 CInLayoutHelpers::CreateFrame(int32 fType, IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fWidth,
+                                    IOS_FixedValue* fHeight, int32 fPage) {
+  if ((fType != 1 && fType != 2) || !fTop || !fLeft || !fWidth || !fHeight) return 0;
+  UIDRef page = FrontPageRef(fPage);
+  InterfacePtr<IPage> pageData(QueryOn<IPage>(page, hostlayoutiid::kPage));
+  InterfacePtr<ITransform> transform(QueryOn<ITransform>(page, hostlayoutiid::kTransform));
+  if (!pageData || !transform) return 0;
+  double top = fTop->GetDouble(), left = fLeft->GetDouble();
+  PMRect bounds = transform->TransformInnerRectToParent({left, top, left + fWidth->GetDouble(), top + fHeight->GetDouble()});
+  // New items go into the page's spread, the parent this program gives them.
+  UIDRef parent{page.mDataBase, pageData->GetSpread()};
+  SDKLayoutHelper helper;
+  UIDRef frame = fType == 2 ? helper.CreateRectangleFrame(parent, bounds) : helper.CreateTextFrame(parent, bounds, 0, 0, nullptr);
+  return frame.IsValid() ? static_cast<int32>(frame.mUID) : 0;
+}
+
+int16 CInLayoutHelpers::CanPlaceFile(IUNI_WStringInterface* fPath) {
+  const uchar16* units = fPath ? fPath->Get() : nullptr;
+  PictureData data;
+  return units && ImageUtils::Recognise(reinterpret_cast<const wchar_t*>(units), data) ? 0 : -1;
+}
+
+// Drops are recorded by event hooks this plug-in does not install, so none has happened.
+int16 CInLayoutHelpers::GetDropTarget(void*) { return 29003; }

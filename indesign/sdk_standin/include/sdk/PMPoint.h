@@ -1,0 +1,5 @@
+#pragma once
+// A point of the program's coordinates (or a size): horizontal, vertical. Header-only.
+struct PMPoint {
+  double x, y;
+};
