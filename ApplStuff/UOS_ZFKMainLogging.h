@@ -4,6 +4,9 @@
 // nothing. The virtual order is a contract.
 #include "UZFKObject.h"
 
+// What a dump holds.
+enum : int32 { kDumpHandle = 1, kDumpTree = 2 };
+
 class COS_ZFKMainLogging : public virtual CZFKObject {
 public:
   void Release() override {}
@@ -12,7 +15,7 @@ public:
   virtual int16 WriteLine(int32 flags, const char* processName, int32 sourceType,
                           const char* file, int32 line, const char* method,
                           const char* text) = 0;
-  // Dumps a memory block (kind 1, a COS_Handle) or an item tree (kind 2, a CB_LLArray) into
+  // Dumps a memory block (kDumpHandle, a COS_Handle) or an item tree (kDumpTree, a CB_LLArray) into
   // a numbered file; processName is passed along and not used by the writer.
   virtual int16 Dump(int32 sourceType, const char* processName, int32 kind, void* data) = 0;
 };

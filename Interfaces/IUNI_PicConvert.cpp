@@ -12,7 +12,6 @@
 namespace {
 
 const char* kCreator = "CWIE";
-const ZFKErr kErrNoTempFile = 29004;
 
 IUNI_Images* EngineOfModule() {
   COS_ZFKMain* app = ZFK_GetMainApp();
@@ -70,7 +69,7 @@ int16 IUNI_PicConvert::MakeTempFile(const char* fPrefix, CString& fPath) {
   COS_ZFKMain* app = ZFK_GetMainApp();
   if (!app || app->GetTempFolder().GetLength() == 0) return errPointerNULL;
   if (ZFK_MakeTempFileName(app->GetTempFolder().Get(), fPath, fPrefix) != 0 || fPath.GetLength() == 0)
-    return kErrNoTempFile;
+    return errNoTempFile;
   return errNoErr;
 }
 
@@ -117,7 +116,7 @@ template <class Fill> int16 IUNI_PicConvert::ThroughTempFile(IUNI_Handle* fOut, 
   int16 err = MakeTempFile("PicToHdleDB", temp);
   if (err) return err;
   if (fFill(temp) != errNoErr) {
-    err = kErrNoTempFile;
+    err = errNoTempFile;
   } else {
     COS_DisposeHandle bytes;
     err = ZFK_ReadFileToHandle(temp.Get(), bytes);

@@ -28,15 +28,16 @@ bool InSet(const uchar16* fSet, uchar16 fUnit) {
   return false;
 }
 
-bool PointsInto(const void* fPointer, const COS_Handle* fBlock) {
-  return fBlock && ZFK_PointsInto(fPointer, fBlock->GetData(), fBlock->GetSize());
+template <class B>
+bool PointsInto(const void* fPointer, const B& fBlock) {
+  return ZFK_PointsInto(fPointer, fBlock.GetData(), fBlock.GetSize());
 }
 
 char gEmptyView[4] = {0, 0, 0, 0};
 
 }  // namespace
 
-IUNI_WString::IUNI_WString() : mText(nullptr), mBuffer(nullptr), mNarrow(nullptr) {
+IUNI_WString::IUNI_WString() : mText(nullptr), mNarrow(nullptr) {
   if (NewBuffer(kMinUnits) != 0) {
     ZFK_TraceFailedAt(__FILE__, __LINE__);
     mConstructFailed = 1;
@@ -45,31 +46,19 @@ IUNI_WString::IUNI_WString() : mText(nullptr), mBuffer(nullptr), mNarrow(nullptr
 
 IUNI_WString::~IUNI_WString() {
   delete mNarrow;
-  if (mBuffer) {
-    mBuffer->Dispose();
-    delete mBuffer;
-  }
 }
 
 void IUNI_WString::Release() { delete this; }
 
 ZFKErr IUNI_WString::NewBuffer(int32 fCount) {
-  COS_Handle* buffer = new (std::nothrow) COS_Handle();
-  if (ZFKErr err = ZFK_CheckNewObject(buffer, __FILE__, __LINE__)) return err;
   int32 bytes = MaxUnits(fCount) * 2;
-  if (!buffer->SetSize(bytes)) {
-    delete buffer;
+  if (!mBuffer.SetSize(bytes)) {
     ZFK_TraceErrCode(errMemory, __FILE__, __LINE__);
     ZFK_SetLastError(errConstructFailed);
     return errConstructFailed;
   }
-  memset(buffer->GetData(), 0, bytes);
-  if (mBuffer) {
-    mBuffer->Dispose();
-    delete mBuffer;
-  }
-  mBuffer = buffer;
-  mText = (uchar16*)mBuffer->GetData();
+  memset(mBuffer.GetData(), 0, bytes);
+  mText = (uchar16*)mBuffer.GetData();
   return errNoErr;
 }
 
@@ -77,21 +66,21 @@ ZFKErr IUNI_WString::NewBuffer(int32 fCount) {
 int16 IUNI_WString::Reserve(int32 fCount, int32 fNewCount) {
   if (GetBufferSize() >= fCount) return 1;
   if (fNewCount < fCount || fNewCount > (INT32_MAX - 8) / 2) return 0;
-  if (!ZFK_ResizeTextBlock(mBuffer, (fNewCount + 1) * 2)) return 0;
-  mText = (uchar16*)mBuffer->GetData();
+  if (!mBuffer.SetSize((fNewCount + 1) * 2)) return 0;
+  mText = (uchar16*)mBuffer.GetData();
   mText[fNewCount] = 0;
   return 1;
 }
 
-int32 IUNI_WString::GetBufferSize() { return mBuffer ? mBuffer->GetSize() / 2 - 1 : 0; }
+int32 IUNI_WString::GetBufferSize() { return mText ? mBuffer.GetSize() / 2 - 1 : 0; }
 
 ZFKErr IUNI_WString::SetSize(int32 fCount) {
   if (fCount < 0) fCount = 0;
   int32 units = MaxUnits(fCount);
   if (GetBufferSize() < units) {
     if (units > (INT32_MAX - 8) / 4) return errMemory;
-    if (!ZFK_ResizeTextBlock(mBuffer, 4 * units + 2)) return errMemory;
-    mText = (uchar16*)mBuffer->GetData();
+    if (!mBuffer.SetSize(4 * units + 2)) return errMemory;
+    mText = (uchar16*)mBuffer.GetData();
   }
   mText[fCount] = 0;
   return errNoErr;
@@ -435,14 +424,14 @@ void IUNI_WString::SubString(IUNI_WString& fTarget, int32 fStart, int32 fCount) 
   Mid(fTarget, fStart, fStart + fCount);
 }
 
-int16 IUNI_WString::WriteTo(CStream* fStream) {
+ZFKOk IUNI_WString::WriteTo(CStream* fStream) {
   const char* text = GetUTF8();
   uint32 count = (uint32)strlen(text) + 1;
   if (!fStream->WriteUInt32(count)) return 0;
   return fStream->Write(text, (int32)count);
 }
 
-int16 IUNI_WString::ReadFrom(CStream* fStream) {
+ZFKOk IUNI_WString::ReadFrom(CStream* fStream) {
   uint32 count;
   if (!fStream->ReadLength(count)) return 0;
   CScratch<char> scratch((int64)count + 1);

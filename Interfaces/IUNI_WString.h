@@ -6,11 +6,15 @@
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
 #include "IUNI_Object.h"
+#include "UTextBlock.h"
 
 class COS_Handle;
 class CString;
 class CStream;
 class IUNI_WString;
+
+// Texts up to this many bytes (the 64 units every wide string starts with) live inside it.
+const int32 kWStringInlineBytes = 128;
 
 // Release (slot 1) comes from IUNI_Object.
 class IUNI_WStringInterface : public IUNI_Object {
@@ -88,8 +92,8 @@ public:
   // Counts of -1 mean the texts' own lengths; answers the position after the replacement or -1.
   virtual int32 ReplaceAt(int32 fFrom, const uchar16* fFind, int32 fFindCount, const uchar16* fReplacement,
                           int32 fReplacementCount, int16 fIgnoreCase);
-  virtual int16 ReadFrom(CStream* fStream);
-  virtual int16 WriteTo(CStream* fStream);
+  [[nodiscard]] virtual ZFKOk ReadFrom(CStream* fStream);
+  [[nodiscard]] virtual ZFKOk WriteTo(CStream* fStream);
 
   // Interface operations
   uchar16 GetAt(int32 fIndex) override;
@@ -159,6 +163,6 @@ private:
   void SetNarrowFromSystem(const char* fText, int32 fCount);
 
   uchar16* mText;
-  COS_Handle* mBuffer;
+  CTextBlock<kWStringInlineBytes> mBuffer;  // mText points into it; null after a failed construction
   CString* mNarrow;
 };

@@ -25,7 +25,7 @@ std::wstring TextOf(IUNI_WString* fText) {
 }
 
 int16 Put(IUNI_WString* fOut, const std::wstring& fText) {
-  if (!fOut) return 29007;
+  if (!fOut) return errBadArgument;
   fOut->Assign(fText.c_str(), (int32)fText.size());
   return 0;
 }
@@ -192,7 +192,7 @@ IWIN_FileSystemItem* IWIN_FileSystemItem::Clone() {
 }
 
 int16 IWIN_FileSystemItem::SetPath(IUNI_WString* fPath, int32, int32) {
-  if (!fPath) return 29007;
+  if (!fPath) return errBadArgument;
   EndScan();
   mPath = TextOf(fPath);
   mAttributes = 0;
@@ -224,14 +224,14 @@ int16 IWIN_FileSystemItem::GetParent(IUNI_WString* fOut) {
   // Only a drive root is its own parent; short folder names such as C:\a have one.
   if (IsDriveRoot(folder)) return Put(fOut, folder);
   size_t cut = folder.find_last_of(L'\\');
-  if (cut == std::wstring::npos) return 29007;
+  if (cut == std::wstring::npos) return errBadArgument;
   std::wstring parent = (cut > 0 && folder[cut - 1] == L':') ? folder.substr(0, cut + 1) : folder.substr(0, cut);
-  if (parent.size() <= 2) return 29007;
+  if (parent.size() <= 2) return errBadArgument;
   return Put(fOut, parent);
 }
 
 int16 IWIN_FileSystemItem::MakeRelativePath(IUNI_WString* fOut, IUNI_WString* fBase, IWIN_FileSystemItem* fBaseItem) {
-  if (!fOut || (!fBase && !fBaseItem)) return 29007;
+  if (!fOut || (!fBase && !fBaseItem)) return errBadArgument;
   std::wstring base = fBase ? TextOf(fBase) : fBaseItem->Current()->mPath;
   std::wstring own = Current()->mPath;
   std::wstring result;
@@ -256,12 +256,12 @@ int16 IWIN_FileSystemItem::MakeRelativePath(IUNI_WString* fOut, IUNI_WString* fB
   } else {
     result = own;  // different drives: the path whole
   }
-  if (result.empty()) return 29007;
+  if (result.empty()) return errBadArgument;
   return Put(fOut, result);
 }
 
 int16 IWIN_FileSystemItem::ResolveRelativePath(IUNI_WString* fOut, IUNI_WString* fRelative) {
-  if (!fOut || !fRelative) return 29007;
+  if (!fOut || !fRelative) return errBadArgument;
   std::wstring own = StripTrailingBackslashes(Current()->mPath);
   std::wstring rel = TextOf(fRelative);
   size_t lead = 0;
@@ -271,7 +271,7 @@ int16 IWIN_FileSystemItem::ResolveRelativePath(IUNI_WString* fOut, IUNI_WString*
   size_t end = own.size();  // the resolved text keeps own[0, end) and a backslash
   for (size_t i = 0; i < levels; ++i) {
     size_t cut = own.find_last_of(L'\\', end == 0 ? 0 : end - 1);
-    if (cut == std::wstring::npos) return 29022;  // climbs above the root
+    if (cut == std::wstring::npos) return errPathAboveRoot;  // climbs above the root
     end = cut;
   }
   return Put(fOut, own.substr(0, end) + L"\\" + rest);
@@ -298,7 +298,7 @@ int16 IWIN_FileSystemItem::Delete() {
 }
 
 int16 IWIN_FileSystemItem::Move(IUNI_WString* fNewPath) {
-  if (!fNewPath) return 29007;
+  if (!fNewPath) return errBadArgument;
   IWIN_FileSystemItem* item = Current();
   std::wstring to = TextOf(fNewPath);
   if (!MoveFileExW(Sys(item->mPath).c_str(), Sys(to).c_str(), MOVEFILE_COPY_ALLOWED)) return OS_LastSystemErr();
@@ -321,7 +321,7 @@ int16 IWIN_FileSystemItem::DeleteFolder(int16 bContents) {
 }
 
 int16 IWIN_FileSystemItem::CopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fNewName) {
-  if (!fTarget) return 29007;
+  if (!fTarget) return errBadArgument;
   IWIN_FileSystemItem* target = fTarget->Current();
   std::wstring to = target->FolderText() + L"\\" + LastComponent(target->mPath);
   std::wstring name = TextOf(fNewName);
@@ -330,7 +330,7 @@ int16 IWIN_FileSystemItem::CopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fN
 }
 
 int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* fNewName) {
-  if (!fTarget) return 29007;
+  if (!fTarget) return errBadArgument;
   IWIN_FileSystemItem* source = Current();
   IWIN_FileSystemItem* target = fTarget->Current();
   std::wstring to = target->FolderText();
@@ -350,7 +350,7 @@ int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* f
 }
 
 int16 IWIN_FileSystemItem::GetModificationDate(IWIN_DateTime* fOut) {
-  if (!fOut) return 29007;
+  if (!fOut) return errBadArgument;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return OS_LastSystemErr();
   SYSTEMTIME utc;
@@ -369,7 +369,7 @@ int32 IWIN_FileSystemItem::AttributesOf(uint32 fWin32Attributes, const std::wstr
 }
 
 int16 IWIN_FileSystemItem::GetAttributes(int32* fOut) {
-  if (!fOut) return 29007;
+  if (!fOut) return errBadArgument;
   IWIN_FileSystemItem* item = Current();
   if (item->mAttributes) {
     *fOut = item->mAttributes;
@@ -393,7 +393,7 @@ int16 IWIN_FileSystemItem::Touch() {
 }
 
 int16 IWIN_FileSystemItem::GetSize(int64* fOut) {
-  if (!fOut) return 29007;
+  if (!fOut) return errBadArgument;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return OS_LastSystemErr();
   *fOut = ((int64)data.nFileSizeHigh << 32) | data.nFileSizeLow;
@@ -523,7 +523,7 @@ int16 IWIN_FileSystemItem::BrowseForFolder(IUNI_WString* fOut, IUNI_WString* fTi
 }
 
 int32 IWIN_FileSystemItem::RunProcess(const uchar16* fCommandLine, int16 bHidden, int32 fTimeout) {
-  if (!fCommandLine) return 29007;
+  if (!fCommandLine) return errBadArgument;
   std::vector<wchar_t> line(fCommandLine, fCommandLine + wcslen(fCommandLine) + 1);
   STARTUPINFOW si;
   memset(&si, 0, sizeof si);

@@ -30,7 +30,7 @@ int16 OS_PutClipboardHandle(int32 fFormat, COS_Handle& fData) {
   if (fFormat == CF_TEXT && bytes && length > fData.GetSize()) {
     // A text block without its terminating NUL: copy it with one.
     COS_DisposeHandle text(bytes, fData.GetSize());
-    text.Append("", 1, 0);
+    if (text.mConstructFailed || !text.Append("", 1, 0)) return 0;
     return OS_PutClipboardData(fFormat, text.GetData(), text.GetSize());
   }
   return OS_PutClipboardData(fFormat, bytes, length);

@@ -88,7 +88,7 @@ int16 COS_FileSystem::ResolveText(CString& text) {
 
 int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
   fFolder.Clear();
-  if (!fToken) return -43;
+  if (!fToken) return errFileNotFound;
   int csidl = -1;
   if (!strcmp(fToken, "%SysApplication%")) csidl = CSIDL_PROGRAM_FILES;
   else if (!strcmp(fToken, "%SysUserPreferences%")) csidl = CSIDL_APPDATA;
@@ -97,13 +97,13 @@ int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
   char buffer[MAX_PATH + 1];
   if (!strcmp(fToken, "%SysTemporary%")) {
     DWORD length = GetTempPathA(sizeof buffer, buffer);
-    if (length == 0 || length >= sizeof buffer) return -43;
+    if (length == 0 || length >= sizeof buffer) return errFileNotFound;
     while (length > 0 && buffer[length - 1] == '\\') buffer[--length] = 0;
     fFolder.Assign(buffer);
     return 0;
   }
-  if (csidl < 0) return -43;
-  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return -43;
+  if (csidl < 0) return errFileNotFound;
+  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return errFileNotFound;
   if (!strcmp(fToken, "%SysVolume%")) buffer[2] = 0;
   fFolder.Assign(buffer);
   return 0;

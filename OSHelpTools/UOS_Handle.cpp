@@ -117,7 +117,7 @@ int16 COS_Handle::SetSize(int32 size) {
 
 void* COS_Handle::GetPtrWithSize(int32 size) { return SetSize(size) ? mData : nullptr; }
 
-int16 COS_Handle::GetBytes(void* destination, int32 count, int32 offset) const {
+ZFKOk COS_Handle::GetBytes(void* destination, int32 count, int32 offset) const {
   if (!mData) return 0;
   if (offset < 0 || count < 0 || int64(offset) + count > mSize) {
     ZFK_SetLastError(errReadPastEnd);
@@ -132,7 +132,7 @@ int16 COS_Handle::GetBytes(void* destination, int32 count, int32 offset) const {
   return 1;
 }
 
-int16 COS_Handle::SetFromBytes(const void* source, int32 size, int32 offset) {
+ZFKOk COS_Handle::SetFromBytes(const void* source, int32 size, int32 offset) {
   int64 inside = OffsetInside(source, offset, mData, mSize);
   if (inside >= 0 && size >= 0 && inside + size <= mSize) {
     // Taking a piece of our own bytes: move it to the front before the block can move.
@@ -144,7 +144,7 @@ int16 COS_Handle::SetFromBytes(const void* source, int32 size, int32 offset) {
   return 1;
 }
 
-int16 COS_Handle::Append(const void* source, int32 count, int32 offset) {
+ZFKOk COS_Handle::Append(const void* source, int32 count, int32 offset) {
   if (count < 0) {
     ZFK_SetLastError(errNegativeSize);
     return 0;
@@ -173,7 +173,7 @@ int16 COS_Handle::RemoveBytes(int32 offset, int32 count) {
   return SetSize(mSize - count);
 }
 
-int16 COS_Handle::CopyFrom(const COS_Handle& other) {
+ZFKOk COS_Handle::CopyFrom(const COS_Handle& other) {
   if (other.mSize == 0 || &other == this) return 1;
   if (!SetSize(other.mSize)) return 0;
   memcpy(mData, other.mData, static_cast<size_t>(other.mSize));

@@ -18,17 +18,17 @@ public:
   void* GetData() const { return mData; }
   int32 GetSize() const { return mSize; }
 
-  ZFKErr Allocate(int32 size);  // first allocation: 0, 29009 when memory is held, else a failure code
+  [[nodiscard]] ZFKErr Allocate(int32 size);  // first allocation: 0, 29009 when memory is held, else a failure code
   int16 Dispose();              // 1 when memory was freed, 0 when the block was empty
   // 1 on success; 0 on failure, with the last error set and the old bytes kept. The opposite
   // convention of CString::SetSize, which answers 0 on success.
   [[nodiscard]] ZFKOk SetSize(int32 size);
   void* GetPtrWithSize(int32 size);  // SetSize, then the data; null when the resize failed
-  int16 GetBytes(void* destination, int32 count, int32 offset) const;
-  int16 SetFromBytes(const void* source, int32 size, int32 offset = 0);
-  int16 Append(const void* source, int32 count, int32 offset = 0);
+  [[nodiscard]] ZFKOk GetBytes(void* destination, int32 count, int32 offset) const;
+  [[nodiscard]] ZFKOk SetFromBytes(const void* source, int32 size, int32 offset = 0);
+  [[nodiscard]] ZFKOk Append(const void* source, int32 count, int32 offset = 0);
   int16 RemoveBytes(int32 offset, int32 count);
-  int16 CopyFrom(const COS_Handle& other);
+  [[nodiscard]] ZFKOk CopyFrom(const COS_Handle& other);
   ZFKErr CopyFromObject(IUNI_Handle* handle);
 
   // The item tree's stream form: FromArray replaces the bytes (they stay as they were on

@@ -94,7 +94,7 @@ static bool gRandomSeeded = false;
 int16 OS_SeedRandom() {
   if (gRandomSeeded) return 0;
   IWIN_DateTime* now = static_cast<IWIN_DateTime*>(ZFK_NewObject(34, 0));
-  if (!now) return 29002;
+  if (!now) return errPointerNULL;
   int32 seconds = -1;
   int16 err = now->SetNow();
   if (!err) err = now->GetTimeT(&seconds);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UOS_Picture.h"
+#include "UOS_Scoped.h"
 
 namespace {
 // A DIB larger than this is taken for a damaged header rather than allocated.
@@ -68,18 +69,14 @@ bool GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint3
   if (!fBitmap || fWidth <= 0 || fHeight <= 0) return false;
   fOut.assign((size_t)fWidth * (size_t)fHeight, 0);
   BITMAPINFO bi = TopDown32Info(fWidth, fHeight);
-  HDC dc = GetDC(nullptr);
-  int rows = GetDIBits(dc, fBitmap, 0, (UINT)fHeight, fOut.data(), &bi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  return rows == fHeight;
+  CWindowDC screen(nullptr);
+  return GetDIBits(screen.Get(), fBitmap, 0, (UINT)fHeight, fOut.data(), &bi, DIB_RGB_COLORS) == fHeight;
 }
 
 bool SetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, const std::vector<uint32>& fPixels) {
   BITMAPINFO bi = TopDown32Info(fWidth, fHeight);
-  HDC dc = GetDC(nullptr);
-  int rows = SetDIBits(dc, fBitmap, 0, (UINT)fHeight, fPixels.data(), &bi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  return rows == fHeight;
+  CWindowDC screen(nullptr);
+  return SetDIBits(screen.Get(), fBitmap, 0, (UINT)fHeight, fPixels.data(), &bi, DIB_RGB_COLORS) == fHeight;
 }
 
 inline uint32 RGBOf(uint32 fBGRA) { return fBGRA & 0x00FFFFFF; }
@@ -176,9 +173,10 @@ HGLOBAL OS_ReadDIBInfo(HANDLE fFile) {
 
 HGLOBAL OS_ReadDIBFile(const char* fWindowsPath) {
   if (!fWindowsPath) return nullptr;
-  HANDLE file = CreateFileA(fWindowsPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  CKernelHandle opened(CreateFileA(fWindowsPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!opened.IsValid()) return nullptr;
+  HANDLE file = opened.Get();
   HGLOBAL dib = OS_ReadDIBInfo(file);
   if (dib) {
     BITMAPINFOHEADER header;
@@ -194,7 +192,6 @@ HGLOBAL OS_ReadDIBFile(const char* fWindowsPath) {
       }
     }
   }
-  CloseHandle(file);
   return dib;
 }
 
@@ -228,7 +225,8 @@ HGLOBAL OS_DIBFromBitmap(HBITMAP fBitmap, DWORD fCompression, int16 fBitCount, H
   if (!fBitmap || !GetObjectA(fBitmap, sizeof bm, &bm)) return nullptr;
   int16 bits = fBitCount ? fBitCount : (int16)(bm.bmPlanes * bm.bmBitsPixel);
   if (!fPalette) fPalette = (HPALETTE)GetStockObject(DEFAULT_PALETTE);
-  HDC dc = GetDC(nullptr);
+  CWindowDC screen(nullptr);
+  HDC dc = screen.Get();
   HPALETTE old = SelectPalette(dc, fPalette, FALSE);
   RealizePalette(dc);
 
@@ -266,7 +264,6 @@ HGLOBAL OS_DIBFromBitmap(HBITMAP fBitmap, DWORD fCompression, int16 fBitCount, H
     }
   }
   SelectPalette(dc, old, FALSE);
-  ReleaseDC(nullptr, dc);
   return dib;
 }
 
@@ -313,12 +310,7 @@ HBITMAP OS_MakeGreyedBitmap(HBITMAP fBitmap, int32 fWidth, int32 fHeight, HBITMA
     if (level > 255) level = 255;
     pixels[i] = (level << 16) | (level << 8) | level;
   }
-  HDC dc = GetDC(nullptr);
-  HBITMAP out = CreateCompatibleBitmap(dc, fWidth, fHeight);
-  ReleaseDC(nullptr, dc);
-  if (out && !SetPixels32(out, fWidth, fHeight, pixels)) {
-    DeleteObject(out);
-    out = nullptr;
-  }
-  return out;
+  CGdiObject<HBITMAP> out(CreateCompatibleBitmap(CWindowDC(nullptr).Get(), fWidth, fHeight));
+  if (!out.Get() || !SetPixels32(out.Get(), fWidth, fHeight, pixels)) return nullptr;
+  return out.Detach();
 }

@@ -33,9 +33,9 @@ int16 COS_Thread::Start(ThreadProc fProc, void* fUserData) {
   }
   mProc = fProc;
   mUserData = fUserData;
-  if (!fProc) return 29007;
+  if (!fProc) return errBadArgument;
   ThreadLaunch* launch = new (std::nothrow) ThreadLaunch{fProc, fUserData};
-  if (!launch) return 29001;
+  if (!launch) return errNewFailed;
   DWORD id = 0;
   HANDLE h = CreateThread(nullptr, 0, Trampoline, launch, 0, &id);
   if (!h) {
@@ -52,7 +52,7 @@ int16 COS_Thread::Wait(int32 fMilliseconds) {
   if (!mThread) return 0;
   DWORD r = WaitForSingleObject(mThread, fMilliseconds < 0 ? INFINITE : (DWORD)fMilliseconds);
   if (r == WAIT_OBJECT_0) return 0;
-  if (r == WAIT_TIMEOUT) return 29012;
+  if (r == WAIT_TIMEOUT) return errTimeOut;
   return (int16)(r & 0xFFFF);
 }
 

@@ -17,15 +17,15 @@ COS_XBinArray::~COS_XBinArray() { delete mTree; }
 
 int16 COS_XBinArray::LoadResource(int32 fId) {
   COS_DisposeHandle bytes;
-  if (!OS_LoadResourceData(bytes, fId, "XBIN", 0)) return 29003;
+  if (!OS_LoadResourceData(bytes, fId, "XBIN", 0)) return errFailed;
   CB_LLArray* tree = bytes.ToArray();
-  if (!tree) return -39;
+  if (!tree) return errEndOfFile;
   delete mTree;
   mTree = tree;
   return 0;
 }
 
 int16 COS_XBinArray::GetData(COS_Handle& fOut) {
-  if (!mTree || !mTree->FindItemOfType(kXBinData, 1500)) return 29002;
+  if (!mTree || !mTree->FindItemOfType(kXBinData, kLLType_StreamHandle)) return errPointerNULL;
   return mTree->GetStreamHandle(kXBinData, fOut) ? 0 : 29002;
 }

@@ -42,8 +42,12 @@ enum {
   kPrefSwitches = -5,
   kPrefUpdateCheck = -7,
   kPrefPlugins = -8,
-  kPrefReserved200 = -200,
-  kPrefSwitchTraceLog = -4   // int32 item of kPrefSwitches: non-zero = trace log on
+  kPrefReserved200 = -200
+};
+
+// Items of the kPrefSwitches child.
+enum {
+  kPrefSwitchTraceLog = -4  // int32: non-zero = trace log on
 };
 
 // The preferences of plug-in modules, kept inside the owner module's tree (factory type 40).

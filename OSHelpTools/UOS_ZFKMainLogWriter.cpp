@@ -265,13 +265,13 @@ CString COS_ZFKMainLogWriter::DumpFileName(const char* fSuffix) {
 int16 COS_ZFKMainLogWriter::Dump(int32 fSourceType, const char*, int32 fKind, void* fData) {
   if (!(fSourceType & mSourceMask) || !fData) return 0;
   int16 err = 0;
-  if (fKind == 1 && (mMode & kLogDumpHandle)) {
+  if (fKind == kDumpHandle && (mMode & kLogDumpHandle)) {
     CString name = DumpFileName("bin");
     CString path;
     ZFK_ResolvePath(name.Get(), path);
     err = ZFK_WriteTextFile(path.Get(), *(COS_Handle*)fData, "CWIE");
     Print(kLogValueLine, __FILE__, __LINE__, "", "COS_Handle dump to file: [%s]", name.Get());
-  } else if (fKind == 2) {
+  } else if (fKind == kDumpTree) {
     CB_LLArray* tree = (CB_LLArray*)fData;
     if (mMode & kLogDumpLLArray) {
       CString name = DumpFileName("bin");
@@ -287,7 +287,7 @@ int16 COS_ZFKMainLogWriter::Dump(int32 fSourceType, const char*, int32 fKind, vo
         err = file.Create("CWIE", "TEXT");
         if (!err) err = file.Open(2);
         if (!err) err = file.SetEOF(0);
-        if (!err && !tree->Dump(&file)) err = -39;  // the dump answers 1 when written
+        if (!err && !tree->Dump(&file)) err = errEndOfFile;  // the dump answers 1 when written
         int16 closeErr = file.Close();
         if (!err) err = closeErr;
         Print(kLogValueLine, __FILE__, __LINE__, "", "CB_LLArray dump to file: [%s]", textName.Get());

@@ -128,7 +128,7 @@ int16 COS_ZFKMain::WritePrefFile() {
     // Replacing the unreadable file would lose what it holds; say so instead.
     ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, -47,
              "The preference file %s was not written: the unreadable file is kept", path.Get());
-    return -47;
+    return errWritePermission;
   }
   int16 err = mPrefTree->WriteToFile(path.Get(), 1);
   ZFK_TracePreferenceFile();

@@ -90,8 +90,8 @@ int16 ProbeItem(const uchar16* fPath, bool fFolderTest) {
   int16 err = ItemFor(item, fPath);
   if (err) return err;
   int32 bits = 0;
-  if (item->GetAttributes(&bits) != 0) return -43;
-  if (fFolderTest && !(bits & kFSItemFolder)) return -43;
+  if (item->GetAttributes(&bits) != 0) return errFileNotFound;
+  if (fFolderTest && !(bits & kFSItemFolder)) return errFileNotFound;
   return 0;
 }
 
@@ -107,7 +107,7 @@ int16 ExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutError, bool
   ExistsProbe* probe = ExistsProbe::Make(text, fFolderTest);
   COS_Thread thread;
   if (!probe) {
-    waitErr = 29001;
+    waitErr = errNewFailed;
   } else if (thread.Start(ProbeWorker, probe) != 0) {
     // No worker to be had: test here, without the time limit.
     ::operator delete(probe);
@@ -115,7 +115,7 @@ int16 ExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutError, bool
   } else {
     waitErr = thread.Wait(fMilliseconds);
     if (waitErr == 0) result = probe->result;
-    else if (waitErr == 29012 && ZFK_IsLogOn())
+    else if (waitErr == errTimeOut && ZFK_IsLogOn())
       ZFK_Log(kLogValueLine, kLogSrcFileIO, __FILE__, __LINE__, "ZFK_ExistsTimeout", "iErr=%ld", (long)waitErr);
     probe->Drop();  // after a time-out the worker frees it when it is done
   }
@@ -135,7 +135,7 @@ int16 ExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutError, bool
 // leaves the old file as it was.
 int16 WriteBytesW(CWString& fPath, const void* fBytes, int32 fCount, bool fCheckCreate) {
   std::wstring target = fPath.Get() ? fPath.Get() : L"";
-  if (target.empty()) return 29007;
+  if (target.empty()) return errBadArgument;
   std::wstring temporary = target + L"~";
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_File> file(kObjFile);
@@ -294,11 +294,10 @@ int16 ZFK_WriteTextFile(const char* fPath, COS_Handle& fBytes, const char* fCrea
 
 int16 ZFK_FileWrite(const char* fPath, CString& fText, const char* fCreator) {
   LogScope log("ZFK_FileWrite", __FILE__, __LINE__);
-  COS_Handle bytes;
-  bytes.SetFromBytes(fText.Get(), fText.GetLength(), 0);
-  int16 err = ZFK_WriteTextFile(fPath, bytes, fCreator);
-  bytes.Dispose();
-  return err;
+  COS_DisposeHandle bytes;
+  // Without the bytes the file would be written empty, over what it held.
+  if (!bytes.SetFromBytes(fText.Get(), fText.GetLength(), 0)) return errMemory;
+  return ZFK_WriteTextFile(fPath, bytes, fCreator);
 }
 
 int16 ZFK_FileWriteW(CString& fText, CWString& fPath) {

@@ -196,7 +196,7 @@ template <class F> void COS_Dlog::RunEvent(int32 fKind, F fWork) {
 }
 
 int16 COS_Dlog::ItemHit(int32 fItemID, int32 fValue) {
-  RunEvent(1, [&] {
+  RunEvent(kDlogEventItemHit, [&] {
     int32 value = fValue;
     mItems.Rewind();
     while (CB_LLItem* it = mItems.Next()) static_cast<COS_DlogItem_Uni*>(it)->ItemHit(fItemID, &value);
@@ -206,17 +206,17 @@ int16 COS_Dlog::ItemHit(int32 fItemID, int32 fValue) {
 }
 
 void COS_Dlog::Timer(int32 fTimerID) {
-  RunEvent(3, [&] {
+  RunEvent(kDlogEventTimer, [&] {
     if (mBusy != 0) return;
     WAPTimer(fTimerID);
     DlogRefresh();
-    DlogNotify(3, fTimerID, 0);
+    DlogNotify(kDlogChangeTimer, fTimerID, 0);
   });
 }
 
 void COS_Dlog::ReceiveParams(int32 fCode, int32 fValue, COS_Dlog_Paras* fParams) {
-  RunEvent(4, [&] {
-    if (fCode != 9) DlogMessage(fCode, fValue, fParams);
+  RunEvent(kDlogEventParams, [&] {
+    if (fCode != kDlogMsgIgnored) DlogMessage(fCode, fValue, fParams);
   });
 }
 
@@ -275,14 +275,14 @@ void COS_Dlog::RememberAllValues() {
 int16 COS_Dlog::StartTimer(int32 fPeriod, int32 fTimerID) {
   if (!mWindow) return 0;
   int16 id = mWindow->StartTimer(fPeriod, fTimerID);
-  DlogNotify(4, id, 0);
+  DlogNotify(kDlogChangeTimerStarted, id, 0);
   return id;
 }
 
 void COS_Dlog::StopTimer(int16& fTimerID) {
   if (!mWindow) return;
   mWindow->StopTimer(fTimerID);
-  DlogNotify(5, fTimerID, 0);
+  DlogNotify(kDlogChangeTimerStopped, fTimerID, 0);
 }
 
 int16 COS_Dlog::ShowWindow() { return mWindow ? mWindow->Show() : int16(errPointerNULL); }

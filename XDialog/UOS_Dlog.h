@@ -35,6 +35,23 @@ enum {
 // The answer of WAPCloseRequest that keeps the dialog open.
 enum { kCloseRefused = 3 };
 
+// The call a dialog is in while an event runs (mEventKind; 0: none).
+enum { kDlogEventItemHit = 1, kDlogEventTimer = 3, kDlogEventParams = 4 };
+
+// What WAPChanged is told of: the values loaded at opening, an item's value, a timer's tick,
+// start and stop, a tab page shown.
+enum {
+  kDlogChangeOpened = 0,
+  kDlogChangeValue = 1,
+  kDlogChangeTimer = 3,
+  kDlogChangeTimerStarted = 4,
+  kDlogChangeTimerStopped = 5,
+  kDlogChangePageShown = 6
+};
+
+// A parameter message ReceiveParams hands to nobody.
+enum { kDlogMsgIgnored = 9 };
+
 // What a dialog shown in a host panel offers the host. Slot order is a binary contract.
 class COS_DlogOwner {
 public:

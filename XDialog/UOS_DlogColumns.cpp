@@ -10,7 +10,7 @@ void OS_ReadColumnEntries(COS_DlogRes* fRes, int32 fItemID, int32 fClientWidth, 
   std::vector<CB_LLArray*> entries;
   for (CB_LLItem* it = columns->GetFirst(); it; it = it->GetNext()) {
     CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-    if (item->GetID() == kItemPropExtra && item->GetType() == 1000)
+    if (item->GetID() == kItemPropExtra && item->GetType() == kLLType_Array)
       entries.push_back(static_cast<CB_LLArray*>(item->GetValue()->GetData()));
   }
   int32 used = 0;

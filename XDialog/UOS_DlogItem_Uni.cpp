@@ -157,7 +157,7 @@ void COS_DlogItem_Uni::BeforeDrop() {}
 int16 COS_DlogItem_Uni::FinishCreate(HWND fWindow) {
   if (!fWindow) {
     mItemID = -1;
-    return 29302;
+    return errItemNotMade;
   }
   if (mFlags & kItemDropTarget) RegisterDropTarget();
   return 0;

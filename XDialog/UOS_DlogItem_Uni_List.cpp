@@ -128,7 +128,7 @@ void COS_DlogItem_Uni_List::GetCellTextAtW(CWString& fText, int32 fColumn, int32
 
 int16 COS_DlogItem_Uni_List::SetRowDataAt(int32 fValue, int32 fRow) {
   int32 row = ResolveRow(fRow);
-  if (row < 0 || row >= GetRowCount()) return 29007;
+  if (row < 0 || row >= GetRowCount()) return errBadArgument;
   MarkChanged();
   SetRowData(row, fValue);
   return 0;

@@ -148,7 +148,7 @@ int16 COS_DlogItem_W2K_Browser::Navigate(const char* fPath) {
 }
 
 int16 COS_DlogItem_W2K_Browser::Print() {
-  if (!mBrowser) return 29002;
+  if (!mBrowser) return errPointerNULL;
   HRESULT hr = mBrowser->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
   return SUCCEEDED(hr) ? 0 : static_cast<int16>(hr & 0xFFFF);
 }

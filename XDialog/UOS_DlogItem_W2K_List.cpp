@@ -190,7 +190,7 @@ void COS_DlogItem_W2K_Popup::LoadContents() {
   if (CB_LLArray* entries = props->GetCB_LLArray(kItemPropEntries)) {
     for (CB_LLItem* it = entries->GetFirst(); it; it = it->GetNext()) {
       CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-      if (item->GetID() != kItemPropEntries || item->GetType() != 1000) continue;
+      if (item->GetID() != kItemPropEntries || item->GetType() != kLLType_Array) continue;
       CB_LLArray* entry = static_cast<CB_LLArray*>(item->GetValue()->GetData());
       CString text;
       res->GetText(text, entry, kItemPropEntryText, 1);
@@ -198,7 +198,7 @@ void COS_DlogItem_W2K_Popup::LoadContents() {
       if (index >= 0) SetEntryData(index, static_cast<int32>(std::atol(entry->GetCStringText(kItemPropEntryValue))));
     }
   }
-  int32 first = props->FindItemOfType(kItemPropExtra, 3) ? props->GetValue<int32>(kItemPropExtra, 0) : 0;
+  int32 first = props->FindItemOfType(kItemPropExtra, kLLType_int32) ? props->GetValue<int32>(kItemPropExtra, 0) : 0;
   Select(first);
 }
 

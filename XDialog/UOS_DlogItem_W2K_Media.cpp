@@ -3,6 +3,7 @@
 #include <wmp.h>
 #include "UOS_DlogItem_W2K_Ole.h"
 #include "UOS_SystemError.h"
+#include "UOS_Scoped.h"
 #include "UWinAppMain.h"
 
 namespace {
@@ -144,20 +145,18 @@ int16 COS_DlogItem_W2K_Video::CreatePlayer(int32 fWidth, int32 fHeight) {
   mHostWindow = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                 0, 0, client.right, client.bottom, mHwnd, nullptr, CWinAppMain::GetInstance(), nullptr);
   if (!mHostWindow || FAILED(ax.create(kPlayerClass, mHostWindow, nullptr, &mHost))) return -1;
-  IUnknown* control = nullptr;
+  CCom<IUnknown> control;
   if (FAILED(ax.get(mHostWindow, &control)) || !control) return -1;
   HRESULT hr = control->QueryInterface(kIID_Player, reinterpret_cast<void**>(&mPlayer));
-  control->Release();
   if (FAILED(hr) || !mPlayer || FAILED(mPlayer->get_controls(&mControls)) || !mControls) return -1;
 
   mSink = new (std::nothrow) COS_VideoEvents(&mStopAtStart, mHwnd);
-  IConnectionPointContainer* points = nullptr;
+  CCom<IConnectionPointContainer> points;
   if (!mSink || FAILED(mPlayer->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))))
     return -1;
   // This player may offer only the control's own event interface.
   if (FAILED(points->FindConnectionPoint(kIID_PlayerEvents, &mEvents)))
     points->FindConnectionPoint(kIID_OcxEvents, &mEvents);
-  points->Release();
   if (!mEvents || FAILED(mEvents->Advise(mSink, &mCookie))) return -1;
 
   if (FAILED(mPlayer->get_settings(&mSettings)) || !mSettings) return -1;
@@ -266,12 +265,10 @@ void COS_DlogItem_W2K_Animation::Paint(HWND fWindow) {
   ::GetClientRect(fWindow, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   if (mStrip && mFrameWidth > 0 && mFrameHeight > 0) {
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, mStrip);
-    GdiTransparentBlt(dc, 0, 0, client.right, client.bottom, source, mFrame * mFrameWidth, 0, mFrameWidth,
-                      mFrameHeight, RGB(255, 255, 255));
-    SelectObject(source, old);
-    DeleteDC(source);
+    CMemoryDC source(dc);
+    CSelectObject selected(source.Get(), mStrip);
+    GdiTransparentBlt(dc, 0, 0, client.right, client.bottom, source.Get(), mFrame * mFrameWidth, 0,
+                      mFrameWidth, mFrameHeight, RGB(255, 255, 255));
   }
   EndPaint(fWindow, &ps);
 }

@@ -8,6 +8,7 @@
 #include "UOS_ZFKMain.h"
 #include "UOS_Picture.h"
 #include "UOS_HelpTools.h"
+#include "UOS_Scoped.h"
 #include "UB_LLArray.h"
 #include "UWString.h"
 #include "UWinAppMain.h"
@@ -164,29 +165,24 @@ void COS_DlogItem_W2K_Btn::Draw(const DRAWITEMSTRUCT* fItem) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
 
   if (mBitmap) {
-    HDC mem = CreateCompatibleDC(dc);
+    CMemoryDC mem(dc);
     int32 x = r.left + ((r.right - r.left) - mBitmapWidth) / 2;
     int32 y = r.top + ((r.bottom - r.top) - mBitmapHeight) / 2;
-    HGDIOBJ old = SelectObject(mem, mMask ? mMask : mBitmap);
-    if (mMask) BitBlt(dc, x, y, mBitmapWidth, mBitmapHeight, mem, 0, 0, SRCAND);
-    SelectObject(mem, (mDisabled && mGreyed) ? mGreyed : mBitmap);
-    BitBlt(dc, x, y, mBitmapWidth, mBitmapHeight, mem, 0, 0, mMask ? SRCPAINT : SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    CSelectObject selected(mem.Get(), mMask ? mMask : mBitmap);
+    if (mMask) BitBlt(dc, x, y, mBitmapWidth, mBitmapHeight, mem.Get(), 0, 0, SRCAND);
+    SelectObject(mem.Get(), (mDisabled && mGreyed) ? mGreyed : mBitmap);
+    BitBlt(dc, x, y, mBitmapWidth, mBitmapHeight, mem.Get(), 0, 0, mMask ? SRCPAINT : SRCCOPY);
   }
 
   auto line = [dc](int x1, int y1, int x2, int y2, COLORREF c) {
-    HPEN pen = CreatePen(PS_SOLID, 1, c);
-    HGDIOBJ old = SelectObject(dc, pen);
+    CGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, c));
+    CSelectObject selected(dc, pen.Get());
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
-    SelectObject(dc, old);
-    DeleteObject(pen);
   };
   auto frame = [dc](RECT fr, COLORREF c) {
-    HBRUSH brush = CreateSolidBrush(c);
-    FrameRect(dc, &fr, brush);
-    DeleteObject(brush);
+    CGdiObject<HBRUSH> brush(CreateSolidBrush(c));
+    FrameRect(dc, &fr, brush.Get());
   };
   if (mPressed) {
     frame(r, RGB(0, 0, 0));
@@ -238,14 +234,14 @@ int16 COS_DlogItem_W2K_Check::LoadInitialValue() {
   SetTitle(text.Get());
   SetDlogChanged();
   CB_LLArray* props = (mDlog && mDlog->GetDlogRes()) ? mDlog->GetDlogRes()->GetItemList(mItemID) : nullptr;
-  int32 state = (props && props->FindItemOfType(kItemPropValue, 3)) ? props->GetValue<int32>(kItemPropValue, 0) : 0;
+  int32 state = (props && props->FindItemOfType(kItemPropValue, kLLType_int32)) ? props->GetValue<int32>(kItemPropValue, 0) : 0;
   SetChecked(state > 0 ? 1 : 0);
   return 0;
 }
 
 int16 COS_DlogItem_W2K_Check::LoadValue(CB_LLArray* fTree, int32 fKey, int32 fDefault) {
   SetDlogChanged();
-  int32 v = (fTree && fTree->FindItemOfType(fKey, 3)) ? fTree->GetValue<int32>(fKey, fDefault) : fDefault;
+  int32 v = (fTree && fTree->FindItemOfType(fKey, kLLType_int32)) ? fTree->GetValue<int32>(fKey, fDefault) : fDefault;
   SetChecked(v ? 1 : 0);
   return 0;
 }
@@ -478,10 +474,10 @@ int16 COS_DlogItem_W2K_Picture::LoadInitialValue() {
   DescriptionText(this, name);
   COS_ZFKMain* main = ZFK_GetMainApp();
   if (main && !name.IsNil()) {
-    if (HBITMAP bitmap = static_cast<HBITMAP>(main->LoadResourceByName(name.Get(), "BITMAP"))) {
-      COS_Picture* picture = new (std::nothrow) COS_Picture("");
-      if (picture) picture->SetData(OS_DIBFromBitmap(bitmap, BI_RGB, 0, nullptr), 1);
-      DeleteObject(bitmap);   // the picture holds a copy
+    CGdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(main->LoadResourceByName(name.Get(), "BITMAP")));
+    if (bitmap.Get()) {
+      COS_Picture* picture = new (std::nothrow) COS_Picture("");  // holds a copy of the bitmap
+      if (picture) picture->SetData(OS_DIBFromBitmap(bitmap.Get(), BI_RGB, 0, nullptr), 1);
       TakePicture(picture);
     }
   }
@@ -494,15 +490,14 @@ void COS_DlogItem_W2K_Picture::Paint(HWND fWindow, HDC fPrintDC) {
   RECT client;
   ::GetClientRect(fWindow, &client);
   // Drawn off screen and copied in one step, so the picture never flickers.
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  FillRect(mem, &client, GetSysColorBrush(COLOR_WINDOW));
-  if (mPicture) mPicture->Draw(mem, &client, (mFlags2 & kPictureStretch) ? 0 : 1);
-  BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
+  {
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
+    CMemoryDC mem(dc);
+    CSelectObject selected(mem.Get(), bitmap.Get());
+    FillRect(mem.Get(), &client, GetSysColorBrush(COLOR_WINDOW));
+    if (mPicture) mPicture->Draw(mem.Get(), &client, (mFlags2 & kPictureStretch) ? 0 : 1);
+    BitBlt(dc, 0, 0, client.right, client.bottom, mem.Get(), 0, 0, SRCCOPY);
+  }
   if (!fPrintDC) EndPaint(fWindow, &ps);
 }
 

@@ -1,6 +1,7 @@
 #include "UOS_DlogItem_W2K_Splitter.h"
 #include <algorithm>
 #include "UOS_Dlog.h"
+#include "UOS_Scoped.h"
 
 namespace {
 
@@ -40,9 +41,8 @@ COLORREF Darkened(COLORREF fColour) {
 
 void FillArea(HDC fDC, int32 fLeft, int32 fTop, int32 fWidth, int32 fHeight, COLORREF fColour) {
   RECT r = {fLeft, fTop, fLeft + fWidth, fTop + fHeight};
-  HBRUSH brush = CreateSolidBrush(fColour);
-  FillRect(fDC, &r, brush);
-  DeleteObject(brush);
+  CGdiObject<HBRUSH> brush(CreateSolidBrush(fColour));
+  FillRect(fDC, &r, brush.Get());
 }
 
 }  // namespace
@@ -63,13 +63,10 @@ void COS_DlogItem_W2K_SelFrame::Paint(HDC fDC, const RECT& fArea) {
   RECT local = {0, 0, w, h};
   RECT squares[8];
   HandleSquares(local, squares);
-  HGDIOBJ pen = SelectObject(fDC, GetStockObject(BLACK_PEN));
-  HBRUSH fill = CreateSolidBrush(mSelected ? RGB(0, 0, 0) : kBandColour);
-  HGDIOBJ brush = SelectObject(fDC, fill);
+  CGdiObject<HBRUSH> fill(CreateSolidBrush(mSelected ? RGB(0, 0, 0) : kBandColour));
+  CSelectObject pen(fDC, GetStockObject(BLACK_PEN));
+  CSelectObject brush(fDC, fill.Get());
   for (const RECT& s : squares) Rectangle(fDC, s.left, s.top, s.right, s.bottom);
-  SelectObject(fDC, brush);
-  SelectObject(fDC, pen);
-  DeleteObject(fill);
 }
 
 LRESULT COS_DlogItem_W2K_SelFrame::ParentMessage(HWND, UINT fMessage, WPARAM, LPARAM fLParam) {

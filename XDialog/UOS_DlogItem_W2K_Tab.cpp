@@ -49,7 +49,7 @@ void COS_DlogItem_W2K_Tab::LoadContents() {
   int32 flags = mDlog->GetOpenFlags() & ~kFlagsNotInherited;
   for (CB_LLItem* it = props->GetFirst(); it; it = it->GetNext()) {
     CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-    if (item->GetID() != kTabKeyPage || item->GetType() != 1000) continue;
+    if (item->GetID() != kTabKeyPage || item->GetType() != kLLType_Array) continue;
     CB_LLArray* entry = static_cast<CB_LLArray*>(item->GetValue()->GetData());
     int32 pageID = entry->GetValue<int32>(kTabKeyPageID, 0);
     if (pageID <= 0) continue;
@@ -147,7 +147,7 @@ void COS_DlogItem_W2K_Tab::ShowPage(int32 fIndex) {
   bool focusInDialog = focus && (focus == GetDlogWindow() || IsChild(GetDlogWindow(), focus));
   ::ShowWindow(window, SW_SHOW);
   page->DlogRefresh();
-  page->DlogNotify(6, 0, 0);
+  page->DlogNotify(kDlogChangePageShown, 0, 0);
   EnableWindow(window, TRUE);
   // The keyboard follows the user into the page just shown.
   if (focusInDialog)

@@ -506,7 +506,7 @@ void COS_DlogItem_W2K_TreeList::ToggleCheck(COS_TreeListNode* fRow, int32 fColum
     return;
   }
   UpdateRow(fRow);
-  if (mDlog) mDlog->DlogNotify(1, 0, 0);
+  if (mDlog) mDlog->DlogNotify(kDlogChangeValue, 0, 0);
 }
 
 void COS_DlogItem_W2K_TreeList::RunClickAction() {
@@ -560,7 +560,7 @@ void COS_DlogItem_W2K_TreeList::RunEditor(COS_TreeListNode* fRow, int32 fColumn,
     mEditEndTick = GetTickCount64();
   }
   if (call.End()) return;   // closed meanwhile: its items, this list among them, went with it
-  if (alive && changed && dlog) dlog->DlogNotify(1, 0, 0);
+  if (alive && changed && dlog) dlog->DlogNotify(kDlogChangeValue, 0, 0);
 }
 
 void COS_DlogItem_W2K_TreeList::EditEnded(NMLVDISPINFOA* fInfo) {

@@ -5,6 +5,7 @@
 #include <set>
 #include "UOS_Dlog.h"
 #include "UOS_DragSource.h"
+#include "UOS_Scoped.h"
 
 namespace {
 
@@ -59,16 +60,14 @@ HRESULT COS_DlogItem_W2K_TreeList::MakeDragData(const COS_TreeListDragText& fTex
 }
 
 void COS_DlogItem_W2K_TreeList::OleDrag(const COS_TreeListDragText& fText) {
-  IDataObject* data = nullptr;
-  IDropSource* source = nullptr;
-  if (FAILED(MakeDragData(fText, &data)) || FAILED(COS_DropSource::Create(&source))) {
-    if (data) data->Release();
-    return;
-  }
+  HRESULT r;
   DWORD effect = 0;
-  HRESULT r = DoDragDrop(data, source, DROPEFFECT_MOVE | DROPEFFECT_COPY, &effect);
-  data->Release();   // its block goes with it
-  source->Release();
+  {
+    CCom<IDataObject> data;  // its block goes with it
+    CCom<IDropSource> source;
+    if (FAILED(MakeDragData(fText, &data)) || FAILED(COS_DropSource::Create(&source))) return;
+    r = DoDragDrop(data.Get(), source.Get(), DROPEFFECT_MOVE | DROPEFFECT_COPY, &effect);
+  }
   ReleaseCapture();
   if (!mDlog) return;
   if (r == DRAGDROP_S_DROP) {
@@ -118,31 +117,24 @@ HIMAGELIST COS_DlogItem_W2K_TreeList::BuildDragImage() {
   int32 count = std::max<int32>(1, std::min<int32>(static_cast<int32>(rows.size()), client.bottom / rowHeight));
   int32 width = std::min<int32>(bounds.right - bounds.left, client.right);
   int32 height = count * rowHeight;
-  HDC screen = GetDC(GetWindow());
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(GetWindow(), screen);
-  if (!dc || !bitmap) {
-    if (dc) DeleteDC(dc);
-    if (bitmap) DeleteObject(bitmap);
-    return nullptr;
+  CWindowDC screen(GetWindow());
+  CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+  {
+    CMemoryDC dc(screen.Get());
+    if (!dc.Get() || !bitmap.Get()) return nullptr;
+    CSelectObject selectedBitmap(dc.Get(), bitmap.Get());
+    CSelectObject selectedFont(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(WM_GETFONT, 0, 0)));
+    RECT all = {0, 0, width, height};
+    FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    mPaintingDragImage = 1;
+    for (int32 k = 0; k < count; ++k) {
+      mDragImageRow = k;
+      for (int32 c = 0; c < GetColumnCount(); ++c) DrawCell(dc.Get(), rows[k], c, 1);
+    }
+    mPaintingDragImage = 0;
   }
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(WM_GETFONT, 0, 0)));
-  RECT all = {0, 0, width, height};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  mPaintingDragImage = 1;
-  for (int32 k = 0; k < count; ++k) {
-    mDragImageRow = k;
-    for (int32 c = 0; c < GetColumnCount(); ++c) DrawCell(dc, rows[k], c, 1);
-  }
-  mPaintingDragImage = 0;
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldBitmap);
-  DeleteDC(dc);
   HIMAGELIST image = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 1, 1);
-  if (image) ImageList_AddMasked(image, bitmap, RGB(255, 255, 255));
-  DeleteObject(bitmap);
+  if (image) ImageList_AddMasked(image, bitmap.Get(), RGB(255, 255, 255));
   return image;
 }
 

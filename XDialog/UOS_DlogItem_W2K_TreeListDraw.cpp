@@ -3,6 +3,7 @@
 #include "UOS_DlogItem_W2K_TreeList.h"
 #include <algorithm>
 #include "UOS_Dlog.h"
+#include "UOS_Scoped.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ COLORREF Lighter(COLORREF fColour, int fBy) {
 }
 
 void Fill(HDC fDC, const RECT& fArea, COLORREF fColour) {
-  HBRUSH brush = CreateSolidBrush(fColour);
-  FillRect(fDC, &fArea, brush);
-  DeleteObject(brush);
+  CGdiObject<HBRUSH> brush(CreateSolidBrush(fColour));
+  FillRect(fDC, &fArea, brush.Get());
 }
 
 // The fitted size of an image in a cell: scaled down to the cell's height, then cut to it.
@@ -115,12 +115,13 @@ void COS_DlogItem_W2K_TreeList::DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& 
   SIZE size = FitImage(info.bmWidth, info.bmHeight, fArea.right - fArea.left, fArea.bottom - fArea.top);
   int32 x = fCentre ? (fArea.left + fArea.right - size.cx) / 2 : fArea.left;
   int32 y = (fArea.top + fArea.bottom - size.cy) / 2;
-  HDC source = CreateCompatibleDC(fDC);
-  HGDIOBJ old = SelectObject(source, fBitmap);
-  SetStretchBltMode(fDC, HALFTONE);
-  GdiTransparentBlt(fDC, x, y, size.cx, size.cy, source, 0, 0, info.bmWidth, info.bmHeight, RGB(255, 255, 255));
-  SelectObject(source, old);
-  DeleteDC(source);
+  {
+    CMemoryDC source(fDC);
+    CSelectObject selected(source.Get(), fBitmap);
+    SetStretchBltMode(fDC, HALFTONE);
+    GdiTransparentBlt(fDC, x, y, size.cx, size.cy, source.Get(), 0, 0, info.bmWidth, info.bmHeight,
+                      RGB(255, 255, 255));
+  }
   if (fDrawn) *fDrawn = {x, y, x + size.cx, y + size.cy};
 }
 

@@ -24,9 +24,9 @@ int16 ZFK_GetMultiText(CString& fOut, CB_LLArray* fList, int32 fKey, int32 fLang
 
 int16 ZFK_LoadTreeResource(CB_LLArray& fTree, int32 fResID, const char* fType) {
   COS_DisposeHandle bytes;
-  if (!OS_LoadResourceData(bytes, fResID, fType, 0)) return 29003;
+  if (!OS_LoadResourceData(bytes, fResID, fType, 0)) return errFailed;
   CB_LLArray* read = bytes.ToArray();
-  if (!read) return -39;
+  if (!read) return errEndOfFile;
   fTree.DeleteFirst(-1);
   // Move the items over: the read tree gives them up.
   while (CB_LLItem* it = read->GetFirst()) {
@@ -91,7 +91,7 @@ CB_LLArray* COS_DlogRes::Props() { return mTree ? mTree->GetOrAddCB_LLArray(kDlo
 int16 COS_DlogRes::GetDlogLong(int32 fKey, int32& fOut) {
   CB_LLArray* props = Props();
   if (!props) return errPointerNULL;
-  fOut = props->FindItemOfType(fKey, 3) ? props->GetValue<int32>(fKey, 0) : 0;
+  fOut = props->FindItemOfType(fKey, kLLType_int32) ? props->GetValue<int32>(fKey, 0) : 0;
   return 0;
 }
 
@@ -153,7 +153,7 @@ std::vector<int32> COS_DlogRes::ItemIDs() {
 int16 COS_DlogRes::GetItemLong(int32 fItemID, int32 fKey, int32& fOut) {
   CB_LLArray* node = FindItemNode(fItemID, 1);
   if (!node) return errPointerNULL;
-  fOut = node->FindItemOfType(fKey, 3) ? node->GetValue<int32>(fKey, 0) : 0;
+  fOut = node->FindItemOfType(fKey, kLLType_int32) ? node->GetValue<int32>(fKey, 0) : 0;
   return 0;
 }
 
@@ -205,9 +205,9 @@ int16 COS_StrRes::GetString(int32 fStringID, CString& fOut, int32 fLanguage) {
   if (!mTree) return errPointerNULL;
   for (CB_LLItem* it = mTree->GetFirst(); it; it = it->GetNext()) {
     CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-    if (item->GetID() != 3 || item->GetType() != 1000) continue;
+    if (item->GetID() != 3 || item->GetType() != kLLType_Array) continue;
     CB_LLArray* entry = static_cast<CB_LLArray*>(item->GetValue()->GetData());
-    if (entry->FindItemOfType(5, 3) && entry->GetValue<int32>(5, 0) == fStringID)
+    if (entry->FindItemOfType(5, kLLType_int32) && entry->GetValue<int32>(5, 0) == fStringID)
       return ZFK_GetMultiText(fOut, entry, 6, fLanguage);
   }
   return errPointerNULL;

@@ -241,7 +241,7 @@ int16 COS_Dlog_W2K::CreateModeless(HWND fParent) {
   if (!made) return sysErr;
   if (made != mHwnd) {
     ZFK_ReportError(__FILE__, __LINE__, "CDLOG HOLDS WRONG HWND");
-    return 29006;
+    return errWrongWindow;
   }
   if (mMdiFrame) {
     int32 fw = 0, fh = 0;
@@ -407,7 +407,7 @@ int16 COS_Dlog_W2K::AddSelFrame(COS_Dlog* fDlog, COS_DlogItem_Uni* fItem, int32 
   InflateRect(&r, kFrameBand, kFrameBand);
   auto* frame = static_cast<COS_DlogItem_Uni_SelFrame*>(CreateItem(fDlog, kItemSelFrame, fFrameID, r.top, r.left,
                                                                    r.right - r.left, r.bottom - r.top, "", 0, 0));
-  if (!frame) return 29302;
+  if (!frame) return errItemNotMade;
   frame->Attach(fItem);
   // Behind the item it surrounds, so the item stays on top of the frame's inner part.
   SetWindowPos(frame->GetWindow(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -612,7 +612,7 @@ void COS_Dlog_W2K::InitDialog() {
 
   dlog->mInitDone = 1;
   dlog->DlogRefresh();
-  dlog->DlogNotify(0, 0, 0);
+  dlog->DlogNotify(kDlogChangeOpened, 0, 0);
   dlog->mChanged = 0;
 
   MoveTo(0, 0);
@@ -634,7 +634,7 @@ void COS_Dlog_W2K::HandleCommand(WPARAM fWParam, LPARAM) {
   mDlog->mChanged = 1;
   mDlog->ItemHit(id, 0);
   mDlog->DlogRefresh();
-  mDlog->DlogNotify(1, id, 0);
+  mDlog->DlogNotify(kDlogChangeValue, id, 0);
 }
 
 INT_PTR COS_Dlog_W2K::HandleNotify(WPARAM fWParam, NMHDR* fHeader) {
@@ -727,7 +727,7 @@ INT_PTR COS_Dlog_W2K::HandleMessage(UINT fMessage, WPARAM fWParam, LPARAM fLPara
       return 0;
     case WM_MENUSELECT:
       dlog->DlogRefresh();
-      dlog->DlogNotify(0, 0, 0);
+      dlog->DlogNotify(kDlogChangeOpened, 0, 0);
       return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:

@@ -156,10 +156,10 @@ void CZFKX_StdUeberVersion_Tab::WAPFillItems() {
 }
 
 int16 CZFKX_StdUeberVersion_Tab::RowsToText(CString* fText, int16 fForMail) {
-  if (!fText) return 29002;
+  if (!fText) return errPointerNULL;
   COS_DlogItem_Uni_List* list = List();
   int32 columns = list ? list->GetColumnCount() : 0;
-  if (columns <= 0) return 29007;
+  if (columns <= 0) return errBadArgument;
   for (int32 row = 0; row < list->GetRowCount(); ++row) {
     for (int32 column = 0; column < columns; ++column) {
       CString cell;
@@ -180,7 +180,7 @@ int16 CZFKX_StdUeberVersion_Tab::RowsToText(CString* fText, int16 fForMail) {
 
 int16 CZFKX_StdUeberVersion_Tab::RowsToTree(CString& fXML) {
   COS_DlogItem_Uni_List* list = List();
-  if (!list || list->GetColumnCount() <= 0) return 29007;
+  if (!list || list->GetColumnCount() <= 0) return errBadArgument;
   CB_LLArray tree;
   for (int32 row = 0; row < list->GetRowCount(); ++row) {
     CString type, content;
@@ -188,7 +188,7 @@ int16 CZFKX_StdUeberVersion_Tab::RowsToTree(CString& fXML) {
     if (list->GetColumnCount() > 1) list->GetCellText(content, 1, row);
     CB_LLArray* entry = tree.AddCB_LLArray(kRowKey, 0);
     if (!entry || !entry->AddCString(kRowType, type.Get()) || !entry->AddCString(kRowContent, content.Get()))
-      return 29002;
+      return errPointerNULL;
   }
   fXML.Clear();
   return tree.ToXMLString(fXML);
@@ -201,7 +201,7 @@ int16 CZFKX_StdUeberVersion_Tab::CopyToClipboard() {
 }
 
 int16 CZFKX_StdUeberVersion_Tab::MailToSupport(CString& fRowsXML) {
-  if (fRowsXML.IsNil()) return 29007;
+  if (fRowsXML.IsNil()) return errBadArgument;
   CString product, address, text;
   ProductAndVersion(product);
   ZFK_WapString(text, kMailStringsID, kMailAddress);

@@ -132,13 +132,13 @@ int16 CZFKX_StdUeberLogo_Tab::CheckForUpdate() {
   COS_ZFKMain* main = ZFK_GetMainApp();
   if (!main || !main->GetHostApplication(0)) {
     CantCheck();
-    return 29002;
+    return errPointerNULL;
   }
   // A download object is only asked for to learn whether this module can fetch at all.
   auto* download = static_cast<IUNI_Object*>(ZFK_NewObject(kObjHttpDownload, 0));
   if (!download) {
     CantCheck();
-    return 29001;
+    return errNewFailed;
   }
   download->Release();
   CString address;

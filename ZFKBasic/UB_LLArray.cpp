@@ -1,4 +1,5 @@
 #include "UB_LLArray.h"
+#include "UB_LLItemPool.h"
 
 #include "UStream.h"
 #include "UStreamHandle.h"
@@ -174,12 +175,19 @@ CB_LLArray* SubArrayOf(CB_LLArrayItem* item) {
              : nullptr;
 }
 
-// One item class per value class; the value lives inside the item.
+// One item class per value class; the value lives inside the item, the item in the pool.
 template <class V>
 class CItem : public CB_LLArrayItem {
 public:
   CItem() {
     if (CB_LLArray* sub = SubArrayOf(this)) sub->SetHolder(this);
+  }
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
+    return CB_LLItemPool::Allocate(bytes);
+  }
+  static void operator delete(void* item, size_t bytes) { CB_LLItemPool::Free(item, bytes); }
+  static void operator delete(void* item, const std::nothrow_t&) noexcept {
+    CB_LLItemPool::Free(item, sizeof(CItem));
   }
   CB_LLValue* GetValue() override { return &mValue; }
   bool Failed() const { return mValue.Failed(); }
@@ -649,7 +657,7 @@ CB_LLArrayItem* CB_LLArray::CloneItem(CB_LLArrayItem* item) {
 
 // ---- binary form -----------------------------------------------------------------------------
 
-int16 CB_LLArray::WriteItems(CStream& stream) {
+ZFKOk CB_LLArray::WriteItems(CStream& stream) {
   CNesting depth(sWriteDepth);
   if (depth.Level() > kMaxDepth) return 0;
   for (CB_LLItem* i = GetFirst(); i; i = i->GetNext())
@@ -659,7 +667,7 @@ int16 CB_LLArray::WriteItems(CStream& stream) {
 
 // Only the top level may end with the data instead of its end marker; a sub-array that runs
 // into the end of the data is truncated, and so is the item holding it.
-int16 CB_LLArray::ReadItems(CStream& stream) {
+ZFKOk CB_LLArray::ReadItems(CStream& stream) {
   CNesting depth(sReadDepth);
   if (depth.Level() > kMaxDepth) return 0;
   while (stream.GetRemaining() > 0) {
@@ -682,7 +690,7 @@ int16 CB_LLArray::ReadItems(CStream& stream) {
 
 // The tree is written to memory first and the file written in one go; CFile puts the new file
 // in place of an existing one only after it was written and closed completely.
-int16 CB_LLArray::WriteToFile(const char* path, int16 bScramble) {
+ZFKErr CB_LLArray::WriteToFile(const char* path, int16 bScramble) {
   ZFK_LOG_ENTRY(kLogSrcFileIO, "CB_LLArray::WriteToFile");
   ZFKErr err = errNoErr;
   CStreamHandle stream(bScramble ? uint32(CStream::kModeScrambled) : 0u);
@@ -714,7 +722,7 @@ ZFKErr CB_LLArray::ReadWhole(CStream& stream) {
   return ok ? errNoErr : errEndOfFile;
 }
 
-int16 CB_LLArray::ReadFromFile(const char* path) {
+ZFKErr CB_LLArray::ReadFromFile(const char* path) {
   ZFK_LOG_ENTRY(kLogSrcFileIO, "CB_LLArray::ReadFromFile");
   ZFKErr err = errNoErr;
   CFile file(path);
@@ -742,7 +750,7 @@ int16 CB_LLArray::ReadFromFile(const char* path) {
   return err;
 }
 
-int16 CB_LLArray::ReadFromBytes(const void* bytes, int32 count) {
+ZFKErr CB_LLArray::ReadFromBytes(const void* bytes, int32 count) {
   CStreamHandle stream;
   if (stream.mConstructFailed || !stream.SetBytes(bytes, count)) return errMemory;
   stream.OpenRead(nullptr);

@@ -148,28 +148,28 @@ public:
 
   // Binary form.
   // Items and end marker; 1/0 (0 also for a tree deeper than kMaxDepth, which no reader takes).
-  int16 WriteItems(CStream& stream);
+  [[nodiscard]] ZFKOk WriteItems(CStream& stream);
   // Appends the items up to the end marker (or, at the top level only, the end of the data).
   // 1, or 0 for bad or truncated data: every complete item read before the damage stays, also
   // inside a cut sub-array, which is kept when it holds any (under id 0 when its id was cut).
-  int16 ReadItems(CStream& stream);
+  [[nodiscard]] ZFKOk ReadItems(CStream& stream);
   // 0, -108 no stream, -47 cannot write, -39 a write failed; an existing file is replaced only
   // by a completely written one.
-  int16 WriteToFile(const char* path, int16 bScramble);
+  [[nodiscard]] ZFKErr WriteToFile(const char* path, int16 bScramble);
   // 0; 29016 cannot open or bad header; -39 bad data (the complete items before the damage are
   // appended); -108 out of memory (the array is left as it was).
-  int16 ReadFromFile(const char* path);
+  [[nodiscard]] ZFKErr ReadFromFile(const char* path);
   // The same from bytes in memory (header and items): 0, 29016 bad header, -39 bad items.
-  int16 ReadFromBytes(const void* bytes, int32 count);
+  [[nodiscard]] ZFKErr ReadFromBytes(const void* bytes, int32 count);
 
   // XML form (ids, int32, CString and sub-arrays) and text dump. Control characters other than
   // TAB, LF and CR, which XML cannot carry, are written as the private-use characters U+E000
   // plus their code and read back as the bytes (no system code page holds those characters).
-  int16 ToXMLString(CString& out);
+  [[nodiscard]] ZFKErr ToXMLString(CString& out);
   static int16 ToXMLElement(CB_LLArray* array, _mxml_node_s* parent);
   // 0, or -1 for a text that cannot be parsed whole (no "KVRoot", a number beyond 32 bits, too
   // deep, a byte-order mark inside, memory short): the array then stays as it was.
-  int16 FromXMLString(CString& text);
+  [[nodiscard]] ZFKErr FromXMLString(CString& text);
   static int16 FromXMLElement(_mxml_node_s* node, CB_LLArray* target);
   static int16 FromXMLItem(_mxml_node_s* element, CB_LLArray* target);
   int16 Dump(CFile* file);

@@ -103,7 +103,7 @@ int16 CB_LLArray::ToXMLElement(CB_LLArray* array, mxml_node_t* parent) {
 
 // A text conversion cut short by a failed allocation shows only in the count of failures, so
 // both directions compare it before and after.
-int16 CB_LLArray::ToXMLString(CString& out) {
+ZFKErr CB_LLArray::ToXMLString(CString& out) {
   mxml_node_t* root = mxmlNewElement(MXML_NO_PARENT, "KVRoot");
   if (!root) return -1;
   uint32 failures = COS_Handle::CountFailedAllocations();
@@ -124,7 +124,7 @@ int16 CB_LLArray::ToXMLString(CString& out) {
 
 // The items are read into a fresh array and take the place of this array's only when the whole
 // text was read.
-int16 CB_LLArray::FromXMLString(CString& text) {
+ZFKErr CB_LLArray::FromXMLString(CString& text) {
   if (text.IsNil()) {
     DeleteFirst(-1);
     return 0;

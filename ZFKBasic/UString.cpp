@@ -30,7 +30,6 @@ int ToUpperC(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 void CString::Init() {
   mText = nullptr;
   mEncoding = kEncodingSystem;
-  mBlock = nullptr;
   mTemporaries = nullptr;
   mGrow = 0;
   mColumnDelimiter = '\t';
@@ -58,7 +57,7 @@ CString::CString() { InitWithBuffer(0); }
 
 CString::CString(const CString& fOther) : CZFKObject() {
   CString& other = const_cast<CString&>(fOther);
-  int32 bytes = other.mBlock ? other.mBlock->GetSize() : 0;
+  int32 bytes = other.mText ? other.mBlock.GetSize() : 0;
   bool made = InitWithBuffer(bytes > 2 ? bytes - 2 : 0);
   mEncoding = other.mEncoding;
   mGrow = other.mGrow;
@@ -96,8 +95,8 @@ CString::CString(const char* fText, const char* fColumnDelimiter, const char* fR
 CString& CString::operator=(const CString& fOther) {
   if (&fOther == this) return *this;
   CString& other = const_cast<CString&>(fOther);
-  int32 bytes = other.mBlock ? other.mBlock->GetSize() : 0;
-  if (bytes > 0 && (mBlock->GetSize() >= bytes || ResizeBlock(bytes))) {
+  int32 bytes = other.mText ? other.mBlock.GetSize() : 0;
+  if (bytes > 0 && (mBlock.GetSize() >= bytes || ResizeBlock(bytes))) {
     RefreshText();
     memcpy(mText, other.mText, bytes);
     mEncoding = other.mEncoding;
@@ -110,10 +109,6 @@ CString& CString::operator=(const CString& fOther) {
 CString::~CString() {
   FreeTemporaries();
   delete mTemporaries;
-  if (mBlock) {
-    mBlock->Dispose();
-    delete mBlock;
-  }
 }
 
 void CString::Release() { delete this; }
@@ -123,53 +118,26 @@ void CString::Release() { delete this; }
 
 ZFKErr CString::NewBuffer(int32 fLength) {
   if (fLength < 0 || fLength > INT_MAX - 8) return ZFK_SetLastError(errMemory);
-  COS_Handle* block = new (std::nothrow) COS_Handle();
-  if (ZFKErr err = ZFK_CheckNewObject(block, __FILE__, __LINE__)) return err;
-  if (!block->SetSize(fLength + 2)) {
-    delete block;
+  if (!mBlock.SetSize(fLength + 2)) {
     ZFK_TraceConstructFailed(__FILE__, __LINE__);
     return ZFK_SetLastError(errConstructFailed);
   }
-  memset(block->GetData(), 0, fLength + 2);
-  if (mBlock) {
-    mBlock->Dispose();
-    delete mBlock;
-  }
-  mBlock = block;
+  memset(mBlock.GetData(), 0, fLength + 2);
   RefreshText();
   return errNoErr;
 }
 
-void CString::RefreshText() { mText = mBlock ? (char*)mBlock->GetData() : nullptr; }
-
-int16 ZFK_ResizeTextBlock(COS_Handle*& fBlock, int32 fBytes) {
-  if (fBlock && fBlock->GetData()) return fBlock->SetSize(fBytes);  // in place: a failure keeps the bytes
-  COS_Handle* block = new (std::nothrow) COS_Handle();
-  if (!block) return 0;
-  if (!block->SetSize(fBytes)) {
-    delete block;
-    return 0;
-  }
-  int32 keep = fBlock ? fBlock->GetSize() : 0;
-  if (keep > fBytes) keep = fBytes;
-  if (keep > 0) memcpy(block->GetData(), fBlock->GetData(), keep);
-  if (fBlock) {
-    fBlock->Dispose();
-    delete fBlock;
-  }
-  fBlock = block;
-  return 1;
-}
+void CString::RefreshText() { mText = mBlock.GetData(); }
 
 int16 CString::ResizeBlock(int32 fBytes) {
-  if (!ZFK_ResizeTextBlock(mBlock, fBytes)) return 0;
+  if (!mBlock.SetSize(fBytes)) return 0;
   RefreshText();
   return 1;
 }
 
 ZFKErr CString::SetSize(int32 fLength) {
   if (fLength < 0) fLength = 0;
-  if (!mBlock) return errMemory;
+  if (!mText) return errMemory;
   int64 bytes = fLength;
   int32 unit = 1;
   if (mEncoding == kEncodingUTF16) {
@@ -191,14 +159,14 @@ ZFKErr CString::SetSize(int32 fLength) {
   return errNoErr;
 }
 
-int16 CString::Resize(int32 fLength) { return SetSize(fLength) == 0 ? 1 : 0; }
+ZFKOk CString::Resize(int32 fLength) { return SetSize(fLength) == 0 ? 1 : 0; }
 
 int32 CString::GetBufferSize() {
-  if (!mBlock) {
+  if (!mText) {
     ZFK_OutOfMemory("CString::GetBufferSize: Handle is NULL", 0, 0);
     return 0;
   }
-  int32 size = mBlock->GetSize();
+  int32 size = mBlock.GetSize();
   switch (mEncoding) {
     case kEncodingUTF16: return size / 2;
     case kEncodingUCS4: return size / 4;
@@ -225,7 +193,7 @@ int16 CString::ReplaceRange(int32 fStart, int32 fCount, const char* fText, int32
   int64 newLength = (int64)length - fCount + fLength;
   if (newLength > INT_MAX - 512) return 0;
   CString* copy = nullptr;
-  if (fLength > 0 && ZFK_PointsInto(fText, mText, mBlock->GetSize())) {
+  if (fLength > 0 && ZFK_PointsInto(fText, mText, mBlock.GetSize())) {
     copy = new (std::nothrow) CString(fText, fLength, 0);
     if (!copy || copy->mConstructFailed) {
       delete copy;
@@ -278,7 +246,7 @@ int16 CString::IsUpper() { return Classify(isupper); }
 char* CString::Get() { return mText; }
 
 void CString::Clear() {
-  if (mText) memset(mText, 0, mBlock->GetSize() < 4 ? mBlock->GetSize() : 4);
+  if (mText) memset(mText, 0, mBlock.GetSize() < 4 ? mBlock.GetSize() : 4);
 }
 
 void CString::Assign(const char* fText) {
@@ -576,14 +544,14 @@ int16 CString::Convert(int32 fFlags) {
 // ---------------------------------------------------------------------------------------------
 // Stream form
 
-int16 CString::WriteTo(CStream* fStream) {
+ZFKOk CString::WriteTo(CStream* fStream) {
   uint32 count = (uint32)GetLength() + 1;
   if (!fStream->WriteUInt32(count)) return 0;
   return fStream->Write(mText, (int32)count);
 }
 
 // The count is checked against the bytes that remain before anything is sized from it.
-int16 CString::ReadFrom(CStream* fStream) {
+ZFKOk CString::ReadFrom(CStream* fStream) {
   uint32 count;
   if (!fStream->ReadLength(count)) return 0;
   CScratch<char> scratch((int64)count + 1);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
+#include "UTextBlock.h"
 
 class COS_Handle;
 class CB_RecordStack;
@@ -37,6 +38,9 @@ enum {
   kConvToOwn = 0x8000,
   kConvToPrefixed = 0x10000
 };
+
+// Texts up to this many bytes (terminator and slack included) live inside the string.
+const int32 kStringInlineBytes = 32;
 
 // A field ends within this many bytes, or it is unusable.
 const int32 kMaxFieldLength = 100000;
@@ -117,7 +121,7 @@ public:
 
   // Storage
   ZFKErr NewBuffer(int32 fLength);
-  int16 Resize(int32 fLength);  // 1 success, 0 failure
+  [[nodiscard]] ZFKOk Resize(int32 fLength);  // SetSize's answer in the other convention
   char GetAt(int32 fIndex) const { return mText[fIndex]; }
   void SetAt(int32 fIndex, char fByte) { mText[fIndex] = fByte; }
   int16 GetGrow() const { return mGrow; }
@@ -145,8 +149,8 @@ public:
   int16 ResolveConvertFlags(int32& fFlags);
 
   // Stream form: big-endian u32 n = length + 1, then the text and its zero byte.
-  int16 WriteTo(CStream* fStream);
-  int16 ReadFrom(CStream* fStream);
+  [[nodiscard]] ZFKOk WriteTo(CStream* fStream);
+  [[nodiscard]] ZFKOk ReadFrom(CStream* fStream);
 
   // Character sets
   int32 FindFirstOf(const char* fSet);
@@ -192,7 +196,7 @@ private:
 
   char* mText;
   int32 mEncoding;
-  COS_Handle* mBlock;
+  CTextBlock<kStringInlineBytes> mBlock;  // mText points into it; null after a failed construction
   CB_RecordStack* mTemporaries;
   int16 mGrow;
   char mColumnDelimiter;
@@ -212,10 +216,6 @@ struct CStringRowIterator {
 // The offset of the fIndex-th field (from 1), or -1; fLength gets its length (-1 when it does not
 // end within kMaxFieldLength bytes).
 int32 ZFK_ScanField(int32& fLength, const char* fText, int32 fIndex, char fDelimiter, char fStop);
-
-// Resizes a text block to fBytes bytes, in place (a new block when there is none); a failed
-// growth leaves the text as it was. 1 on success.
-int16 ZFK_ResizeTextBlock(COS_Handle*& fBlock, int32 fBytes);
 
 // INI-style text: "[section]" lines (the whole line) and "key=value" entries ended by CR LF.
 // ZFK_IniSetValue refuses (29007, text unchanged) what the lines cannot carry: a line break in

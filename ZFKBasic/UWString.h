@@ -33,8 +33,8 @@ public:
   void AppendFormat(const uchar16* fFormat, ...);
   // -1, 0 or 1 as the other text sorts before, equal to or after this one.
   int16 Compare(const CWString& fOther);
-  int16 WriteTo(CStream* fStream) { return mString.WriteTo(fStream); }
-  int16 ReadFrom(CStream* fStream) { return mString.ReadFrom(fStream); }
+  [[nodiscard]] ZFKOk WriteTo(CStream* fStream) { return mString.WriteTo(fStream); }
+  [[nodiscard]] ZFKOk ReadFrom(CStream* fStream) { return mString.ReadFrom(fStream); }
 
   // The everyday reads, without going through the member.
   uchar16* Get() { return mString.Get(); }

@@ -13,8 +13,6 @@
 #include "UZFKFormat.h"
 #include "UZFKObject.h"
 
-enum : int32 { kDumpHandle = 1, kDumpTree = 2 };
-
 // Obtained once and kept for the module's life; it belongs to the application object.
 static COS_ZFKMainLogging* gWriter = nullptr;
 static CString* gProcessName = nullptr;

@@ -20,6 +20,8 @@ enum : ZFKErr {
   errNewFailed = 29001,
   errPointerNULL = 29002,
   errFailed = 29003,
+  errNoTempFile = 29004,      // no temporary file name could be made
+  errWrongWindow = 29006,     // a dialog holds another window than the one made for it
   errBadArgument = 29007,
   errAlreadyAllocated = 29009,
   errNegativeSize = 29010,
@@ -31,6 +33,7 @@ enum : ZFKErr {
   errBadStreamHeader = 29016,
   errEndOfList = 29037,
   errAlreadyAttached = 29038,
+  errItemNotMade = 29302,     // a dialog item's window could not be made
   errNoHostApplication = 29400
 };
 

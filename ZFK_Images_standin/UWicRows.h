@@ -5,26 +5,13 @@
 // in the wrong order, which gives noise).
 #include "UPictureInfo.h"
 #include "UPixelRows.h"
+#include "UOS_Scoped.h"
 
 #include <windows.h>
 #include <wincodec.h>
 
 #include <memory>
 #include <string>
-
-// Owns one COM reference.
-template <class T> class CCom {
-public:
-  CCom() = default;
-  ~CCom() { if (mP) mP->Release(); }
-  CCom(const CCom&) = delete;
-  CCom& operator=(const CCom&) = delete;
-  T** operator&() { return &mP; }
-  T* operator->() const { return mP; }
-  T* Get() const { return mP; }
-private:
-  T* mP = nullptr;
-};
 
 // COM for the current thread during one operation; the host thread normally has it already.
 class CComScope {

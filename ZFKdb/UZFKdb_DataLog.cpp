@@ -26,7 +26,9 @@ CZFK_DebugDataArray::CZFK_DebugDataArray(const char* fPath, CB_LLArray* fTree)
 
 CZFK_DebugDataArray::~CZFK_DebugDataArray() {
   if (!mOwnsTree || !mTree) return;
-  if (mPath.GetLength()) mTree->WriteToFile(mPath.Get(), 1);
+  // A debugging log written at the end: a destructor has no one to answer, so the trace says it.
+  if (mPath.GetLength())
+    if (ZFKErr err = mTree->WriteToFile(mPath.Get(), 1)) ZFK_TraceErrCode(err, __FILE__, __LINE__);
   delete mTree;
 }
 

@@ -54,7 +54,8 @@ CB_LLArray* Handle(CRouterRequests& fRequests, CB_LLArray& fRequest, int32& fSes
       copy->SetID(100);
       copy->AppendTo(&gRecord);
     }
-    gRecord.WriteToFile(gOptions.mRecord.c_str(), 1);
+    // The record is for the tests that read it afterwards; a failed write shows there.
+    if (gRecord.WriteToFile(gOptions.mRecord.c_str(), 1)) fprintf(stderr, "request record not written\n");
   }
   CB_LLArray* reply = fRequests.Answer(fRequest, fSession);
   if (fFault == "error") {

@@ -7,6 +7,7 @@
 #include "IWIN_FileSystemItem.h"
 #include "TestAppObject.h"
 #include "TestFiles.h"
+#include "TestMemory.h"
 #include "UOS_Handle.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
@@ -124,6 +125,22 @@ TEST_F(FileTools, WholeFileWritesReplaceTheTargetOnlyWhenComplete) {
   CWString nowhere = Wide(dir.File("no\\such\\folder.txt"));
   EXPECT_NE(ZFK_WriteHandleToFileW(nowhere, bytes), 0);
   EXPECT_NE(ZFK_FileWrite(dir.File("no\\such.txt").c_str(), text, "CWIE"), 0);
+}
+
+// Whichever allocation fails, the write either puts the whole new text in place or answers an
+// error and leaves the old file as it was.
+TEST_F(FileTools, AWholeFileWriteWithoutMemoryKeepsTheOldFile) {
+  std::string target = dir.File("kept.txt");
+  CString text("the new contents of the file");
+  TestEveryAllocationFailing(
+      [&] {
+        TestWriteText(target, "old");
+        ZFKErr err = ZFK_FileWrite(target.c_str(), text, "CWIE");
+        std::vector<unsigned char> now = TestReadFile(target);
+        std::string written(now.begin(), now.end());
+        EXPECT_EQ(written, err ? "old" : "the new contents of the file") << err;
+      },
+      [](long, bool, long live) { EXPECT_EQ(live, 0); });
 }
 
 TEST_F(FileTools, CanWriteFolderTestsByWriting) {

@@ -50,7 +50,7 @@ private:
 inline Bytes StreamBytes(CB_LLArray& tree, uint32 mode = 0) {
   CStreamHandle stream(mode);
   stream.OpenWrite(nullptr);
-  tree.WriteItems(stream);
+  (void)tree.WriteItems(stream);  // a failed write shows in the bytes the caller compares
   return Bytes(stream.GetBytes(), stream.GetBytes() + stream.GetSize());
 }
 

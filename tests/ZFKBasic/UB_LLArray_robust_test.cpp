@@ -105,7 +105,7 @@ void WriteNotingLeaves(CB_LLArray& tree, CStreamHandle& stream, std::set<size_t>
     stream.WriteUInt32(kLLType_ArrayEnd);
     if (type == kLLType_ResArray) {
       CB_LLResArray* res = static_cast<CB_LLResArray*>(sub);
-      res->GetName().WriteTo(&stream);
+      ASSERT_EQ(1, res->GetName().WriteTo(&stream));
       stream.WriteInt32(res->GetResType());
     }
     stream.WriteInt32(item->GetID());
@@ -254,8 +254,10 @@ TEST(ItemTreeRobust, EveryFailingAllocationWhileReadingIsAnErrorThatChangesNothi
       EXPECT_EQ(objects, gLiveAllocations.load()) << r.name << ", allocation " << n;
       EXPECT_EQ(before, StreamBytes(tree)) << r.name << ", allocation " << n;
     });
-    EXPECT_GT(runs, 10) << r.name;
-    EXPECT_GT(errors, 5) << r.name;
+    // The walk met failures inside the reader (short texts live inside their strings and need
+    // no block, so the binary reader has only a few failure points left).
+    EXPECT_GT(runs, 3) << r.name;
+    EXPECT_GT(errors, 2) << r.name;
   }
 }
 
@@ -316,7 +318,7 @@ TEST(ItemTreeRobust, MutatedInputsAreReadWithinTheirBytes) {
     std::string text(bytes.begin(), bytes.end());
     CString in(text.c_str());
     CB_LLArray tree;
-    tree.FromXMLString(in);
+    (void)tree.FromXMLString(in);  // mutated text: only reading within its bytes counts here
   });
   EXPECT_EQ(objects, gLiveAllocations.load());
   EXPECT_GE(binaryRounds, 20);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "UOS_Handle.h"
 #include "UStreamHandle.h"
@@ -353,7 +354,8 @@ TEST(CString, FailedGrowthLeavesTheTextUnchanged) {
     s.InsertAt(1, "0123456789");
     EXPECT_EQ(-108, s.SetSize(100));
     EXPECT_EQ(-1, s.ReplaceAt(0, "a", -1, "0123456789", -1, 0));
-    EXPECT_EQ(0, s.AssignConverted("\xC4\xE4", 0, 0x808));
+    // Wide enough for a block of its own: short conversions fit inside the string.
+    EXPECT_EQ(0, s.AssignConverted("\xC4\xE4\xC4\xE4\xC4\xE4\xC4\xE4\xC4\xE4\xC4\xE4\xC4\xE4\xC4\xE4", 0, 0x808));
     EXPECT_EQ(29003, table.SetProfileString("Section", "key", "value"));
   }
   EXPECT_STREQ("abc", s.Get());
@@ -365,11 +367,31 @@ TEST(CString, FailedGrowthLeavesTheTextUnchanged) {
   EXPECT_EQ(2, wide.GetLength());
 }
 
+// Short texts live inside the string object: every copy, assignment and move across the
+// inline room must leave each string with its own text, also when a container moves them.
+TEST(CString, ShortAndLongTextsStayTheirOwnAcrossCopies) {
+  const std::string longText(200, 'L');
+  std::vector<CString> strings;
+  for (int i = 0; i < 40; ++i) strings.push_back(CString(i % 2 ? "short" : longText.c_str()));
+  CString copy(strings[1]);
+  CString assigned;
+  assigned = strings[0];
+  strings[1].Assign(longText.c_str());  // short to long: the text leaves the object
+  strings[0].Assign("now short");
+  strings[0].Append("!");
+  EXPECT_STREQ("short", copy.Get());
+  EXPECT_STREQ(longText.c_str(), assigned.Get());
+  EXPECT_STREQ(longText.c_str(), strings[1].Get());
+  EXPECT_STREQ("now short!", strings[0].Get());
+  for (size_t i = 2; i < strings.size(); ++i)
+    EXPECT_STREQ(i % 2 ? "short" : longText.c_str(), strings[i].Get()) << i;
+}
+
 TEST(CString, ConstructionWithoutMemoryFails) {
   CString* s;
   {
     TestFailingAllocations failing;
-    s = new CString("abc");
+    s = new CString("a text longer than the room inside the string");
   }
   EXPECT_EQ(1, s->mConstructFailed);
   EXPECT_EQ(29000, ZFK_GetLastError());

@@ -95,7 +95,7 @@ TEST(InstallData, FaultsOfEitherLanguageBlockAreReported) {
         if (item->GetID() != kInnwLanguageBlock || ++seen != language) continue;
         c.change(*static_cast<CB_LLArray*>(item->GetValue()->GetData())->GetCB_LLArray(kInnwProduct));
       }
-      tree.WriteToFile(DataPath(folders).c_str(), 0);
+      ASSERT_EQ(0, tree.WriteToFile(DataPath(folders).c_str(), 0));
       std::string errors;
       EXPECT_EQ(c.fails ? -1 : 0, ReadAndCheck(session.App(), &errors));
       EXPECT_NE(std::string::npos, errors.find(c.message)) << errors;
@@ -112,7 +112,7 @@ TEST(InstallData, MissingPartsOfTheFile) {
 
   CB_LLArray empty;
   empty.AddInt32(1, 1);
-  empty.WriteToFile(DataPath(folders).c_str(), 0);
+  ASSERT_EQ(0, empty.WriteToFile(DataPath(folders).c_str(), 0));
   EXPECT_EQ(-1, ReadAndCheck(session.App(), &errors));
   for (const char* message : {"No Product to install specified in [Product]", "License Eng Missing: ", "License Ger Missing: "})
     EXPECT_NE(std::string::npos, errors.find(message)) << errors;

@@ -1,5 +1,7 @@
 #include "InstallerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 #include "UITestKit.h"
@@ -126,7 +128,7 @@ TestProduct InstallerFolders::PayloadProduct() const {
 void InstallerFolders::WriteDataFile(const std::vector<TestProduct>& fProducts) {
   CB_LLArray tree;
   BuildDataFile(tree, fProducts, "\\InstData\\License_de.htm", "\\InstData\\License_en.htm");
-  tree.WriteToFile((Setup() + "\\InstData\\Installer.innw").c_str(), 0);
+  ASSERT_EQ(0, tree.WriteToFile((Setup() + "\\InstData\\Installer.innw").c_str(), 0));
 }
 
 InstallerSession::InstallerSession(const InstallerFolders& fFolders, int16 fLanguage) : mApp(nullptr) {

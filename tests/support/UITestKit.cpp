@@ -8,6 +8,7 @@
 #include "TestWindows.h"
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
+#include "UOS_Scoped.h"
 #include "UWinAppMain.h"
 
 void UIPrepareDisplay() {
@@ -276,6 +277,44 @@ UIPlan UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, in
             "window titled \"" + Narrow(title) + "\"");
 }
 
+namespace {
+
+// A copy of the screen's area as a bitmap the caller owns; null when it cannot be made.
+HBITMAP CaptureScreen(const RECT& fArea) {
+  int w = fArea.right - fArea.left, h = fArea.bottom - fArea.top;
+  CWindowDC screen(nullptr);
+  CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), w, h));
+  CMemoryDC mem(screen.Get());
+  if (!bitmap.Get() || !mem.Get()) return nullptr;
+  {
+    CSelectObject selected(mem.Get(), bitmap.Get());
+    BitBlt(mem.Get(), 0, 0, w, h, screen.Get(), fArea.left, fArea.top, SRCCOPY);
+  }
+  return bitmap.Detach();
+}
+
+bool WritePng(HBITMAP fBitmap, int fWidth, int fHeight, const std::wstring& fPath) {
+  CCom<IWICImagingFactory> factory;
+  CCom<IWICBitmap> source;
+  CCom<IWICStream> stream;
+  CCom<IWICBitmapEncoder> encoder;
+  CCom<IWICBitmapFrameEncode> frame;
+  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+         SUCCEEDED(factory->CreateBitmapFromHBITMAP(fBitmap, nullptr, WICBitmapIgnoreAlpha, &source)) &&
+         SUCCEEDED(factory->CreateStream(&stream)) &&
+         SUCCEEDED(stream->InitializeFromFilename(fPath.c_str(), GENERIC_WRITE)) &&
+         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+         SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+         SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+         SUCCEEDED(frame->SetSize(static_cast<UINT>(fWidth), static_cast<UINT>(fHeight))) &&
+         SUCCEEDED(frame->SetPixelFormat(&format)) && SUCCEEDED(frame->WriteSource(source.Get(), nullptr)) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+}
+
+}  // namespace
+
 bool UIScreenshot(const char* fName, HWND fWindow) {
   std::wstring dir = L"" ZFK_TEST_SHOT_DIR;
   CreateDirectoryW(dir.c_str(), nullptr);
@@ -292,42 +331,9 @@ bool UIScreenshot(const char* fName, HWND fWindow) {
     GetWindowRect(fWindow, &area);
   }
   int w = area.right - area.left, h = area.bottom - area.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  BitBlt(mem, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  CGdiObject<HBITMAP> bitmap(CaptureScreen(area));
   if (fWindow) SetWindowPos(fWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-
-  bool ok = false;
-  IWICImagingFactory* factory = nullptr;
-  IWICBitmap* source = nullptr;
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                 reinterpret_cast<void**>(&factory))) &&
-      SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source)) &&
-      SUCCEEDED(factory->CreateStream(&stream)) &&
-      SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-      SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-      SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-      SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
-      SUCCEEDED(frame->SetSize(static_cast<UINT>(w), static_cast<UINT>(h)))) {
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    ok = SUCCEEDED(frame->SetPixelFormat(&format)) && SUCCEEDED(frame->WriteSource(source, nullptr)) &&
-         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  }
-  if (frame) frame->Release();
-  if (encoder) encoder->Release();
-  if (stream) stream->Release();
-  if (source) source->Release();
-  if (factory) factory->Release();
-  DeleteObject(bitmap);
-  return ok;
+  return bitmap.Get() && WritePng(bitmap.Get(), w, h, path);
 }
 
 // UIAddressRecorder

@@ -32,7 +32,7 @@ void Answer(CImageEngine& engine, const std::string& file, const std::string& pr
   CB_LLArray tree;
   if (!info) {
     CString xml(engine.GetInfoText(0));
-    tree.FromXMLString(xml);
+    if (tree.FromXMLString(xml)) fprintf(stderr, "%s: the information text is no item tree\n", file.c_str());
   }
   std::string target = "bmp3:" + preview;
   const char* args[] = {"", "-resize", "150", file.c_str(), target.c_str(), nullptr};
