@@ -246,7 +246,7 @@ void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
   const ULONGLONG start = GetTickCount64();
   for (int32 calls = 0; calls < kCallsPerTick && found < kFoundPerTick; ++calls) {
-    if (GetTickCount64() - start >= kSearchTickMs) break;  // a folder's first entries can take long
+    if (GetTickCount64() - start >= kSearchTickMs) break;  // folder walks and file reads vary
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {

@@ -188,6 +188,7 @@ void CPixtrovarDlog::ClearCandidateRows() {
     mList->DeleteRow(child);
   }
   mCandidateRows.clear();
+  mFoundRows.clear();  // found by a search just stopped and not listed yet
   mCandidateRowsPresent = 0;
   mList->EnableRedraw(1);
 }

@@ -121,7 +121,7 @@ TEST_F(BigDialogTest, ClosingDuringTheFrameScanEndsTheDialogAndItsFiles) {
 }
 
 // While the disk search walks 10^5 files, Stop is handled within 100 ms and no tick of the
-// dialog runs longer than 50 ms; the candidates found so far stay. A second search is closed.
+// dialog runs longer than 50 ms; the candidates found so far are listed. A second search is closed.
 void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTick) {
   Folders(0);
   MessageClock clock;
@@ -148,8 +148,10 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
   driver.Then("stopped", [] { return DialogDriver::State() == C::kIdle; }, [&] {
     foundAtStop = DialogDriver::Dlog()->GetRowCounter();
     EXPECT_FALSE(DialogDriver::Enabled(D::kReassignPicturesBtn));
-    pressed = GetTickCount();
   });
+  // The rows of the files found come in one batch after the search.
+  driver.Then("the files found listed", [&] { return RowCount() == kPictures + foundAtStop; },
+              [&] { pressed = GetTickCount(); });
   driver.Then("a second later", [&] { return GetTickCount() - pressed >= 1200; }, [] { DialogDriver::Press(D::kSearchBtn); });
   driver.Then("searching again", [] { return InState(C::kDiskSearch); }, [] { DialogDriver::Close(); });
   ASSERT_TRUE(driver.Run(mApp, 90000)) << driver.Failure();
