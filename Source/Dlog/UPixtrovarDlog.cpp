@@ -92,7 +92,9 @@ void CPixtrovarDlog::WAPStart() {
 
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK) return;
-  switch (mControl.GetState()) {
+  int32 state = mControl.GetState();
+  if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) ListFoundCandidates();
+  switch (state) {
     case CDlogControl::kCountFolders: StepCountFolders(); break;
     case CDlogControl::kVerifyFolder: StepVerifyFolder(); break;
     case CDlogControl::kSaveSet: StepSaveSet(); break;
@@ -238,14 +240,16 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
 }
 
+// The rows of the files found are added on the first tick after the search (see
+// ListFoundCandidates); the automatic choice is checked there too.
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
+  const ULONGLONG start = GetTickCount64();
   for (int32 calls = 0; calls < kCallsPerTick && found < kFoundPerTick; ++calls) {
+    if (GetTickCount64() - start >= kSearchTickMs) break;  // folder walks and file reads vary
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {
-      MarkSelectedCandidates();
-      UpdateBoxIcons();
       mControl.SetState(CDlogControl::kFinishSearch);
       return;
     }
@@ -254,7 +258,7 @@ void CPixtrovarDlog::StepDiskSearch() {
     ZFKErr err = record->LoadHDPictureInformation(candidate);
     if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
     SetCountText(kNumFound, kMsgNumFound, ++mRowCounter);
-    if (record->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), candidate);
+    mFoundRows.emplace_back(record, candidate);
     mCandidateRowsPresent = 1;
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }
@@ -269,6 +273,8 @@ void CPixtrovarDlog::StepDiskSearch() {
 }
 
 void CPixtrovarDlog::StepFinishSearch() {
+  MarkSelectedCandidates();
+  UpdateBoxIcons();
   SelectFirstRow();
   int16 clean = ReportSearchResult(mAbort);
   mAbort = clean ? 0 : 1;

@@ -6,6 +6,7 @@
 // step of the state the step controller holds, so the dialog answers Stop at any time. The
 // dialog owns its step controller and its scanner (which owns the records); the settings are
 // the application object's. Opened modally: the object is gone when OpenDlog returns.
+#include <utility>
 #include <vector>
 
 #include "UDlogControl.h"
@@ -37,8 +38,8 @@ public:
     kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
-  // Per-tick budgets of the steps.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kFoundPerTick = 2 };
+  // Per-tick budgets of the steps; a disk-search tick also ends once it ran kSearchTickMs.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kFoundPerTick = 2, kSearchTickMs = 20 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
@@ -100,6 +101,7 @@ private:
   // The picture list.
   void AddBoxRow(CPictureArray* fRecord);
   void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
+  void ListFoundCandidates();
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
   void FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate);
   void ClearCandidateRows();
@@ -158,4 +160,6 @@ private:
   int16 mItemsOK;
   int32 mUnsearchedFolders;
   std::vector<COS_TreeListNode*> mCandidateRows;
+  // The files the running disk search found, listed once it ended or stopped.
+  std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
 };

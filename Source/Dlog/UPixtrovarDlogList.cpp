@@ -157,6 +157,18 @@ void CPixtrovarDlog::AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCan
   SetText(fParent, kColCount, count);
 }
 
+// A row added to the shown list repaints the list's visible part at once (50 to 200 ms with
+// 2,000 rows here, whatever the budget of a tick), so the disk search keeps what it found and
+// the rows come here in one batch with redrawing off, which costs one repaint.
+void CPixtrovarDlog::ListFoundCandidates() {
+  if (mFoundRows.empty()) return;
+  if (mList) mList->EnableRedraw(0);
+  for (const auto& found : mFoundRows)
+    if (found.first->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(found.first->mRow), found.second);
+  if (mList) mList->EnableRedraw(1);
+  mFoundRows.clear();
+}
+
 void CPixtrovarDlog::ClearCandidateRows() {
   if (!mList) return;
   mList->EnableRedraw(0);
@@ -176,6 +188,7 @@ void CPixtrovarDlog::ClearCandidateRows() {
     mList->DeleteRow(child);
   }
   mCandidateRows.clear();
+  mFoundRows.clear();  // found by a search just stopped and not listed yet
   mCandidateRowsPresent = 0;
   mList->EnableRedraw(1);
 }

@@ -1,7 +1,13 @@
 // The main dialog on a document of 2,000 missing pictures and a tree of 10^5 files (200 match):
 // prints the timer ticks per second the dialog gets while it searches, beside a bare window's
-// 1 ms timer, and the dialog's disk-search files per second beside the engine's own search of
-// the same tree, driven call by call without a dialog, in the same run.
+// 1 ms timer; the dialog's disk-search files per second beside the engine's own search of the
+// same tree, driven call by call without a dialog; and the dialog's longest search tick beside
+// a plain list control of 2,000 rows, whose cost of one row added while shown is what each found
+// file cost a search tick before the rows were batched, all in the same run.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchClock.h"
@@ -30,6 +36,44 @@ double BareTimerTicksPerSecond() {
   KillTimer(window, 1);
   DestroyWindow(window);
   return ticks / (BenchSeconds() - start);
+}
+
+// A report-view list of 2,000 rows as the dialog's list is made: the longest of 20 rows added
+// near its top while it is shown, and the time of 200 rows added with redrawing off together
+// with turning redrawing on again.
+void PlainListCosts(double& fShownRow, double& fBatch) {
+  InitCommonControls();
+  HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+                              0, 0, 780, 560, top, nullptr, nullptr, nullptr);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT);
+  for (int c = 0; c < 11; ++c) {
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 60;
+    column.pszText = const_cast<wchar_t*>(L"Column");
+    SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+  }
+  auto add = [list](int fIndex) {
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = fIndex;
+    item.pszText = const_cast<wchar_t*>(L"pic0000.jpg");
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  };
+  for (int i = 0; i < kPictures; ++i) add(i);
+  fShownRow = 0;
+  for (int i = 0; i < 20; ++i) {
+    double start = BenchSeconds();
+    add(1 + 2 * i);
+    fShownRow = std::max(fShownRow, (BenchSeconds() - start) * 1000.0);
+  }
+  double start = BenchSeconds();
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  for (int i = 0; i < 200; ++i) add(1 + 2 * i);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  fBatch = (BenchSeconds() - start) * 1000.0;
+  DestroyWindow(top);
 }
 
 void Prepare(ToolSession& fSession, CPixtrovarMain* fApp) {
@@ -70,6 +114,8 @@ int main() {
   RunUnixCommand("python3 '" PIX_TEST_SOURCE_DIR "/make_tree.py' '" PIX_BIG_TREE_UNIX "'");
     WaitForFile(PIX_BIG_TREE "\\complete", 120000);
   double bare = BareTimerTicksPerSecond();
+  double shownRow = 0, batch = 0;
+  PlainListCosts(shownRow, batch);
   ToolSession session;
   CPixtrovarMain* app = session.Load();
   if (!app) {
@@ -91,13 +137,24 @@ int main() {
     DialogDriver::Close();
   });
   if (!driver.Run(app, 600000)) std::printf("%s\n", driver.Failure().c_str());
+  // A tick: from the retrieval of its timer message to the next retrieval.
   long ticks = 0;
-  for (const MessageClock::Entry& e : clock.mEntries)
-    if (e.ms >= from && e.ms < to && e.message == WM_TIMER && e.wParam == CDlogControl::kStepTimer && e.window) ++ticks;
+  double longestCpu = 0, longestWall = 0;
+  for (size_t i = 0; i + 1 < clock.mEntries.size(); ++i) {
+    const MessageClock::Entry& e = clock.mEntries[i];
+    if (e.ms < from || e.ms >= to || e.message != WM_TIMER || e.wParam != CDlogControl::kStepTimer || !e.window) continue;
+    ++ticks;
+    longestCpu = std::max(longestCpu, clock.mEntries[i + 1].cpuMs - e.cpuMs);
+    longestWall = std::max(longestWall, clock.mEntries[i + 1].ms - e.ms);
+  }
   double seconds = (to - from) / 1000.0;
   double engine = EngineFilesPerSecond(app);
   std::printf("timer ticks/s: dialog while searching %8.1f   bare 1 ms window timer %8.1f\n", ticks / seconds, bare);
   std::printf("disk search files/s: dialog %10.0f   engine alone %10.0f   ratio %.2f\n", kFiles / seconds, engine,
               (kFiles / seconds) / engine);
+  std::printf("longest search tick: %.0f ms processor time (counted in 10 ms steps), %.1f ms wall   "
+              "plain list of 2,000 rows: one row added while shown %.1f ms (before: each found file), "
+              "200 rows added unshown and shown again %.1f ms (now: once after the search)\n",
+              longestCpu, longestWall, shownRow, batch);
   return 0;
 }

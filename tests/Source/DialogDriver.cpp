@@ -9,7 +9,7 @@ namespace {
 
 DialogDriver* gDriver = nullptr;
 MessageClock* gClock = nullptr;
-enum { kMessageBox = 30006, kMessageText = 4, kMessageRightButton = 7 };
+enum { kMessageBox = 30006, kMessageText = 4, kMessageMiddleButton = 6, kMessageRightButton = 7 };
 
 void PostClick(HWND fDialog, int32 fItemID) {
   PostMessageW(fDialog, WM_COMMAND, MAKEWPARAM(fItemID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fDialog, fItemID)));
@@ -49,7 +49,9 @@ bool DialogDriver::AnswerBox() {
   if (box == mAnswered) return true;
   mAnswered = box;
   mMessages.push_back(UIText(box, kMessageText));
-  PostClick(box, kMessageRightButton);
+  // A plain message has no middle button: it is acknowledged either way.
+  HWND no = GetDlgItem(box, kMessageMiddleButton);
+  PostClick(box, mSayNo && no && IsWindowVisible(no) ? kMessageMiddleButton : kMessageRightButton);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Drives the tool's main dialog from a thread timer while its modal loop runs: each step waits
-// for its condition, then acts. Message boxes are answered with their right button (OK, Yes)
-// and their texts kept. A step that does not come in time fails by name and closes the dialog.
+// for its condition, then acts. Message boxes are answered with their right button (OK, Yes),
+// questions with No instead when mSayNo is set, and their texts kept. A step that does not come in time fails by name and closes the dialog.
 #include <windows.h>
 
 #include <functional>
@@ -23,6 +23,7 @@ public:
   bool Run(CPixtrovarMain* fApp, unsigned fTimeoutMs = 60000);
   const std::string& Failure() const { return mFailure; }
   std::vector<std::string> mMessages;
+  bool mSayNo = false;
 
   // The open main dialog and its window; null when none is open.
   static CPixtrovarDlog* Dlog();

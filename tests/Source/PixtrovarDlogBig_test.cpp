@@ -121,7 +121,7 @@ TEST_F(BigDialogTest, ClosingDuringTheFrameScanEndsTheDialogAndItsFiles) {
 }
 
 // While the disk search walks 10^5 files, Stop is handled within 100 ms and no tick of the
-// dialog runs longer than 50 ms; the candidates found so far stay. A second search is closed.
+// dialog runs longer than 50 ms; the candidates found so far are listed. A second search is closed.
 void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTick) {
   Folders(0);
   MessageClock clock;
@@ -133,42 +133,55 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
     pressed = GetTickCount();
     DialogDriver::Press(D::kSearchBtn);
   });
-  driver.Then("searching", [] { return InState(C::kDiskSearch); }, [&] { searchFrom = clock.Now(); });
-  driver.Then("a while into the search", [&] { return GetTickCount() - pressed >= 1500; }, [&] {
+  // The search takes at least 4 s: 333 ticks of 300 files and 100 of 2 found ones, at about 100
+  // ticks a second. Its second second is measured, after the screenshot.
+  driver.Then("a second into the search", [&] { return GetTickCount() - pressed >= 1000; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
+    searchFrom = clock.Now();
+  });
+  driver.Then("a second measured", [&] { return clock.Now() - searchFrom >= 1000; }, [&] {
+    ASSERT_TRUE(InState(C::kDiskSearch));
     stopPosted = clock.Now();
     DialogDriver::Press(D::kSearchBtn);
   });
   driver.Then("stopped", [] { return DialogDriver::State() == C::kIdle; }, [&] {
     foundAtStop = DialogDriver::Dlog()->GetRowCounter();
     EXPECT_FALSE(DialogDriver::Enabled(D::kReassignPicturesBtn));
-    pressed = GetTickCount();
   });
+  // The rows of the files found come in one batch after the search.
+  driver.Then("the files found listed", [&] { return RowCount() == kPictures + foundAtStop; },
+              [&] { pressed = GetTickCount(); });
   driver.Then("a second later", [&] { return GetTickCount() - pressed >= 1200; }, [] { DialogDriver::Press(D::kSearchBtn); });
   driver.Then("searching again", [] { return InState(C::kDiskSearch); }, [] { DialogDriver::Close(); });
   ASSERT_TRUE(driver.Run(mApp, 90000)) << driver.Failure();
   EXPECT_GT(foundAtStop, 0);
   EXPECT_FALSE(FolderExists(Temp("TmpFiles")));
 
-  // A tick is the time from the retrieval of its timer message to the next retrieval. On a
-  // loaded machine that wall time also holds the waits for a processor, so the bound is checked
-  // on the thread's own processor time; the wall time is printed beside it.
+  // A tick is the time from the retrieval of its timer message to the next retrieval; only ticks
+  // that ended before the test posted Stop count. On a loaded machine that wall time also holds
+  // the waits for a processor, so the bound is checked on the thread's own processor time (this
+  // system counts it in steps of 10 ms); the wall time and the ticks over 50 ms are printed.
   HWND dialog = nullptr;
   double stopHandled = -1, longestTick = 0, longestWall = 0;
+  int32 ticks = 0, wallOver = 0;
   for (size_t i = 0; i + 1 < clock.mEntries.size(); ++i) {
     const MessageClock::Entry& e = clock.mEntries[i];
+    const MessageClock::Entry& next = clock.mEntries[i + 1];
     if (e.message == WM_TIMER && e.wParam == CDlogControl::kStepTimer && e.window) dialog = e.window;
-    bool inSearch = e.ms >= searchFrom && e.ms < stopPosted;
+    bool inSearch = e.ms >= searchFrom && next.ms < stopPosted;
     if (inSearch && e.message == WM_TIMER && e.window == dialog && dialog) {
-      longestTick = std::max(longestTick, clock.mEntries[i + 1].cpuMs - e.cpuMs);
-      longestWall = std::max(longestWall, clock.mEntries[i + 1].ms - e.ms);
+      ++ticks;
+      wallOver += next.ms - e.ms > 50.0;
+      longestTick = std::max(longestTick, next.cpuMs - e.cpuMs);
+      longestWall = std::max(longestWall, next.ms - e.ms);
     }
     if (stopHandled < 0 && e.ms >= stopPosted && e.message == WM_COMMAND && LOWORD(e.wParam) == D::kSearchBtn)
       stopHandled = clock.mEntries[i + 1].ms - stopPosted;
   }
-  std::printf("stop handled after %.1f ms; longest search tick %.1f ms of processor time, %.1f ms wall time\n",
-              stopHandled, longestTick, longestWall);
+  std::printf("stop handled after %.1f ms; of %d search ticks the longest took %.1f ms of processor time; "
+              "longest wall time %.1f ms, %d ticks over 50 ms\n", stopHandled, static_cast<int>(ticks), longestTick,
+              longestWall, static_cast<int>(wallOver));
   fStopHandled = stopHandled;
   fLongestTick = longestTick;
 }
@@ -180,11 +193,7 @@ TEST_F(BigDialogTest, TheDiskSearchAnswersStopAtOnceAndCanBeClosed) {
   EXPECT_LT(stopHandled, 100.0);
 }
 
-// Kept out of the default run until it holds on a loaded machine: the longest search tick came
-// down from about 110 ms to 40 ms of processor time once the list stopped being enabled again
-// (and so repainted) after every tick; no single engine call of the same search takes 20 ms.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(BigDialogTest, DISABLED_NoDiskSearchTickRunsLongerThan50ms) {
+TEST_F(BigDialogTest, NoDiskSearchTickRunsLongerThan50ms) {
   double stopHandled = -1, longestTick = 0;
   SearchStopAndClose(stopHandled, longestTick);
   EXPECT_LT(longestTick, 50.0);

@@ -12,11 +12,13 @@
 #include "DialogDriver.h"
 #include "PixtrovarStage.h"
 #include "TestPictures.h"
+#include "UCfgTabs.h"
 #include "UITestKit.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
 #include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
+#include "UPrefWap.h"
 #include "UnixSide.h"
 
 namespace {
@@ -310,4 +312,70 @@ TEST_F(MainDialogTest, StoppingTheAssignmentLeavesTheRestOfTheFrames) {
   for (int32 uid = 1000; uid < 1300; ++uid) relinked += Link(uid) != File("Old\\photo.tif");
   EXPECT_GT(relinked, 0);
   EXPECT_LT(relinked, 300);
+}
+
+// The settings dialog opened from the main dialog's button after a search, one change made on a
+// page and closed; a frame added to the document meanwhile shows whether the frames were scanned
+// again. Nothing saved or nothing stale: rows and candidates stay. Frames stale: the new frame
+// is listed. Search results stale: the candidates go, the frames stay and Start searches again.
+TEST_F(MainDialogTest, WhatTheSettingsDialogSavedDecidesWhatTheMainDialogRedoes) {
+  struct Case {
+    const char* mName;
+    int32 mPageButton, mPage, mItem;  // the page button and the box clicked on that page; 0: none
+    int16 CPrefSettings::*mValue;     // the value of that box
+    bool mSayNo;
+    int32 mPhase;                     // where the main dialog settles
+    size_t mRows, mPhotoCandidates;
+    bool mAsked;
+  };
+  const Case cases[] = {
+      {"nothing changed", 0, 0, 0, nullptr, false, C::kSearchDone, 3, 2, false},
+      {"master pages, answered No", CPrefWap::kDocCfgViewBtn, CPixtrovarMain::kDocCfgPage,
+       CDocCfgTab::kUseMasterPages, &CPrefSettings::mUseMasterPages, true, C::kSearchDone, 3, 2, true},
+      {"master pages: frames stale", CPrefWap::kDocCfgViewBtn, CPixtrovarMain::kDocCfgPage,
+       CDocCfgTab::kUseMasterPages, &CPrefSettings::mUseMasterPages, false, C::kBoxScanDone, 4, 0, true},
+      {"newest file: search results stale", CPrefWap::kAutomatisationCfgViewBtn, CPixtrovarMain::kAutomationCfgPage,
+       CAutomatisationCfgTab::kUseLastModified_Chk, &CPrefSettings::mUseLastModified, false, C::kBoxScanDone, 3, 0, true},
+      {"ask before assigning: nothing stale", CPrefWap::kMiscCfgViewBtn, CPixtrovarMain::kMiscCfgPage,
+       CMiscCfgTab::kAskAssign, &CPrefSettings::mAskAssign, false, C::kSearchDone, 3, 2, true},
+  };
+  Set().mShowPictureInformation = 1;
+  Set().mShowPicturePreview = 0;
+  Save();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    Host().mDocuments[0].mFrames.resize(4);
+    const int16 before = c.mValue ? Set().*c.mValue : 0;
+    DialogDriver driver;
+    driver.mSayNo = c.mSayNo;
+    auto settings = [] { return UIDialogWindow(CPixtrovarMain::kPrefDlog); };
+    auto page = [&c] { return UIDialogWindow(c.mPage); };
+    driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+    driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+      ASSERT_EQ(Rows(RowNamed(L"photo.tif")).size(), 2u);
+      Frame(Host().mDocuments[0], 105, L"Old\added.jpg");
+      DialogDriver::Press(D::kEditCfgBtn);
+    });
+    driver.Then("the settings dialog", [&] { return settings() && IsWindowVisible(settings()); }, [&] {
+      if (c.mPageButton) UIClick(settings(), c.mPageButton);
+    });
+    driver.Then("its page", [&] { return !c.mPage || (page() && IsWindowVisible(page())); }, [&] {
+      if (c.mItem) UIClick(page(), c.mItem);
+      PostMessageW(settings(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the save question comes outside this step
+    });
+    driver.Then("the settings dialog closed", [&] { return settings() == nullptr; });
+    driver.Then("settled", [&] { return Idle(c.mPhase); }, [&] {
+      EXPECT_EQ(Rows().size(), c.mRows);
+      EXPECT_EQ(Rows(RowNamed(L"photo.tif")).size(), c.mPhotoCandidates);
+      EXPECT_TRUE(DialogDriver::Enabled(D::kSearchBtn));
+      DialogDriver::Close();
+    });
+    ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+    size_t questions = 0;
+    for (const std::string& m : driver.mMessages) questions += m == "Do you want to save the actual set?";
+    EXPECT_EQ(questions > 0, c.mAsked);
+    if (c.mValue) {
+      EXPECT_EQ(Set().*c.mValue != before, !c.mSayNo);
+    }
+  }
 }
