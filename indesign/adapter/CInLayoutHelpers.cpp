@@ -86,9 +86,6 @@ int16 CInLayoutHelpers::SetMasterPageMode(int32 fOn) {
 
 int16 CInLayoutHelpers::IsShowingMasterSpread() { return gMasterPageMode; }
 
-// The program has no selection the module could read back; an existing item counts as selected.
-int16 CInLayoutHelpers::SelectItem(int32 fUID) { return GetItemKind(fUID) ? 0 : -1; }
-
 int16 CInLayoutHelpers::CanPlaceFile(IUNI_WStringInterface* fPath) {
   const uchar16* units = fPath ? fPath->Get() : nullptr;
   PictureData data;

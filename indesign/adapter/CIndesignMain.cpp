@@ -1,5 +1,6 @@
 #include "CIndesignMain.h"
 
+#include "CInColor.h"
 #include "CInDocument.h"
 #include "CInFixedValue.h"
 #include "CInLayer.h"
@@ -170,6 +171,8 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());
+    case kHostObjPushTxtSelection: return static_cast<IOS_PushTxtSelection*>(new CInPushTxtSelection());
+    case kHostObjColor: return static_cast<IOS_Color*>(new CInColor());
   }
   // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;
