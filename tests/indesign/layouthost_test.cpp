@@ -338,6 +338,9 @@ TEST(LayoutHost, SelectsInTheLayoutWindow) {
                         "selection text 52 items 50", "deselect", "selection items"});
   EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_selection.png"));
   ExpectCleanEnd(stage, 0);
+  // The module selects the first frame of page 1 through the plug-in, and the window shows its page.
+  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\nmenu \"Plug-ins:Show\"\nshow-selection\nquit\n"), 0);
+  ExpectInOrder(stage, {"module DoMenuCommand 684301", "select 32 show 31", "selection-changed", "selection items 32 shown 31"});
   struct {
     const char* mStep;
     const char* mError;
