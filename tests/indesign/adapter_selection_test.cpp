@@ -179,6 +179,15 @@ TEST_F(AdapterSelection, GoToFrameSelectsTheFrameInItsWindow) {
   EXPECT_EQ(layout->CollectSelection(), 64);
   EXPECT_EQ(layout->SelectItem(47), 0) << "a frame inside a group";
   EXPECT_EQ(Selected(pick), std::vector<UID>{47});
+  UIDList shown(other);
+  shown.mUIDs = {40};
+  ASSERT_TRUE(SelectionUtils::SelectItems(shown, kSelectReplaceAndShow));
+  EXPECT_EQ(DocumentUtils::Front(), other) << "showing an item brings its document to the front";
+  ASSERT_TRUE(SelectionUtils::SelectItems(UIDList(pick), kSelectReplaceAndShow));
+  EXPECT_EQ(DocumentUtils::Front(), other) << "nothing to show";
+  EXPECT_TRUE(Selected(pick).empty());
+  DocumentUtils::SetFront(pick);
+  ASSERT_TRUE(Select(pick, {47}));
   for (int32 refused : {48, 31, 9999, 0}) {
     EXPECT_EQ(layout->SelectItem(refused), -1) << refused;
     EXPECT_EQ(Selected(pick), std::vector<UID>{47}) << refused << ": the selection stays";

@@ -363,8 +363,14 @@ void Frame::ClickAt(HWND fWindow, POINT fAt) {
   SelectionUtils::DeselectAll(d->mDataBase);
 }
 
+// The runtime's front document may have changed with the selection (a frame shown on the
+// module's behalf): its window comes forward before it redraws.
 void Frame::SelectionChanged() {
-  if (OpenDocument* d = Front()) InvalidateRect(d->mWindow, nullptr, TRUE);
+  for (auto& d : mDocuments)
+    if (d->mDataBase == DocumentUtils::Front()) {
+      if (d.get() != Front()) SendMessageW(mClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d->mWindow), 0);
+      InvalidateRect(d->mWindow, nullptr, TRUE);
+    }
 }
 
 LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {

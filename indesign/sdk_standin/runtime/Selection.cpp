@@ -183,6 +183,7 @@ bool SelectionUtils::SelectItems(const UIDList& fItems, int32_t fMode) {
   std::string what = "select";
   for (UID uid : fItems.mUIDs) what += " " + std::to_string(uid);
   if (fMode == kSelectReplaceAndShow && !fItems.mUIDs.empty()) {
+    DocumentUtils::SetFront(fItems.mDataBase);
     state->mShownPage = LayoutUtils::GetPageOfItem(fItems.mDataBase, fItems.mUIDs[0]);
     what += " show " + std::to_string(state->mShownPage);
   }

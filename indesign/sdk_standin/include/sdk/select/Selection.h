@@ -45,7 +45,7 @@ public:
 // Selection modes of SelectItems.
 enum : int32_t {
   kSelectReplace = 0,          // the items become the selection
-  kSelectReplaceAndShow = 2    // the same, and the window shows the first item's page
+  kSelectReplaceAndShow = 2    // the same, and the document's window comes to the front showing the first item's page
 };
 
 class LAYOUTRT_API SelectionUtils {
