@@ -325,16 +325,21 @@ TEST(LayoutHost, SelectsInTheLayoutWindow) {
     };
     for (int i = 0; i < 800 && !selected(); ++i) Sleep(25);
     UIScreenshot("layouthost_selection");
+    // A click inside frame 43 (on the second spread), as the user makes it, before the script goes on.
+    HWND frame = FindWindowW(L"LayoutHostFrame", nullptr);
+    HWND client = FindWindowExW(frame, nullptr, L"MDIClient", nullptr);
+    HWND doc = FindWindowExW(client, nullptr, L"LayoutHostDocument", nullptr);
+    PostMessageW(doc, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 100));
     TestWriteText(s->mDone, "done");
     CoUninitialize();
     return 0;
   }, &shot, 0, nullptr);
   ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\nselect-items 32 46\nshow-selection\npump\nwait-file shot.done\n"
-                      "select-text 52 0 7\nshow-selection\nselect-items\nshow-selection\nquit\n"),
+                      "show-selection\nselect-text 52 0 7\nshow-selection\nselect-items\nshow-selection\nquit\n"),
             0);
   WaitForSingleObject(thread, 30000);
   CloseHandle(thread);
-  ExpectInOrder(stage, {"select 32 46", "selection-changed", "selection items 32 46", "select text 52 0 7",
+  ExpectInOrder(stage, {"select 32 46", "selection-changed", "selection items 32 46", "select 43", "selection items 43", "select text 52 0 7",
                         "selection text 52 items 50", "deselect", "selection items"});
   EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_selection.png"));
   ExpectCleanEnd(stage, 0);
