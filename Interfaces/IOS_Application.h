@@ -322,7 +322,20 @@ class IOS_TextBox;
 class IOS_HiddenLink;
 class IOS_Library;
 class IOS_SpreadAndPages;
-class IOS_PushTxtSelection;
 class IOS_Table;
 class IOS_Styles;
-class IOS_Color;
+
+// Kind 22: pushes a text selection to the host; a layout host has nothing to do for it.
+class IOS_PushTxtSelection {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 PushTextSelection(int32 fArgument) = 0;                                      // 2
+};
+
+// Kind 33: the colour swatches of the host's active workspace, by name.
+class IOS_Color {
+public:
+  virtual void Release() = 0;                                                                // 1
+  // Appends the row "None", then one row per listed swatch; the list is not emptied first.
+  virtual int16 GetSwatchNames(CString* fList) = 0;                                          // 2
+};

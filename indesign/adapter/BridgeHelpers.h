@@ -63,6 +63,18 @@ void SwapKeyBytes(uint32_t& fKey);
 int32 BytesToHex(const uint8_t* fBytes, int32 fCount, char* fOut);
 void HexToBytes(const char* fHex, uint8_t* fOut, int32 fCount);
 
+// Selection and the active workspace.
+// Replaces the active selection with the items: selection mode 0 for flag 1, mode 2 (the
+// window also shows the first item) for flag 0. 0, or -1 without a database or when the
+// program refuses the list (something in it is not a page item).
+int16 SelectItems(const UIDList& fItems, int16 fFlag);
+int16 SelectItem(UID fUID);  // the front document's item, flag 1
+void DeselectAll();
+// The entries of a module pointer list (UIDs) as a list of the front document's items.
+void ListObjectToUIDList(IUNI_PointerList* fList, UIDList& fOut);
+// That interface of the active workspace (a reference added), or null.
+IPMUnknown* QueryActiveWorkspace(PMIID fIID);
+
 // A multi-step change as one undo step: End sets the global error code to the stored code, so
 // a failed change is rolled back whole.
 class CommandSequenceGuard {

@@ -81,9 +81,6 @@ int16 CInLayoutHelpers::SetMasterPageMode(int32 fOn) {
 
 int16 CInLayoutHelpers::IsShowingMasterSpread() { return gMasterPageMode; }
 
-// The program has no selection the module could read back; an existing item counts as selected.
-int16 CInLayoutHelpers::SelectItem(int32 fUID) { return GetItemKind(fUID) ? 0 : -1; }
-
 int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
   if (!fTree) return 29002;
   CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);

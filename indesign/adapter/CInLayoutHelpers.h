@@ -1,17 +1,14 @@
 #pragma once
 // CInLayoutHelpers (host object kind 4): the front document's pages, master pages and page
 // numbers of items, the master-page mode of the page-item iteration, the open-document count,
-// items, frames and placing, and picture information of frames and of files. Selection and
-// tables are not offered by this program (29015). Owned by its caller.
+// items, frames and placing, picture information of frames and of files, and the selection
+// (each its own block). Tables are not offered by this program (29015). Owned by its caller.
 #include "BridgeHelpers.h"
 #include "IOS_Application.h"
 
 class CInLayoutHelpers : public IOS_LayoutHelpers {
 public:
   void Release() override { delete this; }
-  int32 CollectSelection() override { return 0; }
-  int16 GetSelectionKind() override { return 0; }
-  int32 GetSelectedTableCell(int32*, int32*) override { return -1; }
   int32 GetPageCount() override;
   int32 GetCurrentPage() override { return FrontDocumentDataBase() ? 1 : 0; }
   int32 GetPageOfItem(int32 fUID) override;
@@ -21,22 +18,13 @@ public:
   int16 GetShowMarkers() override;
   int16 Redraw() override { return 0; }
   int32 GetOpenDocumentCount() override;
-  int32 ResetSelectionIteration() override { return 0; }
-  int32 GetNextSelectedItem() override { return 0; }
-  int16 IsMultipleSelection() override { return 0; }
   int16 SetMasterPageMode(int32 fOn) override;
-  int16 SelectItem(int32 fUID) override;
   int16 Reserved25(int32) override { return -1; }
   int32 GetMasterPageCount() override;
   int32 GetLibraryCount() override { return 0; }
-  int16 SelectItems(IUNI_PointerList*) override { return kNotOffered; }
-  int16 GetSelectionBounds(IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*) override { return kNotOffered; }
   int16 OverrideMasterItemsOnPage(int32) override { return kNotOffered; }
   int16 IsShowingMasterSpread() override;
-  int16 GetSelectedCellKind(int32*) override { return kNotOffered; }
   int16 SetSection(int32, int32, int32, const char*, const char*) override { return kNotOffered; }
-  int16 RunSelectionSuiteAction() override { return -1; }
-  int16 RunSelectionSuiteViewAction() override { return -1; }
   int16 Reserved42(int32, int32) override { return 0; }
   int16 Reserved44(int32) override { return -1; }
   int16 Reserved45(int32, int32, int32) override { return -1; }
@@ -67,6 +55,30 @@ public:
   int16 CanPlaceFile(IUNI_WStringInterface* fPath) override;
   int16 GetDropTarget(void* fDropRecord) override;
   // ---- end of items, frames and placing ----
+
+  // ---- the selection (CInLayoutHelpersSelection.cpp) ----
+  // What the user selected in the front layout window, read through the plug-in's selection
+  // suite and collected afresh by every query that depends on it. The program's selections hand
+  // back no table target, so the table answers are those of "no table selected".
+  int32 CollectSelection() override;
+  int16 GetSelectionKind() override;
+  int32 GetSelectedTableCell(int32* fRow, int32* fColumn) override;
+  int32 ResetSelectionIteration() override;
+  int32 GetNextSelectedItem() override;
+  int16 IsMultipleSelection() override;
+  int16 SelectItem(int32 fUID) override;
+  int16 SelectItems(IUNI_PointerList* fItems) override;
+  int16 GetSelectionBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fHeight, IOS_FixedValue* fWidth) override;
+  int16 GetSelectedCellKind(int32* fKind) override;
+  int16 RunSelectionSuiteAction() override;
+  int16 RunSelectionSuiteViewAction() override;
+
+private:
+  int16 mSelectionKind = 0;
+  int32 mCellRow = -1, mCellColumn = -1;  // the suite's range (a text selection's start and end)
+  int32 mIterationIndex = 0;
+  UIDList mSelectedItems;
+  // ---- end of the selection ----
 
 private:
   static constexpr int16 kNotOffered = 29015;

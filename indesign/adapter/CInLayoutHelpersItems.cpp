@@ -16,9 +16,8 @@ namespace {
 const double kLeftTolerance = 1e-8;
 
 UIDList FrontList(IUNI_PointerList* fItems) {
-  UIDList out(FrontDocumentDataBase());
-  fItems->ResetCursor();
-  while (fItems->Next()) out.mUIDs.push_back(static_cast<UID>(reinterpret_cast<intptr_t>(fItems->GetAt(-1))));
+  UIDList out;
+  ListObjectToUIDList(fItems, out);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "CIndesignMain.h"
 
 #include "CInBox.h"
+#include "CInColor.h"
 #include "CInDocument.h"
 #include "CInFixedValue.h"
 #include "CInLayer.h"
@@ -172,6 +173,8 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());
     case kHostObjBox: return static_cast<IOS_Box*>(new CInBox());
+    case kHostObjPushTxtSelection: return static_cast<IOS_PushTxtSelection*>(new CInPushTxtSelection());
+    case kHostObjColor: return static_cast<IOS_Color*>(new CInColor());
   }
   // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;

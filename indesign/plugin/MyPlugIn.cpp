@@ -6,6 +6,7 @@
 
 #include "../adapter/CIndesignMain.h"
 #include "Actions.h"
+#include "InSuite.h"
 #include "PanelViews.h"
 #include "Startup.h"
 #include "WorkspaceLists.h"
@@ -24,6 +25,9 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<QuorvellPalMgrService>(0xA7113),
     MakePersistentImpl<CPanelInfo>(0xA7114),
     MakePersistentImpl<QuorvellControlView>(0xA7115),
+    MakeImpl<InSuiteASB>(0xA7116),
+    MakeImpl<InSuiteLayoutCSB>(0xA7117),
+    MakeImpl<InSuiteTextCSB>(0xA712E),
     MakeImpl<QuorvellActionFilter>(0xA7130),
     MakePersistentImpl<QuorvellActionSaveList>(0xA7131),
     MakePersistentImpl<QuorvellPanelUIDList>(0xA7132),

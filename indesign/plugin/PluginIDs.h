@@ -12,6 +12,7 @@ namespace pixiid {
 constexpr PMIID kActionSaveList(0xA710E);
 constexpr PMIID kPanelUIDList(0xA710F);
 constexpr PMIID kPanelInfo(0xA7106);
+constexpr PMIID kInSuite(0xA7107);
 constexpr PMIID kPluginCommunicate(0xA7110);
 constexpr PMIID kIdleTask(0xA7111);
 constexpr PMIID kSiblingCommunicate1(0xA7210);

@@ -306,3 +306,54 @@ TEST(LayoutHost, APanelKeepsItsDialogsLimitsAndPassesOnSelectionChanges) {
                         "panel-size \"Test Panel\" 400 200", "selection-changed", "module PanelChanged 2"});
   ExpectCleanEnd(stage, 0);
 }
+
+// The front window's selection as scripts make it, journaled and drawn; for a person to look at,
+// the window with two frames selected.
+TEST(LayoutHost, SelectsInTheLayoutWindow) {
+  StageCopy stage;
+  stage.UseTestModule();
+  stage.CopySamples();
+  struct Shot {
+    std::string mJournal, mDone;
+  } shot{stage.Root() + "\\journal.txt", stage.Root() + "\\shot.done"};
+  HANDLE thread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+    Shot* s = static_cast<Shot*>(p);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    auto selected = [s] {
+      std::vector<unsigned char> bytes = TestReadFile(s->mJournal);
+      return std::string(bytes.begin(), bytes.end()).find("selection items 32 46") != std::string::npos;
+    };
+    for (int i = 0; i < 800 && !selected(); ++i) Sleep(25);
+    UIScreenshot("layouthost_selection");
+    // A click inside frame 43 (on the second spread), as the user makes it, before the script goes on.
+    HWND frame = FindWindowW(L"LayoutHostFrame", nullptr);
+    HWND client = FindWindowExW(frame, nullptr, L"MDIClient", nullptr);
+    HWND doc = FindWindowExW(client, nullptr, L"LayoutHostDocument", nullptr);
+    PostMessageW(doc, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 100));
+    TestWriteText(s->mDone, "done");
+    CoUninitialize();
+    return 0;
+  }, &shot, 0, nullptr);
+  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\nselect-items 32 46\nshow-selection\npump\nwait-file shot.done\n"
+                      "show-selection\nselect-text 52 0 7\nshow-selection\nselect-items\nshow-selection\nquit\n"),
+            0);
+  WaitForSingleObject(thread, 30000);
+  CloseHandle(thread);
+  ExpectInOrder(stage, {"select 32 46", "selection-changed", "selection items 32 46", "select 43", "selection items 43", "select text 52 0 7",
+                        "selection text 52 items 50", "deselect", "selection items"});
+  EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\layouthost_selection.png"));
+  ExpectCleanEnd(stage, 0);
+  // The module selects the first frame of page 1 through the plug-in, and the window shows its page.
+  ASSERT_EQ(stage.Run("open samples\\harbour\\harbour.lhd\nmenu \"Plug-ins:Show\"\nshow-selection\nquit\n"), 0);
+  ExpectInOrder(stage, {"module DoMenuCommand 684301", "select 32 show 31", "selection-changed", "selection items 32 shown 31"});
+  struct {
+    const char* mStep;
+    const char* mError;
+  } refused[] = {{"select-items 33", "select-items: not page items of the document"},
+                 {"select-text 52 0 99", "select-text: no such text range"},
+                 {"select-text 99 0 1", "select-text: no such text range"}};
+  for (const auto& r : refused) {
+    EXPECT_EQ(stage.Run(std::string("open samples\\harbour\\harbour.lhd\n") + r.mStep + "\nquit\n"), 2) << r.mStep;
+    EXPECT_GE(stage.Find(std::string("script-error line 2: ") + r.mError), 0) << r.mStep;
+  }
+}

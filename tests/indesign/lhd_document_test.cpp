@@ -70,6 +70,8 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
       {"<sections>", "<sections><page uid=\"99\"/>", "line 12: <page> cannot stand in <sections>"},
       {"<layer uid=\"10\" name=\"Pictures\" visible=\"1\" locked=\"1\"/>", "<layer uid=\"10\" name=\"Pictures\">stray</layer>",
        "line 5: <layer> holds no text"},
+      {"kind=\"tint\"", "kind=\"spot\"", "line 45: bad value of kind"},
+      {"<swatch uid=\"55\"", "<swatch uid=\"56\"", "line 44: uid 56 is not unique"},
       {"format=\"1\"", "format=\"2\"", "line 2: format 2 is not known"},
       {"next-uid=\"60\"", "next-uid=\"52\"", "line 2: next-uid is not above every uid"},
   };

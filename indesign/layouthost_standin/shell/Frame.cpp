@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Shortcuts.h"
+#include "sdk/select/Selection.h"
 
 Frame gFrame;
 
@@ -274,39 +275,102 @@ void Frame::CloseAll() {
   }
 }
 
+namespace {
+const double kScale = 0.25;
+const LONG kMargin = 20, kSpreadGap = 30;
+
+// Where each spread starts in the window.
+std::vector<LONG> SpreadLefts(const LhdDocument& fDoc) {
+  std::vector<LONG> left;
+  LONG x = kMargin;
+  for (int s = 0; s < fDoc.SpreadCount(); ++s) {
+    left.push_back(x);
+    x += static_cast<LONG>(fDoc.PageWidth() * kScale) * fDoc.PageCount(s) + kSpreadGap;
+  }
+  return left;
+}
+
+// A selected frame: an outline just outside it and a handle on each corner.
+void DrawSelection(HDC fDC, const RECT& fFrame) {
+  HBRUSH selection = CreateSolidBrush(RGB(0, 120, 215));
+  for (LONG grow = 2; grow <= 3; ++grow) {
+    RECT outline = {fFrame.left - grow, fFrame.top - grow, fFrame.right + grow, fFrame.bottom + grow};
+    FrameRect(fDC, &outline, selection);
+  }
+  for (LONG x : {fFrame.left, fFrame.right})
+    for (LONG y : {fFrame.top, fFrame.bottom}) {
+      RECT handle = {x - 4, y - 4, x + 4, y + 4};
+      FillRect(fDC, &handle, selection);
+    }
+  DeleteObject(selection);
+}
+}  // namespace
+
+std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc) {
+  std::vector<LONG> left = SpreadLefts(fDoc);
+  std::vector<std::pair<UID, RECT>> out;
+  for (int i = 0; i < fDoc.FrameCount(); ++i) {
+    LhdDocument::Frame f = fDoc.FrameAt(i);
+    LONG x0 = left[static_cast<size_t>(f.mSpread)];
+    out.push_back({f.mUID, {x0 + static_cast<LONG>(f.mLeft * kScale), kMargin + static_cast<LONG>(f.mTop * kScale),
+                            x0 + static_cast<LONG>(f.mRight * kScale), kMargin + static_cast<LONG>(f.mBottom * kScale)}});
+  }
+  return out;
+}
+
 // The spreads side by side, each page a white sheet with its frames; a frame whose file is
-// missing is drawn red.
+// missing is drawn red, a selected frame with a thick border.
 void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
   if (!d) return;
   const LhdDocument& doc = d->File();
-  double scale = 0.25, w = doc.PageWidth() * scale, h = doc.PageHeight() * scale;
+  LONG w = static_cast<LONG>(doc.PageWidth() * kScale), h = static_cast<LONG>(doc.PageHeight() * kScale);
   HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  std::vector<LONG> left;  // where each spread starts
-  LONG x = 20;
-  for (int s = 0; s < doc.SpreadCount(); ++s) {
-    left.push_back(x);
+  std::vector<LONG> left = SpreadLefts(doc);
+  for (int s = 0; s < doc.SpreadCount(); ++s)
     for (int p = 0; p < doc.PageCount(s); ++p) {
-      RECT page = {x, 20, x + static_cast<LONG>(w), 20 + static_cast<LONG>(h)};
+      RECT page = {left[static_cast<size_t>(s)] + p * w, kMargin, left[static_cast<size_t>(s)] + (p + 1) * w, kMargin + h};
       FillRect(fDC, &page, white);
       FrameRect(fDC, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      x += static_cast<LONG>(w);
     }
-    x += 30;
-  }
   SetBkMode(fDC, TRANSPARENT);
+  K2Vector<UID> selected = SelectionUtils::SelectedItems(d->mDataBase).mUIDs;
+  std::vector<std::pair<UID, RECT>> rects = FrameRects(doc);
   for (int i = 0; i < doc.FrameCount(); ++i) {
     LhdDocument::Frame f = doc.FrameAt(i);
-    LONG x0 = left[static_cast<size_t>(f.mSpread)];
-    RECT r = {x0 + static_cast<LONG>(f.mLeft * scale), 20 + static_cast<LONG>(f.mTop * scale), x0 + static_cast<LONG>(f.mRight * scale),
-              20 + static_cast<LONG>(f.mBottom * scale)};
+    RECT r = rects[static_cast<size_t>(i)].second;
     bool missing = !f.mLinkPath.empty() && GetFileAttributesW(f.mLinkPath.c_str()) == INVALID_FILE_ATTRIBUTES;
     HBRUSH pen = CreateSolidBrush(missing ? RGB(200, 0, 0) : RGB(40, 90, 200));
     FrameRect(fDC, &r, pen);
     DeleteObject(pen);
+    if (std::find(selected.begin(), selected.end(), f.mUID) != selected.end()) DrawSelection(fDC, r);
     std::wstring leaf = f.mLinkPath.substr(f.mLinkPath.find_last_of(L'\\') + 1);
     DrawTextW(fDC, leaf.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
+}
+
+void Frame::ClickAt(HWND fWindow, POINT fAt) {
+  OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
+  if (!d) return;
+  std::vector<std::pair<UID, RECT>> rects = FrameRects(d->File());
+  for (auto it = rects.rbegin(); it != rects.rend(); ++it)
+    if (PtInRect(&it->second, fAt)) {
+      UIDList items(d->mDataBase);
+      items.mUIDs.push_back(it->first);
+      SelectionUtils::SelectItems(items, kSelectReplace);
+      return;
+    }
+  SelectionUtils::DeselectAll(d->mDataBase);
+}
+
+// The runtime's front document may have changed with the selection (a frame shown on the
+// module's behalf): its window comes forward before it redraws.
+void Frame::SelectionChanged() {
+  for (auto& d : mDocuments)
+    if (d->mDataBase == DocumentUtils::Front()) {
+      if (d.get() != Front()) SendMessageW(mClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d->mWindow), 0);
+      InvalidateRect(d->mWindow, nullptr, TRUE);
+    }
 }
 
 LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
@@ -319,6 +383,10 @@ LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
     HDC dc = BeginPaint(fWindow, &ps);
     gFrame.PaintDocument(fWindow, dc);
     EndPaint(fWindow, &ps);
+    return 0;
+  }
+  if (fMsg == WM_LBUTTONDOWN) {
+    ClickAt(fWindow, {static_cast<short>(LOWORD(fL)), static_cast<short>(HIWORD(fL))});
     return 0;
   }
   // Another document in front brings its own selection.

@@ -32,6 +32,7 @@ public:
   int16_t Alert(const PMString& fText, const std::vector<PMString>& fButtons, bool fWarning) override;
   void Quit() override;
   void MenusChanged() override { mMenusDirty = true; }
+  void SelectionChanged() override;
 
   // Documents; false with the error (also alerted) when one does not open or save.
   bool OpenDocumentFile(const std::wstring& fPath, std::string& fError);
@@ -58,6 +59,10 @@ private:
   void BuildMenus();
   void UpdatePopup(HMENU fMenu);
   void PaintDocument(HWND fWindow, HDC fDC);
+  // Where the window draws the document's frames, in the order of the file (front last).
+  static std::vector<std::pair<UID, RECT>> FrameRects(const LhdDocument& fDoc);
+  // A click selects the frontmost frame under the mouse; a click beside every frame deselects.
+  static void ClickAt(HWND fWindow, POINT fAt);
 
   HWND mFrame = nullptr;
   HWND mClient = nullptr;

@@ -8,6 +8,7 @@
 
 #include "Frame.h"
 #include "Shortcuts.h"
+#include "sdk/select/Selection.h"
 
 ScriptRunner gScript;
 
@@ -108,6 +109,37 @@ bool PressShortcut(const std::string& fText, std::string& fWhy) {
   bool ran = gFrame.TranslateShortcut(&msg);
   SetKeyboardState(saved);
   return ran || (fWhy = "no menu command has the shortcut " + fText, false);
+}
+
+// The front window's selection as a user makes it: page items by UID, or a range of a story.
+bool SelectInWindow(const std::string& fCommand, const std::vector<std::string>& fArgs, std::string& fWhy) {
+  OpenDocument* front = gFrame.Front();
+  if (!front) return (fWhy = "no document is open", false);
+  UIDList items(front->mDataBase);
+  for (const std::string& uid : fArgs) items.mUIDs.push_back(static_cast<UID>(strtoul(uid.c_str(), nullptr, 10)));
+  if (fCommand == "select-text") {
+    if (fArgs.size() != 3) return (fWhy = "needs STORY START END", false);
+    return SelectionUtils::SelectText(front->mDataBase, items.mUIDs[0], atoi(fArgs[1].c_str()), atoi(fArgs[2].c_str())) ||
+           (fWhy = "no such text range", false);
+  }
+  if (items.mUIDs.empty()) {
+    SelectionUtils::DeselectAll(front->mDataBase);
+    return true;
+  }
+  return SelectionUtils::SelectItems(items, kSelectReplace) || (fWhy = "not page items of the document", false);
+}
+
+void JournalSelection() {
+  OpenDocument* front = gFrame.Front();
+  UID story = kInvalidUID;
+  UIDList items = SelectionUtils::SelectedItems(front ? front->mDataBase : nullptr, &story);
+  std::string line = "selection";
+  if (story != kInvalidUID) line += " text " + std::to_string(story);
+  line += " items";
+  for (UID uid : items.mUIDs) line += " " + std::to_string(uid);
+  UID shown = front ? SelectionUtils::ShownPage(front->mDataBase) : kInvalidUID;
+  if (shown != kInvalidUID) line += " shown " + std::to_string(shown);
+  HostRuntime::JournalLine(line);
 }
 
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
@@ -297,6 +329,8 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     gFrame.mLastAlert.clear();
     return seen || (fWhy = "no alert \"" + a[0] + "\"", false);
   }
+  if (c == "select-items" || c == "select-text") return SelectInWindow(c, a, fWhy);
+  if (c == "show-selection") return JournalSelection(), true;
   if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
   if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);

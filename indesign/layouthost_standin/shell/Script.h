@@ -8,6 +8,8 @@
 //   pump | wait MS | wait-window TITLE | wait-file FILE
 //   click ID | set-text ID "text" | select ID ROW   (to the front dialog; ROW from 0)
 //   answer-alert N | expect-alert "text"
+//   select-items [UID ...] | select-text STORY START END   (in the front layout window; no UID deselects)
+//   show-selection                         (journals the front window's selection)
 //   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
 //   journal "text" | quit
 #include <string>

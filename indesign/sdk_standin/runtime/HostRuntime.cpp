@@ -235,6 +235,7 @@ void HostRuntime::UnloadPlugins() {
   for (ServiceEntry& e : s.mServices) e.mProvider->Release();
   s.mServices.clear();
   ClearActions();
+  DropSelections();
   DropSession();
   for (auto it = s.mPlugins.rbegin(); it != s.mPlugins.rend(); ++it) {
     FreeLibrary(it->mModule);
@@ -248,6 +249,7 @@ void HostRuntime::RaisePanels() { rt::RaisePanels(); }
 
 void HostRuntime::ActiveSelectionChanged() {
   Journal::Line("selection-changed");
+  if (State().mShell) State().mShell->SelectionChanged();
   SendChange(kActiveSelectionChange, kActiveSelectionProtocol);
 }
 

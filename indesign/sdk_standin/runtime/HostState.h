@@ -2,6 +2,7 @@
 // The runtime's process-wide state: options, shell, the session's bosses, the services, the
 // schedule queue. One instance, made by the first start-up and emptied by the last shutdown.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DataBase.h"
@@ -55,6 +56,12 @@ void ClearActions();
 std::vector<IPMUnknown*> ServiceProviders(ServiceID fID);  // no reference added
 HMODULE PluginModule(uint32_t fPluginID);  // null when no loaded plug-in has that ID
 void RegisterWidgetClasses();
+// The layout windows' selection bosses: classes at start, the bosses gone before the plug-ins' code.
+void RegisterSelectionClasses();
+void DropSelections();
+// The documents' swatches, and the class of a <swatch> element's kind.
+void RegisterSwatchClasses();
+ClassID SwatchClassOf(const std::string& fKind);
 void MenusChanged();
 
 }  // namespace rt

@@ -9,6 +9,7 @@
 #include "Journal.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
+#include "sdk/doc/Swatches.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
 
@@ -37,6 +38,8 @@ ClassID ClassOfElement(mxml_node_t* fNode) {
   if (strcmp(name, "text") == 0) return hostlayoutclass::kTextContent;
   if (strcmp(name, "image") == 0) return ImageUtils::ClassOfFormat(AttrText(fNode, "format"));
   if (strcmp(name, "link") == 0) return hostlayoutclass::kLink;
+  if (strcmp(name, "workspace") == 0) return hostswatchclass::kDocumentWorkspace;
+  if (strcmp(name, "swatch") == 0) return SwatchClassOf(AttrText(fNode, "kind"));
   return kInvalidClass;
 }
 

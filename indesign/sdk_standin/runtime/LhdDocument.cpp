@@ -14,7 +14,7 @@
 
 namespace {
 
-enum ValueKind { kText, kUInt, kNumber, kBool, kFour, kPair, kHex, kStored };
+enum ValueKind { kText, kUInt, kNumber, kBool, kFour, kPair, kHex, kStored, kSwatchKind };
 
 struct AttrRule {
   const char* mName;
@@ -59,6 +59,8 @@ const std::vector<ElementRule>& Rules() {
       {"p", "story", true, {{"style", kUInt, false}}},
       {"owned", "story", false, {{"at", kUInt, true}, {"class", kHex, true}, {"uid", kUInt, true}}},
       {"thread", "story", true, {{"dict", kUInt, true}, {"key", kUInt, true}}},
+      {"workspace", "layout-document", false, {{"uid", kUInt, true}}},
+      {"swatch", "workspace", false, {{"uid", kUInt, true}, {"name", kText, true}, {"kind", kSwatchKind, true}, {"reserved", kBool, false}}},
   };
   return rules;
 }
@@ -110,6 +112,7 @@ bool ValueFits(ValueKind fKind, const char* v) {
       return *end == 0 && strlen(v) <= 10;
     }
     case kStored: return strcmp(v, "linked") == 0 || strcmp(v, "embedded") == 0;
+    case kSwatchKind: return Contains("colour tint gradient mixed-ink", v);
   }
   return false;
 }

@@ -128,6 +128,8 @@ void RegisterHostClasses() {
   RegisterServiceImpls();
   RegisterLayoutClasses();
   RegisterUnitClasses();
+  RegisterSelectionClasses();
+  RegisterSwatchClasses();
 }
 
 void EnsureSession() {

@@ -20,6 +20,7 @@ public:
   virtual int16_t Alert(const PMString& fText, const std::vector<PMString>& fButtons, bool fWarning) = 0;
   virtual void Quit() = 0;
   virtual void MenusChanged() = 0;
+  virtual void SelectionChanged() {}  // the active selection changed: the window redraws it
 };
 
 struct HostOptions {

@@ -1,0 +1,121 @@
+// The selection operations of CInLayoutHelpers: collecting the front window's selection through
+// the plug-in's suite, iterating it, selecting for the module and measuring the selection.
+#include "CInLayoutHelpers.h"
+
+#include "../plugin/InSuite.h"
+#include "../plugin/PluginIDs.h"
+#include "sdk/select/Selection.h"
+
+namespace {
+
+constexpr int16 kNothingSelected = 10104;
+constexpr double kBoundsTolerance = 1e-8;
+
+IInSuite* QuerySuite() { return static_cast<IInSuite*>(SelectionUtils::QueryActiveSelection(pixiid::kInSuite)); }
+
+PMRect GeometryBounds(const UIDRef& fItem) {
+  InterfacePtr<IGeometry> geometry(QueryOn<IGeometry>(fItem, hostlayoutiid::kGeometry));
+  return geometry ? geometry->GetBounds() : PMRect();
+}
+
+// The item's bounds relative to the top-left corner of its page; a pasteboard item's relative
+// to its spread's first page.
+bool BoundsOnPage(const UIDRef& fItem, PMRect& fOut) {
+  InterfacePtr<IGeometry> geometry(QueryOn<IGeometry>(fItem, hostlayoutiid::kGeometry));
+  UID page = PageOfItem(fItem);
+  if (!geometry || page == kInvalidUID) return false;
+  InterfacePtr<ISpread> spread(QueryOn<ISpread>({fItem.mDataBase, page}, hostlayoutiid::kSpread));
+  if (spread) page = spread->PageAt(0);
+  PMRect origin = GeometryBounds({fItem.mDataBase, page});
+  fOut = geometry->GetBounds();
+  fOut = {fOut.mLeft - origin.mLeft, fOut.mTop - origin.mTop, fOut.mRight - origin.mLeft, fOut.mBottom - origin.mTop};
+  return true;
+}
+
+void Widen(PMRect& fUnion, const PMRect& fItem) {
+  if (fItem.mLeft < fUnion.mLeft - kBoundsTolerance) fUnion.mLeft = fItem.mLeft;
+  if (fItem.mTop < fUnion.mTop - kBoundsTolerance) fUnion.mTop = fItem.mTop;
+  if (fItem.mRight > fUnion.mRight + kBoundsTolerance) fUnion.mRight = fItem.mRight;
+  if (fItem.mBottom > fUnion.mBottom + kBoundsTolerance) fUnion.mBottom = fItem.mBottom;
+}
+
+void SetPoints(IOS_FixedValue* fOut, double fValue) {
+  if (fOut) fOut->SetDouble(fValue);
+}
+
+}  // namespace
+
+int32 CInLayoutHelpers::CollectSelection() {
+  mSelectionKind = 0;
+  mCellRow = mCellColumn = -1;
+  mSelectedItems = UIDList();
+  InterfacePtr<IInSuite> suite(QuerySuite());
+  if (!suite) return 0;
+  IPMUnknown* table = nullptr;  // the program's selections hand back no table target
+  suite->GetSelection(mSelectedItems, mSelectionKind, mCellRow, mCellColumn, table);
+  return mSelectedItems.mUIDs.size() == 1 ? static_cast<int32>(mSelectedItems.mUIDs[0]) : 0;
+}
+
+int16 CInLayoutHelpers::GetSelectionKind() { return CollectSelection() ? mSelectionKind : 0; }
+
+int32 CInLayoutHelpers::GetSelectedTableCell(int32* fRow, int32* fColumn) {
+  if (!CollectSelection()) return -1;
+  if (fRow) *fRow = mCellRow;
+  if (fColumn) *fColumn = mCellColumn;
+  return mCellRow;
+}
+
+int32 CInLayoutHelpers::ResetSelectionIteration() {
+  mIterationIndex = 0;
+  return CollectSelection();
+}
+
+int32 CInLayoutHelpers::GetNextSelectedItem() {
+  if (mIterationIndex < 0 || mIterationIndex >= static_cast<int32>(mSelectedItems.mUIDs.size())) return 0;
+  return static_cast<int32>(mSelectedItems.mUIDs[static_cast<size_t>(mIterationIndex++)]);
+}
+
+int16 CInLayoutHelpers::IsMultipleSelection() {
+  CollectSelection();
+  return mSelectedItems.mUIDs.size() > 1 ? 1 : 0;
+}
+
+int16 CInLayoutHelpers::SelectItem(int32 fUID) {
+  UIDRef item = FrontItemRef(fUID);
+  if (!item.mDataBase) return -1;
+  UIDList items(item.mDataBase);
+  items.mUIDs.push_back(item.mUID);
+  return ::SelectItems(items, 0);
+}
+
+int16 CInLayoutHelpers::SelectItems(IUNI_PointerList* fItems) {
+  UIDList items;
+  ListObjectToUIDList(fItems, items);
+  return items.mDataBase ? ::SelectItems(items, 1) : -1;
+}
+
+int16 CInLayoutHelpers::GetSelectionBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fHeight,
+                                           IOS_FixedValue* fWidth) {
+  CollectSelection();
+  if (mSelectedItems.mUIDs.empty()) return kNothingSelected;
+  PMRect all;
+  for (size_t i = 0; i < mSelectedItems.mUIDs.size(); ++i) {
+    PMRect item;
+    if (!BoundsOnPage({mSelectedItems.mDataBase, mSelectedItems.mUIDs[i]}, item)) return -1;
+    if (i == 0) all = item;
+    else Widen(all, item);
+  }
+  SetPoints(fTop, all.mTop);
+  SetPoints(fLeft, all.mLeft);
+  SetPoints(fHeight, all.Height());
+  SetPoints(fWidth, all.Width());
+  return 0;
+}
+
+// Without a collected table there is no cell to ask about.
+int16 CInLayoutHelpers::GetSelectedCellKind(int32*) { return -1; }
+
+// The program's selections carry no host suite 278 to run actions of.
+int16 CInLayoutHelpers::RunSelectionSuiteAction() { return -1; }
+
+int16 CInLayoutHelpers::RunSelectionSuiteViewAction() { return -1; }

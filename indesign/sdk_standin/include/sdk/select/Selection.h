@@ -1,0 +1,68 @@
+#pragma once
+// The selection of the layout windows. Each document's window keeps one selection: page items
+// (the layout selection) or a range of a story's text (the text selection). The active
+// selection is the front window's: one abstract selection (class 0x1A4) that passes questions
+// on to the concrete selection active in it, layout (0x2C61) or text (0x2C0); plug-ins add
+// their suites to these classes. The program's clicks and scripts, and plug-ins, select
+// through SelectionUtils; every change tells the observers of the active selection.
+#include "../Commands.h"
+
+namespace hostselectclass {
+constexpr ClassID kAbstractSelection(0x1A4);
+constexpr ClassID kLayoutSelection(0x2C61);
+constexpr ClassID kTextSelection(0x2C0);
+}  // namespace hostselectclass
+
+namespace hostselectiid {
+constexpr PMIID kLayoutTarget(0x17F);
+constexpr PMIID kTextTarget(0x27E);
+constexpr PMIID kConcreteSelections(0x2F40);
+}  // namespace hostselectiid
+
+// 0x2F40 on the abstract selection: the concrete selections active in it, in the program's order.
+class IConcreteSelections : public IPMUnknown {
+public:
+  // That interface of the n-th active concrete selection (a reference added); null beyond the last.
+  virtual IPMUnknown* QueryConcrete(int32_t fIndex, PMIID fIID) = 0;
+};
+
+// 0x17F on the layout selection: the selected page items of the front document.
+class ILayoutTarget : public IPMUnknown {
+public:
+  virtual UIDList GetItemList() = 0;
+};
+
+// 0x27E on the text selection: the story that holds the text focus and the focus range.
+class ITextTarget : public IPMUnknown {
+public:
+  // False without a text focus; the outputs are then left as they were.
+  virtual bool16 GetTextModel(IDataBase*& fDataBase, UID& fStory) = 0;
+  virtual bool16 GetFocusRange(int32_t& fStart, int32_t& fEnd) = 0;
+  // The frame that shows the story's text at that index; kInvalidUID when none does.
+  virtual UID FindFrameAt(int32_t fIndex) = 0;
+};
+
+// Selection modes of SelectItems.
+enum : int32_t {
+  kSelectReplace = 0,          // the items become the selection
+  kSelectReplaceAndShow = 2    // the same, and the document's window comes to the front showing the first item's page
+};
+
+class LAYOUTRT_API SelectionUtils {
+public:
+  // That interface of the front window's abstract selection (a reference added); null when no
+  // document is open or the selection has no such interface.
+  static IPMUnknown* QueryActiveSelection(PMIID fIID);
+  // The page items of the list become the selection of their document's window. False (nothing
+  // changed) when the list names no open document or holds something that is not a page item.
+  static bool SelectItems(const UIDList& fItems, int32_t fMode);
+  // The range [start, end) of the story becomes the selection; false (nothing changed) when the
+  // story is not one of the document's or the range lies outside its text.
+  static bool SelectText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fEnd);
+  static void DeselectAll(IDataBase* fDoc);
+  // What the document's window shows selected: its page items, or the frame holding a text
+  // focus; with fStory the focus's story (kInvalidUID for a layout selection).
+  static UIDList SelectedItems(IDataBase* fDoc, UID* fStory = nullptr);
+  // The page the window shows since the last select-and-show; kInvalidUID when none.
+  static UID ShownPage(IDataBase* fDoc);
+};

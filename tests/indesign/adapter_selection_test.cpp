@@ -1,0 +1,330 @@
+// The host adapter's selection and swatches in this process: what the front layout window has
+// selected as the module reads it (nothing, frames, a group, a text range), iterating it,
+// selecting a frame the way the tool's go-to-frame does, the selection's measured bounds, the
+// swatch names of the active workspace and the lookup by name, and the text-selection push.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CInColor.h"
+#include "IUNI_PointerList.h"
+#include "PluginInProcess.h"
+#include "TestFiles.h"
+#include "TestModuleApp.h"
+#include "UOS_ObjectTypes.h"
+#include "UString.h"
+#include "sdk/doc/Document.h"
+#include "sdk/select/Selection.h"
+
+namespace {
+
+// Page 31 on spread 30, pages 61 and 62 on spread 60 (600 points wide each). Frame 43 shows
+// story 80 ("Harbour light" and its return: 14 units); 46 groups 47 and 50; 65 lies on the
+// pasteboard left of spread 60; 48 is a picture, no page item.
+const char kPickDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="pick" next-uid="120">
+  <setup page-width="600" page-height="800"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads>
+    <spread uid="30"><page uid="31"/>
+      <frame uid="40" layer="10" bounds="100 10 200 110"/>
+      <frame uid="41" layer="10" bounds="300 10.000000001 350 60"/>
+      <frame uid="43" layer="10" bounds="400 50 500 300"><text uid="44" story="80"/></frame>
+      <group uid="46" layer="10"><frame uid="47" layer="10" bounds="520 72 600 200"><image uid="48" format="PNG"/></frame>
+        <frame uid="50" layer="10" bounds="520 220 600 300"/></group>
+    </spread>
+    <spread uid="60"><page uid="61"/><page uid="62"/>
+      <frame uid="64" layer="10" bounds="100 700 200 800"/>
+      <frame uid="65" layer="10" bounds="50 -200 150 -100"/>
+    </spread>
+  </spreads>
+  <stories><story uid="80"><p>Harbour light</p></story></stories>
+  <workspace uid="100">
+    <swatch uid="101" name="Registration" kind="colour" reserved="1"/>
+    <swatch uid="102" name="Gr&#xFC;n &quot;alt&quot;" kind="colour"/>
+    <swatch uid="103" name="  " kind="tint"/>
+    <swatch uid="104" name="Duotone" kind="mixed-ink"/>
+    <swatch uid="105" name="Sunset" kind="gradient"/>
+    <swatch uid="106" name="Sea" kind="tint"/>
+  </workspace>
+</layout-document>
+)";
+
+class AdapterSelection : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    sPlugin = new PluginInProcess(sRoot.Path());
+    CopyTree(BuildPath(PIX_STAGE_DIR), sRoot.Path());
+    sMain = sPlugin->Load();
+    ASSERT_NE(sMain, nullptr);
+    TestStartModule(sMain, "AdapterSelection");
+  }
+  static void TearDownTestSuite() {
+    TestStopModule();
+    delete sPlugin;
+  }
+  void TearDown() override {
+    for (IDataBase* d : DocumentUtils::OpenDocuments()) DocumentUtils::Close(d);
+  }
+
+  IDataBase* Open(const std::string& fText, const std::string& fName = "pick.lhd") {
+    std::string path = mDir.File(fName), error;
+    EXPECT_TRUE(TestWriteText(path, fText));
+    IDataBase* db = DocumentUtils::Open(TestWideText(path), error);
+    EXPECT_NE(db, nullptr) << error;
+    return db;
+  }
+  // A host object as the tool makes it: through the module's factory, which asks the host.
+  template <class T>
+  static T* Make(int32 fKind) { return static_cast<T*>(ZFK_NewObject(fKind, 0)); }
+  static std::vector<UID> Selected(IDataBase* fDoc) { return SelectionUtils::SelectedItems(fDoc).mUIDs; }
+  static bool Select(IDataBase* fDoc, std::vector<UID> fItems) {
+    UIDList list(fDoc);
+    list.mUIDs = fItems;
+    return SelectionUtils::SelectItems(list, kSelectReplace);
+  }
+
+  static TestTempDir sRoot;
+  static PluginInProcess* sPlugin;
+  static CIndesignMain* sMain;
+  TestTempDir mDir;
+};
+TestTempDir AdapterSelection::sRoot;
+PluginInProcess* AdapterSelection::sPlugin = nullptr;
+CIndesignMain* AdapterSelection::sMain = nullptr;
+
+TEST_F(AdapterSelection, KindsAndIterationFollowTheWindowsSelection) {
+  struct {
+    const char* mWhat;
+    bool mOpen;
+    std::vector<UID> mItems;  // with mStory 0: the selected page items
+    UID mStory;
+    int32 mStart, mEnd;
+    int32 mCollected;
+    int16 mKind, mMultiple;
+    int32 mCellRow;
+    std::vector<int32> mIterated;
+  } cases[] = {
+      {"no document open", false, {}, 0, 0, 0, 0, 0, 0, -1, {}},
+      {"nothing selected", true, {}, 0, 0, 0, 0, 0, 0, -1, {}},
+      {"one frame", true, {40}, 0, 0, 0, 40, 0, 0, -1, {40}},
+      {"a group as one item", true, {46}, 0, 0, 0, 46, 0, 0, -1, {46}},
+      {"two frames", true, {64, 40}, 0, 0, 0, 0, 0, 1, -1, {64, 40}},
+      {"a text range: its frame, kind 1, the range in the cell answers", true, {}, 80, 3, 7, 43, 1, 0, 3, {43}},
+      {"an insertion point at the end of the story", true, {}, 80, 14, 14, 43, 1, 0, 14, {43}},
+  };
+  for (const auto& c : cases) {
+    IDataBase* doc = c.mOpen ? Open(kPickDoc) : nullptr;
+    if (doc) {
+      bool selected = c.mStory ? SelectionUtils::SelectText(doc, c.mStory, c.mStart, c.mEnd) : Select(doc, c.mItems);
+      ASSERT_TRUE(selected) << c.mWhat;
+    }
+    IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->CollectSelection(), c.mCollected) << c.mWhat;
+    EXPECT_EQ(layout->GetSelectionKind(), c.mKind) << c.mWhat;
+    EXPECT_EQ(layout->IsMultipleSelection(), c.mMultiple) << c.mWhat;
+    int32 row = -2, column = -2;
+    EXPECT_EQ(layout->GetSelectedTableCell(&row, &column), c.mCollected ? c.mCellRow : -1) << c.mWhat;
+    EXPECT_EQ(column, c.mCollected ? (c.mStory ? c.mEnd : -1) : -2) << c.mWhat;
+    EXPECT_EQ(layout->ResetSelectionIteration(), c.mCollected) << c.mWhat;
+    std::vector<int32> iterated;
+    for (int32 uid; (uid = layout->GetNextSelectedItem()) != 0;) iterated.push_back(uid);
+    EXPECT_EQ(iterated, c.mIterated) << c.mWhat;
+    EXPECT_EQ(layout->GetNextSelectedItem(), 0) << c.mWhat << ": the end stays the end";
+    int32 kind = 5;
+    EXPECT_EQ(layout->GetSelectedCellKind(&kind), -1) << c.mWhat << ": no table cell";
+    EXPECT_EQ(kind, 5) << c.mWhat;
+    layout->Release();
+    TearDown();
+  }
+}
+
+// The answers follow the window: a change after one query shows in the next, while an
+// iteration walks the list it collected.
+TEST_F(AdapterSelection, EachQueryCollectsAfresh) {
+  IDataBase* doc = Open(kPickDoc);
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  ASSERT_TRUE(Select(doc, {40}));
+  EXPECT_EQ(layout->CollectSelection(), 40);
+  ASSERT_TRUE(Select(doc, {40, 41}));
+  EXPECT_EQ(layout->IsMultipleSelection(), 1);
+  EXPECT_EQ(layout->ResetSelectionIteration(), 0);
+  SelectionUtils::DeselectAll(doc);
+  EXPECT_EQ(layout->GetNextSelectedItem(), 40);
+  EXPECT_EQ(layout->GetNextSelectedItem(), 41);
+  EXPECT_EQ(layout->CollectSelection(), 0);
+  EXPECT_EQ(layout->GetNextSelectedItem(), 0) << "a new collection replaces the list";
+  layout->Release();
+}
+
+// Go to frame, as the tool's picture list does it: the record's document in front, then its
+// frame selected in that document's window and its page shown.
+TEST_F(AdapterSelection, GoToFrameSelectsTheFrameInItsWindow) {
+  IDataBase* pick = Open(kPickDoc);
+  IDataBase* other = Open(kPickDoc, "other.lhd");
+  ASSERT_EQ(DocumentUtils::Front(), other);
+  IOS_Document* docs = Make<IOS_Document>(kHostObjDocument);
+  ASSERT_EQ(docs->SetCurrentDoc(DocumentUtils::HandleOf(pick)), 0);
+  docs->Release();
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  EXPECT_EQ(layout->SelectItem(64), 0);
+  EXPECT_EQ(DocumentUtils::Front(), pick);
+  EXPECT_EQ(Selected(pick), std::vector<UID>{64});
+  EXPECT_EQ(SelectionUtils::ShownPage(pick), 62u);
+  EXPECT_TRUE(Selected(other).empty());
+  EXPECT_EQ(layout->CollectSelection(), 64);
+  EXPECT_EQ(layout->SelectItem(47), 0) << "a frame inside a group";
+  EXPECT_EQ(Selected(pick), std::vector<UID>{47});
+  UIDList shown(other);
+  shown.mUIDs = {40};
+  ASSERT_TRUE(SelectionUtils::SelectItems(shown, kSelectReplaceAndShow));
+  EXPECT_EQ(DocumentUtils::Front(), other) << "showing an item brings its document to the front";
+  ASSERT_TRUE(SelectionUtils::SelectItems(UIDList(pick), kSelectReplaceAndShow));
+  EXPECT_EQ(DocumentUtils::Front(), other) << "nothing to show";
+  EXPECT_TRUE(Selected(pick).empty());
+  DocumentUtils::SetFront(pick);
+  ASSERT_TRUE(Select(pick, {47}));
+  for (int32 refused : {48, 31, 9999, 0}) {
+    EXPECT_EQ(layout->SelectItem(refused), -1) << refused;
+    EXPECT_EQ(Selected(pick), std::vector<UID>{47}) << refused << ": the selection stays";
+  }
+  layout->Release();
+  TearDown();
+  layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  EXPECT_EQ(layout->SelectItem(64), -1) << "no document open";
+  layout->Release();
+}
+
+TEST_F(AdapterSelection, SelectsTheListedItems) {
+  IDataBase* doc = Open(kPickDoc);
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  IUNI_PointerList* list = static_cast<IUNI_PointerList*>(ZFK_NewObject(kObjPointerList, 0));
+  ASSERT_NE(list, nullptr);
+  for (intptr_t uid : {41, 64, 50}) list->Append(reinterpret_cast<void*>(uid));
+  EXPECT_EQ(layout->SelectItems(list), 0);
+  EXPECT_EQ(Selected(doc), (std::vector<UID>{41, 64, 50}));
+  EXPECT_EQ(SelectionUtils::ShownPage(doc), 0u) << "listed items are selected where the window stands";
+  list->Append(reinterpret_cast<void*>(intptr_t{44}));
+  EXPECT_EQ(layout->SelectItems(list), -1) << "a text content is no page item";
+  EXPECT_EQ(Selected(doc), (std::vector<UID>{41, 64, 50}));
+  list->RemoveAll();
+  EXPECT_EQ(layout->SelectItems(list), 0) << "an empty list clears the selection";
+  EXPECT_TRUE(Selected(doc).empty());
+  list->Release();
+  layout->Release();
+}
+
+// Top, left, height and width of the union, relative to the top-left corner of each item's
+// page (a pasteboard item's: its spread's first page); a left 1e-9 further right keeps 10.
+TEST_F(AdapterSelection, MeasuresTheSelection) {
+  IDataBase* doc = Open(kPickDoc);
+  struct {
+    const char* mWhat;
+    std::vector<UID> mItems;
+    double mTop, mLeft, mHeight, mWidth;
+  } cases[] = {
+      {"two frames, lefts within the tolerance", {40, 41}, 100, 10, 250, 100},
+      {"a frame on the second page of a spread", {64}, 100, 100, 100, 100},
+      {"a frame on the pasteboard", {65}, 50, -200, 100, 100},
+      {"a group", {46}, 520, 72, 80, 228},
+  };
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  std::vector<IOS_FixedValue*> out;
+  for (int i = 0; i < 4; ++i) out.push_back(Make<IOS_FixedValue>(kHostObjFixedValue));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Select(doc, c.mItems)) << c.mWhat;
+    ASSERT_EQ(layout->GetSelectionBounds(out[0], out[1], out[2], out[3]), 0) << c.mWhat;
+    EXPECT_DOUBLE_EQ(out[0]->GetDouble(), c.mTop) << c.mWhat;
+    EXPECT_DOUBLE_EQ(out[1]->GetDouble(), c.mLeft) << c.mWhat;
+    EXPECT_DOUBLE_EQ(out[2]->GetDouble(), c.mHeight) << c.mWhat;
+    EXPECT_DOUBLE_EQ(out[3]->GetDouble(), c.mWidth) << c.mWhat;
+  }
+  out[2]->SetDouble(-1);
+  EXPECT_EQ(layout->GetSelectionBounds(nullptr, out[1], nullptr, out[3]), 0) << "missing outputs are skipped";
+  EXPECT_DOUBLE_EQ(out[2]->GetDouble(), -1);
+  SelectionUtils::DeselectAll(doc);
+  EXPECT_EQ(layout->GetSelectionBounds(out[0], out[1], out[2], out[3]), 10104) << "nothing selected";
+  for (IOS_FixedValue* v : out) v->Release();
+  layout->Release();
+}
+
+std::vector<std::string> Rows(CString& fList) {
+  std::vector<std::string> rows;
+  std::string text = fList.Get() ? fList.Get() : "", row;
+  for (char c : text)
+    if (c == fList.GetRowDelimiter()) {
+      rows.push_back(row);
+      row.clear();
+    } else {
+      row.push_back(c);
+    }
+  EXPECT_TRUE(row.empty()) << "every row ends with the delimiter";
+  return rows;
+}
+
+TEST_F(AdapterSelection, SwatchNamesOfTheActiveWorkspace) {
+  IOS_Color* colours = static_cast<IOS_Color*>(sMain->NewObject(kHostObjColor, 0));
+  ASSERT_NE(colours, nullptr);
+  CString list;
+  EXPECT_EQ(colours->GetSwatchNames(&list), 0);
+  EXPECT_EQ(Rows(list), std::vector<std::string>{"None"}) << "no document open";
+  std::string error;
+  ASSERT_NE(DocumentUtils::Open(TestWideText(BuildPath(LH_SAMPLES_DIR) + "\\harbour\\harbour.lhd"), error), nullptr) << error;
+  list.Clear();
+  colours->GetSwatchNames(&list);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"None", "Paper", "Harbour Blue", "Harbour Blue 40%"}))
+      << "colours and tints the program lists, in the list's order";
+  Open(kPickDoc);
+  list.Clear();
+  colours->GetSwatchNames(&list);
+  colours->GetSwatchNames(&list);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"None", "Gr\xFCn \"alt\"", "  ", "Sea", "None", "Gr\xFCn \"alt\"", "  ", "Sea"}))
+      << "the front document's, in the system code page, appended to the list";
+  Open(R"(<?xml version="1.0" encoding="UTF-8"?><layout-document format="1" next-uid="9"><setup page-width="600" page-height="800"/>
+    <workspace uid="2"><swatch uid="3" name="Sunset" kind="gradient"/><swatch uid="4" name="Duo" kind="mixed-ink"/></workspace></layout-document>)",
+       "gradients.lhd");
+  list.Clear();
+  colours->GetSwatchNames(&list);
+  EXPECT_EQ(Rows(list), std::vector<std::string>{"None"}) << "only swatches of other classes";
+  colours->Release();
+}
+
+TEST_F(AdapterSelection, FindsASwatchByName) {
+  Open(kPickDoc);
+  struct {
+    const char* mName;
+    int16 mResult;
+    UID mUID;
+  } cases[] = {
+      {"Sea", 0, 106},          {"Gr\xFCn \"alt\"", 0, 102}, {"  ", 0, 103},     {"Sunset", 0, 105},
+      {"Registration", 0, 101}, {"sea", -1, 0},              {"Sea ", -1, 0},    {"", -1, 0},
+      {nullptr, -1, 0},         {"Nowhere", -1, 0},
+  };
+  for (const auto& c : cases) {
+    UID uid = 77;
+    EXPECT_EQ(FindSwatchByName(uid, c.mName), c.mResult) << (c.mName ? c.mName : "null");
+    EXPECT_EQ(uid, c.mUID) << (c.mName ? c.mName : "null");
+  }
+  TearDown();
+  UID uid = 77;
+  EXPECT_EQ(FindSwatchByName(uid, "Sea"), -1) << "no document open";
+  EXPECT_EQ(uid, kInvalidUID);
+}
+
+TEST_F(AdapterSelection, PushingATextSelectionChangesNothing) {
+  IDataBase* doc = Open(kPickDoc);
+  ASSERT_TRUE(SelectionUtils::SelectText(doc, 80, 2, 5));
+  IOS_PushTxtSelection* push = static_cast<IOS_PushTxtSelection*>(sMain->NewObject(kHostObjPushTxtSelection, 0));
+  ASSERT_NE(push, nullptr);
+  for (int32 argument : {0, 1, -1}) EXPECT_EQ(push->PushTextSelection(argument), 0);
+  push->Release();
+  UID story = kInvalidUID;
+  EXPECT_EQ(SelectionUtils::SelectedItems(doc, &story).mUIDs, std::vector<UID>{43});
+  EXPECT_EQ(story, 80u);
+}
+
+}  // namespace
