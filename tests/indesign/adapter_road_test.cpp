@@ -17,6 +17,7 @@
 #include "UUNI_NodeTree.h"
 #include "IUNI_WString.h"
 #include "LayoutSample.h"
+#include "InProcessSuite.h"
 #include "PluginInProcess.h"
 #include "SDKLayoutHelper.h"
 #include "TestFiles.h"
@@ -62,31 +63,16 @@ const char kIterationDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-class AdapterRoad : public ::testing::Test {
+class AdapterRoad : public InProcessSuite<AdapterRoad> {
+public:
+  static constexpr const char* kName = "AdapterRoad";
+
 protected:
-  static void SetUpTestSuite() {
-    sPlugin = new PluginInProcess(sRoot.Path());
-    CopyTree(BuildPath(PIX_STAGE_DIR), sRoot.Path());
-    sMain = sPlugin->Load();
-    ASSERT_NE(sMain, nullptr);
-    TestStartModule(sMain, "AdapterRoad");
-  }
-  static void TearDownTestSuite() {
-    TestStopModule();
-    delete sPlugin;
-  }
   void TearDown() override {
-    for (IDataBase* d : DocumentUtils::OpenDocuments()) DocumentUtils::Close(d);
+    InProcessSuite::TearDown();
     NumberUtils::SetDecimalComma(false);
   }
 
-  IDataBase* Open(const std::string& fText, const std::string& fName = "doc.lhd") {
-    std::string path = mDir.File(fName), error;
-    EXPECT_TRUE(TestWriteText(path, fText));
-    IDataBase* db = DocumentUtils::Open(TestWideText(path), error);
-    EXPECT_NE(db, nullptr) << error;
-    return db;
-  }
   std::string Saved(IDataBase* fDoc) { return DocumentUtils::FileOf(fDoc)->ToText(TestWideText(mDir.Path())); }
   template <class T>
   T* Make(int32 fKind) { return static_cast<T*>(sMain->NewObject(fKind, 0)); }
@@ -97,15 +83,7 @@ protected:
     while (fSpecial->NextPageItem() == 1) out.push_back(fSpecial->GetPageItem());
     return out;
   }
-
-  static TestTempDir sRoot;
-  static PluginInProcess* sPlugin;
-  static CIndesignMain* sMain;
-  TestTempDir mDir;
 };
-TestTempDir AdapterRoad::sRoot;
-PluginInProcess* AdapterRoad::sPlugin = nullptr;
-CIndesignMain* AdapterRoad::sMain = nullptr;
 
 TEST_F(AdapterRoad, PageItemsByFlagWord) {
   Open(kIterationDoc);

@@ -11,6 +11,7 @@
 
 #include "CInColor.h"
 #include "IUNI_PointerList.h"
+#include "InProcessSuite.h"
 #include "PluginInProcess.h"
 #include "TestFiles.h"
 #include "TestModuleApp.h"
@@ -53,30 +54,11 @@ const char kPickDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-class AdapterSelection : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    sPlugin = new PluginInProcess(sRoot.Path());
-    CopyTree(BuildPath(PIX_STAGE_DIR), sRoot.Path());
-    sMain = sPlugin->Load();
-    ASSERT_NE(sMain, nullptr);
-    TestStartModule(sMain, "AdapterSelection");
-  }
-  static void TearDownTestSuite() {
-    TestStopModule();
-    delete sPlugin;
-  }
-  void TearDown() override {
-    for (IDataBase* d : DocumentUtils::OpenDocuments()) DocumentUtils::Close(d);
-  }
+class AdapterSelection : public InProcessSuite<AdapterSelection> {
+public:
+  static constexpr const char* kName = "AdapterSelection";
 
-  IDataBase* Open(const std::string& fText, const std::string& fName = "pick.lhd") {
-    std::string path = mDir.File(fName), error;
-    EXPECT_TRUE(TestWriteText(path, fText));
-    IDataBase* db = DocumentUtils::Open(TestWideText(path), error);
-    EXPECT_NE(db, nullptr) << error;
-    return db;
-  }
+protected:
   // A host object as the tool makes it: through the module's factory, which asks the host.
   template <class T>
   static T* Make(int32 fKind) { return static_cast<T*>(ZFK_NewObject(fKind, 0)); }
@@ -86,15 +68,7 @@ protected:
     list.mUIDs = fItems;
     return SelectionUtils::SelectItems(list, kSelectReplace);
   }
-
-  static TestTempDir sRoot;
-  static PluginInProcess* sPlugin;
-  static CIndesignMain* sMain;
-  TestTempDir mDir;
 };
-TestTempDir AdapterSelection::sRoot;
-PluginInProcess* AdapterSelection::sPlugin = nullptr;
-CIndesignMain* AdapterSelection::sMain = nullptr;
 
 TEST_F(AdapterSelection, KindsAndIterationFollowTheWindowsSelection) {
   struct {
