@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PixtrovarStage.h"
+#include "ToolDialogs.h"
 #include "UITestKit.h"
 #include "UPixtrovarMain.h"
 
@@ -12,13 +13,6 @@ std::vector<std::string> ItemNames(const TestHost& fHost, const std::string& fPa
   for (const TestMenuItem& item : fHost.mMenuItems)
     if (item.mPath == fPath) names.push_back(item.mName);
   return names;
-}
-
-BOOL CALLBACK CollectText(HWND fWindow, LPARAM fTexts) {
-  char text[512];
-  GetWindowTextA(fWindow, text, sizeof text);
-  reinterpret_cast<std::string*>(fTexts)->append(text).append("\n");
-  return TRUE;
 }
 
 // A staged file taken away for one test and put back whatever happens.
@@ -94,7 +88,7 @@ TEST(ToolGate, WithoutTheImageModuleTheToolSaysSoAndBuildsNoMenu) {
   StagedFileAway away(StagedPluginFolder() + "\\ZFK_Images.xdll");
   std::string shown;
   UIWhenWindow(L"Message", [&shown](HWND fDialog) {
-    EnumChildWindows(fDialog, CollectText, reinterpret_cast<LPARAM>(&shown));
+    shown += ChildTexts(fDialog);
     UICloseBox(fDialog);
   });
   CPixtrovarMain* app = session.Load();
