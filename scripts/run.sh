@@ -85,11 +85,15 @@ echo quit >> "$script"
 rm -rf "$out/program"
 cp -r "$PIX_BUILD/stage" "$out/program"
 status=0
-run "$aid/JobAssist.exe" watch "$(win "$out")" "$pages" 60 &
+# No time limits: the watcher and the script wait for each other's progress however long a big
+# job takes; the watcher ends at the latest once the program has ended.
+rm -f "$out/program-ended"
+run "$aid/JobAssist.exe" watch "$(win "$out")" "$pages" "$(win "$journal")" &
 watcher=$!
 # What the program and its plug-in print goes beside the journal.
 run "$out/program/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" \
   > "$out/program-output.txt" 2>&1 || status=$?
+touch "$out/program-ended"
 wait "$watcher" || status=1
 [ -f "$out/dialog.txt" ] && sed 's/^/dialog: /' "$out/dialog.txt"
 grep -q '^relink failed' "$out/dialog.txt" 2>/dev/null && status=1

@@ -1,10 +1,9 @@
 // The main job's aids for scripts/run.sh (see MainJob.h):
 //   JobAssist settings <folder>...           the tool's settings for the job; prints the folder
 //                                            of the main dialog's report pages
-//   JobAssist watch <work folder> <pages folder> [seconds]
+//   JobAssist watch <work folder> <pages folder> <journal>
 //                                            the user at the main dialog while the program runs
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@
 namespace {
 
 int Usage() {
-  fprintf(stderr, "usage: JobAssist settings <folder>...\n       JobAssist watch <work folder> <pages folder> [seconds]\n");
+  fprintf(stderr, "usage: JobAssist settings <folder>...\n       JobAssist watch <work folder> <pages folder> <journal>\n");
   return 2;
 }
 
@@ -33,10 +32,9 @@ int Settings(int argc, char** argv) {
 }
 
 int Watch(int argc, char** argv) {
-  if (argc < 4) return Usage();
-  unsigned seconds = argc > 4 ? static_cast<unsigned>(atoi(argv[4])) : 120;
-  MainDialogWatch watch(TestWideText(argv[2]), TestWideText(argv[3]));
-  bool good = watch.Run(seconds * 1000);
+  if (argc != 5) return Usage();
+  MainDialogWatch watch(TestWideText(argv[2]), TestWideText(argv[3]), TestWideText(argv[4]));
+  bool good = watch.Run();
   if (!watch.mFailure.empty()) fprintf(stderr, "JobAssist: %s\n", watch.mFailure.c_str());
   return good ? 0 : 1;
 }

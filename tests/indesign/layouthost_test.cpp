@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "HostRun.h"
 #include "UITestKit.h"
 
@@ -145,6 +147,21 @@ TEST(LayoutHost, AFailingScriptStepEndsTheRunWithItsLine) {
   EXPECT_TRUE(stage.JournalHas("script-error line 4: menu: no menu item Plug-ins:Nothing"));
   EXPECT_TRUE(stage.JournalHas("Unload Pixtrovar.pln 1"));
   ExpectCleanEnd(stage, 2);
+}
+
+// A waiting step has no time limit of its own: another program's work may take long.
+TEST(LayoutHost, AWaitingStepWaitsForAsLongAsTheFileTakes) {
+  StageCopy stage;
+  stage.UseTestModule();
+  std::string flag = stage.Root() + "\\late.done";
+  std::thread late([&] {
+    Sleep(12000);
+    TestWriteText(flag, "done");
+  });
+  int code = stage.Run("wait-file late.done\nquit\n");
+  late.join();
+  EXPECT_EQ(code, 0);
+  ExpectCleanEnd(stage, 0);
 }
 
 // The tool's own module, as staged: loads, starts and unloads cleanly.

@@ -14,8 +14,6 @@ ScriptRunner gScript;
 
 namespace {
 
-const DWORD kWaitLimitMs = 10000;
-
 // Words of a line; double quotes group, backslash-quote is a quote.
 std::vector<std::string> Words(const std::string& fLine) {
   std::vector<std::string> words;
@@ -187,19 +185,15 @@ void ScriptRunner::Start() {
 void ScriptRunner::RunNext() {
   if (!mRunning || mNext >= mSteps.size()) return;
   if (mWaiting) {
-    // A waiting step is asked again until it holds or its time is up.
+    // A waiting step is asked again until it holds: a file or window another program makes may
+    // take as long as that program's work does, and the run ends with the program in any case.
     const Step& step = mSteps[mNext];
     std::string why;
     mWaiting = false;
     mRepeat = true;
     bool good = Run(step, why);
     mRepeat = false;
-    if (mWaiting && static_cast<LONG>(GetTickCount() - mWaitUntil) < 0) return;
-    if (mWaiting) {
-      good = false;
-      why = "timed out";
-      mWaiting = false;
-    }
+    if (mWaiting) return;
     ++mNext;
     if (!good) Fail(step, why);
     return;
@@ -208,7 +202,6 @@ void ScriptRunner::RunNext() {
   // inside it, and never runs twice.
   const size_t index = mNext++;
   const Step step = mSteps[index];
-  mWaitUntil = GetTickCount() + kWaitLimitMs;
   mRunIndex = index;
   std::string why;
   bool good = Run(step, why);
@@ -245,8 +238,10 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     int command = gFrame.CommandOfPath(Wide(a[0]));
     if (!command) return (fWhy = "no menu item " + a[0], false);
     if (c == "menu") {
-      // The road a click takes: the item's command to the frame.
+      // The road a click takes: the item's command to the frame. Whoever waits for what the
+      // command opens learns from the journal that it is over (or never opened anything).
       SendMessageW(gFrame.Window(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+      HostRuntime::JournalLine("menu-returned " + a[0]);
       return true;
     }
     HMENU bar = GetMenu(gFrame.Window());
@@ -297,7 +292,6 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     if (!mRepeat) mWaitEnd = GetTickCount() + static_cast<DWORD>(atoi(a[0].c_str()));
     mWaiting = static_cast<LONG>(GetTickCount() - mWaitEnd) < 0;
     mWaitIndex = mRunIndex;
-    if (mWaiting) mWaitUntil = mWaitEnd + 1000;
     return true;
   }
   if (c == "wait-window" || c == "wait-file") {

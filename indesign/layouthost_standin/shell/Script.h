@@ -41,7 +41,6 @@ private:
   size_t mRunIndex = 0;          // the step being run, newest first when steps nest
   size_t mWaitIndex = 0;         // the step that is waiting
   bool mRepeat = false;          // the step runs again after waiting
-  unsigned long mWaitUntil = 0;  // when a waiting step gives up
   unsigned long mWaitEnd = 0;    // when "wait" is over
   bool mFailed = false;
   bool mRunning = false;
