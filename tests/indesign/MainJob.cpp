@@ -80,15 +80,6 @@ bool WaitUntil(const std::function<bool()>& fEnded, const std::function<bool()>&
   return true;
 }
 
-// Writes the file at a path of any letters (the work folder may have any name).
-void WriteWide(const std::wstring& fPath, const std::string& fText) {
-  HANDLE file = CreateFileW(fPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, fText.data(), static_cast<DWORD>(fText.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
 void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
   CreateDirectoryW(fTo.c_str(), nullptr);
   WIN32_FIND_DATAW entry;
@@ -162,7 +153,7 @@ MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wst
 const wchar_t kProgramEndedFlag[] = L"program-ended";
 
 void MainDialogWatch::ProgramEnded(const std::wstring& fWorkFolder) {
-  WriteWide(fWorkFolder + L"\\" + kProgramEndedFlag, "1\n");
+  TestWriteTextW(fWorkFolder + L"\\" + kProgramEndedFlag, "1\n");
 }
 
 bool MainDialogWatch::HasProgramEnded() const {
@@ -190,7 +181,7 @@ bool MainDialogWatch::MenuReturned() {
   return mMenuReturned;
 }
 
-void MainDialogWatch::Flag(const wchar_t* fName) { WriteWide(mWork + L"\\" + fName, "1\n"); }
+void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" + fName, "1\n"); }
 
 // The state after the choice: the screenshot and the pages go to the work folder first.
 void MainDialogWatch::Choose(HWND fDialog) {
@@ -265,5 +256,5 @@ void MainDialogWatch::Report() {
   if (mRelinkFailed) text += "relink failed\n";
   if (!mFailure.empty()) text += "failure: " + mFailure + "\n";
   if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + "\n";
-  WriteWide(mWork + L"\\dialog.txt", text);
+  TestWriteTextW(mWork + L"\\dialog.txt", text);
 }

@@ -142,3 +142,53 @@ TEST(LhdDocument, SavesBesideAndRenames) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(back.Read(PMString(dir.File("missing.lhd").c_str()).Text(), error));
 }
+
+// Comments before the root and among the elements are no content, and a save keeps them.
+TEST(LhdDocument, AcceptsAndKeepsComments) {
+  std::string text = Replace(Replace(SampleText(), "<layout-document", "<!-- made by hand -->\n<layout-document"), "<layers>",
+                             "<!-- the layers -->\n  <layers><!-- first: pictures -->");
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(text, kFolder, error)) << error;
+  EXPECT_EQ(doc.FrameCount(), 4);
+  std::string saved = doc.ToText(kFolder);
+  for (const char* comment : {"<!-- made by hand -->", "<!-- the layers -->", "<!-- first: pictures -->"})
+    EXPECT_NE(saved.find(comment), std::string::npos) << comment;
+}
+
+// Saving a document with nothing changed into the file it came from leaves the bytes as the
+// user wrote them (quote marks, entities, no final line end); a change or another file is written.
+TEST(LhdDocument, ASaveWithNothingChangedLeavesTheFileAlone) {
+  TestTempDir dir;
+  std::string written = Replace(Replace(SampleText(), "name=\"harbour\"", "name='harbour &amp; quay'"), "format=\"1\"", "format='1'");
+  while (!written.empty() && (written.back() == '\n' || written.back() == '\r')) written.pop_back();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), written));
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text(), other = PMString(dir.File("other.lhd").c_str()).Text();
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Read(path, error)) << error;
+  EXPECT_TRUE(doc.SavesUnchanged(path));
+  EXPECT_FALSE(doc.SavesUnchanged(other));
+  // The same text read from elsewhere has no file to be unchanged against.
+  LhdDocument fromText;
+  ASSERT_TRUE(fromText.ReadText(written, PMString(dir.Path().c_str()).Text(), error)) << error;
+  EXPECT_FALSE(fromText.SavesUnchanged(path));
+  ASSERT_TRUE(fromText.Write(other, error)) << error;
+  fromText.KeepSavedForm(other);
+  EXPECT_TRUE(fromText.SavesUnchanged(other));
+}
+
+// The frames in one walk agree with the frames one by one.
+TEST(LhdDocument, AllFramesAgreeWithFrameAt) {
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(SampleText(), kFolder, error)) << error;
+  std::vector<LhdDocument::Frame> all = doc.AllFrames();
+  ASSERT_EQ(static_cast<int>(all.size()), doc.FrameCount());
+  for (int i = 0; i < doc.FrameCount(); ++i) {
+    EXPECT_EQ(all[static_cast<size_t>(i)].mUID, doc.FrameAt(i).mUID);
+    EXPECT_EQ(all[static_cast<size_t>(i)].mLinkPath, doc.FrameAt(i).mLinkPath);
+    EXPECT_EQ(all[static_cast<size_t>(i)].mSpread, doc.FrameAt(i).mSpread);
+  }
+  EXPECT_EQ(doc.PageCounts(), (std::vector<int>{1, 2}));
+}

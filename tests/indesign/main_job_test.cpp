@@ -141,6 +141,23 @@ TEST(MainJob, TheAutomaticRunRelinksAndClosesByItselfWhenEveryPictureIsFound) {
   EXPECT_FALSE(job.mAssignPressed);
 }
 
+// A step that fails while the main dialog works ends the dialog and the program at once, with
+// the step's line: nobody waits for a search nobody reads.
+TEST(MainJob, AFailedStepEndsTheDialogAndTheProgram) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  TestTempDir work;
+  std::string error;
+  ASSERT_TRUE(WriteLayoutSample(work.Path(), error)) << error;
+  std::wstring pages;
+  ASSERT_TRUE(WriteJobSettings({TestWideText(work.File("pictures"))}, pages, error)) << error;
+  EXPECT_EQ(stage.Run("open " + work.File("documents\\harbour.lhd") + "\nopen " + work.File("documents\\quay.lhd") +
+                      "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nwait-window Pixtrovar\nactivate nosuch\nquit\n"),
+            2);
+  EXPECT_TRUE(stage.JournalHas("script-error line 6: activate: no such document"));
+  EXPECT_TRUE(stage.JournalHas("leaks 0 0"));
+}
+
 // A menu command that opens no main dialog (the test module's) ends the watch at once, and the
 // script that waits for the watcher goes on to its end.
 TEST(MainJob, TheWatchEndsWhenTheCommandOpensNoDialog) {

@@ -39,7 +39,14 @@ std::vector<std::string> Words(const std::string& fLine) {
   return words;
 }
 
-std::wstring Wide(const std::string& fUTF8) { return PMString(fUTF8.c_str()).Text(); }
+// Script files are UTF-8 whatever the system code page is.
+std::wstring Wide(const std::string& fUTF8) {
+  if (fUTF8.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, fUTF8.data(), static_cast<int>(fUTF8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, fUTF8.data(), static_cast<int>(fUTF8.size()), &out[0], n);
+  return out;
+}
 
 HWND FrontDialog() {
   HWND found = nullptr;
@@ -140,6 +147,17 @@ void JournalSelection() {
   HostRuntime::JournalLine(line);
 }
 
+// Asks every dialog of the program to close, as its close box does: a dialog's work loop may
+// go on through the program's quit request, not through its own close.
+void CloseDialogs() {
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM) -> BOOL {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (IsWindowVisible(w) && lstrcmpW(cls, L"#32770") == 0) PostMessageW(w, WM_CLOSE, 0, 0);
+    return TRUE;
+  }, 0);
+}
+
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
 
 }  // namespace
@@ -183,6 +201,12 @@ void ScriptRunner::Start() {
 }
 
 void ScriptRunner::RunNext() {
+  if (mFailed) {
+    // After a failed step the program ends promptly: asked again until it has.
+    CloseDialogs();
+    gFrame.Quit();
+    return;
+  }
   if (!mRunning || mNext >= mSteps.size()) return;
   if (mWaiting) {
     // A waiting step is asked again until it holds: a file or window another program makes may
@@ -216,6 +240,7 @@ void ScriptRunner::Fail(const Step& fStep, const std::string& fWhy) {
   mFailed = true;
   mRunning = false;
   HostRuntime::JournalLine("script-error line " + std::to_string(fStep.mLine) + ": " + fStep.mCommand + ": " + fWhy);
+  CloseDialogs();
   gFrame.Quit();
 }
 
@@ -228,10 +253,17 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   };
   const std::string& c = s.mCommand;
   if (c == "open") return need(1) && gFrame.OpenDocumentFile(Resolve(a[0]), fWhy);
+  if (c == "try-open") {
+    // A document that does not open is told with its reason and left out; the run goes on.
+    if (need(1) && !gFrame.OpenDocumentFile(Resolve(a[0]), fWhy))
+      HostRuntime::JournalLine("skipped " + PMString(Resolve(a[0])).GetUTF8() + ": " + fWhy);
+    return a.size() >= 1;
+  }
   if (c == "save") return gFrame.SaveFront(a.empty() ? std::wstring() : Resolve(a[0]), fWhy);
+  if (c == "save-all") return gFrame.SaveAll(fWhy);
   if (c == "save-as") return need(1) && gFrame.SaveFront(Resolve(a[0]), fWhy);
   if (c == "close") return gFrame.CloseFront() || (fWhy = "no document is open", false);
-  if (c == "activate") return need(1) && (gFrame.Activate(Wide(a[0])) || (fWhy = "no such document", false));
+  if (c == "activate") return need(1) && gFrame.Activate(Wide(a[0]), fWhy);
   if (c == "action") return need(1) && (HostRuntime::DoAction(atoi(a[0].c_str())) || (fWhy = "the action did not run", false));
   if (c == "menu" || c == "menu-state") {
     if (!need(1)) return false;

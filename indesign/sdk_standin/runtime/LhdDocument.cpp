@@ -138,6 +138,12 @@ std::vector<int> ElementLines(const std::string& fText) {
   return lines;
 }
 
+// The parser keeps a comment as an element named "!--...": the document's content skips it, the
+// saved file keeps it.
+bool IsComment(mxml_node_t* fNode) {
+  return mxmlGetType(fNode) == MXML_ELEMENT && strncmp(mxmlGetElement(fNode), "!--", 3) == 0;
+}
+
 thread_local std::string gXmlError;
 // The parser says "... on line N."; the document's errors start with the line.
 void CatchXmlError(const char* fMessage) {
@@ -206,6 +212,7 @@ private:
       if (uid == 0 || !mUIDs.insert(uid).second) return Fail(fNode, "uid " + std::to_string(uid) + " is not unique", fError);
     }
     for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c)) {
+      if (IsComment(c)) continue;
       if (mxmlGetType(c) == MXML_ELEMENT) {
         if (!Element(c, name, fError)) return false;
       } else if (mxmlGetType(c) == MXML_OPAQUE && !rule->mHoldsText && !IsBlank(mxmlGetOpaque(c))) {
@@ -283,7 +290,19 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
     fError = "the file cannot be read";
     return false;
   }
-  return ReadText(text, FolderOf(fPath), fError);
+  if (!ReadText(text, FolderOf(fPath), fError)) return false;
+  KeepSavedForm(fPath);
+  return true;
+}
+
+void LhdDocument::KeepSavedForm(const std::wstring& fPath) {
+  mSavedPath = fPath;
+  mSavedForm = ToText(FolderOf(fPath));
+}
+
+bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const {
+  return IsOpen() && !mSavedForm.empty() && _wcsicmp(fPath.c_str(), mSavedPath.c_str()) == 0 &&
+         GetFileAttributesW(fPath.c_str()) != INVALID_FILE_ATTRIBUTES && ToText(FolderOf(fPath)) == mSavedForm;
 }
 
 bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError) {
@@ -302,12 +321,10 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
     if (tree) mxmlDelete(tree);
     return false;
   }
+  // The root element: the declaration and comments before it are no content.
   mxml_node_t* root = mxmlGetFirstChild(tree);
-  while (root && mxmlGetType(root) != MXML_ELEMENT) root = mxmlGetNextSibling(root);
-  if (root && strncmp(mxmlGetElement(root), "?xml", 4) == 0) {
+  while (root && (mxmlGetType(root) != MXML_ELEMENT || IsComment(root) || strncmp(mxmlGetElement(root), "?xml", 4) == 0))
     root = mxmlGetNextSibling(root);
-    while (root && mxmlGetType(root) != MXML_ELEMENT) root = mxmlGetNextSibling(root);
-  }
   std::vector<int> lines = ElementLines(fText);
   Checker checker(lines);
   if (!checker.Check(root, fError)) {
@@ -380,13 +397,27 @@ std::vector<mxml_node_t*> Frames(mxml_node_t* fTree, std::vector<int>* fSpreads)
 
 int LhdDocument::FrameCount() const { return static_cast<int>(Frames(mTree, nullptr).size()); }
 
+namespace {
+LhdDocument::Frame FrameOf(mxml_node_t* f, int fSpread) {
+  mxml_node_t* link = mxmlFindElement(f, f, "link", nullptr, nullptr, MXML_DESCEND);
+  return {static_cast<unsigned>(Attr(f, "uid", 0)), Attr(f, "bounds", 0), Attr(f, "bounds", 1), Attr(f, "bounds", 2),
+          Attr(f, "bounds", 3), link ? Widen(mxmlElementGetAttr(link, "path")) : std::wstring(), fSpread};
+}
+}  // namespace
+
 LhdDocument::Frame LhdDocument::FrameAt(int fIndex) const {
   std::vector<int> spreads;
   std::vector<mxml_node_t*> frames = Frames(mTree, &spreads);
-  mxml_node_t* f = frames.at(static_cast<size_t>(fIndex));
-  mxml_node_t* link = mxmlFindElement(f, f, "link", nullptr, nullptr, MXML_DESCEND);
-  return {static_cast<unsigned>(Attr(f, "uid", 0)), Attr(f, "bounds", 0), Attr(f, "bounds", 1), Attr(f, "bounds", 2),
-          Attr(f, "bounds", 3), link ? Widen(mxmlElementGetAttr(link, "path")) : std::wstring(), spreads[static_cast<size_t>(fIndex)]};
+  return FrameOf(frames.at(static_cast<size_t>(fIndex)), spreads[static_cast<size_t>(fIndex)]);
+}
+
+std::vector<LhdDocument::Frame> LhdDocument::AllFrames() const {
+  std::vector<int> spreads;
+  std::vector<mxml_node_t*> frames = Frames(mTree, &spreads);
+  std::vector<Frame> out;
+  out.reserve(frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) out.push_back(FrameOf(frames[i], spreads[i]));
+  return out;
 }
 
 namespace {
@@ -402,15 +433,25 @@ std::vector<mxml_node_t*> Spreads(mxml_node_t* fTree) {
 
 int LhdDocument::SpreadCount() const { return static_cast<int>(Spreads(mTree).size()); }
 
-int LhdDocument::PageCount(int fSpread) const {
-  std::vector<mxml_node_t*> spreads = Spreads(mTree);
-  if (fSpread < 0 || fSpread >= static_cast<int>(spreads.size())) return 0;
-  mxml_node_t* s = spreads[static_cast<size_t>(fSpread)];
+namespace {
+int PagesOf(mxml_node_t* fSpread) {
   int count = 0;
-  for (mxml_node_t* p = mxmlFindElement(s, s, "page", nullptr, nullptr, MXML_DESCEND_FIRST); p;
-       p = mxmlFindElement(p, s, "page", nullptr, nullptr, MXML_NO_DESCEND))
+  for (mxml_node_t* p = mxmlFindElement(fSpread, fSpread, "page", nullptr, nullptr, MXML_DESCEND_FIRST); p;
+       p = mxmlFindElement(p, fSpread, "page", nullptr, nullptr, MXML_NO_DESCEND))
     ++count;
   return count;
+}
+}  // namespace
+
+std::vector<int> LhdDocument::PageCounts() const {
+  std::vector<int> counts;
+  for (mxml_node_t* s : Spreads(mTree)) counts.push_back(PagesOf(s));
+  return counts;
+}
+
+int LhdDocument::PageCount(int fSpread) const {
+  std::vector<mxml_node_t*> spreads = Spreads(mTree);
+  return fSpread < 0 || fSpread >= static_cast<int>(spreads.size()) ? 0 : PagesOf(spreads[static_cast<size_t>(fSpread)]);
 }
 
 double LhdDocument::PageWidth() const {
