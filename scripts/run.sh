@@ -60,7 +60,7 @@ out=$(cd "$out" && pwd)
 win() { echo "Z:${1//\//\\}"; }
 quoted() { local w; w=$(win "$1"); echo "\"${w//\"/\\\"}\""; }
 run() { bash "$here/wine-run.sh" --build "$PIX_BUILD" "$@"; }
-aid="$PIX_BUILD/tests/indesign"
+aid="$PIX_BUILD/mainjob"
 
 sample=0
 if [ -z "$docs" ]; then

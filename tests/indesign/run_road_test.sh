@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; echo "--- run.sh said:"; cat "$work/said.txt"; exit 1; }
 win() { echo "Z:${1//\//\\}"; }
 run() { bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$@"; }
-aid="$PIX_BUILD/tests/indesign"
+aid="$PIX_BUILD/mainjob"
 
 run "$aid/LayoutSampleGen.exe" "$(win "$work/sample")" >/dev/null || fail "no sample"
 docs="$work/Aufträge/Dokumente"
