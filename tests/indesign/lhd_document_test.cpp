@@ -10,7 +10,9 @@
 
 #include "HostRun.h"
 #include "sdk/PMString.h"
+#include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/graphics/Links.h"
 
 namespace {
 
@@ -191,4 +193,20 @@ TEST(LhdDocument, AllFramesAgreeWithFrameAt) {
     EXPECT_EQ(all[static_cast<size_t>(i)].mSpread, doc.FrameAt(i).mSpread);
   }
   EXPECT_EQ(doc.PageCounts(), (std::vector<int>{1, 2}));
+}
+
+// Relinked to a file whose preview cannot be made (an EPS), the frame keeps the preview it had.
+TEST(LhdDocument, ARelinkWithoutANewPreviewKeepsTheOldOne) {
+  TestTempDir dir;
+  const std::string proxy = "<proxy>AAECAwQF</proxy>";
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), Replace(SampleText(), "</image>", proxy + "</image>")));
+  ASSERT_TRUE(TestWriteText(dir.File("new.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"));
+  std::string error;
+  IDataBase* doc = DocumentUtils::Open(PMString(dir.File("doc.lhd").c_str()).Text(), error);
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(LinkUtils::RelinkLink(doc, 34, PMString(dir.File("new.eps").c_str()).Text()), kSuccess);
+  std::string text = DocumentUtils::FileOf(doc)->ToText(PMString(dir.Path().c_str()).Text());
+  EXPECT_NE(text.find("new.eps"), std::string::npos);
+  EXPECT_NE(text.find(proxy), std::string::npos) << text;
+  DocumentUtils::Close(doc);
 }
