@@ -235,6 +235,26 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   EXPECT_EQ(Link(103), File("dropped.jpg"));
 }
 
+// A click on a picture row shows that picture's information page (the test host stores no
+// previews: the preview says so).
+TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {
+  Save();
+  DialogDriver driver;
+  const std::string page = Temp("HTML\\PicInfo.html");
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    DeleteFileA(page.c_str());
+    POINT p = CellCentre(RowNamed(L"logo.png"), D::kColName);
+    SendMessageW(List()->GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(List()->GetWindow(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  });
+  driver.Then("the picture's page", [&] { return TestFileExists(page); }, [&] {
+    std::vector<unsigned char> bytes = TestReadFile(page);
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("logo.png"), std::string::npos);
+    DialogDriver::Close();
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+}
+
 // A check box toggled while the machine is not idle is undone at once.
 TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
   Save();
