@@ -147,6 +147,18 @@ TEST(RouterClient, StalledRouterTimesOut) {
   EXPECT_FALSE(login.mDB.HasSocket() && login.mDB.ExecSqlf("SELECT 1") == 0);
 }
 
+// A reply dripped a byte every 200 ms never lets one wait reach the time-out; the exchange
+// as a whole ends at it.
+TEST(RouterClient, DrippingRouterTimesOutOncePerExchange) {
+  StandinRouter router("--fault drip --fault-at 2 --delay 200");
+  LoggedIn login(router);
+  ASSERT_EQ(0, login.mErr);
+  login.mDB.SetSocketTimeOut(1000);
+  DWORD start = GetTickCount();
+  EXPECT_EQ(errTimeOut, login.mDB.ExecSqlf("SELECT 1"));
+  EXPECT_LT(GetTickCount() - start, 5000u);
+}
+
 TEST(RouterClient, FailedLoginsLeaveNoSocket) {
   StandinRouter router("--password right");
   CZFKdb_RouterClient db(0);
