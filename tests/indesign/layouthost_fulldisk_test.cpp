@@ -91,14 +91,16 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
     EXPECT_TRUE(stage.JournalHas("exit " + std::to_string(c.mExit)));
     EXPECT_FALSE(TestFileExists(document + ".saving"));
     EXPECT_FALSE(TestFileExists(workspace + ".new"));
+    // The small workspace fits wherever any room is left.
+    EXPECT_TRUE(stage.JournalHas(c.mFree ? "workspace-written" : "workspace-write-failed"));
+    if (!c.mFree) {
+      EXPECT_EQ(Text(TestReadFile(workspace)), keptWorkspace);
+    }
     if (c.mExit == 0) {
       EXPECT_TRUE(stage.JournalHas("saved "));
-      EXPECT_TRUE(stage.JournalHas("workspace-written"));
       EXPECT_GT(TestReadFile(document).size(), c.mDocument / 2);
       continue;
     }
-    EXPECT_TRUE(stage.JournalHas("workspace-write-failed"));
-    EXPECT_EQ(Text(TestReadFile(workspace)), keptWorkspace);
     if (!c.mDocument) continue;
     EXPECT_FALSE(stage.JournalHas("saved "));
     EXPECT_TRUE(stage.JournalHas("script-error line 2: save: the file cannot be written"));
