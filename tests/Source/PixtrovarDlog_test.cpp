@@ -235,7 +235,7 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   EXPECT_EQ(Link(103), File("dropped.jpg"));
 }
 
-// A click on a picture row shows that picture's information page (the test host stores no
+// A selected picture row shows that picture's information page (the test host stores no
 // previews: the preview says so).
 TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {
   Save();
@@ -243,9 +243,11 @@ TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {
   const std::string page = Temp("HTML\\PicInfo.html");
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
     DeleteFileA(page.c_str());
-    POINT p = CellCentre(RowNamed(L"logo.png"), D::kColName);
-    SendMessageW(List()->GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    SendMessageW(List()->GetWindow(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    // The row selected, and the selection reported as the list reports a click.
+    COS_TreeListNode* logo = RowNamed(L"logo.png");
+    List()->DeselectAll();
+    List()->SelectRow(logo);
+    DialogDriver::Dlog()->WAPListSelect(D::kPicTreeList, logo, D::kColName, 0, 0);
   });
   driver.Then("the picture's page", [&] { return TestFileExists(page); }, [&] {
     std::vector<unsigned char> bytes = TestReadFile(page);

@@ -37,7 +37,8 @@ private:
 
 // A document of about that many bytes: a page set-up and, for the larger ones, a story.
 std::string DocumentOfSize(size_t fSize) {
-  std::string head = "<layout-document format=\"1\" next-uid=\"3\"><setup page-width=\"100\" page-height=\"100\"/>";
+  std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" next-uid=\"3\">"
+                     "<setup page-width=\"100\" page-height=\"100\"/>";
   std::string tail = "</layout-document>\n";
   std::string story = "<stories><story uid=\"2\"><p></p></story></stories>";
   size_t bare = head.size() + tail.size();
@@ -68,11 +69,11 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
   ASSERT_FALSE(keptWorkspace.empty());
   const Case cases[] = {
       {"workspace only", 0, 0, 3},
-      {"100 B", 100, 0, 2},
+      {"150 B", 150, 0, 2},
       {"4 KB", 4096, 0, 2},
       {"1 MB", 1 << 20, 0, 2},
       {"1 MB, half of it free", 1 << 20, 1 << 19, 2},
-      {"100 B, room enough", 100, 8 << 20, 0},
+      {"150 B, room enough", 150, 8 << 20, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mName);
