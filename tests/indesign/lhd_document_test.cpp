@@ -210,3 +210,20 @@ TEST(LhdDocument, ARelinkWithoutANewPreviewKeepsTheOldOne) {
   EXPECT_NE(text.find(proxy), std::string::npos) << text;
   DocumentUtils::Close(doc);
 }
+
+// A tab or line break in an attribute goes out as a character reference: written raw, every
+// reader of the file would take it for a blank.
+TEST(LhdDocument, WritesBreaksInAttributesAsReferences) {
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(Replace(SampleText(), "Links\\harbour.tif", "Links\\a&#9;b&#10;c&#13;d.tif"), kFolder, error)) << error;
+  ASSERT_EQ(doc.FrameAt(0).mLinkPath, kFolder + L"\\Links\\a\tb\nc\rd.tif");
+  std::string text = doc.ToText(kFolder);
+  EXPECT_NE(text.find("path=\"Links\\a&#9;b&#10;c&#13;d.tif\""), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x01'), std::string::npos);
+  // Writing changes nothing in the document, and the text reads back to the same path.
+  EXPECT_EQ(doc.FrameAt(0).mLinkPath, kFolder + L"\\Links\\a\tb\nc\rd.tif");
+  LhdDocument back;
+  ASSERT_TRUE(back.ReadText(text, kFolder, error)) << error;
+  EXPECT_EQ(back.FrameAt(0).mLinkPath, kFolder + L"\\Links\\a\tb\nc\rd.tif");
+}

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "FileReplace.h"
 #include "sdk/PMString.h"
 
 namespace {
@@ -276,6 +277,54 @@ double Attr(mxml_node_t* fNode, const char* fName, int fIndex) {
   return out;
 }
 
+// An attribute changed for writing only, with the value it gets back.
+struct ChangedAttr {
+  mxml_node_t* mNode;
+  std::string mName, mValue;
+};
+
+// Readers turn a raw tab or line break in an attribute into a blank, so they are written as
+// character references. Mini-XML writes attribute values as they stand: each such character is
+// marked by a byte no XML text can hold, followed by the character's letter, and the written
+// text turns the marks into references.
+const char kMark = '\x01';
+const char kBreaks[] = "\t\n\r";
+const char kBreakLetters[] = "tnr";
+const char* const kBreakReferences[] = {"&#9;", "&#10;", "&#13;"};
+
+void MarkBreaks(mxml_node_t* fTree, std::vector<ChangedAttr>& fChanged) {
+  for (mxml_node_t* n = fTree; n; n = mxmlWalkNext(n, fTree, MXML_DESCEND)) {
+    if (mxmlGetType(n) != MXML_ELEMENT) continue;
+    for (int i = 0; i < mxmlElementGetAttrCount(n); ++i) {
+      const char* name = nullptr;
+      std::string value = mxmlElementGetAttrByIndex(n, i, &name), marked;
+      for (char c : value) {
+        const char* at = c ? strchr(kBreaks, c) : nullptr;
+        if (at) marked.push_back(kMark);
+        marked.push_back(at ? kBreakLetters[at - kBreaks] : c);
+      }
+      if (marked == value) continue;
+      fChanged.push_back({n, name, value});
+      mxmlElementSetAttr(n, name, marked.c_str());
+    }
+  }
+}
+
+std::string ReferMarks(const std::string& fText) {
+  std::string out;
+  out.reserve(fText.size());
+  for (size_t i = 0; i < fText.size(); ++i) {
+    const char* letter = fText[i] == kMark && i + 1 < fText.size() ? strchr(kBreakLetters, fText[i + 1]) : nullptr;
+    if (letter && *letter) {
+      out += kBreakReferences[letter - kBreakLetters];
+      ++i;
+    } else {
+      out.push_back(fText[i]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 LhdDocument::LhdDocument() {}
@@ -342,35 +391,29 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
 std::string LhdDocument::ToText(const std::wstring& fFolder) const {
   if (!mTree) return std::string();
   std::wstring prefix = fFolder + L"\\";
-  std::vector<std::pair<mxml_node_t*, std::string>> absolute;
+  std::vector<ChangedAttr> changed;
   ForEachLink(mTree, [&](mxml_node_t* link) {
     std::string path = mxmlElementGetAttr(link, "path");
     std::wstring wide = Widen(path.c_str());
     if (wide.size() > prefix.size() && _wcsnicmp(wide.c_str(), prefix.c_str(), prefix.size()) == 0) {
-      absolute.push_back({link, path});
+      changed.push_back({link, "path", path});
       mxmlElementSetAttr(link, "path", Utf8(wide.substr(prefix.size())).c_str());
     }
   });
+  MarkBreaks(mTree, changed);
   mxmlSetWrapMargin(0);
   char* text = mxmlSaveAllocString(mTree, MXML_NO_CALLBACK);
-  for (const auto& a : absolute) mxmlElementSetAttr(a.first, "path", a.second.c_str());
-  std::string out = text ? text : "";
+  for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
+  std::string out = ReferMarks(text ? text : "");
   free(text);
   return out;
 }
 
 bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const {
   std::string text = ToText(FolderOf(fPath));
-  std::wstring temp = fPath + L".saving";
-  FILE* f = _wfopen(temp.c_str(), L"wb");
-  bool good = f && fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f) good = fclose(f) == 0 && good;
-  good = good && MoveFileExW(temp.c_str(), fPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!good) {
-    DeleteFileW(temp.c_str());
-    fError = "the file cannot be written";
-  }
-  return good;
+  if (rt::ReplaceFileWith(fPath, L".saving", text.data(), text.size())) return true;
+  fError = "the file cannot be written";
+  return false;
 }
 
 std::string LhdDocument::Name() const {
