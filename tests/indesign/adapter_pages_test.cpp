@@ -1,7 +1,8 @@
 // The spreads-and-pages adapter in this process, against documents of the program's runtime:
 // page numbering across spreads, page sizes and masters, new, moved and deleted pages checked
 // on the saved file, undo, and master items brought onto pages, by the module hooks of the test
-// module (kind 20) and without them.
+// module (kind 20) and without them. Beside them the plug-in's host hooks that only the test
+// overlay binds: the idle task and the drop record of the text pre-process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/Commands.h"
+#include "sdk/Services.h"
+#include "sdk/Session.h"
 #include "sdk/layout/Pages.h"
 
 namespace {
@@ -42,6 +46,14 @@ const char kPagesDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 const std::string kHooksModule = "ZfkHooksModule.xdll";
 
+// The overlay binds the idle task and the text pre-process to classes of their own.
+constexpr ClassID kIdleTaskClass(0xA7151), kPreProcessClass(0xA7152);
+const char kBindings[] = R"(<bindings>
+  <class id="0xA7151"><bind iid="0x12C" impl="0xA713C"/></class>
+  <class id="0xA7152"><bind iid="0x12D" impl="0xA713B"/></class>
+</bindings>
+)";
+
 std::string ModulePluginFolder(const std::string& fRoot) { return fRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins"; }
 
 class AdapterPages : public InProcessSuite<AdapterPages> {
@@ -50,6 +62,7 @@ public:
   // The test module joins the tool's module plug-ins before the plug-in starts the module.
   static void PrepareStage(const std::string& fRoot) {
     ASSERT_TRUE(CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), (ModulePluginFolder(fRoot) + "\\" + kHooksModule).c_str(), FALSE));
+    ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings));
   }
 
 protected:
@@ -69,6 +82,15 @@ protected:
     auto* pages = static_cast<CInSpreadAndPages*>(static_cast<IOS_SpreadAndPages*>(sMain->NewObject(kHostObjSpreadAndPages, 0)));
     EXPECT_EQ(pages->AttachDocument(DocumentUtils::HandleOf(fDoc)), 0);
     return pages;
+  }
+
+  // The flagged master items onto page 3 (42) with the module hooks answering from the script.
+  UIDRef OverrideFlaggedOnPage3(CInSpreadAndPages* fPages, const std::string& fAnswers) {
+    Answers(fAnswers);
+    UIDRef page;
+    EXPECT_EQ(fPages->FindPage(3, nullptr, &page, nullptr), 0);
+    EXPECT_EQ(fPages->OverrideFlaggedMasterItems(page), 0);
+    return page;
   }
 
   template <class T>
@@ -246,11 +268,8 @@ TEST_F(AdapterPages, OverrideMasterItemsOnPageAnswersThroughThePages) {
 // stands on the master page; the hooks object is let go after the call.
 TEST_F(AdapterPages, FlaggedMasterItemsComeOntoThePageThroughTheModuleHooks) {
   IDataBase* doc = Open(kPagesDoc);
-  Answers("GetValue 22 -> 1 32\nGetValue 23 -> 1 16\n");
   CInSpreadAndPages* pages = Attached(doc);
-  UIDRef page;
-  ASSERT_EQ(pages->FindPage(3, nullptr, &page, nullptr), 0);
-  EXPECT_EQ(pages->OverrideFlaggedMasterItems(page), 0);
+  UIDRef page = OverrideFlaggedOnPage3(pages, "GetValue 22 -> 1 32\nGetValue 23 -> 1 16\n");
   EXPECT_TRUE(PageUtils::IsOverridden(doc, 22, 42));
   EXPECT_FALSE(PageUtils::IsOverridden(doc, 23, 42));
   std::string calls = Calls();
@@ -269,15 +288,42 @@ TEST_F(AdapterPages, FlaggedMasterItemsComeOntoThePageThroughTheModuleHooks) {
 // Without a hooks object (the module makes none) nothing is flagged and nothing changes.
 TEST_F(AdapterPages, WithoutModuleHooksNoMasterItemComesOntoThePage) {
   IDataBase* doc = Open(kPagesDoc);
-  Answers("New ModuleHooks -> 1\nGetValue * -> 1 32\n");
   CInSpreadAndPages* pages = Attached(doc);
-  UIDRef page;
-  ASSERT_EQ(pages->FindPage(3, nullptr, &page, nullptr), 0);
-  EXPECT_EQ(pages->OverrideFlaggedMasterItems(page), 0);
+  OverrideFlaggedOnPage3(pages, "New ModuleHooks -> 1\nGetValue * -> 1 32\n");
   EXPECT_FALSE(PageUtils::IsOverridden(doc, 22, 42));
   EXPECT_EQ(DocumentUtils::UndoCount(doc), 0);
   EXPECT_EQ(Calls().find("GetValue"), std::string::npos);
   pages->Release();
+}
+
+// Busy program states give "again at the next idle moment" without running the module; an idle
+// program runs it once and keeps the task's delay. Neither answer is a delay in milliseconds.
+TEST_F(AdapterPages, TheIdleTaskRunsTheModuleOnlyWhenTheProgramIsIdle) {
+  InterfacePtr<IIdleTask> task(static_cast<IIdleTask*>(CreateObject(kIdleTaskClass, hostiid::kIdleTask)));
+  ASSERT_TRUE(task);
+  PMString name;
+  task->GetTaskName(&name);
+  EXPECT_EQ(name.GetUTF8(), "Quorvell_Idle_Service");
+  int32 before = sMain->IdleCounter();
+  for (uint32_t busy : {0x1u, 0x4u, 0x8u, 0x10u, 0x1Du})
+    EXPECT_EQ(task->RunTask(busy), kIdleTaskNextIdle) << busy;
+  EXPECT_EQ(sMain->IdleCounter(), before);
+  EXPECT_EQ(task->RunTask(0x2), kIdleTaskKeepDelay);
+  EXPECT_EQ(sMain->IdleCounter(), before - 1);
+}
+
+// An armed drop is recorded once and cancels its text command; an unarmed one cancels nothing.
+TEST_F(AdapterPages, TheTextPreProcessRecordsAnArmedDropOnce) {
+  InterfacePtr<ITextCommandPreProcess> hooks(static_cast<ITextCommandPreProcess*>(CreateObject(kPreProcessClass, hostiid::kTextCommandPreProcess)));
+  ASSERT_TRUE(hooks);
+  EXPECT_EQ(hooks->PreProcessRange(nullptr, 0, 4), 1);  // no table in this program: every edit is allowed
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  sMain->Notify(20006, nullptr, nullptr, 0, 0);  // the module arms a drop
+  EXPECT_EQ(hooks->PreProcessDrop(), 0);
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), ErrorCode(2));
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(hooks->PreProcessDrop(), 0);
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 }
 
 }  // namespace
