@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Journal.h"
@@ -54,7 +55,11 @@ void ReadBindings(const std::wstring& fHostFolder) {
   if (!f) return;
   mxml_node_t* tree = mxmlLoadFile(nullptr, f, MXML_OPAQUE_CALLBACK);
   fclose(f);
-  mxml_node_t* root = tree ? mxmlFindElement(tree, tree, "bindings", nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;
+  // Without an XML declaration the loaded node is the root element itself.
+  const char* top = tree ? mxmlGetElement(tree) : nullptr;
+  mxml_node_t* root = top && std::string(top) == "bindings" ? tree
+                      : tree ? mxmlFindElement(tree, tree, "bindings", nullptr, nullptr, MXML_DESCEND_FIRST)
+                             : nullptr;
   std::vector<Binding> entries;
   bool sound = root != nullptr;
   for (mxml_node_t* n = root ? mxmlGetFirstChild(root) : nullptr; sound && n; n = mxmlGetNextSibling(n)) {
