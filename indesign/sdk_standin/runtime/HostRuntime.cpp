@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Bindings.h"
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
@@ -191,6 +192,7 @@ void HostRuntime::LoadPlugins(const HostOptions& fOptions) {
   std::vector<std::wstring> files;
   FindPlugins(folder, files);
   for (const std::wstring& file : files) LoadPlugin(file);
+  ReadBindings(fOptions.mHostFolder);
   // The workspace exists once every plug-in has added its interfaces; it is read at start-up.
   MakeWorkspace();
 }
