@@ -60,6 +60,7 @@ const char kIterationDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
       <frame uid="65" layer="10" bounds="100 1300 200 1400"/>
     </spread>
   </spreads>
+  <stories><story uid="80"/></stories>
 </layout-document>
 )";
 
