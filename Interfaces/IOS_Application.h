@@ -315,10 +315,46 @@ public:
   virtual ~IOS_Box() {}                                                                      // 10
 };
 
-// Kinds 3, 6, 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
+// Flags of the text operations of IOS_TextBox.
+enum {
+  kTextFromFile = 0x01,      // the text names a file placed into the frame
+  kTextPlain = 0x02,
+  kTextTagged = 0x04,
+  kTextKeepStartAttribute = 0x10,
+  kTextUTF8 = 0x20,          // C strings in and out are UTF-8, else the system code page
+  kTextNoLinkMarkers = 0x40,
+  kTextNoNul = 0x80          // U+0000 is handed over as U+0001
+};
+
+// Kind 6: one text frame of the front document and its story. Positions are UTF-16 indices in
+// the story; the text of a story is its primary thread without its final return. 16-bit
+// results, 0 success and -1 failure unless stated.
+class IOS_TextBox {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 AttachBox(int32 fUID) = 0;                                                   // 2
+  virtual int16 SetText(const char* fText, int32 fFlags) = 0;                                // 3
+  // Replaces [start, end); -108 when a deletion or insertion failed.
+  virtual int16 ReplaceRange(const char* fText, int32 fStart, int32 fEnd, int32 fFlags) = 0; // 4
+  virtual int16 GetText(CString* fText, int32 fFlags) = 0;                                   // 5
+  virtual int16 GetTextRange(CString* fText, int32 fStart, int32 fEnd, int32 fFlags) = 0;    // 6
+  virtual int16 FitFrameToText(int32 fFlags) = 0;                                            // 7
+  virtual int16 ClearText() = 0;                                                             // 8
+  virtual int16 LinkToFrame(int32 fUID) = 0;                                                 // 9
+  virtual int32 GetTextLength() = 0;                                                         // 10
+  virtual int16 IsOverset() = 0;                                                             // 11
+  virtual int32 GetTextFromIndex(CString* fText) = 0;                                        // 12
+  virtual int16 ConvertLinkMarkers() = 0;                                                    // 13
+  virtual int16 AutoFlowText() = 0;                                                          // 14
+  virtual int16 InsertInlineFrame(int32 fUID, int32 fPosition) = 0;                          // 15
+  virtual int32 Reserved16(int32 fArgument) = 0;                                             // 16
+  virtual int32 Reserved17(int32 fArgument) = 0;                                             // 17
+  virtual ~IOS_TextBox() {}                                                                  // 18
+};
+
+// Kinds 3, 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
 class IOS_Slug;
-class IOS_TextBox;
 class IOS_HiddenLink;
 class IOS_Library;
 class IOS_Table;

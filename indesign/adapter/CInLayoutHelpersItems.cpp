@@ -1,10 +1,12 @@
 // CInLayoutHelpers: questions about single page items of the front document, changes of items
 // and lists of items, new frames, and whether the program can place a file. Lists cross as
 // the module's pointer lists of UIDs.
+#include <algorithm>
 #include <cstdint>
 
 #include "CInLayoutHelpers.h"
 #include "CInSpecial.h"
+#include "CInTextBox.h"
 #include "IUNI_PointerList.h"
 #include "IUNI_WString.h"
 #include "SDKLayoutHelper.h"
@@ -66,8 +68,10 @@ int16 CInLayoutHelpers::NotifyItemChange(int32 fUID) {
   return 0;
 }
 
-// No text-frame adapter can attach in this program.
-int16 CInLayoutHelpers::SetItemText(int32, const char*, int32) { return -1; }
+int16 CInLayoutHelpers::SetItemText(int32 fUID, const char* fText, int32) {
+  CInTextBox box;
+  return box.AttachBox(fUID) == 0 ? box.SetText(fText, kTextFromFile) : -1;
+}
 
 int16 CInLayoutHelpers::AlignItems(IUNI_PointerList* fItems, IOS_FixedValue* fTop, IOS_FixedValue* fLeft) {
   if (!fItems || !fTop || !fLeft) return -1;
@@ -105,10 +109,57 @@ int16 CInLayoutHelpers::ExpandItems(IUNI_PointerList* fItems) {
   return 0;
 }
 
-// This program's stories own no items: nothing is anchored in text.
-int32 CInLayoutHelpers::GetItemOfTextIndex(int32, int32) { return 0; }
-int32 CInLayoutHelpers::GetOwnedItemRankOnPage(int32, int32) { return -1; }
-int32 CInLayoutHelpers::GetPageOfOwnedItem(int32) { return static_cast<int32>(kInvalidUID); }
+namespace {
+
+// The inline at the index of the frame's story, kInvalidUID when none.
+UID InlineAt(const UIDRef& fFrame, int32 fIndex) {
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(fFrame, hostlayoutiid::kGraphicFrameData));
+  UID story = frame ? TextUtils::StoryOfFrame(fFrame.mDataBase, fFrame.mUID) : kInvalidUID;
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({fFrame.mDataBase, story}, hosttextiid::kTextModel));
+  return model ? model->GetOwnedItem(fIndex) : kInvalidUID;
+}
+
+// The anchored frame of an inline: its hierarchy child 0.
+UID AnchoredFrame(const UIDRef& fInline) {
+  InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(fInline, hostlayoutiid::kHierarchy));
+  return hierarchy && hierarchy->GetChildCount() > 0 ? hierarchy->GetChildUID(0) : kInvalidUID;
+}
+
+}  // namespace
+
+int32 CInLayoutHelpers::GetItemOfTextIndex(int32 fUID, int32 fIndex) {
+  UIDRef frame = FrontItemRef(fUID);
+  UID inlineItem = InlineAt(frame, fIndex);
+  return inlineItem != kInvalidUID ? static_cast<int32>(AnchoredFrame({frame.mDataBase, inlineItem})) : 0;
+}
+
+// How many inlines, this one included, stand on its page without an inline of another page
+// between them.
+int32 CInLayoutHelpers::GetOwnedItemRankOnPage(int32 fUID, int32 fIndex) {
+  UIDRef frame = FrontItemRef(fUID);
+  UID inlineItem = InlineAt(frame, fIndex);
+  if (inlineItem == kInvalidUID) return -1;
+  UID page = static_cast<UID>(GetPageOfOwnedItem(static_cast<int32>(inlineItem)));
+  if (page == kInvalidUID) return 1;
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({frame.mDataBase, TextUtils::StoryOfFrame(frame.mDataBase, frame.mUID)},
+                                                     hosttextiid::kTextModel));
+  K2Vector<int32_t> indices = model->OwnedIndices();
+  int32 count = 1;
+  for (size_t i = std::find(indices.begin(), indices.end(), fIndex) - indices.begin(); i-- > 0;) {
+    UID before = static_cast<UID>(GetPageOfOwnedItem(static_cast<int32>(model->GetOwnedItem(indices[i]))));
+    if (before == kInvalidUID) return 1;
+    if (before != page) break;
+    ++count;
+  }
+  return count;
+}
+
+int32 CInLayoutHelpers::GetPageOfOwnedItem(int32 fInline) {
+  UIDRef owned = FrontItemRef(fInline);
+  UIDRef frame{owned.mDataBase, AnchoredFrame(owned)};
+  InterfacePtr<IGraphicFrameData> frameData(QueryOn<IGraphicFrameData>(frame, hostlayoutiid::kGraphicFrameData));
+  return frameData ? static_cast<int32>(LayoutUtils::GetPageOfItem(frame.mDataBase, frame.mUID)) : static_cast<int32>(kInvalidUID);
+}
 
 int32 CInLayoutHelpers::CreateFrame(int32 fType, IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fWidth,
                                     IOS_FixedValue* fHeight, int32 fPage) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/doc/Document.h"
+#include "sdk/text/Text.h"
 
 int16 gMasterPageMode = 0;
 
@@ -99,10 +100,15 @@ void CollectItem(IDataBase* fDb, UID fItem, int16 fWithAnchored, K2Vector<UID>& 
       CollectItem(fDb, hierarchy->GetChildUID(i), fWithAnchored, fNew, fWhole);
     return;
   }
-  // Stories with anchored frames are not part of this program's documents, so no frame is
-  // anchored in text here.
   InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
   if (frame && hierarchy && hierarchy->GetChildCount() > 0) CollectItem(fDb, hierarchy->GetChildUID(0), fWithAnchored, fNew, fWhole);
+  // The frames anchored in the item's story, each with what its own text anchors.
+  UID story = fWithAnchored && frame ? TextUtils::StoryOfFrame(fDb, fItem) : kInvalidUID;
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({fDb, story}, hosttextiid::kTextModel));
+  for (int32_t index : model ? model->OwnedIndices() : K2Vector<int32_t>()) {
+    InterfacePtr<IHierarchy> owned(QueryOn<IHierarchy>({fDb, model->GetOwnedItem(index)}, hostlayoutiid::kHierarchy));
+    if (owned && owned->GetChildCount() > 0) CollectItem(fDb, owned->GetChildUID(0), fWithAnchored, fNew, fWhole);
+  }
   if (std::find(fWhole.begin(), fWhole.end(), fItem) == fWhole.end() && std::find(fNew.begin(), fNew.end(), fItem) == fNew.end())
     fNew.push_back(fItem);
 }
@@ -130,7 +136,11 @@ bool CInSpecial::AcceptItem(UID fUID) const {
   bool text = HasTextContent(item) != 0;
   if (!text && !table) return IsGraphicFrame(item) && (mFlags & kIterGraphicFrames);
   if (table) return (mFlags & kIterTables) != 0;
-  // Text frames: the program's text frames carry no state flag, so flag 0x20 rejects them all.
   if (!(mFlags & kIterTextFrames)) return false;
-  return !(mFlags & kIterTextFlagSet);
+  InterfacePtr<ITextFrame> textFrame(QueryOn<ITextFrame>({mDataBase, GetTextContentUID(item)}, hosttextiid::kTextFrame));
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({mDataBase, TextUtils::StoryOfFrame(mDataBase, fUID)}, hosttextiid::kTextModel));
+  if (!textFrame || !model) return false;
+  bool flagged = textFrame->GetStateFlag(0) != 0;
+  if ((mFlags & kIterTextFlagSet) && !flagged) return false;
+  return !((mFlags & kIterTextFlagClear) && flagged);
 }

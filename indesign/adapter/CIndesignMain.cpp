@@ -9,6 +9,7 @@
 #include "CInPictureBox.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
+#include "CInTextBox.h"
 
 #include "../plugin/PluginIDs.h"
 #include "../plugin/PluginInterfaces.h"
@@ -171,6 +172,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjSpecial: return static_cast<IOS_Special*>(new CInSpecial());
     case kHostObjLayoutHelpers: return static_cast<IOS_LayoutHelpers*>(new CInLayoutHelpers());
     case kHostObjPictureBox: return static_cast<IOS_PictureBox*>(new CInPictureBox());
+    case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());

@@ -64,6 +64,7 @@ public:
     mApp = nullptr;
     return app;
   }
+  IUNI_ModuleHooks* GetModuleHooks() const { return mHooks; }  // null when the module gave none
   CInMenu& Menu() { return mMenu; }
   CInPanels& Panels() { return mPanels; }
   int32 ModalCount() const { return mModalCount; }

@@ -1,6 +1,7 @@
 #include "SDKLayoutHelper.h"
 
 #include "sdk/graphics/Links.h"
+#include "sdk/text/Text.h"
 
 PMRect SDKLayoutHelper::MarginRectToSpread(const PMRect& fRect, const UIDRef& fPage) {
   InterfacePtr<ITransform> transform(QueryOn<ITransform>(fPage, hostlayoutiid::kTransform));
@@ -37,4 +38,14 @@ UIDRef SDKLayoutHelper::CreateRectangleFrame(const UIDRef& fParent, const PMRect
   return {fParent.mDataBase, fParent.mDataBase ? LayoutUtils::CreateRectangleFrame(fParent.mDataBase, fParent.mUID, fRect) : kInvalidUID};
 }
 
-UIDRef SDKLayoutHelper::CreateTextFrame(const UIDRef&, const PMRect&, int32, int16, UIDRef*) { return UIDRef(); }
+UIDRef SDKLayoutHelper::CreateTextFrame(const UIDRef& fParent, const PMRect& fRect, int32 fColumns, int16, UIDRef* fStory) {
+  InterfacePtr<ITransform> transform(QueryOn<ITransform>(fParent, hostlayoutiid::kTransform));
+  if (!transform) return UIDRef();
+  PMPoint topLeft = transform->TransformParentPointToPasteboard({fRect.mLeft, fRect.mTop});
+  PMPoint bottomRight = transform->TransformParentPointToPasteboard({fRect.mRight, fRect.mBottom});
+  UIDRef frame{fParent.mDataBase, TextUtils::CreateTextFrame(fParent.mDataBase, fParent.mUID,
+                                                             {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, fColumns)};
+  if (frame.mUID == kInvalidUID) return UIDRef();
+  if (fStory) *fStory = {frame.mDataBase, TextUtils::StoryOfFrame(frame.mDataBase, frame.mUID)};
+  return frame;
+}

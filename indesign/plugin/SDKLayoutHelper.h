@@ -17,6 +17,7 @@ public:
   UIDRef PlaceFileInFrame(const IDFile& fFile, const UIDRef& fParent, const PMRect& fRect, int32 fValue1, int32 fValue2,
                           int32 fValue3, int32 fValue4, UID fTarget);
   UIDRef CreateRectangleFrame(const UIDRef& fParent, const PMRect& fRect);
-  // Text frames cannot be made in this program: the invalid reference.
+  // A text frame with a new empty story; columns 0 keeps the program's default (one column).
+  // The flag is the program's place option, which this program has none of.
   UIDRef CreateTextFrame(const UIDRef& fParent, const PMRect& fRect, int32 fColumns, int16 fFlag, UIDRef* fStory);
 };

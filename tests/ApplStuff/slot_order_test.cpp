@@ -111,7 +111,13 @@ TEST(SlotOrder, HostKinds) {
                {"FixedValue::ToString", Slot(&IOS_FixedValue::ToString), 11},
                {"FixedValue::GetLong2", Slot(&IOS_FixedValue::GetLong2), 19},
                {"Layer::GetLayerOfItem", Slot(&IOS_Layer::GetLayerOfItem), 3},
-               {"Layer::Reserved11", Slot(&IOS_Layer::Reserved11), 11}});
+               {"Layer::Reserved11", Slot(&IOS_Layer::Reserved11), 11},
+               {"TextBox::AttachBox", Slot(&IOS_TextBox::AttachBox), 1},
+               {"TextBox::GetTextRange", Slot(&IOS_TextBox::GetTextRange), 5},
+               {"TextBox::GetTextLength", Slot(&IOS_TextBox::GetTextLength), 9},
+               {"TextBox::AutoFlowText", Slot(&IOS_TextBox::AutoFlowText), 13},
+               {"TextBox::InsertInlineFrame", Slot(&IOS_TextBox::InsertInlineFrame), 14},
+               {"TextBox::Reserved17", Slot(&IOS_TextBox::Reserved17), 16}});
 }
 
 TEST(SlotOrder, SpreadAndPages) {

@@ -32,6 +32,7 @@
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
 #include "sdk/layout/Units.h"
+#include "sdk/text/Text.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ const char kIterationDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
       <frame uid="65" layer="10" bounds="100 1300 200 1400"/>
     </spread>
   </spreads>
+  <stories><story uid="80"/></stories>
 </layout-document>
 )";
 
@@ -573,7 +575,6 @@ TEST_F(FramesRoad, CreatePlaceIntoAndDeleteAFrame) {
   const std::string before = Saved(doc);
   IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
   EXPECT_EQ(layout->CreateFrame(3, Value(10), Value(20), Value(100), Value(50), 2), 0);
-  EXPECT_EQ(layout->CreateFrame(1, Value(10), Value(20), Value(100), Value(50), 2), 0) << "this program makes no text frames";
   EXPECT_EQ(layout->CreateFrame(2, nullptr, Value(20), Value(100), Value(50), 2), 0);
   EXPECT_EQ(layout->CreateFrame(2, Value(10), Value(20), Value(100), Value(50), 5), 0) << "no such page";
   EXPECT_EQ(layout->CreateFrame(2, Value(10), Value(20), Value(0), Value(50), 2), 0) << "no size";
@@ -631,7 +632,11 @@ TEST_F(FramesRoad, LayoutHelperPlacesFilesAndMapsMargins) {
   EXPECT_EQ(std::vector<double>({b.mLeft, b.mTop, b.mRight, b.mBottom}), std::vector<double>({700, 100, 700 + 144, 100 + 96}))
       << "fitted to 300 x 200 pixels at 150 dpi";
   EXPECT_EQ(PageOf(static_cast<int32>(placed.mUID)), 3);
-  EXPECT_FALSE(helper.CreateTextFrame({doc, 60}, {10, 10, 50, 50}, 2, 0, nullptr).IsValid());
+  UIDRef story;
+  UIDRef text = helper.CreateTextFrame({doc, 60}, {10, 10, 50, 50}, 2, 0, &story);
+  ASSERT_TRUE(text.IsValid());
+  EXPECT_EQ(TextUtils::StoryOfFrame(doc, text.mUID), story.mUID);
+  EXPECT_NE(Saved(doc).find("story=\"" + std::to_string(story.mUID) + "\" columns=\"2\""), std::string::npos) << Saved(doc);
 }
 
 // A PCX picture: the program reads its header, the image engine does not know the format.

@@ -59,6 +59,12 @@ void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY) {
   });
 }
 
+mxml_node_t* FirstUnlockedLayer(LayoutDoc* fDoc) {
+  for (mxml_node_t* l : Elements(Child(Root(fDoc), "layers"), "layer"))
+    if (AttrText(l, "locked") != "1") return l;
+  return nullptr;
+}
+
 }  // namespace rt
 
 using namespace rt;
@@ -121,9 +127,7 @@ ErrorCode LayoutUtils::MoveItemToLayer(IDataBase* fDoc, UID fItem, UID fLayer) {
 UID LayoutUtils::CreateRectangleFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds) {
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* spread = d ? d->NodeOf(fSpread) : nullptr;
-  UID layer = kInvalidUID;
-  for (mxml_node_t* l : Elements(d ? Child(Root(d), "layers") : nullptr, "layer"))
-    if (layer == kInvalidUID && AttrText(l, "locked") != "1") layer = d->UIDOf(l);
+  UID layer = d ? d->UIDOf(FirstUnlockedLayer(d)) : kInvalidUID;
   if (!Is(spread, "spread") || layer == kInvalidUID || !(fBounds.Width() > 0) || !(fBounds.Height() > 0)) return kInvalidUID;
   ChangeStep step(fDoc, "New frame");
   d->WillChange(spread);

@@ -3,6 +3,7 @@
 #include "LayoutDocument.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "DocumentSignals.h"
@@ -13,6 +14,7 @@
 #include "sdk/doc/Swatches.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/text/Text.h"
 
 namespace rt {
 
@@ -39,6 +41,8 @@ ClassID ClassOfElement(mxml_node_t* fNode) {
   if (strcmp(name, "text") == 0) return hostlayoutclass::kTextContent;
   if (strcmp(name, "image") == 0) return ImageUtils::ClassOfFormat(AttrText(fNode, "format"));
   if (strcmp(name, "link") == 0) return hostlayoutclass::kLink;
+  if (strcmp(name, "story") == 0) return hosttextclass::kStory;
+  if (strcmp(name, "owned") == 0) return static_cast<ClassID>(strtoul(AttrText(fNode, "class").c_str(), nullptr, 16));
   if (strcmp(name, "workspace") == 0) return hostswatchclass::kDocumentWorkspace;
   if (strcmp(name, "swatch") == 0) return SwatchClassOf(AttrText(fNode, "kind"));
   return kInvalidClass;

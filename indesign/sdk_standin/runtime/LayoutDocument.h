@@ -14,6 +14,7 @@
 
 #include "DataBase.h"
 #include "sdk/PMString.h"
+#include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/layout/Layout.h"
 
@@ -68,6 +69,17 @@ public:
 
 LayoutDoc* DocOf(const IDataBase* fDataBase);
 mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID);
+
+// The base of the document bosses' implementations: the element its boss stands for, and the document.
+template <class I>
+class NodeImpl : public CPMUnknown<I> {
+public:
+  explicit NodeImpl(IBoss* fBoss) : CPMUnknown<I>(fBoss) {}
+  mxml_node_t* Node() const { return rt::NodeOf(this->fBoss->GetDataBase(), this->fBoss->GetUID()); }
+  LayoutDoc* Doc() const { return DocOf(this->fBoss->GetDataBase()); }
+  UID UIDOf(mxml_node_t* fNode) const { return Doc() ? Doc()->UIDOf(fNode) : kInvalidUID; }
+  mxml_node_t* Root() const { return rt::NodeOf(this->fBoss->GetDataBase(), kDocumentRootUID); }
+};
 // Attributes of elements.
 std::string AttrText(mxml_node_t* fNode, const char* fName);
 double AttrNumber(mxml_node_t* fNode, const char* fName, int fIndex = 0);
@@ -84,6 +96,9 @@ std::string Base64Decode(const std::string& fText);
 std::string InnerXML(mxml_node_t* fNode);
 void ClearInner(mxml_node_t* fNode);
 void RegisterLayoutClasses();
+void RegisterTextClasses();
+bool IsItem(mxml_node_t* fNode);  // a frame, group or content element
+mxml_node_t* FirstUnlockedLayer(LayoutDoc* fDoc);  // null when every layer is locked
 // A file's size and its time of change as the file format writes it; false when it is missing.
 bool FileStamp(const std::wstring& fPath, uint64_t& fSize, std::string& fWhen);
 

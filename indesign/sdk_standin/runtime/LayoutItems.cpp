@@ -8,6 +8,7 @@
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/text/Text.h"
 
 namespace rt {
 
@@ -107,17 +108,6 @@ std::wstring Wide(const std::string& fUTF8) {
 bool Is(mxml_node_t* fNode, const char* fName) { return fNode && mxmlGetType(fNode) == MXML_ELEMENT && strcmp(mxmlGetElement(fNode), fName) == 0; }
 
 namespace {
-
-// The base of every implementation here: the element its boss stands for, and the document.
-template <class I>
-class NodeImpl : public CPMUnknown<I> {
-public:
-  explicit NodeImpl(IBoss* fBoss) : CPMUnknown<I>(fBoss) {}
-  mxml_node_t* Node() const { return rt::NodeOf(this->fBoss->GetDataBase(), this->fBoss->GetUID()); }
-  LayoutDoc* Doc() const { return DocOf(this->fBoss->GetDataBase()); }
-  UID UIDOf(mxml_node_t* fNode) const { return Doc() ? Doc()->UIDOf(fNode) : kInvalidUID; }
-  mxml_node_t* Root() const { return rt::NodeOf(this->fBoss->GetDataBase(), kDocumentRootUID); }
-};
 
 }  // namespace
 
@@ -229,10 +219,10 @@ public:
   }
 };
 
+}  // namespace
+
 // The elements that are page items or their contents.
 bool IsItem(mxml_node_t* fNode) { return Is(fNode, "frame") || Is(fNode, "group") || Is(fNode, "image") || Is(fNode, "text"); }
-
-}  // namespace
 
 mxml_node_t* SpreadOf(mxml_node_t* fNode) {
   mxml_node_t* n = fNode;
@@ -458,6 +448,7 @@ void RegisterLayoutClasses() {
   define(hostlayoutclass::kFrame, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {kGraphicFrameData, frameData}, {kTransform, transform}});
   define(hostlayoutclass::kGroup, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {kGroup, group}, {kTransform, transform}});
   define(hostlayoutclass::kTextContent, {{kHierarchy, hierarchy}, {kGeometry, geometry}});
+  define(hosttextclass::kInline, {{kHierarchy, hierarchy}});
   define(hostlayoutclass::kLink, {{hostlinkiid::kLink, link}, {hostlinkiid::kLinkResource, resource}});
   using namespace hostimageclass;
   for (ClassID c : {kDIB, kEPS, kGIF, kJPEG, kPCX, kPDF, kPNG, kSC, kPSD, kTIFF, kOther})
@@ -469,10 +460,23 @@ void RegisterLayoutClasses() {
 
 using namespace rt;
 
+namespace {
+// An item anchored in text lies on the page of the frame that holds its inline's index.
+UID PageOfAnchoredItem(IDataBase* fDoc, mxml_node_t* fNode) {
+  mxml_node_t* owned = fNode;
+  while (owned && !Is(owned, "owned")) owned = mxmlGetParent(owned);
+  LayoutDoc* d = DocOf(fDoc);
+  UID frame = owned ? TextUtils::FrameHoldingIndex(fDoc, d->UIDOf(mxmlGetParent(owned)), static_cast<int32_t>(AttrNumber(owned, "at")))
+                    : kInvalidUID;
+  return frame != kInvalidUID ? LayoutUtils::GetPageOfItem(fDoc, frame) : kInvalidUID;
+}
+}  // namespace
+
 UID LayoutUtils::GetPageOfItem(IDataBase* fDoc, UID fItem) {
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* n = d ? d->NodeOf(fItem) : nullptr;
   if (!n || !IsItem(n)) return kInvalidUID;
+  if (!SpreadOf(n)) return PageOfAnchoredItem(fDoc, n);
   while (mxmlGetParent(n) && !Is(mxmlGetParent(n), "spread")) n = mxmlGetParent(n);
   mxml_node_t* spread = mxmlGetParent(n);
   mxml_node_t* root = d->NodeOf(kDocumentRootUID);

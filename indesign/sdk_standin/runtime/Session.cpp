@@ -127,6 +127,7 @@ void RegisterHostClasses() {
   RegisterCommandClasses();
   RegisterServiceImpls();
   RegisterLayoutClasses();
+  RegisterTextClasses();
   RegisterUnitClasses();
   RegisterSelectionClasses();
   RegisterSwatchClasses();

@@ -1,0 +1,228 @@
+#include "CInTextBox.h"
+
+#include <cstdio>
+#include <string>
+
+#include "CIndesignMain.h"
+#include "IUNI_ModuleHooks.h"
+#include "UAppMain.h"
+#include "UString.h"
+#include "sdk/graphics/Links.h"
+
+namespace {
+
+const int16 kRangeFailed = -108;
+const int32 kFlowFlag = 0x10;
+
+class NestingScope {
+public:
+  NestingScope() { ++CInTextBox::NestingDepth(); }
+  ~NestingScope() { --CInTextBox::NestingDepth(); }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
+};
+
+// A file's text: UTF-8 when it reads as such, else the system code page; line ends become
+// returns. False for a missing file or one holding NUL bytes (not text).
+bool ReadTextFile(const std::wstring& fPath, std::wstring& fText) {
+  FILE* f = _wfopen(fPath.c_str(), L"rb");
+  if (!f) return false;
+  std::string bytes;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  fclose(f);
+  if (bytes.find('\0') != std::string::npos) return false;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  UINT page = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.c_str(), -1, nullptr, 0) > 0 ? CP_UTF8 : CP_ACP;
+  int count = MultiByteToWideChar(page, 0, bytes.c_str(), -1, nullptr, 0);
+  std::wstring wide(count > 0 ? static_cast<size_t>(count) : 1, L'\0');
+  if (count > 0) MultiByteToWideChar(page, 0, bytes.c_str(), -1, &wide[0], count);
+  wide.resize(wide.size() - 1);
+  fText.clear();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n') continue;
+    fText += wide[i] == L'\n' ? L'\r' : wide[i];
+  }
+  return true;
+}
+
+}  // namespace
+
+int32& CInTextBox::NestingDepth() {
+  static int32 depth = 0;
+  return depth;
+}
+
+CInTextBox::~CInTextBox() {
+  if (mHooks) mHooks->Release();
+}
+
+IUNI_ModuleHooks* CInTextBox::Hooks() {
+  CIndesignMain* main = CIndesignMain::Instance();
+  if (!mHooks && main && main->GetApplicationObject())
+    mHooks = static_cast<IUNI_ModuleHooks*>(main->GetApplicationObject()->NewObject(kModuleHooksKind, 0));
+  return mHooks;
+}
+
+int16 CInTextBox::AttachBox(int32 fUID) {
+  UIDRef frame = FrontItemRef(fUID);
+  UID story = frame.IsValid() ? TextUtils::StoryOfFrame(frame.mDataBase, frame.mUID) : kInvalidUID;
+  if (story == kInvalidUID) {
+    mFrame = mStory = UIDRef();
+    return -1;
+  }
+  mFrame = frame;
+  mStory = {frame.mDataBase, story};
+  return 0;
+}
+
+ITextModel* CInTextBox::QueryTextModel() const { return QueryOn<ITextModel>(mStory, hosttextiid::kTextModel); }
+
+PMString CInTextBox::GetStoryText() const {
+  InterfacePtr<ITextModel> model(QueryTextModel());
+  return model ? model->GetText(0, model->PrimaryLength() - 1) : PMString();
+}
+
+int32 CInTextBox::GetTextLength() {
+  InterfacePtr<ITextModel> model(QueryTextModel());
+  return model ? model->PrimaryLength() - 1 : 0;
+}
+
+int16 CInTextBox::DeleteRange(int32 fStart, int32 fLength) {
+  return mStory.IsValid() && TextUtils::DeleteText(mStory.mDataBase, mStory.mUID, fStart, fLength) == kSuccess ? 0 : -1;
+}
+
+int16 CInTextBox::InsertPlainText(const PMString& fText, int32 fAt) {
+  return mStory.IsValid() && TextUtils::InsertText(mStory.mDataBase, mStory.mUID, fAt, fText) == kSuccess ? 0 : -1;
+}
+
+int16 CInTextBox::ClearText() {
+  int32 length = GetTextLength();
+  if (!mStory.IsValid()) return -1;
+  return length == 0 ? 0 : DeleteRange(0, length);
+}
+
+// The whole text replaced in one edit, so a refused one keeps the old text.
+int16 CInTextBox::SetPlainText(const PMString& fText) {
+  if (!mStory.IsValid()) return -1;
+  int32 length = GetTextLength();
+  if (fText.IsEmpty()) return ClearText();
+  return TextUtils::ReplaceText(mStory.mDataBase, mStory.mUID, 0, length, fText) == kSuccess ? 0 : -1;
+}
+
+// The file is read before anything is cleared: a missing or unreadable file keeps the text.
+int16 CInTextBox::SetTextFromFile(const PMString& fPath, int32) {
+  std::wstring text;
+  PictureData picture;
+  if (!mStory.IsValid() || ImageUtils::Recognise(fPath.Text(), picture) || !ReadTextFile(fPath.Text(), text)) return -1;
+  return SetPlainText(PMString(text));
+}
+
+int16 CInTextBox::SetText(const char* fText, int32 fFlags) {
+  NestingScope nesting;
+  if (!fText) return -1;
+  PMString text = TextToHostString(fText, fFlags);
+  int16 result = 0;
+  if (fFlags & kTextPlain) result = SetPlainText(text);
+  if (result == 0 && (fFlags & kTextFromFile)) result = SetTextFromFile(text, fFlags);
+  // Tagged text is not read by this program's stories.
+  if (result == 0 && (fFlags & kTextTagged)) result = -1;
+  // Only a change that went through is flowed on; without hooks there is nothing to flow.
+  if (result == 0 && NestingDepth() == 1 && Hooks()) result = AutoFlowText();
+  return result;
+}
+
+int16 CInTextBox::ReplaceRange(const char* fText, int32 fStart, int32 fEnd, int32 fFlags) {
+  PMString text = TextToHostString(fText, fFlags);
+  InterfacePtr<ITextModel> model(QueryTextModel());
+  if (!model || fEnd > model->TotalLength() - 1 || fStart < 0) return -1;
+  // This program's stories hold no tables: a start past the primary thread names nothing.
+  if (fStart >= model->PrimaryLength()) return -1;
+  bool insert = !text.IsEmpty() && (fFlags & kTextPlain);
+  if (!text.IsEmpty() && (fFlags & kTextTagged)) return kRangeFailed;
+  int32 count = fEnd > fStart ? fEnd - fStart : 0;
+  if (count == 0 && !insert) return 0;
+  ErrorCode done = TextUtils::ReplaceText(mStory.mDataBase, mStory.mUID, fStart, count, insert ? text : PMString());
+  return done == kSuccess ? 0 : kRangeFailed;
+}
+
+void CInTextBox::HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const {
+  if (fFlags & kTextNoNul)
+    for (wchar_t& c : fText)
+      if (c == L'\0') c = L'\1';
+  PMString text(fText);
+  if (fFlags & kTextUTF8)
+    fTarget->Assign(text.GetUTF8().c_str());
+  else
+    AssignToString(fTarget, text);
+}
+
+int16 CInTextBox::GetText(CString* fText, int32 fFlags) {
+  if (!fText || !mStory.IsValid() || !(fFlags & kTextPlain)) return -1;
+  HandOver(fText, GetStoryText().Text(), fFlags);
+  return 0;
+}
+
+// Plain text is read from start to end, end included.
+int16 CInTextBox::GetTextRange(CString* fText, int32 fStart, int32 fEnd, int32 fFlags) {
+  InterfacePtr<ITextModel> model(QueryTextModel());
+  if (!fText || !model) return -1;
+  std::wstring text;
+  if (fFlags & kTextPlain) {
+    if (fEnd < fStart || fStart < 0) return kRangeFailed;
+    text = model->GetText(fStart, fEnd - fStart + 1).Text();
+  }
+  if (fFlags & kTextTagged) return kRangeFailed;
+  HandOver(fText, text, fFlags);
+  return 0;
+}
+
+int16 CInTextBox::IsOverset() {
+  return mStory.IsValid() && TextUtils::FirstOversetIndex(mStory.mDataBase, mStory.mUID) != -1 ? 1 : 0;
+}
+
+int32 CInTextBox::GetTextFromIndex(CString* fText) {
+  int32 index = mStory.IsValid() ? TextUtils::FirstOversetIndex(mStory.mDataBase, mStory.mUID) : -1;
+  if (index == -1) return 0;
+  InterfacePtr<ITextModel> model(QueryTextModel());
+  if (fText && model) AssignToString(fText, model->GetText(index, model->PrimaryLength() - 1 - index));
+  return index;
+}
+
+// Fitting needs the composer's line metrics, which this adapter does not read yet.
+int16 CInTextBox::FitFrameToText(int32) { return -1; }
+
+// The target is checked before its text goes, and clearing and threading are one step.
+int16 CInTextBox::LinkToFrame(int32 fUID) {
+  CInTextBox target;
+  if (!mStory.IsValid() || target.AttachBox(fUID) != 0 || target.Story() == mStory) return -1;
+  InterfacePtr<ITextModel> model(target.QueryTextModel());
+  if (!model || model->TotalLength() != model->PrimaryLength()) return -1;
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(mStory.mDataBase, "Thread");
+  bool done = target.ClearText() == 0 && TextUtils::ThreadFrames(mStory.mDataBase, mFrame.mUID, target.Frame().mUID) == kSuccess;
+  sequence.SetCode(done ? kSuccess : kFailure);
+  sequence.End();
+  return done ? 0 : -1;
+}
+
+int16 CInTextBox::AutoFlowText() {
+  int32 flags = 0;
+  IUNI_ModuleHooks* hooks = Hooks();
+  if (!hooks || !mFrame.IsValid() || hooks->GetValue(static_cast<int32>(mFrame.mUID), &flags) == 0) return -1;
+  if (!(flags & kFlowFlag)) return 0;
+  // New pages with flow targets are not made by this adapter yet.
+  return -1;
+}
+
+int16 CInTextBox::PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline) {
+  UID made = kInvalidUID;
+  if (!mStory.IsValid() || fItem.mDataBase != mStory.mDataBase ||
+      TextUtils::PutInline(mStory.mDataBase, mStory.mUID, fPosition, fItem.mUID, &made) != kSuccess)
+    return -1;
+  if (fInline) *fInline = {mStory.mDataBase, made};
+  return 0;
+}
+
+int16 CInTextBox::InsertInlineFrame(int32 fUID, int32 fPosition) { return PutInline(fPosition, FrontItemRef(fUID), nullptr); }

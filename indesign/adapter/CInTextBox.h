@@ -1,0 +1,59 @@
+#pragma once
+// CInTextBox (host object kind 6): one text frame of the front document and its story. It
+// reads and replaces the story's text (plain, or a file's text), inserts page items as inline
+// objects and threads the story into further frames. Every change runs through the program's
+// text edits inside one command sequence, so a refused or failed change leaves the story as it
+// was. Owned by its caller; the module hooks object it may make is released with it.
+#include "BridgeHelpers.h"
+#include "IOS_Application.h"
+#include "sdk/text/Text.h"
+
+class IUNI_ModuleHooks;
+
+class CInTextBox : public IOS_TextBox {
+public:
+  CInTextBox() {}
+  ~CInTextBox() override;
+  CInTextBox(const CInTextBox&) = delete;
+  CInTextBox& operator=(const CInTextBox&) = delete;
+
+  void Release() override { delete this; }
+  int16 AttachBox(int32 fUID) override;
+  int16 SetText(const char* fText, int32 fFlags) override;
+  int16 ReplaceRange(const char* fText, int32 fStart, int32 fEnd, int32 fFlags) override;
+  int16 GetText(CString* fText, int32 fFlags) override;
+  int16 GetTextRange(CString* fText, int32 fStart, int32 fEnd, int32 fFlags) override;
+  int16 FitFrameToText(int32 fFlags) override;
+  int16 ClearText() override;
+  int16 LinkToFrame(int32 fUID) override;
+  int32 GetTextLength() override;
+  int16 IsOverset() override;
+  int32 GetTextFromIndex(CString* fText) override;
+  // Hidden links are not part of this program's stories: no marker becomes a link.
+  int16 ConvertLinkMarkers() override { return 0; }
+  int16 AutoFlowText() override;
+  int16 InsertInlineFrame(int32 fUID, int32 fPosition) override;
+  int32 Reserved16(int32 fArgument) override { return fArgument; }
+  int32 Reserved17(int32 fArgument) override { return fArgument; }
+
+  // For the other adapters.
+  int16 PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline);
+  ITextModel* QueryTextModel() const;  // a reference added; null without story
+  PMString GetStoryText() const;       // the text: the primary thread without its final return
+  int16 DeleteRange(int32 fStart, int32 fLength);
+  int16 InsertPlainText(const PMString& fText, int32 fAt = 0);
+  const UIDRef& Frame() const { return mFrame; }
+  const UIDRef& Story() const { return mStory; }
+  // How deep SetText calls (and the link-text setting) are nested in this process.
+  static int32& NestingDepth();
+
+private:
+  int16 SetPlainText(const PMString& fText);
+  int16 SetTextFromFile(const PMString& fPath, int32 fFlags);
+  void HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const;
+  IUNI_ModuleHooks* Hooks();
+
+  UIDRef mFrame;
+  UIDRef mStory;
+  IUNI_ModuleHooks* mHooks = nullptr;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// Stories and text frames. A story is one UTF-16 text of consecutive threads: the primary
+// thread, whose paragraphs each end with a return (its last return is the story's final
+// character), then further threads (a table's cells, ...), each ended by its own return. A
+// character U+FFFC stands for an inline object: the story's owned item at that index, whose
+// hierarchy child 0 is the anchored frame. A text frame's child 0 is its text content, which
+// names its story, its columns and two state flags; a story's frames are its text contents in
+// thread order, and the composer (TextMetrics.h) lays the primary thread into their columns.
+// Positions are UTF-16 indices; ranges are [start, start + count).
+#include "../Commands.h"
+#include "../IDataBase.h"
+#include "../K2Vector.h"
+#include "../LayoutRT.h"
+#include "../PMString.h"
+#include "../layout/Layout.h"
+
+namespace hosttextiid {
+constexpr PMIID kTextModel(514);   // on stories
+constexpr PMIID kTextFrame(598);   // on text contents
+}  // namespace hosttextiid
+
+namespace hosttextclass {
+constexpr ClassID kStory(0x1B20);
+constexpr ClassID kInline(520);    // an owned item of a story holding an anchored frame
+}  // namespace hosttextclass
+
+constexpr wchar_t kInlineCharacter = 0xFFFC;
+
+// 514 on stories.
+class ITextModel : public IPMUnknown {
+public:
+  virtual int32_t TotalLength() = 0;     // all threads
+  virtual int32_t PrimaryLength() = 0;   // the primary thread, its final return included
+  // The thread holding the index: its start and length (its return included); false beyond the story.
+  virtual bool16 GetThreadRange(int32_t fIndex, int32_t* fStart, int32_t* fLength) = 0;
+  virtual PMString GetText(int32_t fStart, int32_t fCount) = 0;  // clipped to the story
+  // The paragraph style at the index (kInvalidUID: none) and how far its run goes from there.
+  virtual UID GetParaStyle(int32_t fIndex, int32_t* fRunLength) = 0;
+  virtual UID GetOwnedItem(int32_t fIndex) = 0;   // the inline at that index, kInvalidUID when none
+  virtual K2Vector<int32_t> OwnedIndices() = 0;   // indices of the inlines, in text order
+};
+
+// 598 on text contents.
+class ITextFrame : public IPMUnknown {
+public:
+  virtual int32_t GetColumnCount() = 0;
+  virtual UID GetStory() = 0;
+  virtual bool16 GetStateFlag(int32_t fWhich) = 0;  // 0: the first, 1: the second
+};
+
+// Runs before every text edit; a non-zero answer refuses the edit, which then changes nothing.
+typedef ErrorCode (*TextPreProcess)(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount);
+
+class LAYOUTRT_API TextUtils {
+public:
+  static UID StoryOfFrame(IDataBase* fDoc, UID fFrame);   // kInvalidUID: no text content
+  static UID FrameOfContent(IDataBase* fDoc, UID fContent);
+  static K2Vector<UID> FramesOfStory(IDataBase* fDoc, UID fStory);  // in thread order
+
+  // Edits: one undo step of their name each, or a part of the running command sequence. A
+  // refused edit (bad range, a pre-process said no) changes nothing and answers kFailure.
+  static ErrorCode InsertText(IDataBase* fDoc, UID fStory, int32_t fAt, const PMString& fText);
+  static ErrorCode DeleteText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount);
+  static ErrorCode ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const PMString& fText);
+  // Makes a frame of a spread an inline of the story: U+FFFC is inserted at the index and the
+  // frame moves into the new owned item, whose UID goes to fInline when given.
+  static ErrorCode PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline);
+  static void SetPreProcess(TextPreProcess fHook);  // null: none
+
+  // A new text frame with a new empty story, on the document's first unlocked layer.
+  static UID CreateTextFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds, int32_t fColumns);
+  static ErrorCode SetColumnCount(IDataBase* fDoc, UID fFrame, int32_t fColumns);
+  // Frame fTo (whose story must hold no more than its final return) continues the story of
+  // fFrom, straight after fFrom; its own story goes.
+  static ErrorCode ThreadFrames(IDataBase* fDoc, UID fFrom, UID fTo);
+
+  // Composition with the fixed metrics: the first index of the primary thread that no frame
+  // holds (-1 when everything fits), and the frame whose columns hold an index.
+  static int32_t FirstOversetIndex(IDataBase* fDoc, UID fStory);
+  static UID FrameHoldingIndex(IDataBase* fDoc, UID fStory, int32_t fIndex);
+};

@@ -1,0 +1,92 @@
+// The composer: the primary thread of a story laid into the columns of its frames, with the
+// fixed metrics of TextMetrics.h.
+#include <algorithm>
+#include <cmath>
+
+#include "TextStory.h"
+#include "sdk/text/Text.h"
+#include "sdk/text/TextMetrics.h"
+
+namespace rt {
+
+namespace {
+
+struct Parcel {
+  UID mFrame;
+  int32_t mColumn;
+  PMRect mBounds;
+};
+
+std::vector<Parcel> Parcels(LayoutDoc* fDoc, UID fStory) {
+  std::vector<Parcel> out;
+  mxml_node_t* root = fDoc->NodeOf(kDocumentRootUID);
+  for (mxml_node_t* content : StoryContents(fDoc, fStory)) {
+    mxml_node_t* frame = mxmlGetParent(content);
+    PMRect b = BoundsOf(frame, root);
+    int32_t columns = std::max(1, static_cast<int32_t>(AttrNumber(content, "columns")));
+    double width = b.Width() / columns;
+    for (int32_t c = 0; c < columns; ++c)
+      out.push_back({fDoc->UIDOf(frame), c, {b.mLeft + c * width, b.mTop, b.mLeft + (c + 1) * width, b.mBottom}});
+  }
+  return out;
+}
+
+// The end of the line opening at fStart in the paragraph whose return stands at fReturn: the
+// rest of the paragraph when it fits, else up to the last space that fits (a space at the
+// edge hangs), else the column's width of characters.
+int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int32_t fCapacity) {
+  if (fReturn - fStart <= fCapacity) return fReturn + 1;
+  for (int32_t j = fStart + fCapacity; j > fStart; --j)
+    if (fText[static_cast<size_t>(j)] == L' ') return j + 1;
+  return fStart + fCapacity;
+}
+
+}  // namespace
+
+Composition Compose(LayoutDoc* fDoc, UID fStory) {
+  using namespace textmetrics;
+  Composition out;
+  StoryText t = ReadStory(fDoc->NodeOf(fStory));
+  std::vector<Parcel> parcels = Parcels(fDoc, fStory);
+  size_t p = 0;
+  double used = 0;
+  bool opening = true;
+  for (int32_t i = 0; i < t.mPrimary;) {
+    int32_t capacity = 0;
+    double need = 0;
+    for (; p < parcels.size(); ++p, used = 0, opening = true) {
+      capacity = static_cast<int32_t>(std::floor(parcels[p].mBounds.Width() / kAdvance + kTolerance));
+      need = opening ? kFirstLine : kLeading;
+      if (capacity >= 1 && used + need <= parcels[p].mBounds.Height() + kTolerance) break;
+    }
+    if (p == parcels.size()) {
+      // The final return alone needs no room.
+      out.mOverset = i == t.mPrimary - 1 ? -1 : i;
+      break;
+    }
+    int32_t end = LineEnd(t.mText, i, static_cast<int32_t>(t.mText.find(L'\r', static_cast<size_t>(i))), capacity);
+    const Parcel& parcel = parcels[p];
+    out.mLines.push_back({i, end, parcel.mFrame, parcel.mColumn, parcel.mBounds.mTop + used, parcel.mBounds.mLeft});
+    used += need;
+    opening = false;
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace rt
+
+using namespace rt;
+
+int32_t TextUtils::FirstOversetIndex(IDataBase* fDoc, UID fStory) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && Is(d->NodeOf(fStory), "story") ? Compose(d, fStory).mOverset : -1;
+}
+
+UID TextUtils::FrameHoldingIndex(IDataBase* fDoc, UID fStory, int32_t fIndex) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d || !Is(d->NodeOf(fStory), "story")) return kInvalidUID;
+  for (const ComposedLine& line : Compose(d, fStory).mLines)
+    if (fIndex >= line.mStart && fIndex < line.mEnd) return line.mFrame;
+  return kInvalidUID;
+}

@@ -1,0 +1,368 @@
+// Stories: their text read from and written back to the story's element (paragraphs, further
+// threads, owned items holding inline frames), the text edits as undo steps, inlines, text
+// frames and threading.
+#include <algorithm>
+#include <cstring>
+
+#include "LayoutDocument.h"
+#include "ObjectModel.h"
+#include "TextStory.h"
+#include "sdk/Commands.h"
+#include "sdk/text/Text.h"
+
+namespace rt {
+
+namespace {
+
+TextPreProcess gPreProcess = nullptr;
+
+std::string ElementText(mxml_node_t* fNode) {
+  std::string out;
+  for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c))
+    if (mxmlGetType(c) == MXML_OPAQUE && mxmlGetOpaque(c)) out += mxmlGetOpaque(c);
+  return out;
+}
+
+std::wstring FromUTF8(const std::string& fText) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, nullptr, 0);
+  std::wstring out(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, &out[0], n);
+  return out;
+}
+
+std::string ToUTF8(const std::wstring& fText) { return PMString(fText).GetUTF8(); }
+
+mxml_node_t* AddText(mxml_node_t* fParent, mxml_node_t* fAfter, const char* fName, const std::wstring& fText) {
+  mxml_node_t* e = mxmlNewElement(MXML_NO_PARENT, fName);
+  if (!fText.empty()) mxmlNewOpaque(e, ToUTF8(fText).c_str());
+  mxmlAdd(fParent, fAfter ? MXML_ADD_AFTER : MXML_ADD_BEFORE, fAfter, e);
+  return e;
+}
+
+}  // namespace
+
+StoryText ReadStory(mxml_node_t* fStory) {
+  StoryText t;
+  for (mxml_node_t* p : Elements(fStory, "p")) {
+    std::wstring para = FromUTF8(ElementText(p)) + L"\r";
+    t.mText += para;
+    t.mStyle.insert(t.mStyle.end(), para.size(), AttrUID(p, "style"));
+  }
+  if (t.mText.empty()) {
+    t.mText = L"\r";
+    t.mStyle.push_back(kInvalidUID);
+  }
+  t.mPrimary = static_cast<int32_t>(t.mText.size());
+  for (mxml_node_t* th : Elements(fStory, "thread")) {
+    StoryThread thread{AttrText(th, "dict"), AttrText(th, "key"), static_cast<int32_t>(t.mText.size()), 0};
+    t.mText += FromUTF8(ElementText(th)) + L"\r";
+    thread.mLength = static_cast<int32_t>(t.mText.size()) - thread.mStart;
+    t.mThreads.push_back(thread);
+  }
+  return t;
+}
+
+namespace {
+
+// Puts the text back into the element: paragraphs, then threads, then the owned items as they stand.
+void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
+  for (mxml_node_t* c = mxmlGetFirstChild(fStory); c;) {
+    mxml_node_t* next = mxmlGetNextSibling(c);
+    if (!Is(c, "owned")) mxmlDelete(c);
+    c = next;
+  }
+  mxml_node_t* last = nullptr;
+  for (int32_t start = 0; start < fText.mPrimary;) {
+    int32_t end = static_cast<int32_t>(fText.mText.find(L'\r', static_cast<size_t>(start)));
+    last = AddText(fStory, last, "p", fText.mText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    if (UID style = fText.mStyle[static_cast<size_t>(start)]) mxmlElementSetAttr(last, "style", std::to_string(style).c_str());
+    start = end + 1;
+  }
+  for (const StoryThread& th : fText.mThreads) {
+    last = AddText(fStory, last, "thread", fText.mText.substr(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength - 1)));
+    mxmlElementSetAttr(last, "dict", th.mDict.c_str());
+    mxmlElementSetAttr(last, "key", th.mKey.c_str());
+  }
+}
+
+// A thread's last character (its return) stays: no edit may remove one.
+bool RemovesAReturn(const StoryText& fText, int32_t fStart, int32_t fCount) {
+  auto inside = [&](int32_t fIndex) { return fIndex >= fStart && fIndex < fStart + fCount; };
+  if (inside(fText.mPrimary - 1)) return true;
+  for (const StoryThread& th : fText.mThreads)
+    if (inside(th.mStart + th.mLength - 1)) return true;
+  return false;
+}
+
+void ShiftThreads(StoryText& fText, int32_t fAt, int32_t fDelta) {
+  if (fAt < fText.mPrimary) fText.mPrimary += fDelta;
+  for (StoryThread& th : fText.mThreads) {
+    if (th.mStart > fAt) th.mStart += fDelta;
+    else if (fAt < th.mStart + th.mLength) th.mLength += fDelta;
+  }
+}
+
+// The owned items after an edit of [fStart, fStart + fRemoved) by fAdded characters: those in
+// the removed range go, those after it move.
+void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fRemoved, int32_t fAdded) {
+  for (mxml_node_t* o : Elements(fStory, "owned")) {
+    int32_t at = static_cast<int32_t>(AttrNumber(o, "at"));
+    if (at >= fStart && at < fStart + fRemoved) {
+      fDoc.Forget(o);
+      mxmlDelete(o);
+      continue;
+    }
+    if (at >= fStart + fRemoved) mxmlElementSetAttr(o, "at", std::to_string(at - fRemoved + fAdded).c_str());
+  }
+}
+
+ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const std::wstring& fInsert, const char* fName) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
+  if (!Is(story, "story")) return kFailure;
+  StoryText t = ReadStory(story);
+  int32_t total = static_cast<int32_t>(t.mText.size());
+  if (fStart < 0 || fCount < 0 || fStart + fCount > total || (fCount == 0 && fInsert.empty())) return kFailure;
+  if (fStart >= total || RemovesAReturn(t, fStart, fCount)) return kFailure;
+  if (gPreProcess && gPreProcess(fDoc, fStory, fStart, fCount) != kSuccess) return kFailure;
+  ChangeStep step(fDoc, fName);
+  d->WillChange(story);
+  size_t at = static_cast<size_t>(fStart);
+  bool primary = fStart < t.mPrimary;
+  t.mText.erase(at, static_cast<size_t>(fCount));
+  ShiftThreads(t, fStart, -fCount);
+  if (primary) t.mStyle.erase(t.mStyle.begin() + fStart, t.mStyle.begin() + fStart + fCount);
+  t.mText.insert(at, fInsert);
+  ShiftThreads(t, fStart, static_cast<int32_t>(fInsert.size()));
+  if (primary) t.mStyle.insert(t.mStyle.begin() + fStart, fInsert.size(), t.mStyle[at < t.mStyle.size() ? at : t.mStyle.size() - 1]);
+  ShiftOwned(*d, story, fStart, fCount, static_cast<int32_t>(fInsert.size()));
+  WriteStory(story, t);
+  return kSuccess;
+}
+
+std::vector<mxml_node_t*> ContentsOfStory(LayoutDoc* fDoc, UID fStory) {
+  std::vector<mxml_node_t*> found, out;
+  mxml_node_t* tree = fDoc->mFile.Tree();
+  for (mxml_node_t* t = mxmlFindElement(tree, tree, "text", nullptr, nullptr, MXML_DESCEND); t;
+       t = mxmlFindElement(t, tree, "text", nullptr, nullptr, MXML_DESCEND))
+    if (AttrUID(t, "story") == fStory) found.push_back(t);
+  // The story's own order first (threading writes it), then the rest in document order.
+  std::string order = AttrText(fDoc->NodeOf(fStory), "frames");
+  for (const char* p = order.c_str(); *p;) {
+    char* end = nullptr;
+    UID uid = static_cast<UID>(strtoul(p, &end, 10));
+    if (end == p) break;
+    p = end;
+    auto it = std::find(found.begin(), found.end(), fDoc->NodeOf(uid));
+    if (it != found.end() && std::find(out.begin(), out.end(), *it) == out.end()) out.push_back(*it);
+  }
+  for (mxml_node_t* t : found)
+    if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+  return out;
+}
+
+// The stories' element has no boss of its own, so a step that adds or removes stories keeps
+// the document's element.
+mxml_node_t* ChangeStories(LayoutDoc* fDoc) {
+  mxml_node_t* root = fDoc->NodeOf(kDocumentRootUID);
+  fDoc->WillChange(root);
+  mxml_node_t* stories = Child(root, "stories");
+  return stories ? stories : mxmlNewElement(root, "stories");
+}
+
+class TextModelImpl : public NodeImpl<ITextModel> {
+public:
+  using NodeImpl::NodeImpl;
+  int32_t TotalLength() override { return static_cast<int32_t>(Read().mText.size()); }
+  int32_t PrimaryLength() override { return Read().mPrimary; }
+  bool16 GetThreadRange(int32_t fIndex, int32_t* fStart, int32_t* fLength) override {
+    StoryText t = Read();
+    if (fIndex < 0 || fIndex >= static_cast<int32_t>(t.mText.size())) return 0;
+    int32_t start = 0, length = t.mPrimary;
+    for (const StoryThread& th : t.mThreads)
+      if (fIndex >= th.mStart) start = th.mStart, length = th.mLength;
+    if (fStart) *fStart = start;
+    if (fLength) *fLength = length;
+    return 1;
+  }
+  PMString GetText(int32_t fStart, int32_t fCount) override {
+    StoryText t = Read();
+    int32_t total = static_cast<int32_t>(t.mText.size());
+    int32_t start = std::max(0, std::min(fStart, total)), end = std::max(start, std::min(total, fStart + std::max(0, fCount)));
+    return PMString(t.mText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+  }
+  UID GetParaStyle(int32_t fIndex, int32_t* fRunLength) override {
+    StoryText t = Read();
+    if (fIndex < 0 || fIndex >= t.mPrimary) {
+      if (fRunLength) *fRunLength = fIndex >= t.mPrimary && fIndex < static_cast<int32_t>(t.mText.size()) ? static_cast<int32_t>(t.mText.size()) - fIndex : 0;
+      return kInvalidUID;
+    }
+    UID style = t.mStyle[static_cast<size_t>(fIndex)];
+    int32_t end = fIndex;
+    while (end < t.mPrimary && t.mStyle[static_cast<size_t>(end)] == style) ++end;
+    if (fRunLength) *fRunLength = end - fIndex;
+    return style;
+  }
+  UID GetOwnedItem(int32_t fIndex) override {
+    for (mxml_node_t* o : Elements(Node(), "owned"))
+      if (static_cast<int32_t>(AttrNumber(o, "at")) == fIndex) return UIDOf(o);
+    return kInvalidUID;
+  }
+  K2Vector<int32_t> OwnedIndices() override {
+    K2Vector<int32_t> out;
+    for (mxml_node_t* o : Elements(Node(), "owned")) out.push_back(static_cast<int32_t>(AttrNumber(o, "at")));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+private:
+  StoryText Read() { return ReadStory(Node()); }
+};
+
+class TextFrameImpl : public NodeImpl<ITextFrame> {
+public:
+  using NodeImpl::NodeImpl;
+  int32_t GetColumnCount() override { return std::max(1, static_cast<int32_t>(AttrNumber(Node(), "columns"))); }
+  UID GetStory() override { return AttrUID(Node(), "story"); }
+  bool16 GetStateFlag(int32_t fWhich) override {
+    return fWhich >= 0 && fWhich < 2 && (static_cast<int32_t>(AttrNumber(Node(), "flags")) & (1 << fWhich)) ? 1 : 0;
+  }
+};
+
+}  // namespace
+
+std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory) { return ContentsOfStory(fDoc, fStory); }
+
+void RegisterTextClasses() {
+  Registry& r = Registry::Get();
+  const uint32_t first = 0x3D00;  // the text implementations
+  r.RegisterImpl(MakeImpl<TextModelImpl>(first));
+  r.RegisterImpl(MakeImpl<TextFrameImpl>(first + 1));
+  r.DefineClass(hosttextclass::kStory, kInvalidClass);
+  r.AddPair(hosttextclass::kStory, hosttextiid::kTextModel, ImplementationID(first));
+  r.AddPair(hostlayoutclass::kTextContent, hosttextiid::kTextFrame, ImplementationID(first + 1));
+}
+
+}  // namespace rt
+
+using namespace rt;
+
+UID TextUtils::StoryOfFrame(IDataBase* fDoc, UID fFrame) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* text = d ? Child(d->NodeOf(fFrame), "text") : nullptr;
+  UID story = AttrUID(text, "story");
+  return text && Is(d->NodeOf(story), "story") ? story : kInvalidUID;
+}
+
+UID TextUtils::FrameOfContent(IDataBase* fDoc, UID fContent) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* text = d ? d->NodeOf(fContent) : nullptr;
+  return Is(text, "text") ? d->UIDOf(mxmlGetParent(text)) : kInvalidUID;
+}
+
+K2Vector<UID> TextUtils::FramesOfStory(IDataBase* fDoc, UID fStory) {
+  K2Vector<UID> out;
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d || !Is(d->NodeOf(fStory), "story")) return out;
+  for (mxml_node_t* t : ContentsOfStory(d, fStory)) out.push_back(d->UIDOf(mxmlGetParent(t)));
+  return out;
+}
+
+ErrorCode TextUtils::InsertText(IDataBase* fDoc, UID fStory, int32_t fAt, const PMString& fText) {
+  return Edit(fDoc, fStory, fAt, 0, fText.Text(), "Insert Text");
+}
+
+ErrorCode TextUtils::DeleteText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount) {
+  return fCount > 0 ? Edit(fDoc, fStory, fStart, fCount, std::wstring(), "Delete Text") : kFailure;
+}
+
+ErrorCode TextUtils::ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const PMString& fText) {
+  return Edit(fDoc, fStory, fStart, fCount, fText.Text(), "Replace Text");
+}
+
+void TextUtils::SetPreProcess(TextPreProcess fHook) { gPreProcess = fHook; }
+
+ErrorCode TextUtils::PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* frame = d ? d->NodeOf(fFrame) : nullptr;
+  mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
+  if (!Is(frame, "frame") || !SpreadOf(frame) || !Is(story, "story")) return kFailure;
+  ChangeStep step(fDoc, "Put Inline");
+  // The spread first: taking the step back puts the story back (dropping the inline's bosses)
+  // before the spread gets its frame again.
+  d->WillChange(SpreadOf(frame));
+  if (Edit(fDoc, fStory, fAt, 0, std::wstring(1, kInlineCharacter), "Put Inline") != kSuccess) {
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return kFailure;
+  }
+  d->Forget(frame);
+  UID uid = d->NextUID();
+  mxml_node_t* owned = mxmlNewElement(story, "owned");
+  mxmlElementSetAttr(owned, "at", std::to_string(fAt).c_str());
+  mxmlElementSetAttr(owned, "class", "0x208");
+  mxmlElementSetAttr(owned, "uid", std::to_string(uid).c_str());
+  mxmlAdd(owned, MXML_ADD_AFTER, nullptr, frame);
+  d->Adopt(owned);
+  if (fInline) *fInline = uid;
+  return kSuccess;
+}
+
+UID TextUtils::CreateTextFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds, int32_t fColumns) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d || !Is(d->NodeOf(fSpread), "spread") || !FirstUnlockedLayer(d)) return kInvalidUID;
+  ChangeStep step(fDoc, "New text frame");
+  UID frame = LayoutUtils::CreateRectangleFrame(fDoc, fSpread, fBounds);
+  if (frame == kInvalidUID) {
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return kInvalidUID;
+  }
+  mxml_node_t* stories = ChangeStories(d);
+  UID storyUID = d->NextUID(), contentUID = d->NextUID();
+  mxml_node_t* story = mxmlNewElement(stories, "story");
+  mxmlElementSetAttr(story, "uid", std::to_string(storyUID).c_str());
+  mxmlNewElement(story, "p");
+  d->Adopt(story);
+  mxml_node_t* text = mxmlNewElement(d->NodeOf(frame), "text");
+  mxmlElementSetAttr(text, "uid", std::to_string(contentUID).c_str());
+  mxmlElementSetAttr(text, "story", std::to_string(storyUID).c_str());
+  if (fColumns > 0) mxmlElementSetAttr(text, "columns", std::to_string(fColumns).c_str());
+  d->Adopt(text);
+  return frame;
+}
+
+ErrorCode TextUtils::SetColumnCount(IDataBase* fDoc, UID fFrame, int32_t fColumns) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* frame = d ? d->NodeOf(fFrame) : nullptr;
+  mxml_node_t* text = Child(frame, "text");
+  if (!text || fColumns < 1) return kFailure;
+  ChangeStep step(fDoc, "Columns");
+  d->WillChange(SpreadOf(frame) ? SpreadOf(frame) : mxmlGetParent(frame));
+  mxmlElementSetAttr(text, "columns", std::to_string(fColumns).c_str());
+  return kSuccess;
+}
+
+ErrorCode TextUtils::ThreadFrames(IDataBase* fDoc, UID fFrom, UID fTo) {
+  LayoutDoc* d = DocOf(fDoc);
+  UID story = StoryOfFrame(fDoc, fFrom), old = StoryOfFrame(fDoc, fTo);
+  if (story == kInvalidUID || old == kInvalidUID || story == old) return kFailure;
+  InterfacePtr<ITextModel> oldText(static_cast<ITextModel*>(fDoc->Instantiate(old, hosttextiid::kTextModel)));
+  if (!oldText || oldText->TotalLength() > 1) return kFailure;
+  mxml_node_t* from = Child(d->NodeOf(fFrom), "text");
+  mxml_node_t* to = Child(d->NodeOf(fTo), "text");
+  std::vector<mxml_node_t*> chain = ContentsOfStory(d, story);
+  chain.insert(std::find(chain.begin(), chain.end(), from) + 1, to);
+  std::string order;
+  for (mxml_node_t* t : chain) order += (order.empty() ? "" : " ") + std::to_string(d->UIDOf(t));
+  ChangeStep step(fDoc, "Thread");
+  mxml_node_t* toFrame = mxmlGetParent(to);
+  d->WillChange(SpreadOf(toFrame) ? SpreadOf(toFrame) : mxmlGetParent(toFrame));
+  ChangeStories(d);
+  mxmlElementSetAttr(to, "story", std::to_string(story).c_str());
+  mxmlElementSetAttr(d->NodeOf(story), "frames", order.c_str());
+  if (ContentsOfStory(d, old).empty()) {
+    mxml_node_t* gone = d->NodeOf(old);
+    d->Forget(gone);
+    mxmlDelete(gone);
+  }
+  return kSuccess;
+}

@@ -1,0 +1,322 @@
+// Stories and text frames: the program's text edits as undo steps (refused ones change
+// nothing), inlines that follow their index, threading and overset by the composer's fixed
+// metrics; the host adapter's text frames (kind 6) and the layout helpers over inlines and
+// text frames, in-process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InProcessSuite.h"
+#include "TestFiles.h"
+#include "UString.h"
+#include "sdk/doc/Document.h"
+#include "sdk/doc/LhdDocument.h"
+#include "sdk/layout/Layout.h"
+#include "sdk/text/Text.h"
+
+namespace {
+
+// Frame 30 (60 x 40 points: ten characters a line, two lines) holds the 24 characters of story
+// 80, so "eeee" is overset; frame 32 shows the empty story 81, frame 34 (first state flag set)
+// story 82 with a second thread. Frame 40 is a picture frame whose file is missing.
+const char kTextDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="text" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <styles><para-style uid="15" name="Body"/></styles>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 140 160"><text uid="31" story="80"/></frame>
+    <frame uid="32" layer="10" bounds="200 100 240 160"><text uid="33" story="81"/></frame>
+    <frame uid="34" layer="10" bounds="300 100 340 160"><text uid="35" story="82" flags="1"/></frame>
+    <frame uid="40" layer="10" bounds="400 100 450 150"><image uid="41" format="PNG"><link uid="42" path="missing.png" stored="linked"/></image></frame>
+  </spread></spreads>
+  <stories>
+    <story uid="80"><p style="15">aaaa bbbb cccc dddd eeee</p></story>
+    <story uid="81"/>
+    <story uid="82"><p>kept</p><thread dict="90" key="1">cell</thread></story>
+  </stories>
+</layout-document>
+)";
+
+const wchar_t kStory80[] = L"aaaa bbbb cccc dddd eeee";
+
+std::wstring Text(IDataBase* fDoc, UID fStory) {
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+  return model ? model->GetText(0, model->TotalLength()).Text() : L"(no story)";
+}
+
+ErrorCode Refuse(IDataBase*, UID, int32_t, int32_t) { return kFailure; }
+
+class TextFrames : public InProcessSuite<TextFrames> {
+public:
+  static constexpr const char* kName = "TextFrames";
+
+protected:
+  template <class T>
+  T* Make(int32 fKind) { return static_cast<T*>(sMain->NewObject(fKind, 0)); }
+  IOS_TextBox* Box(int32 fUID) {
+    IOS_TextBox* box = Make<IOS_TextBox>(kHostObjTextBox);
+    EXPECT_EQ(box->AttachBox(fUID), 0) << fUID;
+    return box;
+  }
+  static std::string Plain(IOS_TextBox* fBox, int32 fFlags = kTextPlain) {
+    CString s;
+    return fBox->GetText(&s, fFlags) == 0 ? std::string(s.Get()) : "(failed)";
+  }
+  static std::vector<int32> Items(int32 fFlags) {
+    IOS_Special* special = static_cast<IOS_Special*>(sMain->NewObject(kHostObjSpecial, 0));
+    std::vector<int32> out;
+    special->StartPageItems(1, 1, 0, fFlags);
+    while (special->NextPageItem() == 1) out.push_back(special->GetPageItem());
+    special->Release();
+    return out;
+  }
+};
+
+TEST_F(TextFrames, EditsAreUndoStepsAndRefusedEditsChangeNothing) {
+  IDataBase* db = Open(kTextDoc);
+  InterfacePtr<ITextModel> threaded(static_cast<ITextModel*>(db->Instantiate(82, hosttextiid::kTextModel)));
+  ASSERT_TRUE(threaded);
+  int32_t start = 0, length = 0;
+  EXPECT_EQ(threaded->PrimaryLength(), 5);
+  EXPECT_EQ(threaded->TotalLength(), 10);
+  EXPECT_TRUE(threaded->GetThreadRange(6, &start, &length));
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(length, 5);
+
+  struct {
+    const char* mWhat;
+    UID mStory;
+    int32_t mStart, mCount;
+  } refused[] = {
+      {"the final return", 80, 24, 1},
+      {"across the end of the primary thread", 82, 3, 3},
+      {"a negative start", 80, -1, 2},
+      {"past the story", 80, 20, 10},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(TextUtils::DeleteText(db, r.mStory, r.mStart, r.mCount), kFailure) << r.mWhat;
+  }
+  EXPECT_EQ(TextUtils::InsertText(db, 80, 25, PMString("x")), kFailure) << "after the final return";
+  TextUtils::SetPreProcess(&Refuse);
+  EXPECT_EQ(TextUtils::InsertText(db, 80, 0, PMString("x")), kFailure) << "a pre-process refuses";
+  TextUtils::SetPreProcess(nullptr);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 0);
+  EXPECT_EQ(Text(db, 80), std::wstring(kStory80) + L"\r");
+  EXPECT_EQ(Text(db, 82), L"kept\rcell\r");
+
+  // A new paragraph takes the style where it was typed; the file keeps both paragraphs.
+  ASSERT_EQ(TextUtils::InsertText(db, 80, 0, PMString("New\r")), kSuccess);
+  ASSERT_EQ(TextUtils::InsertText(db, 82, 5, PMString("my ")), kSuccess);
+  EXPECT_EQ(Text(db, 82), L"kept\rmy cell\r");
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  int32_t run = 0;
+  EXPECT_EQ(model->GetParaStyle(0, &run), 15u);
+  EXPECT_EQ(run, 29);
+  std::string saved = DocumentUtils::FileOf(db)->ToText(TestWideText(mDir.Path()));
+  EXPECT_NE(saved.find("<p style=\"15\">New</p><p style=\"15\">aaaa bbbb"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<thread dict=\"90\" key=\"1\">my cell</thread>"), std::string::npos) << saved;
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 2);
+  EXPECT_EQ(DocumentUtils::LastUndoName(db), PMString("Insert Text"));
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Text(db, 80), std::wstring(kStory80) + L"\r");
+  EXPECT_EQ(Text(db, 82), L"kept\rcell\r");
+}
+
+TEST_F(TextFrames, InlineFramesFollowTheirIndexAndAreListedBeforeTheirTextFrame) {
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->InsertInlineFrame(40, 5), 0);
+  IOS_LayoutHelpers* helpers = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 5), 40);
+  InterfacePtr<ISpread> spread(static_cast<ISpread*>(db->Instantiate(20, hostlayoutiid::kSpread)));
+  EXPECT_EQ(spread->Items(), K2Vector<UID>({30, 32, 34})) << "the frame left the spread";
+
+  // Text typed before the inline moves it; the file keeps it where it went.
+  ASSERT_EQ(box->ReplaceRange("xx", 0, 0, kTextPlain), 0);
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 7), 40);
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 5), 0);
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  int32 inlineItem = static_cast<int32>(model->GetOwnedItem(7));
+  EXPECT_EQ(helpers->GetPageOfOwnedItem(inlineItem), 21);
+  EXPECT_EQ(helpers->GetOwnedItemRankOnPage(30, 7), 1);
+  EXPECT_EQ(helpers->GetOwnedItemRankOnPage(30, 6), -1);
+  // The page walk lists the anchored picture frame, as the frame scan needs it.
+  EXPECT_EQ(Items(0x402), std::vector<int32>({40}));
+  std::string path = mDir.File("saved.lhd"), error;
+  ASSERT_TRUE(DocumentUtils::Save(db, TestWideText(path), error)) << error;
+  std::string saved = DocumentUtils::FileOf(db)->ToText(TestWideText(mDir.Path()));
+  EXPECT_NE(saved.find("<owned at=\"7\" class=\"0x208\""), std::string::npos) << saved;
+
+  // Deleting its character deletes the inline; the step taken back brings it again.
+  ASSERT_EQ(box->ReplaceRange("", 6, 8, kTextPlain), 0);
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 6), 0);
+  EXPECT_EQ(Items(0x402), std::vector<int32>());
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 7), 40);
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 5), 0);
+  spread.reset(static_cast<ISpread*>(db->Instantiate(20, hostlayoutiid::kSpread)));
+  EXPECT_EQ(spread->Items(), K2Vector<UID>({30, 32, 34, 40}));
+
+  IDataBase* reopened = DocumentUtils::Open(TestWideText(path), error);
+  ASSERT_NE(reopened, nullptr) << error;
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 7), 40) << "after reading the saved file";
+  helpers->Release();
+  box->Release();
+}
+
+TEST_F(TextFrames, SetTextByFlags) {
+  std::string textFile = mDir.File("words.txt");
+  ASSERT_TRUE(TestWriteText(textFile, "line one\nline two"));
+  std::string missing = mDir.File("missing.txt");
+  struct {
+    const char* mWhat;
+    const char* mText;
+    int32 mFlags;
+    int16 mResult;
+    const char* mWant;  // the text afterwards, UTF-8
+  } cases[] = {
+      {"a null text", nullptr, kTextPlain, -1, "aaaa bbbb cccc dddd eeee"},
+      {"plain", "Hello", kTextPlain, 0, "Hello"},
+      {"plain UTF-8", "K\xC3\xA4se", kTextPlain | kTextUTF8, 0, "K\xC3\xA4se"},
+      {"empty plain text clears", "", kTextPlain, 0, ""},
+      {"a file's text", textFile.c_str(), kTextFromFile, 0, "line one\rline two"},
+      {"a missing file keeps the text", missing.c_str(), kTextFromFile, -1, "aaaa bbbb cccc dddd eeee"},
+      {"tagged text is refused and keeps the text", "<ASCII-WIN>x", kTextTagged, -1, "aaaa bbbb cccc dddd eeee"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    IDataBase* db = Open(kTextDoc, "set" + std::to_string(n++) + ".lhd");
+    IOS_TextBox* box = Box(30);
+    EXPECT_EQ(box->SetText(c.mText, c.mFlags), c.mResult) << c.mWhat;
+    EXPECT_EQ(Plain(box, kTextPlain | kTextUTF8), c.mWant) << c.mWhat;
+    EXPECT_EQ(DocumentUtils::UndoCount(db), c.mResult == 0 ? 1 : 0) << c.mWhat << ": one undo step, or none";
+    box->Release();
+    DocumentUtils::Close(db);
+  }
+}
+
+TEST_F(TextFrames, RangesReplacedAndRead) {
+  struct {
+    const char* mWhat;
+    const char* mText;
+    int32 mStart, mEnd, mFlags;
+    int16 mResult;
+    const char* mWant;
+  } cases[] = {
+      {"start = end inserts", "XY", 5, 5, kTextPlain, 0, "aaaa XYbbbb cccc dddd eeee"},
+      {"an empty text deletes", "", 0, 5, kTextPlain, 0, "bbbb cccc dddd eeee"},
+      {"up to the final return", "Q", 0, 24, kTextPlain, 0, "Q"},
+      {"end past the text", "Z", 0, 25, kTextPlain, -1, "aaaa bbbb cccc dddd eeee"},
+      {"a negative start", "Z", -1, 2, kTextPlain, -1, "aaaa bbbb cccc dddd eeee"},
+      {"tagged: nothing deleted", "Z", 0, 4, kTextTagged, -108, "aaaa bbbb cccc dddd eeee"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    IDataBase* db = Open(kTextDoc, "range" + std::to_string(n++) + ".lhd");
+    IOS_TextBox* box = Box(30);
+    EXPECT_EQ(box->ReplaceRange(c.mText, c.mStart, c.mEnd, c.mFlags), c.mResult) << c.mWhat;
+    EXPECT_EQ(Plain(box), c.mWant) << c.mWhat;
+    box->Release();
+    DocumentUtils::Close(db);
+  }
+
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  CString s;
+  EXPECT_EQ(box->GetTextRange(&s, 5, 9, kTextPlain), 0);
+  EXPECT_STREQ(s.Get(), "bbbb ") << "plain ranges include their end";
+  EXPECT_EQ(box->GetTextRange(&s, 9, 5, kTextPlain), -108);
+  EXPECT_EQ(box->GetTextRange(&s, 0, 3, 0), 0);
+  EXPECT_STREQ(s.Get(), "");
+  EXPECT_EQ(box->GetTextLength(), 24);
+  EXPECT_EQ(box->GetText(&s, kTextTagged), -1) << "no text produced";
+  box->Release();
+
+  // Never attached: every answer is a failure or nothing, and no document changes.
+  IOS_TextBox* loose = Make<IOS_TextBox>(kHostObjTextBox);
+  EXPECT_EQ(loose->AttachBox(40), -1) << "a picture frame has no story";
+  EXPECT_EQ(loose->SetText("x", kTextPlain), -1);
+  EXPECT_EQ(loose->ReplaceRange("x", 0, 0, kTextPlain), -1);
+  EXPECT_EQ(loose->GetTextRange(&s, 0, 1, kTextPlain), -1);
+  EXPECT_EQ(loose->GetText(&s, kTextPlain), -1);
+  EXPECT_EQ(loose->ClearText(), -1);
+  EXPECT_EQ(loose->LinkToFrame(32), -1);
+  EXPECT_EQ(loose->InsertInlineFrame(40, 0), -1);
+  EXPECT_EQ(loose->GetTextLength(), 0);
+  EXPECT_EQ(loose->IsOverset(), 0);
+  EXPECT_EQ(loose->GetTextFromIndex(&s), 0);
+  EXPECT_EQ(loose->AutoFlowText(), -1) << "no hooks object";
+  EXPECT_EQ(loose->Reserved16(7), 7);
+  loose->Release();
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 0);
+}
+
+TEST_F(TextFrames, OversetAndThreading) {
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  // Lines of ten characters: "aaaa bbbb " and "cccc dddd "; a third would need 12 + 2 x 14.4 points.
+  EXPECT_EQ(box->IsOverset(), 1);
+  CString rest;
+  EXPECT_EQ(box->GetTextFromIndex(&rest), 20);
+  EXPECT_STREQ(rest.Get(), "eeee");
+
+  // A target whose story keeps text in a further thread is refused before anything is cleared.
+  EXPECT_EQ(box->LinkToFrame(34), -1);
+  IOS_TextBox* kept = Box(34);
+  EXPECT_EQ(Plain(kept), "kept");
+  kept->Release();
+
+  IOS_TextBox* next = Box(32);
+  ASSERT_EQ(next->SetText("zz", kTextPlain), 0);
+  next->Release();
+  int32 steps = DocumentUtils::UndoCount(db);
+  ASSERT_EQ(box->LinkToFrame(32), 0);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), steps + 1) << "clearing and threading are one step";
+  EXPECT_EQ(box->IsOverset(), 0);
+  EXPECT_EQ(TextUtils::FramesOfStory(db, 80), K2Vector<UID>({30, 32}));
+  EXPECT_EQ(TextUtils::FrameHoldingIndex(db, 80, 21), 32u);
+  EXPECT_EQ(TextUtils::StoryOfFrame(db, 32), 80u);
+  EXPECT_EQ(db->GetClass(81), kInvalidClass) << "the target's old story went";
+
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(box->IsOverset(), 1);
+  EXPECT_EQ(TextUtils::StoryOfFrame(db, 32), 81u);
+  EXPECT_EQ(Text(db, 81), L"zz\r");
+  box->Release();
+}
+
+TEST_F(TextFrames, LayoutHelpersMakeAndFillTextFramesAndTheFilterReadsTheirFlags) {
+  IDataBase* db = Open(kTextDoc);
+  EXPECT_EQ(Items(0x1), std::vector<int32>({30, 32, 34}));
+  EXPECT_EQ(Items(0x21), std::vector<int32>({34})) << "first state flag set";
+  EXPECT_EQ(Items(0x41), std::vector<int32>({30, 32})) << "first state flag clear";
+
+  IOS_LayoutHelpers* helpers = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  auto value = [&](double fPoints) {
+    IOS_FixedValue* v = Make<IOS_FixedValue>(kHostObjFixedValue);
+    v->SetDouble(fPoints);
+    return v;
+  };
+  IOS_FixedValue *top = value(500), *left = value(72), *width = value(120), *height = value(60);
+  int32 made = helpers->CreateFrame(1, top, left, width, height, 1);
+  ASSERT_NE(made, 0);
+  for (IOS_FixedValue* v : {top, left, width, height}) v->Release();
+  EXPECT_NE(TextUtils::StoryOfFrame(db, static_cast<UID>(made)), kInvalidUID);
+  std::string file = mDir.File("item.txt");
+  ASSERT_TRUE(TestWriteText(file, "from a file"));
+  EXPECT_EQ(helpers->SetItemText(made, file.c_str(), 0), 0);
+  EXPECT_EQ(helpers->SetItemText(40, file.c_str(), 0), -1) << "a picture frame";
+  IOS_TextBox* box = Box(made);
+  EXPECT_EQ(Plain(box), "from a file");
+  box->Release();
+  helpers->Release();
+}
+
+}  // namespace
