@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "BenchDocument.h"
 #include "CIndesignMain.h"
 #include "PluginInterfaces.h"
 #include "PluginIDs.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-const int kPages = 100, kPerPage = 100;
-
 // Counts the host objects the module makes, whoever answers them.
 class CountingHost : public TestHost {
 public:
@@ -41,26 +40,6 @@ public:
 private:
   IOS_Application* mInner;
 };
-
-std::string Document(const std::string& fFolder) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"bench\" next-uid=\"900000\">"
-                     "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers><spreads>";
-  unsigned uid = 100;
-  for (int p = 0; p < kPages; ++p) {
-    text += "<spread uid=\"" + std::to_string(uid) + "\"><page uid=\"" + std::to_string(uid + 1) + "\"/>";
-    uid += 2;
-    for (int f = 0; f < kPerPage; ++f) {
-      int top = 10 + (f / 10) * 80, left = 10 + (f % 10) * 58;
-      text += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"" + std::to_string(top) + " " + std::to_string(left) + " " +
-              std::to_string(top + 60) + " " + std::to_string(left + 50) + "\"><image uid=\"" + std::to_string(uid + 1) +
-              "\" format=\"PNG\" px=\"16 16\" dpi=\"72\" colour=\"RGB\"><link uid=\"" + std::to_string(uid + 2) + "\" path=\"" + fFolder +
-              "\\old\\pic" + std::to_string(f) + ".png\" stored=\"linked\"/></image></frame>";
-      uid += 3;
-    }
-    text += "</spread>";
-  }
-  return text + "</spreads></layout-document>";
-}
 
 // The stage copied, so the program's workspace file is written into the copy.
 void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
