@@ -65,7 +65,9 @@ bool Round(const std::string& fFile, const std::string& fSaved, bool fRecords, T
 
 int main() {
   TestTempDir root, work;
-  CopyFolder(TestWideText(BuildPath(PIX_STAGE_DIR)), TestWideText(root.Path()));
+  std::wstring stage = L"Z:" + TestWideText(PIX_STAGE_DIR);
+  std::replace(stage.begin(), stage.end(), L'/', L'\\');
+  CopyFolder(stage, TestWideText(root.Path()));
   TestWriteText(work.File("plain.lhd"), Document(work.Path()));
   TestWriteText(work.File("records.lhd"), Document(work.Path(), true));
   HostOptions options;
