@@ -1,7 +1,10 @@
 #pragma once
 // The benchmarks' document of the stand-in layout program: 10^4 picture frames over 100 pages,
 // linked to pictures below the folder; with fRecord, every frame carries one record of plug-in
-// data (a 16-byte value under one key).
+// data (a 16-byte value under one key). The stage is copied by CopyStage.
+#include <windows.h>
+
+#include <algorithm>
 #include <string>
 
 constexpr int kPages = 100, kPerPage = 100;
@@ -25,4 +28,26 @@ inline std::string Document(const std::string& fFolder, bool fRecord = false) {
     text += "</spread>";
   }
   return text + "</spreads></layout-document>";
+}
+
+// The stage copied, so the program's workspace file is written into the copy.
+inline void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
+  CreateDirectoryW(fTo.c_str(), nullptr);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((fFrom + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CopyFolder(fFrom + L"\\" + name, fTo + L"\\" + name);
+    else CopyFileW((fFrom + L"\\" + name).c_str(), (fTo + L"\\" + name).c_str(), FALSE);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
+// The build's stage (a path of this machine) copied into the folder.
+inline void CopyStage(const char* fUnixStage, const std::wstring& fTo) {
+  std::wstring stage = L"Z:";
+  for (const char* c = fUnixStage; *c; ++c) stage.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+  CopyFolder(stage, fTo);
 }

@@ -41,21 +41,6 @@ private:
   IOS_Application* mInner;
 };
 
-// The stage copied, so the program's workspace file is written into the copy.
-void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
-  CreateDirectoryW(fTo.c_str(), nullptr);
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((fFrom + L"\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CopyFolder(fFrom + L"\\" + name, fTo + L"\\" + name);
-    else CopyFileW((fFrom + L"\\" + name).c_str(), (fTo + L"\\" + name).c_str(), FALSE);
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
-
 struct Phase {
   double mSeconds = 0, mLongest = 0;
   long mFrames = 0, mObjects = 0;
@@ -92,9 +77,7 @@ Phase Scan(CountingHost& fHost, std::vector<int32>* fFrames) {
 
 int main() {
   TestTempDir root, work;
-  std::wstring stage = L"Z:" + TestWideText(PIX_STAGE_DIR);
-  std::replace(stage.begin(), stage.end(), L'/', L'\\');
-  CopyFolder(stage, TestWideText(root.Path()));
+  CopyStage(PIX_STAGE_DIR, TestWideText(root.Path()));
   CreateDirectoryA(work.File("new").c_str(), nullptr);
   for (int f = 0; f < kPerPage; ++f)
     TestWritePicture(work.File("new\\pic" + std::to_string(f) + ".png"), TestPicFormat::Png, TestPicPixels::Rgb, 16, 16, 72);

@@ -20,21 +20,6 @@ namespace {
 
 constexpr int kRounds = 3;
 
-// The stage copied, so the program's workspace file is written into the copy.
-void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
-  CreateDirectoryW(fTo.c_str(), nullptr);
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((fFrom + L"\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CopyFolder(fFrom + L"\\" + name, fTo + L"\\" + name);
-    else CopyFileW((fFrom + L"\\" + name).c_str(), (fTo + L"\\" + name).c_str(), FALSE);
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
-
 struct Times {
   double mOpen = 1e9, mSave = 1e9;
 };
@@ -65,9 +50,7 @@ bool Round(const std::string& fFile, const std::string& fSaved, bool fRecords, T
 
 int main() {
   TestTempDir root, work;
-  std::wstring stage = L"Z:" + TestWideText(PIX_STAGE_DIR);
-  std::replace(stage.begin(), stage.end(), L'/', L'\\');
-  CopyFolder(stage, TestWideText(root.Path()));
+  CopyStage(PIX_STAGE_DIR, TestWideText(root.Path()));
   TestWriteText(work.File("plain.lhd"), Document(work.Path()));
   TestWriteText(work.File("records.lhd"), Document(work.Path(), true));
   HostOptions options;
@@ -83,6 +66,8 @@ int main() {
          records.mOpen / plain.mOpen);
   printf("save  without records %7.3f s   with one record per frame %7.3f s   ratio %.2f\n", plain.mSave, records.mSave,
          records.mSave / plain.mSave);
+  printf("both  without records %7.3f s   with one record per frame %7.3f s   ratio %.2f\n", plain.mOpen + plain.mSave,
+         records.mOpen + records.mSave, (records.mOpen + records.mSave) / (plain.mOpen + plain.mSave));
   HostRuntime::UnloadPlugins();
   return 0;
 }

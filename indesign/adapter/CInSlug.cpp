@@ -1,6 +1,7 @@
 #include "CInSlug.h"
 
 #include "PluginIDs.h"
+#include "SetDataCmd.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Layout.h"
 
@@ -77,14 +78,5 @@ void CInSlug::DeleteSlugData() {
 }
 
 void* CInSlug::CreateSetDataCommand() {
-  if (!Data()) return nullptr;
-  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(pixclass::kSetDataCmd));
-  InterfacePtr<IKVData> carried(command.get(), pixiid::kKVData);
-  if (!command || !carried) return nullptr;
-  UIDList items(mDoc);
-  items.mUIDs.push_back(mTarget);
-  command->SetItemList(items);
-  carried->CopyFrom(mData);
-  *carried->GetFlagsPtr() = static_cast<uint16>(mFlags);
-  return command.forget();
+  return Data() ? NewSetDataCommand(mDoc, mTarget, mData, static_cast<uint16>(mFlags)) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "BridgeHelpers.h"
 #include "KVData.h"
 #include "PluginIDs.h"
+#include "SetDataCmd.h"
 #include "sdk/StreamUtil.h"
 
 namespace {
@@ -30,15 +31,8 @@ bool ParseRecords(const PMString& fText, KVData& fInto) {
 
 // Puts the records on the object through the set-data command: one undo step.
 ErrorCode ApplyRecords(IDataBase* fDoc, UID fUID, KVData& fRecords) {
-  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(pixclass::kSetDataCmd));
-  InterfacePtr<IKVData> carried(command.get(), pixiid::kKVData);
-  if (!command || !carried) return kFailure;
-  UIDList items(fDoc);
-  items.mUIDs.push_back(fUID);
-  command->SetItemList(items);
-  carried->CopyFrom(&fRecords);
-  *carried->GetFlagsPtr() = 1;
-  return CmdUtils::ProcessCommand(command);
+  InterfacePtr<ICommand> command(NewSetDataCommand(fDoc, fUID, &fRecords, 1));
+  return command ? CmdUtils::ProcessCommand(command) : kFailure;
 }
 
 PMString RecordsAsHex(IKVData* fData) {

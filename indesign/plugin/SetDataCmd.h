@@ -17,3 +17,7 @@ private:
   KVData mBefore;  // the item's records when the command ran
   int32 mItemCount = 0;
 };
+
+// A new set-data command for the one item, carrying a copy of the records and the flags word,
+// with a reference for the caller; null when it cannot be made.
+ICommand* NewSetDataCommand(IDataBase* fDoc, UID fItem, IKVData* fRecords, uint16 fFlags);

@@ -7,6 +7,7 @@
 
 #include "HostState.h"
 #include "Journal.h"
+#include "ObjectModel.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/Swatches.h"
@@ -153,6 +154,12 @@ void LayoutDoc::SetData(mxml_node_t* fElement, const BossParts& fParts, bool fEx
     if (!Is(c, "data")) continue;
     ImplementationID impl(static_cast<uint32_t>(strtoul(AttrText(c, "impl").c_str(), nullptr, 16)));
     if (fExact || std::any_of(fParts.begin(), fParts.end(), [&](const auto& p) { return p.first == impl; })) old.push_back(c);
+  }
+  // One part in place of one: its text is replaced (the common case of a changed record list).
+  if (old.size() == 1 && fParts.size() == 1 && AttrText(old[0], "impl") == Hex(fParts[0].first.Get())) {
+    ClearInner(old[0]);
+    WriteDataText(old[0], fParts[0].second);
+    return;
   }
   for (mxml_node_t* c : old) mxmlDelete(c);
   WriteDataElements(fElement, fParts);
