@@ -352,9 +352,34 @@ public:
   virtual ~IOS_TextBox() {}                                                                  // 18
 };
 
-// Kinds 3, 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
+// Owners of IOS_Slug::OpenSlug.
+enum {
+  kSlugOwnerItem = 0,      // a page item by UID
+  kSlugOwnerPage = 2,      // a page by its 1-based number over the spreads
+  kSlugOwnerDocument = 4,  // the front document (6 too)
+  kSlugOwnerTableCell = 7  // a cell of the current table selection
+};
+
+// Kind 3: one keyed record of the plug-in data of a host object of the front document, opened
+// by owner and key, then read, written or deleted; writes are undoable host changes. Unbound
+// until OpenSlug binds it: every data operation then does nothing and answers 0.
+class IOS_Slug {
+public:
+  virtual void Release() = 0;                                                                // 1
+  // 0, or -1 when there is no such owner or it carries no data (the object is then unbound).
+  virtual int16 OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) = 0;         // 2
+  virtual int16 HasSlugData() = 0;                                                           // 3
+  virtual void WriteSlugData(const void* fBytes, int32 fLength) = 0;                         // 4
+  virtual void ReadSlugData(void* fBuffer, int32 fLength) = 0;                               // 5
+  virtual int32 GetSlugDataLength() = 0;                                                     // 6
+  virtual void DeleteSlugData() = 0;                                                         // 7
+  virtual ~IOS_Slug() {}                                                                     // 8, 9
+  // The host's set-data command for the owner, holding its records; the caller releases it.
+  virtual void* CreateSetDataCommand() = 0;                                                  // 10
+};
+
+// Kinds 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
-class IOS_Slug;
 class IOS_HiddenLink;
 class IOS_Library;
 class IOS_Table;

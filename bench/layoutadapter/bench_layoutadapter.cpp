@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "BenchDocument.h"
 #include "CIndesignMain.h"
 #include "PluginInterfaces.h"
 #include "PluginIDs.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-const int kPages = 100, kPerPage = 100;
-
 // Counts the host objects the module makes, whoever answers them.
 class CountingHost : public TestHost {
 public:
@@ -41,41 +40,6 @@ public:
 private:
   IOS_Application* mInner;
 };
-
-std::string Document(const std::string& fFolder) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"bench\" next-uid=\"900000\">"
-                     "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers><spreads>";
-  unsigned uid = 100;
-  for (int p = 0; p < kPages; ++p) {
-    text += "<spread uid=\"" + std::to_string(uid) + "\"><page uid=\"" + std::to_string(uid + 1) + "\"/>";
-    uid += 2;
-    for (int f = 0; f < kPerPage; ++f) {
-      int top = 10 + (f / 10) * 80, left = 10 + (f % 10) * 58;
-      text += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"" + std::to_string(top) + " " + std::to_string(left) + " " +
-              std::to_string(top + 60) + " " + std::to_string(left + 50) + "\"><image uid=\"" + std::to_string(uid + 1) +
-              "\" format=\"PNG\" px=\"16 16\" dpi=\"72\" colour=\"RGB\"><link uid=\"" + std::to_string(uid + 2) + "\" path=\"" + fFolder +
-              "\\old\\pic" + std::to_string(f) + ".png\" stored=\"linked\"/></image></frame>";
-      uid += 3;
-    }
-    text += "</spread>";
-  }
-  return text + "</spreads></layout-document>";
-}
-
-// The stage copied, so the program's workspace file is written into the copy.
-void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
-  CreateDirectoryW(fTo.c_str(), nullptr);
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((fFrom + L"\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CopyFolder(fFrom + L"\\" + name, fTo + L"\\" + name);
-    else CopyFileW((fFrom + L"\\" + name).c_str(), (fTo + L"\\" + name).c_str(), FALSE);
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
 
 struct Phase {
   double mSeconds = 0, mLongest = 0;
@@ -113,9 +77,7 @@ Phase Scan(CountingHost& fHost, std::vector<int32>* fFrames) {
 
 int main() {
   TestTempDir root, work;
-  std::wstring stage = L"Z:" + TestWideText(PIX_STAGE_DIR);
-  std::replace(stage.begin(), stage.end(), L'/', L'\\');
-  CopyFolder(stage, TestWideText(root.Path()));
+  CopyStage(PIX_STAGE_DIR, TestWideText(root.Path()));
   CreateDirectoryA(work.File("new").c_str(), nullptr);
   for (int f = 0; f < kPerPage; ++f)
     TestWritePicture(work.File("new\\pic" + std::to_string(f) + ".png"), TestPicFormat::Png, TestPicPixels::Rgb, 16, 16, 72);

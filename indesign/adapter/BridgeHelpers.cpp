@@ -139,6 +139,7 @@ int32 BytesToHex(const uint8_t* fBytes, int32 fCount, char* fOut) {
 }
 
 namespace {
+bool IsNibble(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 uint8_t Nibble(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
@@ -149,6 +150,12 @@ uint8_t Nibble(char c) {
 
 void HexToBytes(const char* fHex, uint8_t* fOut, int32 fCount) {
   for (int32 i = 0; i < fCount; ++i) fOut[i] = static_cast<uint8_t>(Nibble(fHex[2 * i]) << 4 | Nibble(fHex[2 * i + 1]));
+}
+
+bool IsHexDigits(const char* fHex, int32 fDigits) {
+  for (int32 i = 0; i < fDigits; ++i)
+    if (!IsNibble(fHex[i])) return false;
+  return true;
 }
 
 void CommandSequenceGuard::Begin(IDataBase* fDoc, const char* fName) {

@@ -65,6 +65,8 @@ PMString FormatMillimetres(double fDpi, int32 fPixels);
 void SwapKeyBytes(uint32_t& fKey);
 int32 BytesToHex(const uint8_t* fBytes, int32 fCount, char* fOut);
 void HexToBytes(const char* fHex, uint8_t* fOut, int32 fCount);
+// Whether the first fDigits characters are all hexadecimal digits (HexToBytes reads others as 0).
+bool IsHexDigits(const char* fHex, int32 fDigits);
 
 // Selection and the active workspace.
 // Replaces the active selection with the items: selection mode 0 for flag 1, mode 2 (the

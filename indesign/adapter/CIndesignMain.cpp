@@ -7,6 +7,7 @@
 #include "CInLayer.h"
 #include "CInLayoutHelpers.h"
 #include "CInPictureBox.h"
+#include "CInSlug.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
 #include "CInTextBox.h"
@@ -180,6 +181,8 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjPushTxtSelection: return static_cast<IOS_PushTxtSelection*>(new CInPushTxtSelection());
     case kHostObjColor: return static_cast<IOS_Color*>(new CInColor());
     case kHostObjSpreadAndPages: return static_cast<IOS_SpreadAndPages*>(new CInSpreadAndPages());
+    // Per-object data.
+    case kHostObjSlug: return static_cast<IOS_Slug*>(new CInSlug());
   }
   // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;

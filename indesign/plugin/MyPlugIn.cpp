@@ -7,7 +7,12 @@
 #include "../adapter/CIndesignMain.h"
 #include "Actions.h"
 #include "HostHooks.h"
+#include "DataTagAttr.h"
+#include "KVData.h"
+#include "ScriptProviders.h"
+#include "SetDataCmd.h"
 #include "InSuite.h"
+#include "PluginIDs.h"
 #include "PanelViews.h"
 #include "Startup.h"
 #include "WorkspaceLists.h"
@@ -40,6 +45,14 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<QuorvellDocServiceProvider>(0xA713A),
     MakeImpl<QuorvellTextPreProcess>(0xA713B),
     MakeImpl<QuorvellIdleTask>(0xA713C),
+    // Per-object data, its command, the data-tag attribute, scripting and error strings.
+    MakePersistentImpl<KVDataPersist>(0xA7104, pixiid::kKVData),
+    MakeImpl<KVData>(0xA7105),
+    MakeImpl<QuorvellSetDataCmd>(0xA7103),
+    MakePersistentImpl<CQuorvellDataTagAttr>(0xA710D),
+    MakeImpl<BPIPrefsScriptProvider>(0xA7136),
+    MakeImpl<BPIScriptProvider>(0xA7137),
+    MakeImpl<BPIErrorStringService>(0xA7138),
 };
 
 wchar_t gPluginFile[MAX_PATH];  // the plug-in file's own path, from the attach

@@ -6,9 +6,12 @@
 namespace pixclass {
 constexpr ClassID kActionComponent(0xA7100);
 constexpr ClassID kAppReadyCmd(0xA711A);
+constexpr ClassID kSetDataCmd(0xA7107);
 }  // namespace pixclass
 
 namespace pixiid {
+constexpr PMIID kKVData(0xA7102);
+constexpr PMIID kDataTagAttr(0xA7103);
 constexpr PMIID kActionSaveList(0xA710E);
 constexpr PMIID kPanelUIDList(0xA710F);
 constexpr PMIID kPanelInfo(0xA7106);
@@ -36,3 +39,8 @@ constexpr int32_t kPluginID = 0xA7100;
 // The panels' widget tree (the plug-in's view resource) and what they register with.
 constexpr int32_t kPanelViewResource = 0xA7115;
 constexpr uint32_t kPanelCode = 0x43504E53;
+
+// Per-object data: the key a record stored under 0 takes when read, and the plug-in's error codes.
+constexpr int32_t kDefaultDataKey = 0x42465112;
+constexpr ErrorCode kPluginFailureError = 0xA7100;
+constexpr ErrorCode kPluginDataAccessError = 0xA7101;

@@ -128,6 +128,18 @@ TEST(SlotOrder, SpreadAndPages) {
                {"Reserved14", Slot(&IOS_SpreadAndPages::Reserved14), 13}});
 }
 
+// The per-object data object of kind 3: its destructor takes slots 7 and 8.
+TEST(SlotOrder, SlugObject) {
+  ExpectSlots({{"Slug::Release", Slot(&IOS_Slug::Release), 0},
+               {"Slug::OpenSlug", Slot(&IOS_Slug::OpenSlug), 1},
+               {"Slug::HasSlugData", Slot(&IOS_Slug::HasSlugData), 2},
+               {"Slug::WriteSlugData", Slot(&IOS_Slug::WriteSlugData), 3},
+               {"Slug::ReadSlugData", Slot(&IOS_Slug::ReadSlugData), 4},
+               {"Slug::GetSlugDataLength", Slot(&IOS_Slug::GetSlugDataLength), 5},
+               {"Slug::DeleteSlugData", Slot(&IOS_Slug::DeleteSlugData), 6},
+               {"Slug::CreateSetDataCommand", Slot(&IOS_Slug::CreateSetDataCommand), 9}});
+}
+
 TEST(SlotOrder, FactoryObjects) {
   ExpectSlots({{"Loader::Reset", Slot(&IWIN_LibraryLoader::Reset), 0},
                {"Loader::Release", Slot(&IWIN_LibraryLoader::Release), 1},

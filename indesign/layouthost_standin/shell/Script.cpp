@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "Frame.h"
 #include "Shortcuts.h"
+#include "sdk/Scripting.h"
+#include "sdk/Session.h"
 #include "sdk/select/Selection.h"
 
 ScriptRunner gScript;
@@ -159,6 +162,45 @@ void CloseDialogs() {
 }
 
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
+
+// A property as a script names it: four characters, the first the highest byte.
+ScriptID PropertyOf(const std::string& fName) {
+  ScriptID id = 0;
+  for (size_t i = 0; i < 4; ++i) id = id << 8 | static_cast<uint8_t>(i < fName.size() ? fName[i] : ' ');
+  return id;
+}
+
+// Gets or sets a property of a stored object of the front document (its UID), the
+// "application" or the "preferences", through the script providers. The answer is journaled;
+// a failure with an error text is alerted as well.
+bool AccessProperty(const std::vector<std::string>& fArgs, bool fSet, std::string& fWhy) {
+  OpenDocument* front = gFrame.Front();
+  IScript::Kind kind = fArgs[0] == "application"   ? IScript::kApplicationObject
+                       : fArgs[0] == "preferences" ? IScript::kPreferencesObject
+                                                   : IScript::kStoredObject;
+  if (kind == IScript::kStoredObject && !front) return fWhy = "no document is open", false;
+  std::unique_ptr<IScript> object(ScriptUtils::CreateScriptObject(kind, front ? front->mDataBase : nullptr,
+                                                                  static_cast<UID>(strtoul(fArgs[0].c_str(), nullptr, 10))));
+  PMString value(fSet ? fArgs[2].c_str() : "");
+  ErrorCode result = fSet ? ScriptUtils::SetProperty(object.get(), PropertyOf(fArgs[1]), value)
+                          : ScriptUtils::GetProperty(object.get(), PropertyOf(fArgs[1]), value);
+  HostRuntime::JournalLine(std::string(fSet ? "set-property" : "get-property") + " " + fArgs[0] + " \"" + fArgs[1] + "\" " +
+                           std::to_string(result) + (fSet ? "" : " \"" + value.GetUTF8() + "\""));
+  PMString text = result != kSuccess ? ErrorStringUtils::TextOf(result) : PMString();
+  if (!text.IsEmpty()) CAlert::WarningAlert(text);
+  if (front) InvalidateRect(front->mWindow, nullptr, TRUE);
+  return true;
+}
+
+// Takes the front document's last step back, or takes the last one taken back again.
+bool UndoOrRedo(bool fUndo, std::string& fWhy) {
+  OpenDocument* front = gFrame.Front();
+  if (!front) return fWhy = "no document is open", false;
+  if (!(fUndo ? DocumentUtils::Undo(front->mDataBase) : DocumentUtils::Redo(front->mDataBase)))
+    return fWhy = fUndo ? "nothing to undo" : "nothing to redo", false;
+  InvalidateRect(front->mWindow, nullptr, TRUE);
+  return true;
+}
 
 }  // namespace
 
@@ -359,6 +401,9 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   if (c == "show-selection") return JournalSelection(), true;
   if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
   if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
+  if (c == "undo" || c == "redo") return UndoOrRedo(c == "undo", fWhy);
+  if (c == "get-property") return need(2) && AccessProperty(a, false, fWhy);
+  if (c == "set-property") return need(3) && AccessProperty(a, true, fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
   if (c == "quit") {
     mRunning = false;

@@ -13,6 +13,10 @@
 //   select-items [UID ...] | select-text STORY START END   (in the front layout window; no UID deselects)
 //   show-selection                         (journals the front window's selection)
 //   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
+//   undo | redo                           (the front document's last step)
+//   get-property TARGET "KVda" | set-property TARGET "KVda" VALUE
+//                                          (TARGET: a UID of the front document, application or
+//                                          preferences; the answer is journaled)
 //   journal "text" | quit
 #include <string>
 #include <vector>

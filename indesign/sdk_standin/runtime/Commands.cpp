@@ -2,6 +2,8 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "sdk/Services.h"
+#include "sdk/doc/Document.h"
 
 namespace rt {
 namespace {
@@ -51,8 +53,12 @@ ICommand* CmdUtils::CreateCommand(ClassID fClass) { return static_cast<ICommand*
 ErrorCode CmdUtils::ProcessCommand(ICommand* fCommand) {
   if (!fCommand) return kFailure;
   gGlobalError = kSuccess;
+  // A command on a document's items is one undo step of its name, taken back when it fails.
+  PMString name = fCommand->GetName();
+  CmdUtils::BeginCommandSequence(fCommand->GetItemList().mDataBase, name);
   fCommand->Execute();
-  Journal::Line("command \"" + fCommand->GetName().GetUTF8() + "\" " + std::to_string(gGlobalError));
+  CmdUtils::EndCommandSequence();
+  Journal::Line("command \"" + name.GetUTF8() + "\" " + std::to_string(gGlobalError));
   return gGlobalError;
 }
 
@@ -62,6 +68,16 @@ ErrorCode CmdUtils::ScheduleCommand(ICommand* fCommand, int32_t) {
   State().mScheduled.push_back(fCommand);
   Journal::Line("schedule \"" + fCommand->GetName().GetUTF8() + "\"");
   return kSuccess;
+}
+
+void ChangeUtils::Broadcast(const UIDList& fItems, ClassID fChange, PMIID fProtocol, void* fChangedBy) {
+  if (!fItems.mDataBase) return;
+  std::vector<UID> targets(fItems.mUIDs.begin(), fItems.mUIDs.end());
+  targets.push_back(kDocumentRootUID);
+  for (UID uid : targets) {
+    InterfacePtr<ISubject> subject(static_cast<ISubject*>(fItems.mDataBase->Instantiate(uid, hostiid::kSubject)));
+    if (subject) subject->Change(fChange, fProtocol, fChangedBy);
+  }
 }
 
 ErrorCode ErrorUtils::PMGetGlobalErrorCode() { return gGlobalError; }

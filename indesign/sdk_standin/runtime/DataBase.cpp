@@ -95,7 +95,13 @@ std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> DataBase::SaveBos
   return parts;
 }
 
-bool DataBase::RestoreBoss(UID fUID, const std::vector<std::pair<ImplementationID, std::vector<uint8_t>>>& fParts) {
+void DataBase::PreDirty(UID fUID) {
+  mModified = true;
+  if (mOwner) mOwner->BossDirtied(fUID);
+}
+
+bool DataBase::RestoreBoss(UID fUID, const std::vector<std::pair<ImplementationID, std::vector<uint8_t>>>& fParts,
+                           bool fWhole) {
   IBoss* boss = BossAt(fUID);
   if (!boss) return false;
   bool good = true;
@@ -104,7 +110,7 @@ bool DataBase::RestoreBoss(UID fUID, const std::vector<std::pair<ImplementationI
       if (saved.first == part.mImpl) {
         MemoryStream stream(saved.second);
         part.mReadWrite(part.mObject, &stream, part.mImpl);
-        good = good && stream.Good();
+        good = good && stream.Good() && (!fWhole || stream.AtEnd());
       }
   return good;
 }

@@ -8,6 +8,12 @@
 
 namespace rt {
 
+// Told when a boss of the database is marked changed (a document keeps its undo snapshots so).
+class DataBaseOwner {
+public:
+  virtual void BossDirtied(UID fUID) = 0;
+};
+
 class DataBase final : public IDataBase {
 public:
   static DataBase* Create();
@@ -23,11 +29,16 @@ public:
   void EndTransaction() override { --mTransactions; }
   bool IsModified() const override { return mModified; }
   void SetModified(bool fOn) override { mModified = fOn; }
+  void SetOwner(DataBaseOwner* fOwner) { mOwner = fOwner; }
+  // What a boss's PreDirty does: the database is changed and its owner told.
+  void PreDirty(UID fUID);
 
   // The persistent data of the boss at a UID: its implementations' streams, by implementation.
   std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> SaveBoss(UID fUID);
-  // Reads saved streams back into the boss; false when one of them is too short.
-  bool RestoreBoss(UID fUID, const std::vector<std::pair<ImplementationID, std::vector<uint8_t>>>& fParts);
+  // Reads saved streams back into the boss; false when one of them is too short, or, with
+  // fWhole, when one of them holds more than its implementation read (a damaged stream).
+  bool RestoreBoss(UID fUID, const std::vector<std::pair<ImplementationID, std::vector<uint8_t>>>& fParts,
+                   bool fWhole = false);
 
 private:
   DataBase() {}
@@ -36,6 +47,7 @@ private:
   std::vector<IBoss*> mBosses;  // index UID - 1
   int32_t mTransactions = 0;
   bool mModified = false;
+  DataBaseOwner* mOwner = nullptr;
 };
 
 }  // namespace rt

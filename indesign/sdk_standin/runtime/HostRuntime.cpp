@@ -11,6 +11,7 @@
 #include "PluginResources.h"
 #include "Workspace.h"
 #include "sdk/Services.h"
+#include "sdk/layout/Layout.h"
 
 namespace rt {
 
@@ -81,6 +82,25 @@ void CheckFactoryList(HMODULE fModule, const std::wstring& fPath) {
                 (missing.empty() ? "" : " missing" + missing));
 }
 
+// The persistent implementations that resource 520 lists go, under their primary interface,
+// onto every class of the program that carries plug-in data.
+void AddDataCarriers(HMODULE fModule) {
+  uint32_t space = 0;
+  std::vector<uint32_t> ids;
+  if (!ReadIDList(fModule, 520, 1, space, ids) || space != 0x103) return;
+  static const ClassID kCarriers[] = {hostlayoutclass::kDocument, hostlayoutclass::kSpread, hostlayoutclass::kMasterSpread,
+                                      hostlayoutclass::kPage,     hostlayoutclass::kFrame,  hostlayoutclass::kGroup};
+  for (uint32_t id : ids) {
+    const ImplRegistration* reg = Registry::Get().FindImpl(ImplementationID(id));
+    if (!reg || !reg->mReadWrite || reg->mPrimary == kInvalidInterfaceID) {
+      Journal::Line("error data implementation " + Hex(id) + " is not a persistent one with its interface");
+      continue;
+    }
+    for (ClassID c : kCarriers) Registry::Get().AddPair(c, reg->mPrimary, reg->mImpl);
+    Journal::Line("data-carriers " + Hex(id));
+  }
+}
+
 void LoadPlugin(const std::wstring& fPath) {
   std::string leaf = Narrow(LeafOf(fPath));
   HMODULE module = LoadLibraryW(fPath.c_str());
@@ -100,6 +120,7 @@ void LoadPlugin(const std::wstring& fPath) {
   }
   plugIn->Register();
   CheckFactoryList(module, fPath);
+  AddDataCarriers(module);
   State().mPlugins.push_back({module, version.mPluginID, plugIn, fPath, false});
   bool16 loaded = plugIn->Load();
   State().mPlugins.back().mLoaded = loaded != 0;

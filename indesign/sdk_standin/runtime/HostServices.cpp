@@ -33,6 +33,8 @@ void RegisterServiceImpls() {
   r.RegisterImpl(MakeImpl<HostServiceProvider<hostservice::kActionFilter.Get()>>(hostimpl::kActionFilterProvider.Get()));
   r.RegisterImpl(MakeImpl<HostServiceProvider<hostservice::kErrorString.Get()>>(hostimpl::kErrorStringServiceProvider.Get()));
   r.RegisterImpl(MakeImpl<HostPersist>(hostimpl::kPersist.Get()));
+  // The parent the plug-ins' script-provider classes name.
+  r.DefineClass(hostclass::kScriptProvider, kInvalidClass);
 }
 
 }  // namespace rt

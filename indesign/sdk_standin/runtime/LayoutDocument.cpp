@@ -9,6 +9,7 @@
 #include "DocumentSignals.h"
 #include "HostState.h"
 #include "Journal.h"
+#include "ObjectModel.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/Swatches.h"
@@ -29,6 +30,8 @@ LayoutDoc* gSequenceDoc = nullptr;
 
 ClassID ClassOfElement(mxml_node_t* fNode) {
   const char* name = mxmlGetElement(fNode);
+  // A plug-in's object: its class is the plug-in's (an unknown class keeps the element, unmade).
+  if (strcmp(name, "object") == 0) return ClassID(static_cast<uint32_t>(strtoul(AttrText(fNode, "class").c_str(), nullptr, 16)));
   if (strcmp(name, "layout-document") == 0) return hostlayoutclass::kDocument;
   if (strcmp(name, "layer") == 0) return hostlayoutclass::kLayer;
   if (strcmp(name, "spread") == 0) {
@@ -50,11 +53,20 @@ ClassID ClassOfElement(mxml_node_t* fNode) {
 
 bool IsElement(mxml_node_t* fNode) { return fNode && mxmlGetType(fNode) == MXML_ELEMENT; }
 
+// The elements whose bosses keep plug-in data in <data> children.
+bool CarriesData(mxml_node_t* fNode) {
+  static const char* const kCarriers[] = {"layout-document", "spread", "page", "frame", "group", "object"};
+  for (const char* name : kCarriers)
+    if (strcmp(mxmlGetElement(fNode), name) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 LayoutDoc::LayoutDoc() : mDataBase(DataBase::Create()) {
   static int32_t next = 1;
   mHandle = next++;
+  mDataBase->SetOwner(this);
 }
 
 LayoutDoc::~LayoutDoc() { DataBase::Destroy(mDataBase); }
@@ -62,14 +74,18 @@ LayoutDoc::~LayoutDoc() { DataBase::Destroy(mDataBase); }
 bool LayoutDoc::Load(const std::wstring& fPath, std::string& fError) {
   if (!mFile.Read(fPath, fError)) return false;
   mPath = fPath;
-  Adopt(mxmlFindElement(mFile.Tree(), mFile.Tree(), "layout-document", nullptr, nullptr, MXML_DESCEND));
-  return true;
+  return LoadTree(fError);
 }
 
 bool LayoutDoc::LoadText(const std::string& fText, std::string& fError) {
-  if (!mFile.ReadText(fText, L".", fError)) return false;
+  return mFile.ReadText(fText, L".", fError) && LoadTree(fError);
+}
+
+bool LayoutDoc::LoadTree(std::string& fError) {
+  mBuildError.clear();
   Adopt(mxmlFindElement(mFile.Tree(), mFile.Tree(), "layout-document", nullptr, nullptr, MXML_DESCEND));
-  return true;
+  fError = mBuildError;
+  return fError.empty();
 }
 
 void LayoutDoc::Build(mxml_node_t* fNode) {
@@ -79,6 +95,9 @@ void LayoutDoc::Build(mxml_node_t* fNode) {
     if (uid != kInvalidUID && mDataBase->MakeAt(uid, cls)) {
       mNodes[uid] = fNode;
       mUIDs[fNode] = uid;
+      BossParts parts = DataOf(fNode);
+      if (!parts.empty() && !mDataBase->RestoreBoss(uid, parts, true) && mBuildError.empty())
+        mBuildError = std::string(mxmlGetElement(fNode)) + " " + std::to_string(uid) + ": its plug-in data is damaged";
     }
   }
   for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c))
@@ -124,27 +143,88 @@ void LayoutDoc::WillChange(mxml_node_t* fElement) {
   mRunning.mElements.push_back({uid, InnerXML(fElement)});
 }
 
-void LayoutDoc::BeginStep(const PMString& fName) {
-  if (mSequenceDepth++ == 0) mRunning = UndoStep{fName, {}};
+void LayoutDoc::BossDirtied(UID fUID) {
+  mxml_node_t* node = NodeOf(fUID);
+  if (!node || !CarriesData(node)) return;
+  mDirty.insert(fUID);
+  if (mSequenceDepth == 0 || !mRunningData.insert(fUID).second) return;
+  mRunning.mData.push_back({fUID, DataOf(node)});
 }
 
-namespace {
-void PutBack(LayoutDoc& fDoc, const UndoStep& fStep) {
-  for (auto it = fStep.mElements.rbegin(); it != fStep.mElements.rend(); ++it) {
-    mxml_node_t* element = fDoc.NodeOf(it->first);
+// With fExact the element keeps only the given parts; else parts of other implementations
+// stay (those of a plug-in that is not loaded now are never lost).
+void LayoutDoc::SetData(mxml_node_t* fElement, const BossParts& fParts, bool fExact) {
+  std::vector<mxml_node_t*> old;
+  for (mxml_node_t* c = mxmlGetFirstChild(fElement); c; c = mxmlGetNextSibling(c)) {
+    if (!Is(c, "data")) continue;
+    ImplementationID impl(static_cast<uint32_t>(strtoul(AttrText(c, "impl").c_str(), nullptr, 16)));
+    if (fExact || std::any_of(fParts.begin(), fParts.end(), [&](const auto& p) { return p.first == impl; })) old.push_back(c);
+  }
+  // One part in place of one: its text is replaced (the common case of a changed record list).
+  if (old.size() == 1 && fParts.size() == 1 && AttrText(old[0], "impl") == Hex(fParts[0].first.Get())) {
+    ClearInner(old[0]);
+    WriteDataText(old[0], fParts[0].second);
+    return;
+  }
+  for (mxml_node_t* c : old) mxmlDelete(c);
+  WriteDataElements(fElement, fParts);
+}
+
+void LayoutDoc::Flush() {
+  for (UID uid : mDirty)
+    if (mxml_node_t* node = NodeOf(uid)) SetData(node, mDataBase->SaveBoss(uid), false);
+  mDirty.clear();
+}
+
+// Reads the element's data into its boss; an implementation without a saved stream reads an
+// empty one, which leaves it empty.
+void LayoutDoc::ReadData(UID fUID, mxml_node_t* fElement) {
+  BossParts parts = DataOf(fElement);
+  for (const auto& part : mDataBase->SaveBoss(fUID))
+    if (std::none_of(parts.begin(), parts.end(), [&](const auto& p) { return p.first == part.first; }))
+      parts.push_back({part.first, {}});
+  if (!parts.empty()) mDataBase->RestoreBoss(fUID, parts);
+}
+
+void LayoutDoc::BeginStep(const PMString& fName) {
+  if (mSequenceDepth++ == 0) {
+    mRunning = UndoStep{fName, {}, {}, {}, {}};
+    mRunningData.clear();
+  }
+}
+
+void LayoutDoc::PutBack(const std::vector<std::pair<UID, std::string>>& fElements,
+                        const std::vector<std::pair<UID, BossParts>>& fData) {
+  for (auto it = fElements.rbegin(); it != fElements.rend(); ++it) {
+    mxml_node_t* element = NodeOf(it->first);
     if (!element) continue;
     for (mxml_node_t* c = mxmlGetFirstChild(element); c; c = mxmlGetNextSibling(c))
-      if (IsElement(c)) fDoc.Forget(c);
+      if (IsElement(c)) Forget(c);
     ClearInner(element);
     mxmlLoadString(element, it->second.c_str(), MXML_OPAQUE_CALLBACK);
     for (mxml_node_t* c = mxmlGetFirstChild(element); c; c = mxmlGetNextSibling(c))
-      if (IsElement(c)) fDoc.Adopt(c);
+      if (IsElement(c)) Adopt(c);
+    if (CarriesData(element)) ReadData(it->first, element);
   }
+  for (auto it = fData.rbegin(); it != fData.rend(); ++it)
+    if (mxml_node_t* element = NodeOf(it->first)) {
+      SetData(element, it->second, true);
+      ReadData(it->first, element);
+    }
 }
-}  // namespace
+
+void LayoutDoc::Capture(const UndoStep& fStep, std::vector<std::pair<UID, std::string>>& fElements,
+                        std::vector<std::pair<UID, BossParts>>& fData) {
+  fElements.clear();
+  fData.clear();
+  for (const auto& e : fStep.mElements)
+    if (mxml_node_t* now = NodeOf(e.first)) fElements.push_back({e.first, InnerXML(now)});
+  for (const auto& d : fStep.mData)
+    if (mxml_node_t* now = NodeOf(d.first)) fData.push_back({d.first, DataOf(now)});
+}
 
 namespace {
-// Keeps only the elements the step really changed (a move by nothing changes none); false when none is left.
+// Keeps only what the step really changed (a move by nothing changes none); false when nothing is left.
 bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
   auto& e = fStep.mElements;
   e.erase(std::remove_if(e.begin(), e.end(), [&](const std::pair<UID, std::string>& fSaved) {
@@ -152,27 +232,54 @@ bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
             return now && InnerXML(now) == fSaved.second;
           }),
           e.end());
-  return !e.empty();
+  auto& d = fStep.mData;
+  d.erase(std::remove_if(d.begin(), d.end(), [&](const std::pair<UID, BossParts>& fSaved) {
+            mxml_node_t* now = fDoc.NodeOf(fSaved.first);
+            return now && DataOf(now) == fSaved.second;
+          }),
+          d.end());
+  return !e.empty() || !d.empty();
 }
 }  // namespace
 
 void LayoutDoc::EndStep(bool fKeep) {
   if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
   if (!fKeep) {
-    PutBack(*this, mRunning);
+    PutBack(mRunning.mElements, mRunning.mData);
     Journal::Line("rolled back \"" + mRunning.mName.GetUTF8() + "\"");
-  } else if (DropUnchanged(*this, mRunning)) {
-    mUndo.push_back(mRunning);
-    Journal::Line("undo step \"" + mRunning.mName.GetUTF8() + "\"");
+  } else {
+    Flush();
+    if (DropUnchanged(*this, mRunning)) {
+      mUndo.push_back(mRunning);
+      mRedo.clear();
+      Journal::Line("undo step \"" + mRunning.mName.GetUTF8() + "\"");
+    }
   }
   mRunning = UndoStep();
+  mRunningData.clear();
 }
 
 bool LayoutDoc::UndoLast() {
-  if (mUndo.empty()) return false;
-  PutBack(*this, mUndo.back());
-  Journal::Line("undo \"" + mUndo.back().mName.GetUTF8() + "\"");
+  if (mUndo.empty() || mSequenceDepth > 0) return false;
+  Flush();
+  UndoStep step = mUndo.back();
   mUndo.pop_back();
+  Capture(step, step.mElementsAfter, step.mDataAfter);
+  PutBack(step.mElements, step.mData);
+  Journal::Line("undo \"" + step.mName.GetUTF8() + "\"");
+  mRedo.push_back(step);
+  mDataBase->SetModified(true);
+  return true;
+}
+
+bool LayoutDoc::RedoLast() {
+  if (mRedo.empty() || mSequenceDepth > 0) return false;
+  Flush();
+  UndoStep step = mRedo.back();
+  mRedo.pop_back();
+  PutBack(step.mElementsAfter, step.mDataAfter);
+  Journal::Line("redo \"" + step.mName.GetUTF8() + "\"");
+  mUndo.push_back(step);
   mDataBase->SetModified(true);
   return true;
 }
@@ -188,6 +295,13 @@ LayoutDoc* DocOf(const IDataBase* fDataBase) {
   for (LayoutDoc* d : Docs())
     if (d->mDataBase == fDataBase) return d;
   return nullptr;
+}
+
+BossParts DataOf(mxml_node_t* fElement) {
+  BossParts parts;
+  for (mxml_node_t* c = mxmlGetFirstChild(fElement); c; c = mxmlGetNextSibling(c))
+    if (Is(c, "data")) ReadDataElement(c, parts);
+  return parts;
 }
 
 mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID) {
@@ -240,6 +354,7 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
   }
   bool saveAs = path != d->mPath;
   if (saveAs) SendDocumentSignal(hostservice::kBeforeSaveAsSignal, fDoc);
+  d->Flush();
   // A document with nothing to change keeps its file's bytes (quotes, entities, line ends).
   bool unchanged = d->mFile.SavesUnchanged(path);
   if (!unchanged && !d->mFile.Write(path, fError)) return false;
@@ -288,6 +403,7 @@ IDataBase* DocumentUtils::FromHandle(int32_t fHandle) {
 
 const LhdDocument* DocumentUtils::FileOf(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);
+  if (d) d->Flush();
   return d ? &d->mFile : nullptr;
 }
 
@@ -304,6 +420,16 @@ PMString DocumentUtils::LastUndoName(IDataBase* fDoc) {
 bool DocumentUtils::Undo(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);
   return d && d->UndoLast();
+}
+
+int32_t DocumentUtils::RedoCount(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d ? static_cast<int32_t>(d->mRedo.size()) : 0;
+}
+
+bool DocumentUtils::Redo(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && d->RedoLast();
 }
 
 void CmdUtils::BeginCommandSequence(IDataBase* fDoc, const PMString& fName) {

@@ -5,14 +5,20 @@
 // always the saved form. Undo steps keep, per changed element (a frame, or a spread whose items
 // move, come or go), its inner elements as they were, by UID, so a step still finds them after
 // a later step was taken back; taking a step back puts them back and rebuilds their bosses.
+// Plug-in data of an element's boss (its persistent implementations) is kept in the element's
+// <data impl> children: read when the boss is made, written back at the end of each step and
+// before saving for every boss marked changed since; a step keeps those parts as they were too,
+// and taking a step back (or redoing it) reads them into the boss again.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <mxml.h>
 
 #include "DataBase.h"
+#include "Workspace.h"
 #include "sdk/PMString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
@@ -23,9 +29,13 @@ namespace rt {
 struct UndoStep {
   PMString mName;
   std::vector<std::pair<UID, std::string>> mElements;  // element, its inner XML before
+  std::vector<std::pair<UID, BossParts>> mData;         // boss, its plug-in data before
+  // The same elements and bosses as the step left them, taken when it is undone (for redo).
+  std::vector<std::pair<UID, std::string>> mElementsAfter;
+  std::vector<std::pair<UID, BossParts>> mDataAfter;
 };
 
-class LayoutDoc {
+class LayoutDoc final : public DataBaseOwner {
 public:
   LayoutDoc();
   ~LayoutDoc();
@@ -49,10 +59,25 @@ public:
   void BeginStep(const PMString& fName);
   void EndStep(bool fKeep);
   bool UndoLast();
+  bool RedoLast();
+  std::vector<UndoStep> mRedo;
   int32_t mSequenceDepth = 0;
+  // A boss was marked changed: its element's data is kept for the running step and written back later.
+  void BossDirtied(UID fUID) override;
+  // Writes the data of every boss marked changed into its element.
+  void Flush();
 
 private:
+  bool LoadTree(std::string& fError);
   void Build(mxml_node_t* fNode);
+  void PutBack(const std::vector<std::pair<UID, std::string>>& fElements, const std::vector<std::pair<UID, BossParts>>& fData);
+  void SetData(mxml_node_t* fElement, const BossParts& fParts, bool fExact);
+  void ReadData(UID fUID, mxml_node_t* fElement);
+  void Capture(const UndoStep& fStep, std::vector<std::pair<UID, std::string>>& fElements,
+               std::vector<std::pair<UID, BossParts>>& fData);
+  std::set<UID> mDirty;        // bosses whose data is not yet written back
+  std::set<UID> mRunningData;  // bosses whose data the running step keeps
+  std::string mBuildError;
   std::map<UID, mxml_node_t*> mNodes;
   std::map<mxml_node_t*, UID> mUIDs;
   UndoStep mRunning;
@@ -86,6 +111,8 @@ double AttrNumber(mxml_node_t* fNode, const char* fName, int fIndex = 0);
 UID AttrUID(mxml_node_t* fNode, const char* fName);
 mxml_node_t* Child(mxml_node_t* fNode, const char* fName);  // the first inner element of that name
 bool Is(mxml_node_t* fNode, const char* fName);  // an element of that name
+// The element's <data> children as parts (only what the file rules let carry data has any).
+BossParts DataOf(mxml_node_t* fElement);
 std::vector<mxml_node_t*> Elements(mxml_node_t* fParent, const char* fName);  // its inner elements of that name
 mxml_node_t* SpreadOf(mxml_node_t* fNode);  // the spread an element lies in (itself for a spread)
 PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot);  // in spread coordinates

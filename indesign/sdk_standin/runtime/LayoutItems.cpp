@@ -450,6 +450,11 @@ void RegisterLayoutClasses() {
   define(hostlayoutclass::kTextContent, {{kHierarchy, hierarchy}, {kGeometry, geometry}});
   define(hosttextclass::kInline, {{kHierarchy, hierarchy}});
   define(hostlayoutclass::kLink, {{hostlinkiid::kLink, link}, {hostlinkiid::kLinkResource, resource}});
+  define(hostclass::kTextAttribute, {});
+  // Items, pages, spreads and the document are observed (their plug-in data changes).
+  for (ClassID c : {hostlayoutclass::kDocument, hostlayoutclass::kSpread, hostlayoutclass::kMasterSpread, hostlayoutclass::kPage,
+                    hostlayoutclass::kFrame, hostlayoutclass::kGroup})
+    r.AddPair(c, hostiid::kSubject, hostimpl::kSubject);
   using namespace hostimageclass;
   for (ClassID c : {kDIB, kEPS, kGIF, kJPEG, kPCX, kPDF, kPNG, kSC, kPSD, kTIFF, kOther})
     define(c, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {hostlinkiid::kLinkedContent, linked},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "DataBase.h"
 #include "Journal.h"
 #include "sdk/Session.h"
 
@@ -46,8 +47,9 @@ public:
   ClassID GetClass() const override { return mClass; }
   IDataBase* GetDataBase() const override { return mDataBase; }
   UID GetUID() const override { return mUID; }
+  // Every database of the runtime is a DataBase.
   void PreDirty(ImplementationID, bool16) override {
-    if (mDataBase) mDataBase->SetModified(true);
+    if (mDataBase) static_cast<DataBase*>(mDataBase)->PreDirty(mUID);
   }
 
   // Every implementation of the boss, for the database's persistence.

@@ -150,4 +150,15 @@ bool ReadViewResource(HMODULE fModule, int fID, std::vector<ViewWidget>& fOut) {
   return b.Good() && count > 0;
 }
 
+bool ReadErrorKeys(HMODULE fModule, int fID, std::map<ErrorCode, std::string>& fOut) {
+  Blob b(fModule, 107, fID);
+  uint16_t count = b.U16();
+  for (uint16_t i = 0; i < count && b.Good(); ++i) {
+    ErrorCode code = static_cast<ErrorCode>(b.U32());
+    std::string key = b.Bytes(b.U8());
+    if (b.Good()) fOut[code] = key;
+  }
+  return b.Good();
+}
+
 }  // namespace rt

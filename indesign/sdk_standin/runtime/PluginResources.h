@@ -43,4 +43,7 @@ bool ReadIDList(HMODULE fModule, int fType, int fID, uint32_t& fSpace, std::vect
 // for language 1 when it names none for that language.
 std::map<std::wstring, std::wstring> ReadStrings(HMODULE fModule, uint16_t fLanguage);
 
+// The error-string resource (type 107): each error code's key; false when missing or short.
+bool ReadErrorKeys(HMODULE fModule, int fID, std::map<ErrorCode, std::string>& fOut);
+
 }  // namespace rt

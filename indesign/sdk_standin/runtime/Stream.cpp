@@ -8,17 +8,21 @@ namespace rt {
 void MemoryStream::XferByte(uint8_t* fBytes, int32_t fCount) {
   size_t count = fCount > 0 ? static_cast<size_t>(fCount) : 0;
   if (!mReading) {
-    if (mPos + count > mBytes.size()) mBytes.resize(mPos + count);
-    memcpy(mBytes.data() + mPos, fBytes, count);
+    if (mSink) {
+      mSink->Put(fBytes, static_cast<int32_t>(count));
+    } else {
+      if (mPos + count > mBytes.size()) mBytes.resize(mPos + count);
+      if (count) memcpy(mBytes.data() + mPos, fBytes, count);
+    }
     mPos += count;
     return;
   }
-  if (!mGood || mPos + count > mBytes.size()) {
+  if (!mGood || count > mSize - std::min(mPos, mSize)) {
     mGood = false;
-    memset(fBytes, 0, count);
+    if (count) memset(fBytes, 0, count);
     return;
   }
-  memcpy(fBytes, mBytes.data() + mPos, count);
+  if (count) memcpy(fBytes, mIn + mPos, count);
   mPos += count;
 }
 
@@ -30,9 +34,17 @@ void MemoryStream::XferInt(void* fValue, int32_t fSize) {
   if (mSwap) std::reverse(bytes, bytes + fSize);
 }
 
+// A sink takes bytes in order only, so a write stream over one does not move.
 void MemoryStream::Seek(int32_t fOffset) {
+  if (mSink) return;
   int64_t to = static_cast<int64_t>(mPos) + fOffset;
   mPos = to < 0 ? 0 : static_cast<size_t>(to);
 }
 
 }  // namespace rt
+
+IPMStream* StreamUtil::CreateMemoryWriteStream(IXferBytes* fSink) { return fSink ? new rt::MemoryStream(fSink) : nullptr; }
+
+IPMStream* StreamUtil::CreatePointerReadStream(const uint8_t* fBytes, int32_t fCount) {
+  return new rt::MemoryStream(fBytes, fBytes && fCount > 0 ? static_cast<size_t>(fCount) : 0);
+}

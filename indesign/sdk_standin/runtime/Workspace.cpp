@@ -69,11 +69,13 @@ bool ParseHex(const char* fText, std::vector<uint8_t>& fOut) {
 
 }  // namespace
 
+void WriteDataText(mxml_node_t* fData, const std::vector<uint8_t>& fBytes) { mxmlNewOpaque(fData, HexBytes(fBytes).c_str()); }
+
 void WriteDataElements(mxml_node_t* fParent, const BossParts& fParts) {
   for (const auto& part : fParts) {
     mxml_node_t* data = mxmlNewElement(fParent, "data");
     mxmlElementSetAttr(data, "impl", Hex(part.first.Get()).c_str());
-    mxmlNewOpaque(data, HexBytes(part.second).c_str());
+    WriteDataText(data, part.second);
   }
 }
 

@@ -13,6 +13,8 @@ namespace rt {
 
 // The saved streams of a boss's persistent implementations, by implementation.
 typedef std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> BossParts;
+// The stream of a part as the text of its <data> element (hex digits).
+void WriteDataText(mxml_node_t* fData, const std::vector<uint8_t>& fBytes);
 // One <data impl="0x..."> element per part, its stream in hex.
 void WriteDataElements(mxml_node_t* fParent, const BossParts& fParts);
 // Adds the part of a <data> element; false when the element is not one.

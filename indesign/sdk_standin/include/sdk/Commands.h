@@ -51,6 +51,13 @@ public:
   static void EndCommandSequence();
 };
 
+// The change broadcast (utilities 0x2C2F): observers of the listed items' subjects and of their
+// document's subject hear the change for the protocol, with the changer.
+class LAYOUTRT_API ChangeUtils {
+public:
+  static void Broadcast(const UIDList& fItems, ClassID fChange, PMIID fProtocol, void* fChangedBy);
+};
+
 class LAYOUTRT_API ErrorUtils {
 public:
   static ErrorCode PMGetGlobalErrorCode();

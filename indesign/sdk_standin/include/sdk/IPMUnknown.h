@@ -92,17 +92,20 @@ struct ImplRegistration {
   ImplCreateFn mCreate;
   ImplDestroyFn mDestroy;
   ImplReadWriteFn mReadWrite;  // null for a transient implementation
+  // The interface it answers when the program adds it to classes of its own (per-object data).
+  PMIID mPrimary;
 };
 
 // The registration record of class T, whose persistent form (when any) is T::ReadWrite.
 template <class T>
 ImplRegistration MakeImpl(uint32_t fImpl) {
   return {ImplementationID(fImpl), [](IBoss* b) -> IPMUnknown* { return new T(b); },
-          [](IPMUnknown* p) { delete static_cast<T*>(p); }, nullptr};
+          [](IPMUnknown* p) { delete static_cast<T*>(p); }, nullptr, kInvalidInterfaceID};
 }
 template <class T>
-ImplRegistration MakePersistentImpl(uint32_t fImpl) {
+ImplRegistration MakePersistentImpl(uint32_t fImpl, PMIID fPrimary = kInvalidInterfaceID) {
   ImplRegistration r = MakeImpl<T>(fImpl);
+  r.mPrimary = fPrimary;
   r.mReadWrite = [](IPMUnknown* p, IPMStream* s, ImplementationID id) { static_cast<T*>(p)->ReadWrite(s, id); };
   return r;
 }

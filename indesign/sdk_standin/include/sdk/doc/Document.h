@@ -57,4 +57,7 @@ public:
   static int32_t UndoCount(IDataBase* fDoc);
   static PMString LastUndoName(IDataBase* fDoc);
   static bool Undo(IDataBase* fDoc);
+  // Steps taken back can be taken again, the last first, until a new step is made.
+  static int32_t RedoCount(IDataBase* fDoc);
+  static bool Redo(IDataBase* fDoc);
 };

@@ -1,0 +1,35 @@
+#pragma once
+// CInSlug (host object kind 3): one keyed record of the plug-in data (IKVData) of a page item,
+// a page or the front document. The key is kept with its bytes reversed from the caller's.
+// Writes and deletes go through the set-data command, so each is one undo step.
+#include "BridgeHelpers.h"
+#include "IOS_Application.h"
+#include "PluginInterfaces.h"
+#include "sdk/Commands.h"
+
+class CInSlug : public IOS_Slug {
+public:
+  void Release() override { delete this; }
+  int16 OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) override;
+  int16 HasSlugData() override;
+  void WriteSlugData(const void* fBytes, int32 fLength) override;
+  void ReadSlugData(void* fBuffer, int32 fLength) override;
+  int32 GetSlugDataLength() override;
+  void DeleteSlugData() override;
+  void* CreateSetDataCommand() override;
+
+private:
+  // The held data, or null when unbound (also once its document is no longer open).
+  IKVData* Data();
+  void Unbind();
+  // The set-data command with the owner's records, changed by fChange, processed.
+  template <class F>
+  void Change(F fChange);
+
+  int32 mKey = 0;
+  UID mTarget = kInvalidUID;
+  int16 mKind = -1;
+  int16 mFlags = 0;
+  InterfacePtr<IKVData> mData;
+  IDataBase* mDoc = nullptr;
+};
