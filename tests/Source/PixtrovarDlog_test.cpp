@@ -172,6 +172,7 @@ TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessa
 // One checked candidate per picture, go-to-frame (also for a record of the front document) and
 // dropped files, then the assignment of what the user chose.
 TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
+  Set().mShowPicturePreview = 1;
   Save();
   DialogDriver driver;
   DWORD pressed = 0;
@@ -206,6 +207,20 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
       if (child != older) newer = child;
     ASSERT_TRUE(older && newer);
     EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 1);  // the automatic choice: the newest
+    // A preview is made when its row is shown, and its row's cell shows that one.
+    CB_LLArray* logo = RecordOf(RowNamed(L"logo.png"))->FirstCandidate();
+    for (COS_TreeListNode* row : {older, newer}) {
+      List()->DeselectAll();
+      List()->SelectRow(row);
+      DialogDriver::Dlog()->Control().UpdatePreviewAndInfo();
+    }
+    COS_TreeListImage* olderImage = List()->CellImage(older, D::kColPreview);
+    COS_TreeListImage* newerImage = List()->CellImage(newer, D::kColPreview);
+    ASSERT_TRUE(olderImage && newerImage);
+    EXPECT_NE(olderImage, newerImage);
+    EXPECT_STREQ(olderImage->mText.Get(), reinterpret_cast<CB_LLArray*>(List()->GetRowData(older))->GetCStringText(CPictureArray::kCandPreview));
+    EXPECT_TRUE(TestFileExists(olderImage->mText.Get()));
+    EXPECT_STREQ(logo->GetCStringText(CPictureArray::kCandPreview), "");
     ClickCheck(older);
   });
   driver.Then("the older one chosen by hand", [&] {
@@ -295,14 +310,19 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
 }
 
 // 300 frames of one picture: the assignment takes one frame per tick and can be stopped.
+// A tick relinks as many frames as fit into its time: the program takes 10 ms a frame here, so
+// the assignment of 300 frames lasts seconds, and Stop comes a second after Start.
 TEST_F(MainDialogTest, StoppingTheAssignmentLeavesTheRestOfTheFrames) {
   for (int32 uid = 1000; uid < 1300; ++uid) Frame(Host().mDocuments[0], uid, L"Old\\photo.tif");
+  Host().mPlaceMs = 10;
   Save();
   DialogDriver driver;
   DWORD pressed = 0;
-  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
-  driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
     pressed = GetTickCount();
+    DialogDriver::Press(D::kSearchBtn);
+  });
+  driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
   driver.Then("relinking", After(pressed, 1200, [] { return InState(C::kSwap); }), [] { DialogDriver::Press(D::kSearchBtn); });
