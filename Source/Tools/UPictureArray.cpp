@@ -195,11 +195,12 @@ ZFKErr CPictureArray::LoadPictureInformation() {
   return result;
 }
 
-// The file's date was read when it was found (kCandDate); its size and information are read here.
 ZFKErr CPictureArray::LoadHDPictureInformation(CB_LLArray* fCandidate) {
   if (!fCandidate) return errPointerNULL;
   CWString path(fCandidate->GetCWStringText(kCandPath));
   SetFileSizeText(fCandidate);
+  CWString date;
+  if (ZFK_GetFileDateW(path, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
   Made<IUNI_NodeTree> tree(kObjNodeTree);
   if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) return errFailed;
   CB_LLArray* answer = tree->GetArray(nullptr, kAnswer);
