@@ -249,12 +249,13 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
 }
 
-// A tick walks the folders for its time, however many files that is. The files found get their
+// A tick walks the folders for its time, up to kCallsPerTick files. The files found get their
 // information and rows once the search ended or stopped (see ListFoundCandidates): a file's
 // information can take the host longer than the whole tick.
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
-  for (CTickBudget budget(0, kSearchTickMs); budget.More(0);) {
+  CTickBudget budget(0, kSearchTickMs);
+  for (int32 calls = 0; calls < kCallsPerTick && budget.More(0); ++calls) {
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {

@@ -38,9 +38,9 @@ public:
     kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
-  // The least rows a tick of the frame scan adds (it adds more while its time lasts), and the
-  // time of a disk-search tick.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kSearchTickMs = 20 };
+  // The least rows a tick of the frame scan adds (it adds more while its time lasts); the most
+  // folder-walk calls of a disk-search tick and its time.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kSearchTickMs = 20 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);

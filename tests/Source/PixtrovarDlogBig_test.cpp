@@ -133,8 +133,8 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
     pressed = GetTickCount();
     DialogDriver::Press(D::kSearchBtn);
   });
-  // A tick walks for 20 ms, and the ticks come about every 10 ms: the walk of the tree takes a
-  // second and more of the dialog. Half a second of it is measured, after the screenshot.
+  // A tick walks 300 files at most, at about 100 ticks a second: the walk of the tree takes
+  // seconds. Half a second of it is measured, after the screenshot.
   driver.Then("a moment into the search", [&] { return GetTickCount() - pressed >= 200; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
