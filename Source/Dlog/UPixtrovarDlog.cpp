@@ -384,34 +384,28 @@ void CPixtrovarDlog::SwapKept() {
   if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SwapPicture", err);
 }
 
-// Relinks frames for a tick's time; a frame the user is asked about ends the tick.
 void CPixtrovarDlog::StepSwap() {
-  int16 ask = AskBeforeSwap();
-  int32 done = 0;
-  for (CTickBudget budget(1); budget.More(done); ++done) {
-    if (mAbort) {
-      mControl.SetState(CDlogControl::kSwapFinished);
-      break;
-    }
-    CPictureArray* record = nullptr;
-    CB_LLArray* candidate = nullptr;
-    if (!mPicScan.NextSwapBox(record, candidate, ask)) {
-      mControl.SetState(CDlogControl::kSwapFinished);
-      break;
-    }
-    ++mProgressCount;
-    if (!record || !candidate) continue;
-    mSwapRecord = record;
-    mSwapCandidate = candidate;
-    if (ask) {
-      mControl.SetProgress(mProgressCount, mProgressMax);
-      SelectAndShowRow(RowOfCandidate(candidate));
-      mControl.SetState(CDlogControl::kAskSwap);
-      return;
-    }
-    SwapKept();
+  if (mAbort) {
+    mControl.SetState(CDlogControl::kSwapFinished);
+    return;
   }
-  mControl.SetProgress(mProgressCount, mProgressMax);
+  int16 ask = AskBeforeSwap();
+  CPictureArray* record = nullptr;
+  CB_LLArray* candidate = nullptr;
+  if (!mPicScan.NextSwapBox(record, candidate, ask)) {
+    mControl.SetState(CDlogControl::kSwapFinished);
+    return;
+  }
+  mControl.SetProgress(++mProgressCount, mProgressMax);
+  if (!record || !candidate) return;
+  mSwapRecord = record;
+  mSwapCandidate = candidate;
+  if (ask) {
+    SelectAndShowRow(RowOfCandidate(candidate));
+    mControl.SetState(CDlogControl::kAskSwap);
+    return;
+  }
+  SwapKept();
 }
 
 void CPixtrovarDlog::StepSwapConfirmed() {

@@ -310,19 +310,14 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
 }
 
 // 300 frames of one picture: the assignment takes one frame per tick and can be stopped.
-// A tick relinks as many frames as fit into its time: the program takes 10 ms a frame here, so
-// the assignment of 300 frames lasts seconds, and Stop comes a second after Start.
 TEST_F(MainDialogTest, StoppingTheAssignmentLeavesTheRestOfTheFrames) {
   for (int32 uid = 1000; uid < 1300; ++uid) Frame(Host().mDocuments[0], uid, L"Old\\photo.tif");
-  Host().mPlaceMs = 10;
   Save();
   DialogDriver driver;
   DWORD pressed = 0;
-  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
-    pressed = GetTickCount();
-    DialogDriver::Press(D::kSearchBtn);
-  });
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
   driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+    pressed = GetTickCount();
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
   driver.Then("relinking", After(pressed, 1200, [] { return InState(C::kSwap); }), [] { DialogDriver::Press(D::kSearchBtn); });
