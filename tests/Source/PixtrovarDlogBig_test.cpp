@@ -133,14 +133,14 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
     pressed = GetTickCount();
     DialogDriver::Press(D::kSearchBtn);
   });
-  // A tick walks 300 files at most, at about 100 ticks a second: the walk of the tree takes
-  // seconds. Half a second of it is measured, after the screenshot.
-  driver.Then("a moment into the search", [&] { return GetTickCount() - pressed >= 200; }, [&] {
+  // The search takes at least 4 s: 333 ticks of 300 files and 100 of 2 found ones, at about 100
+  // ticks a second. Its second second is measured, after the screenshot.
+  driver.Then("a second into the search", [&] { return GetTickCount() - pressed >= 1000; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
     searchFrom = clock.Now();
   });
-  driver.Then("half a second measured", [&] { return clock.Now() - searchFrom >= 500; }, [&] {
+  driver.Then("a second measured", [&] { return clock.Now() - searchFrom >= 1000; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     stopPosted = clock.Now();
     DialogDriver::Press(D::kSearchBtn);
