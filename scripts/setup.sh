@@ -14,8 +14,10 @@ need_packages() {
   local pkgs=(g++-mingw-w64-x86-64 wine64 xvfb xauth x11-apps imagemagick xdotool
               googletest tcl8.6 cmake ninja-build dpkg-dev make nasm python3
               libz-mingw-w64-dev libimage-exiftool-perl libvips-tools chromium fonts-wine)
-  local missing=()
-  for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  # One query for all of them: a package is there when dpkg lists it as installed ("ii").
+  local installed missing=()
+  installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${pkgs[@]}" 2>/dev/null | awk '$2=="ii"{print $1}' || true)
+  for p in "${pkgs[@]}"; do grep -qxF "$p" <<<"$installed" || missing+=("$p"); done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "setup: installing ${missing[*]}"
   apt-get update -qq

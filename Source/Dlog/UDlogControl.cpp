@@ -237,10 +237,10 @@ void CDlogControl::UpdatePreviewAndInfo() {
   CString preview;
   if (row && list->GetRowDepth(row) == kPictureRowDepth) {
     record = mpDlog->RecordOf(row);
-    if (record) preview.Assign(record->mPreviewPath.Get());
+    if (record) preview.Assign(mpDlog->PreviewOfRow(row));
   } else if (row) {
     candidate = mpDlog->CandidateOf(row);
-    if (candidate) preview.Assign(candidate->GetCStringText(CPictureArray::kCandPreview));
+    if (candidate) preview.Assign(mpDlog->PreviewOfRow(row));
   }
   if (mpDlog->PreviewsOn()) ShowPreview(preview);
   if (mState != kDiskSearch) WritePicInfoPage(record, candidate);

@@ -13,6 +13,7 @@
 #include "UPictureArray.h"
 #include "UPixtrovarMain.h"
 #include "UStringTools.h"
+#include "UTickBudget.h"
 #include "UZFKGlobal.h"
 #include "UZFKLog.h"
 #include "UZFK_FileTools.h"
@@ -37,7 +38,8 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
     : COS_Dlog(fResID, fOpenFlags, fParams, fFather), mList(nullptr), mControl(this), mPicScan(&Settings()),
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
-      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0) {}
+      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(0),
+      mFoundStepMs(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -108,6 +110,7 @@ void CPixtrovarDlog::WAPTimer(int32) {
     case CDlogControl::kSwapConfirmed: StepSwapConfirmed(); break;
     case CDlogControl::kSwapFinished: StepSwapFinished(); break;
     case CDlogControl::kIdle:
+      if (!mFoundRows.empty()) break;  // a stopped search's files are still being listed
       if (mTimerID) StopTimer(mTimerID);
       mTimerID = 0;
       break;
@@ -174,8 +177,8 @@ void CPixtrovarDlog::ShowCounts() {
   SetCountText(kNumFound, kMsgNumFound, 0);
 }
 
-// The whole frame scan in one tick. It pumps the window messages after every frame, so Stop and
-// a close are handled meanwhile; their handlers only set flags and states.
+// The whole frame scan in one tick. It pumps the window messages whenever a tick's time has
+// passed, so Stop and a close are handled meanwhile; their handlers only set flags and states.
 void CPixtrovarDlog::StepBoxScan() {
   if (PreviewsOn()) ShowNoPreview();
   mPicScan.SetPrefSet(&Settings());
@@ -192,26 +195,31 @@ void CPixtrovarDlog::StepBoxScan() {
     return;
   }
   CPictureArray* record = nullptr;
-  while (mPicScan.NextBox(record)) {
+  for (CTickBudget budget(0); mPicScan.NextBox(record);) {
+    if (budget.More(0)) continue;
     OS_PumpMessages();
     if (mAbort) return;  // Stop or close: the handler has set the state already
+    budget = CTickBudget(0);
   }
   err = mPicScan.BeginCollectInfo();
   if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "BeginCollectInfo", err);
   mControl.SetState(err ? CDlogControl::kBoxScanIdle : CDlogControl::kAddBoxRows);
 }
 
+// The per-tick row counts are the least a tick adds; it adds more while its time lasts.
 void CPixtrovarDlog::StepAddBoxRows() {
-  int32 budget = PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview, taken = 0;
+  CTickBudget budget(PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview);
+  int32 taken = 0;
   if (mList) mList->EnableRedraw(0);
   CPictureArray* record = nullptr;
-  while (!mAbort && taken < budget && mPicScan.LoadNextBoxInfo(record)) {
+  while (!mAbort && budget.More(taken) && mPicScan.LoadNextBoxInfo(record)) {
     ++taken;
     if (!record) continue;
-    SetCountText(kNumPics, kMsgNumPics, ++mRowCounter);
+    ++mRowCounter;
     AddBoxRow(record);
   }
   if (mList) mList->EnableRedraw(1);
+  if (taken > 0) SetCountText(kNumPics, kMsgNumPics, mRowCounter);
   if (taken > 0 && !mAbort) return;
   CPrefSettings& s = Settings();
   if (s.mShowPictureInformation && s.mAutoSearchAndAssign && mFirstRun && !mAbort) {
@@ -230,6 +238,7 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   mLastWrittenPath.Assign(L"");
   mPicScan.SetPrefSet(&Settings());
   mRowCounter = 0;
+  mChoosing = 0;
   // Folders the verification found missing are not searched: the result cannot be clean.
   mUnsearchedFolders = 0;
   CWString path;
@@ -240,28 +249,28 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
 }
 
-// The rows of the files found are added on the first tick after the search (see
-// ListFoundCandidates); the automatic choice is checked there too.
+// A tick walks the folders for its time, up to kCallsPerTick files. The files found get their
+// information and rows once the search ended or stopped (see ListFoundCandidates): a file's
+// information can take the host longer than the whole tick.
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
-  const ULONGLONG start = GetTickCount64();
-  for (int32 calls = 0; calls < kCallsPerTick && found < kFoundPerTick; ++calls) {
-    if (GetTickCount64() - start >= kSearchTickMs) break;  // folder walks and file reads vary
+  CTickBudget budget(0, kSearchTickMs);
+  for (int32 calls = 0; calls < kCallsPerTick && budget.More(0); ++calls) {
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {
       mControl.SetState(CDlogControl::kFinishSearch);
-      return;
+      break;
     }
     if (!record || !candidate) continue;
     ++found;
-    ZFKErr err = record->LoadHDPictureInformation(candidate);
-    if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
-    SetCountText(kNumFound, kMsgNumFound, ++mRowCounter);
     mFoundRows.emplace_back(record, candidate);
     mCandidateRowsPresent = 1;
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }
+  mRowCounter += found;
+  if (found > 0) SetCountText(kNumFound, kMsgNumFound, mRowCounter);
+  if (mControl.GetState() != CDlogControl::kDiskSearch) return;
   // The page is written again only when what it shows changed; the browser reloads it by itself.
   CWString folder;
   mPicScan.GetCurrentFolder(folder);
@@ -272,8 +281,16 @@ void CPixtrovarDlog::StepDiskSearch() {
   mControl.WriteSearchInfoPage(mLastShownFolder, mLastFoundPath, 0);
 }
 
+// Waits for the rows of the files found, then makes the choice record by record for a tick's
+// time each tick, then reports.
 void CPixtrovarDlog::StepFinishSearch() {
-  MarkSelectedCandidates();
+  if (!mFoundRows.empty()) return;
+  if (!mChoosing) {
+    mPicScan.RewindRecords();
+    mChoosing = 1;
+  }
+  if (!MarkSelectedCandidates()) return;
+  mChoosing = 0;
   UpdateBoxIcons();
   SelectFirstRow();
   int16 clean = ReportSearchResult(mAbort);

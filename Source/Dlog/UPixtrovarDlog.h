@@ -38,8 +38,9 @@ public:
     kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
-  // Per-tick budgets of the steps; a disk-search tick also ends once it ran kSearchTickMs.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kFoundPerTick = 2, kSearchTickMs = 20 };
+  // The least rows a tick of the frame scan adds (it adds more while its time lasts); the most
+  // folder-walk calls of a disk-search tick and its time.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kSearchTickMs = 20 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
@@ -102,10 +103,12 @@ private:
   void AddBoxRow(CPictureArray* fRecord);
   void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
   void ListFoundCandidates();
+  // The row's preview, made at its first showing; the row's preview cell shows it from then on.
+  const char* PreviewOfRow(COS_TreeListNode* fRow);
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
   void FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate);
   void ClearCandidateRows();
-  void MarkSelectedCandidates();
+  int16 MarkSelectedCandidates();  // 1 when every record has had its choice
   void UpdateBoxIcon(COS_TreeListNode* fRow);
   void UpdateBoxIcons();
   void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
@@ -160,6 +163,8 @@ private:
   int16 mItemsOK;
   int32 mUnsearchedFolders;
   std::vector<COS_TreeListNode*> mCandidateRows;
+  int16 mChoosing;      // the choice after a search runs, record by record
+  double mFoundStepMs;  // what the last found file's information and row took
   // The files the running disk search found, listed once it ended or stopped.
   std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
 };

@@ -1,4 +1,5 @@
 // The main dialog's picture list, its item events and the settings-set controls.
+#include <cstddef>
 #include <cwchar>
 
 #include "IOS_Application.h"
@@ -10,6 +11,7 @@
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
 #include "UStringTools.h"
+#include "UTickBudget.h"
 #include "UZFKGlobal.h"
 #include "UZFKLog.h"
 #include "UZFK_FileTools.h"
@@ -107,7 +109,7 @@ void CPixtrovarDlog::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRec
     dpi.Format(L"%ld", static_cast<long>(fRecord->mDPI));
     SetText(fRow, kColDPI, dpi);
   }
-  if (fRecord->mPreviewPath.GetLength() > 0) mList->SetCellImage(fRow, kColPreview, -1, fRecord->mPreviewPath.Get(), 0);
+  if (fRecord->mPreviewPath.GetLength() > 0) mList->SetCellImage(fRow, kColPreview, -1, fRecord->mPreviewPath.Get(), -1);
   SetText(fRow, kColStatus, CWString(CPixtrovarMain::kStrings, fRecord->mFileExist ? kMsgPresent : kMsgMissing));
   SetCheck(fRow, 0);
 }
@@ -129,7 +131,7 @@ void CPixtrovarDlog::FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandida
     SetText(fRow, kColDPI, text);
   }
   const char* preview = fCandidate->GetCStringText(CPictureArray::kCandPreview);
-  if (preview && *preview) mList->SetCellImage(fRow, kColPreview, -1, preview, 0);
+  if (preview && *preview) mList->SetCellImage(fRow, kColPreview, -1, preview, -1);
 }
 
 void CPixtrovarDlog::AddBoxRow(CPictureArray* fRecord) {
@@ -157,16 +159,34 @@ void CPixtrovarDlog::AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCan
   SetText(fParent, kColCount, count);
 }
 
+// The preview is asked for by the cell's own file name (a preview cell of another row must not
+// match by its data).
+const char* CPixtrovarDlog::PreviewOfRow(COS_TreeListNode* fRow) {
+  CPictureArray* record = RecordOf(fRow);
+  const char* file = record ? record->PreviewFile(CandidateOf(fRow)) : "";
+  if (*file && mList) mList->SetCellImage(fRow, kColPreview, -1, file, -1);
+  return file;
+}
+
 // A row added to the shown list repaints the list's visible part at once (50 to 200 ms with
-// 2,000 rows here, whatever the budget of a tick), so the disk search keeps what it found and
-// the rows come here in one batch with redrawing off, which costs one repaint.
+// 2,000 rows here), so the disk search keeps what it found and each tick here reads the files'
+// information and adds their rows in one batch with redrawing off, which costs one repaint. A
+// file's information is read only while the last one's time still fits into the tick.
 void CPixtrovarDlog::ListFoundCandidates() {
   if (mFoundRows.empty()) return;
   if (mList) mList->EnableRedraw(0);
-  for (const auto& found : mFoundRows)
-    if (found.first->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(found.first->mRow), found.second);
+  size_t done = 0;
+  for (CTickBudget budget(1); done < mFoundRows.size() && budget.More((int32)done, mFoundStepMs); ++done) {
+    CTickBudget step(0);
+    CPictureArray* record = mFoundRows[done].first;
+    CB_LLArray* candidate = mFoundRows[done].second;
+    ZFKErr err = record->LoadHDPictureInformation(candidate);
+    if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
+    if (record->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), candidate);
+    mFoundStepMs = step.ElapsedMs();
+  }
   if (mList) mList->EnableRedraw(1);
-  mFoundRows.clear();
+  mFoundRows.erase(mFoundRows.begin(), mFoundRows.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 void CPixtrovarDlog::ClearCandidateRows() {
@@ -221,11 +241,15 @@ void CPixtrovarDlog::CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNo
   UpdateBoxIcon(fParent);
 }
 
-void CPixtrovarDlog::MarkSelectedCandidates() {
+// Goes on from the scanner's record cursor for a tick's time.
+int16 CPixtrovarDlog::MarkSelectedCandidates() {
   CPictureArray* record = nullptr;
-  mPicScan.RewindRecords();
-  while (mPicScan.SelectNextCandidate(record))
+  int32 done = 0;
+  for (CTickBudget budget(1); budget.More(done); ++done) {
+    if (!mPicScan.SelectNextCandidate(record)) return 1;
     if (record && record->mRow) CheckCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), RowOfCandidate(record->mCurUsedPic));
+  }
+  return 0;
 }
 
 // A toggled check box in idle: one checked candidate per picture at most, and the record's

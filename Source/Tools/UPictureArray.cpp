@@ -58,7 +58,7 @@ CPictureArray::CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, con
                              const int16& fCreateInformation)
     : mBoxId(fBoxId), mDocuId(fDocuId), mMasterFlag(fMasterFlag), mpCreatePreview(fCreatePreview),
       mpCreateInformation(fCreateInformation), mStatus(0), mDPI(0), mPageNum(0), mCurUsedPic(nullptr), mRow(nullptr),
-      mFileExist(0), mNoInformation(0) {
+      mFileExist(0), mNoInformation(0), mPreviewAsked(0) {
   ReadStatus();
 }
 
@@ -122,12 +122,12 @@ void CPictureArray::SetFileSizeText(CB_LLArray* fCandidate) {
 
 // ---- the picture-information exchange ----
 
-int16 CPictureArray::RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath) {
-  if (!mpCreatePreview && !mpCreateInformation) return 1;
+int16 CPictureArray::RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath, int16 fPreview) {
+  if (!fPreview && !mpCreatePreview && !mpCreateInformation) return 1;
   CB_LLArray* request = fTree ? fTree->GetOrAddArray(nullptr, kRequest) : nullptr;
   if (!request) return 0;
   for (int32 id = kInfoDPI; id <= kInfoSecondDim; ++id) fTree->SetLong(request, id, mpCreateInformation ? 1 : 0);
-  fTree->SetLong(request, kInfoPreview, mpCreatePreview ? 1 : 0);
+  fTree->SetLong(request, kInfoPreview, fPreview ? 1 : 0);
   if (fPath) fTree->SetWString(request, kInfoFile, fPath);
   else fTree->SetLong(request, kInfoFrame, mBoxId);
   Made<IOS_LayoutHelpers> layout(kHostObjLayoutHelpers);
@@ -151,12 +151,34 @@ ZFKErr CPictureArray::CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, C
   return errNoErr;
 }
 
+// Asked once per picture: a picture the host has no preview of is not asked again.
+const char* CPictureArray::PreviewFile(CB_LLArray* fCandidate) {
+  if (!mpCreatePreview) return "";
+  int16 asked = fCandidate ? fCandidate->GetValue<int32>(kCandPreviewAsked, 0) != 0 : mPreviewAsked;
+  if (!asked) {
+    if (fCandidate) fCandidate->SetInt32(kCandPreviewAsked, 1);
+    else mPreviewAsked = 1;
+    CWString path(fCandidate ? fCandidate->GetCWStringText(kCandPath) : L"");
+    Made<IUNI_NodeTree> tree(kObjNodeTree);
+    CB_LLArray* answer = nullptr;
+    if (tree && RequestPictureInfo(tree.get(), fCandidate ? path.Get() : nullptr, 1))
+      answer = tree->GetArray(nullptr, kAnswer);
+    CString file;
+    if (answer && CreatePreview(tree.get(), answer, file) == errNoErr) {
+      if (fCandidate) fCandidate->SetCStringText(kCandPreview, file.Get());
+      else mPreviewPath.Assign(file.Get());
+    }
+  }
+  const char* file = fCandidate ? fCandidate->GetCStringText(kCandPreview) : mPreviewPath.Get();
+  return file ? file : "";
+}
+
 ZFKErr CPictureArray::LoadPictureInformation() {
   Made<IOS_Layer> layer(kHostObjLayer);
   Made<IUNI_NodeTree> tree(kObjNodeTree);
   if (!layer || !tree) return errPointerNULL;
   ZFKErr result = errNoErr;
-  if (!RequestPictureInfo(tree.get(), nullptr)) {
+  if (!RequestPictureInfo(tree.get(), nullptr, 0)) {
     result = kInfoRequestFailed;
   } else if (CB_LLArray* answer = tree->GetArray(nullptr, kAnswer)) {
     if (mpCreateInformation) {
@@ -168,7 +190,6 @@ ZFKErr CPictureArray::LoadPictureInformation() {
       mPageNum = OS_GetPageOfBox(mBoxId);
       result = layer->GetLayerOfItem(mBoxId, &mLayerName);
     }
-    if (mpCreatePreview) result = CreatePreview(tree.get(), answer, mPreviewPath);
   }
   ReadStatus();
   return result;
@@ -181,27 +202,21 @@ ZFKErr CPictureArray::LoadHDPictureInformation(CB_LLArray* fCandidate) {
   CWString date;
   if (ZFK_GetFileDateW(path, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
   Made<IUNI_NodeTree> tree(kObjNodeTree);
-  if (!tree || !RequestPictureInfo(tree.get(), path.Get())) return errFailed;
+  if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) return errFailed;
   CB_LLArray* answer = tree->GetArray(nullptr, kAnswer);
-  if (!answer) return errNoErr;
-  if (mpCreateInformation) {
-    CWString dimension;
-    WideOfAnswer(tree.get(), answer, kInfoFirstDim, dimension);
-    fCandidate->SetCWString(kCandHeight, dimension);
-    WideOfAnswer(tree.get(), answer, kInfoSecondDim, dimension);
-    fCandidate->SetCWString(kCandWidth, dimension);
-    fCandidate->SetInt32(kCandDPI, tree->GetLong(answer, kInfoDPI, 0));
-    CString text;
-    ModelText(tree->GetLong(answer, kInfoModel, 0), text);
-    fCandidate->SetCStringText(kCandModel, text.Get());
-    FormatText(tree->GetLong(answer, kInfoFormat, 0), text);
-    fCandidate->SetCStringText(kCandFormat, text.Get());
-  }
-  if (!mpCreatePreview) return errNoErr;
-  CString preview;
-  ZFKErr err = CreatePreview(tree.get(), answer, preview);
-  if (err == errNoErr) fCandidate->SetCStringText(kCandPreview, preview.Get());
-  return err;
+  if (!answer || !mpCreateInformation) return errNoErr;
+  CWString dimension;
+  WideOfAnswer(tree.get(), answer, kInfoFirstDim, dimension);
+  fCandidate->SetCWString(kCandHeight, dimension);
+  WideOfAnswer(tree.get(), answer, kInfoSecondDim, dimension);
+  fCandidate->SetCWString(kCandWidth, dimension);
+  fCandidate->SetInt32(kCandDPI, tree->GetLong(answer, kInfoDPI, 0));
+  CString text;
+  ModelText(tree->GetLong(answer, kInfoModel, 0), text);
+  fCandidate->SetCStringText(kCandModel, text.Get());
+  FormatText(tree->GetLong(answer, kInfoFormat, 0), text);
+  fCandidate->SetCStringText(kCandFormat, text.Get());
+  return errNoErr;
 }
 
 // ---- candidates ----

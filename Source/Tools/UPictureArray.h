@@ -18,7 +18,7 @@ public:
   enum {
     kCandidate = 1000, kCandPath = 1001, kCandDate = 1002, kCandHeight = 1100, kCandWidth = 1101,
     kCandDPI = 1102, kCandModel = 1103, kCandFormat = 1104, kCandSize = 1105, kCandPreview = 1106,
-    kCandRowID = 1107
+    kCandRowID = 1107, kCandPreviewAsked = 1108
   };
   // Results of CheckAspectRatio beside 0.
   enum { kAspectUnknown = 29042, kAspectDiffers = 29005 };
@@ -30,10 +30,16 @@ public:
   ~CPictureArray() override;
 
   // The picture-information exchange with the host: fills the request (the file when fPath is
-  // given, else the frame) and asks. 1 when asked successfully or when nothing is wanted.
-  int16 RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath);
+  // given, else the frame) for the information when it is wanted and the preview when fPreview,
+  // and asks. 1 when asked successfully or when nothing is wanted.
+  int16 RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath, int16 fPreview);
   ZFKErr LoadPictureInformation();  // of the record's own frame
   ZFKErr LoadHDPictureInformation(CB_LLArray* fCandidate);
+  // The preview file of the record's picture (fCandidate null) or of a candidate's file, made
+  // when it is first wanted and kept: a list of thousands of pictures shows a few of them, and
+  // each preview costs the host a decode and the image engine a conversion. Empty when previews
+  // are off or the picture has none.
+  const char* PreviewFile(CB_LLArray* fCandidate);
 
   CB_LLArray* AddCandidate(const uchar16* fPath, const uchar16* fDate);  // null: already there
   int16 HasCandidate(const uchar16* fPath);
@@ -64,7 +70,7 @@ public:
   CWString mWidth;
   int32 mDPI;
   int32 mPageNum;
-  CString mPreviewPath;
+  CString mPreviewPath;     // made by PreviewFile
   CString mFormat;
   CString mModel;
   CString mLayerName;
@@ -77,6 +83,7 @@ public:
   // Set when the record's information could not be read: it gets no row in the picture list,
   // so the search, the choice and the relink pass it over.
   int16 mNoInformation;
+  int16 mPreviewAsked;      // PreviewFile asked the host for the record's preview
 
 private:
   ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);

@@ -172,6 +172,7 @@ TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessa
 // One checked candidate per picture, go-to-frame (also for a record of the front document) and
 // dropped files, then the assignment of what the user chose.
 TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
+  Set().mShowPicturePreview = 1;
   Save();
   DialogDriver driver;
   DWORD pressed = 0;
@@ -206,6 +207,20 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
       if (child != older) newer = child;
     ASSERT_TRUE(older && newer);
     EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 1);  // the automatic choice: the newest
+    // A preview is made when its row is shown, and its row's cell shows that one.
+    CB_LLArray* logo = RecordOf(RowNamed(L"logo.png"))->FirstCandidate();
+    for (COS_TreeListNode* row : {older, newer}) {
+      List()->DeselectAll();
+      List()->SelectRow(row);
+      DialogDriver::Dlog()->Control().UpdatePreviewAndInfo();
+    }
+    COS_TreeListImage* olderImage = List()->CellImage(older, D::kColPreview);
+    COS_TreeListImage* newerImage = List()->CellImage(newer, D::kColPreview);
+    ASSERT_TRUE(olderImage && newerImage);
+    EXPECT_NE(olderImage, newerImage);
+    EXPECT_STREQ(olderImage->mText.Get(), reinterpret_cast<CB_LLArray*>(List()->GetRowData(older))->GetCStringText(CPictureArray::kCandPreview));
+    EXPECT_TRUE(TestFileExists(olderImage->mText.Get()));
+    EXPECT_STREQ(logo->GetCStringText(CPictureArray::kCandPreview), "");
     ClickCheck(older);
   });
   driver.Then("the older one chosen by hand", [&] {

@@ -204,7 +204,12 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   EXPECT_STREQ(jpg->GetCStringText(CPictureArray::kCandModel), "CMYK");
   EXPECT_EQ(jpg->GetValue<int32>(CPictureArray::kCandDPI, 0), 150);
   EXPECT_STREQ(png->GetCStringText(CPictureArray::kCandModel), "Gray");
-  EXPECT_TRUE(TestFileExists(CString(tif->GetCStringText(CPictureArray::kCandPreview)).Get()));
+  // A file's preview is made when it is first wanted, and once; a file that is no picture has none.
+  EXPECT_STREQ(tif->GetCStringText(CPictureArray::kCandPreview), "");
+  CString preview(photo->PreviewFile(tif));
+  EXPECT_TRUE(TestFileExists(preview.Get()));
+  EXPECT_STREQ(photo->PreviewFile(tif), preview.Get());
+  EXPECT_STREQ(photo->PreviewFile(text), "");
   // The file that is no picture is shown with its path, date and size only.
   EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandModel), "");
   EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandSize), "13 B");

@@ -1,0 +1,29 @@
+#pragma once
+// CTickBudget: the time one tick of the main dialog's step machine may spend. A step loop asks
+// More before each step: it runs its least count of steps, and more while the tick's time lasts;
+// a step of known cost is started only while it still fits, so one long step ends the tick early
+// rather than late. Lives for one tick, on the stack.
+#include <windows.h>
+
+#include "UZFKTypes.h"
+
+class CTickBudget {
+public:
+  enum { kTickMs = 20 };
+
+  explicit CTickBudget(int32 fLeast, int32 fMs = kTickMs) : mLeast(fLeast), mMs(fMs) { QueryPerformanceCounter(&mStart); }
+
+  double ElapsedMs() const {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - mStart.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  }
+  // fDone steps are behind; the next one is expected to take fNextMs.
+  bool More(int32 fDone, double fNextMs = 0) const { return fDone < mLeast || ElapsedMs() + fNextMs < mMs; }
+
+private:
+  LARGE_INTEGER mStart;
+  int32 mLeast;
+  int32 mMs;
+};

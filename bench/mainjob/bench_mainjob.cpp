@@ -1,0 +1,250 @@
+// The main job through the main dialog, with the settings a user has (information and previews
+// on, the automatic run: search, choice, relink, close), on test-host documents of 10^2, 10^3
+// and 10^4 frames, each frame a distinct missing picture, the pictures in a tree of 10^5 files
+// (the whole tree is searched). Prints per phase the dialog's time beside the engine's own time
+// for the same phase on the same document in the same run (the scanner driven call by call
+// without a dialog), the dialog's longest tick, and at 10^3 frames the time Stop takes in each
+// phase; beside them a bare 1 ms window timer's ticks per second.
+//   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "BenchClock.h"
+#include "DialogDriver.h"
+#include "PixtrovarStage.h"
+#include "UOS_DlogItem_Uni_TreeList.h"
+#include "UPicScanners.h"
+#include "UPictureArray.h"
+#include "UPixtrovarDlog.h"
+#include "UPixtrovarMain.h"
+#include "UnixSide.h"
+
+namespace {
+
+typedef CDlogControl C;
+const int kPicturesPerFolder = 100;  // 10^4 pictures among the 10^5 files
+
+enum Phase { kOpen, kFrameScan, kFrameRows, kSearch, kFoundInfo, kChoice, kAssign, kClose, kPhases };
+const char* const kPhaseNames[kPhases] = {"open",  "frame scan",  "frame rows and information", "disk search",
+                                          "found files' information and rows", "choice", "assignment", "close"};
+
+double BareTimerTicksPerSecond() {
+  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(window, 1, 1, nullptr);
+  long ticks = 0;
+  double start = BenchSeconds();
+  MSG msg;
+  while (BenchSeconds() - start < 1.0 && GetMessageW(&msg, nullptr, 0, 0)) {
+    if (msg.message == WM_TIMER && msg.hwnd == window) ++ticks;
+    DispatchMessageW(&msg);
+  }
+  KillTimer(window, 1);
+  DestroyWindow(window);
+  return ticks / (BenchSeconds() - start);
+}
+
+// A document of fFrames frames, each linking a missing picture of its own that the tree holds.
+void SetDocument(ToolSession& fSession, int fFrames) {
+  TestDocument doc{1, 100, 1, {{"Layer 1", true, false}}, {}};
+  for (int i = 0; i < fFrames; ++i) {
+    wchar_t link[64];
+    swprintf(link, 64, L"Z:\\nowhere\\Old\\pic%04d.jpg", i);
+    doc.mFrames.push_back({1000 + i, 1 + i % 100, false, "Layer 1", link, false, 300, 1, 4, 16, 12});
+  }
+  fSession.mHost.mDocuments.assign(1, doc);
+  fSession.mHost.mFrontDocument = 1;
+}
+
+void Settings(CPixtrovarMain* fApp) {
+  CPrefSettings& s = fApp->PREFSET;
+  s.ClearPaths();
+  s.AddPath(TestWideText(PIX_JOB_TREE).c_str(), 1);
+  s.mShowPicturePreview = 1;
+  s.mShowPictureInformation = 1;
+  s.mAutoSearchAndAssign = 1;
+  s.mAutoClose = 1;
+  s.mSearchAll = 1;
+  s.SaveToSet(s.mCurSet);
+}
+
+double Timed(const std::function<void()>& fWork) {
+  double start = BenchSeconds();
+  fWork();
+  return BenchSeconds() - start;
+}
+
+// The engine's phases on the document: what the dialog's steps call, without the dialog.
+void EnginePhases(CPixtrovarMain* fApp, double fSeconds[kPhases]) {
+  CPicScanner scanner(&fApp->PREFSET);
+  CPictureArray* record = nullptr;
+  CB_LLArray* candidate = nullptr;
+  std::vector<std::pair<CPictureArray*, CB_LLArray*>> found;
+  fSeconds[kFrameScan] = Timed([&] {
+    scanner.StartBoxScan();
+    while (scanner.NextBox(record)) {}
+  });
+  fSeconds[kFrameRows] = Timed([&] {
+    scanner.BeginCollectInfo();
+    while (scanner.LoadNextBoxInfo(record)) {}
+  });
+  fSeconds[kSearch] = Timed([&] {
+    scanner.StartDiskSearch();
+    while (scanner.NextDiskMatch(record, candidate))
+      if (record && candidate) found.emplace_back(record, candidate);
+  });
+  fSeconds[kFoundInfo] = Timed([&] {
+    for (auto& f : found) f.first->LoadHDPictureInformation(f.second);
+  });
+  fSeconds[kChoice] = Timed([&] {
+    scanner.RewindRecords();
+    while (scanner.SelectNextCandidate(record)) {}
+  });
+  fSeconds[kAssign] = Timed([&] {
+    scanner.StartSwap();
+    while (scanner.NextSwapBox(record, candidate, 0)) scanner.SwapPicture(record, candidate);
+  });
+}
+
+Phase PhaseOfState(int32 fState, bool fFoundListed) {
+  switch (fState) {
+    case C::kBoxScan: return kFrameScan;
+    case C::kAddBoxRows: return kFrameRows;
+    case C::kStartDiskSearch:
+    case C::kDiskSearch: return kSearch;
+    case C::kFinishSearch: return fFoundListed ? kChoice : kFoundInfo;
+    case C::kStartSwap:
+    case C::kSwap: return kAssign;
+    case C::kSwapFinished:
+    case C::kIdle:
+    case C::kClosing: return kClose;
+    default: return kOpen;
+  }
+}
+
+struct DialogRun {
+  double seconds[kPhases] = {};
+  double longestTickCpu = 0, longestTickWall = 0, total = 0;
+  long ticks = 0;
+  bool ok = false;
+};
+
+// The whole automatic job, its phases timed from the states seen every 10 ms.
+DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
+  DialogRun run;
+  MessageClock clock;
+  DialogDriver driver;
+  double phaseStart = 0;
+  Phase phase = kOpen;
+  auto watch = [&] {
+    CPixtrovarDlog* dlog = DialogDriver::Dlog();
+    if (!dlog) return false;
+    bool listed = dlog->PictureList() && dlog->PictureList()->GetRowCount() >= 2 * fFrames;
+    Phase now = PhaseOfState(DialogDriver::State(), listed);
+    if (now > phase) {
+      run.seconds[phase] = (clock.Now() - phaseStart) / 1000.0;
+      phaseStart = clock.Now();
+      phase = now;
+    }
+    return false;  // watches until the dialog closes itself
+  };
+  driver.Then("the job", watch);
+  run.ok = !driver.Run(fApp, 3600000) && driver.Failure().rfind("the dialog closed before", 0) == 0;
+  if (!run.ok) std::printf("  dialog: %s\n", driver.Failure().c_str());
+  run.seconds[phase] = (clock.Now() - phaseStart) / 1000.0;
+  run.total = clock.Now() / 1000.0;
+  for (size_t i = 0; i + 1 < clock.mEntries.size(); ++i) {
+    const MessageClock::Entry& e = clock.mEntries[i];
+    if (e.message != WM_TIMER || e.wParam != CDlogControl::kStepTimer || !e.window) continue;
+    ++run.ticks;
+    run.longestTickCpu = std::max(run.longestTickCpu, clock.mEntries[i + 1].cpuMs - e.cpuMs);
+    run.longestTickWall = std::max(run.longestTickWall, clock.mEntries[i + 1].ms - e.ms);
+  }
+  return run;
+}
+
+// Stop pressed once the dialog is in fState (and a second after the automatic start, which
+// Start/Stop takes as a double click before): the time until the press was handled, -1 when the
+// phase ended first.
+double StopLatency(CPixtrovarMain* fApp, int32 fState) {
+  MessageClock clock;
+  DialogDriver driver;
+  DWORD searchStart = 0;
+  double posted = -1;
+  driver.Then("the search begun", [&] {
+    if (DialogDriver::State() == C::kStartDiskSearch || DialogDriver::State() == C::kDiskSearch) searchStart = GetTickCount();
+    return searchStart != 0 || fState == C::kAddBoxRows;
+  });
+  driver.Then("the phase", [&] {
+    return DialogDriver::State() == fState && (fState == C::kAddBoxRows || GetTickCount() - searchStart >= 1100);
+  }, [&] {
+    posted = clock.Now();
+    DialogDriver::Press(CPixtrovarDlog::kSearchBtn);
+  });
+  driver.Then("stopped", [] { return DialogDriver::State() == C::kIdle; }, [] { DialogDriver::Close(); });
+  driver.Run(fApp, 600000);
+  for (size_t i = 0; posted >= 0 && i + 1 < clock.mEntries.size(); ++i) {
+    const MessageClock::Entry& e = clock.mEntries[i];
+    if (e.ms >= posted && e.message == WM_COMMAND && LOWORD(e.wParam) == CPixtrovarDlog::kSearchBtn)
+      return clock.mEntries[i + 1].ms - posted;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {100, 1000, 10000};
+  char command[512];
+  std::snprintf(command, sizeof command, "python3 '%s/make_tree.py' '%s' %d", PIX_TEST_SOURCE_DIR, PIX_JOB_TREE_UNIX,
+                kPicturesPerFolder);
+  RunUnixCommand(command);
+  WaitForFile(PIX_JOB_TREE "\\complete", 300000);
+  std::printf("bare 1 ms window timer: %.1f ticks/s\n", BareTimerTicksPerSecond());
+  ToolSession session;
+  CPixtrovarMain* app = session.Load();
+  if (!app) {
+    std::printf("the staged module did not load\n");
+    return 1;
+  }
+  Settings(app);
+  for (int frames : sizes) {
+    double engine[kPhases] = {};
+    SetDocument(session, frames);
+    EnginePhases(app, engine);
+    SetDocument(session, frames);  // the engine relinked the frames
+    DialogRun run = RunDialog(app, frames);
+    double engineTotal = 0;
+    for (double s : engine) engineTotal += s;
+    std::printf("\n%d frames, 10^5 files%s\n", frames, run.ok ? "" : " (the dialog did not finish)");
+    std::printf("| phase | dialog s | engine s | ratio |\n|---|---|---|---|\n");
+    for (int p = 0; p < kPhases; ++p) {
+      if (engine[p] > 0)
+        std::printf("| %s | %.2f | %.3f | %.1f |\n", kPhaseNames[p], run.seconds[p], engine[p], run.seconds[p] / engine[p]);
+      else
+        std::printf("| %s | %.2f | - | - |\n", kPhaseNames[p], run.seconds[p]);
+    }
+    std::printf("| whole job | %.2f | %.3f | %.1f |\n", run.total, engineTotal, run.total / engineTotal);
+    std::printf("ticks %ld (%.1f/s), longest tick %.0f ms processor time (counted in 10 ms steps), %.1f ms wall\n",
+                run.ticks, run.ticks / run.total, run.longestTickCpu, run.longestTickWall);
+  }
+  SetDocument(session, 1000);
+  std::printf("\nStop at 1,000 frames, handled after (ms):");
+  const std::pair<int32, const char*> stops[] = {{C::kAddBoxRows, "frame rows"}, {C::kDiskSearch, "disk search"},
+                                                 {C::kFinishSearch, "found files' information"}, {C::kSwap, "assignment"}};
+  for (const auto& stop : stops) {
+    SetDocument(session, 1000);
+    double ms = StopLatency(app, stop.first);
+    if (ms >= 0) std::printf("  %s %.1f", stop.second, ms);
+    else std::printf("  %s (phase ended first)", stop.second);
+  }
+  std::printf("\n");
+  return 0;
+}
