@@ -5,7 +5,7 @@
 // Paths are UTF-8. The last line gives the process's peak memory in megabytes.
 //   image_answers <preview folder> file...
 // With --isolated, each file is answered by a child process of its own, and a line
-//   isolated  file  exit-code  peak-megabytes
+//   isolated  file  exit-code  peak-megabytes  milliseconds
 // follows each: a crash shows as an exit code, a hang as the time-out code 258.
 //   image_answers --isolated <preview folder> file...
 #include "UB_LLArray.h"
@@ -64,6 +64,7 @@ void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
   PROCESS_INFORMATION pi = {};
   DWORD code = 1;
   size_t peak = 0;
+  const ULONGLONG start = GetTickCount64();
   if (CreateProcessW(self, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
     if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_TIMEOUT) {
       TerminateProcess(pi.hProcess, WAIT_TIMEOUT);
@@ -74,7 +75,8 @@ void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
   }
-  printf("isolated\t%s\t%lu\t%zu\n", Utf8Of(fFile).c_str(), (unsigned long)code, peak);
+  const unsigned long long ms = GetTickCount64() - start;
+  printf("isolated\t%s\t%lu\t%zu\t%llu\n", Utf8Of(fFile).c_str(), (unsigned long)code, peak, ms);
   fflush(stdout);
 }
 
