@@ -70,7 +70,6 @@ ZFKErr COS_Handle::Allocate(int32 size) {
   if (!block) return errMemory;
   mData = block;
   mSize = size;
-  ++mBlockChanges;
   return errNoErr;
 }
 
@@ -79,7 +78,6 @@ int16 COS_Handle::Dispose() {
   Free(mData);
   mData = nullptr;
   mSize = 0;
-  ++mBlockChanges;
   return 1;
 }
 
@@ -106,7 +104,6 @@ int16 COS_Handle::SetSize(int32 size) {
     }
     mData = block;
     mSize = size;
-    ++mBlockChanges;
     return 1;
   }
   ZFKErr err = Allocate(size);

@@ -51,9 +51,6 @@ public:
 protected:
   void* mData;
   int32 mSize;
-  // Counts every change of the memory behind mData, so a class that keeps spare memory behind
-  // its size can tell that its bytes were replaced from outside.
-  uint32 mBlockChanges = 0;
 };
 
 class COS_DisposeHandle : public COS_Handle {

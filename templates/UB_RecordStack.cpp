@@ -31,10 +31,11 @@ CB_RecordStack::~CB_RecordStack() { Dispose(); }
 // Memory for fBytes of records, doubling the capacity when it must grow; the records' bytes
 // stay as they were when it cannot.
 int16 CB_RecordStack::Reserve(int32 fBytes) {
-  // Resized or replaced from outside: the block is exactly its size again.
-  if (!mData || mSize != mKnownSize || mBlockChanges != mKnownBlockChanges) {
+  // Resized or replaced from outside (another block of the same size, say): the block is
+  // exactly its size again.
+  if (!mData || mSize != mKnownSize || mData != mKnownData) {
     mCapacity = mSize;
-    mKnownBlockChanges = mBlockChanges;
+    mKnownData = mData;
   }
   if (fBytes <= mCapacity) return 1;
   int32 used = mSize;
@@ -43,7 +44,7 @@ int16 CB_RecordStack::Reserve(int32 fBytes) {
   int16 ok = SetSize((int32)std::min<int64>(grown, INT32_MAX));
   if (ok) mCapacity = mSize;
   mSize = mKnownSize = used;
-  mKnownBlockChanges = mBlockChanges;
+  mKnownData = mData;
   return ok;
 }
 

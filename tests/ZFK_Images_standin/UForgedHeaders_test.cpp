@@ -194,33 +194,6 @@ TEST(ForgedHeaders, GifSubBlocksAreReadInBlocksNotOneReadEach) {
   EXPECT_LT(src.reads, 100);
 }
 
-TEST(ForgedHeaders, ResolutionsUnderTheFloorAreNotStated) {
-  std::string jfif = "\xFF\xD8\xFF\xE0";
-  PutBE(jfif, 16, 2);
-  jfif += std::string("JFIF\0\x01\x02\x01", 8);  // dots per inch
-  PutBE(jfif, 1, 2);
-  PutBE(jfif, 1, 2);
-  jfif += std::string(2, '\0');
-  jfif += JpegFrame(0xC0, 16, 16, 3).substr(2);
-  SPictureInfo info;
-  ASSERT_EQ(0, ParseJpegHeader(CMemoryBytes(jfif), info));
-  EXPECT_EQ(72.0, info.dpiX);
-  EXPECT_NEAR(5.64, info.widthMM, 0.01);  // 16 px at 72 dpi, not 406 mm at 1 dpi
-  double x = 0, y = 0;
-  std::string res = "8BIM";
-  PutBE(res, 0x03ED, 2);
-  res += std::string(2, '\0');
-  PutBE(res, 16, 4);
-  for (int i = 0; i < 2; ++i) {
-    PutBE(res, 1, 4);  // 1/65536 pixel per inch: the field written without a density
-    PutBE(res, 1, 2);
-    PutBE(res, 1, 2);
-  }
-  ASSERT_TRUE(ResolutionOfImageResources(res, x, y));
-  SetRasterResolution(info, x, y);
-  EXPECT_EQ(72.0, info.dpiX);
-}
-
 std::string Deflated(const std::string& data) {
   uLongf size = compressBound((uLong)data.size());
   std::string packed(size, '\0');

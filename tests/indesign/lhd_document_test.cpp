@@ -121,7 +121,9 @@ TEST(LhdDocument, SurvivesEveryTruncationAndSeededMutations) {
     bool read = doc.ReadText(fText, kFolder, error);
     EXPECT_EQ(read, doc.IsOpen());
     EXPECT_EQ(read, error.empty()) << error;
-    if (!read) EXPECT_EQ(0u, error.rfind("line ", 0)) << error;
+    if (!read) {
+      EXPECT_EQ(0u, error.rfind("line ", 0)) << error;
+    }
     return read;
   };
   int opened = 0;
