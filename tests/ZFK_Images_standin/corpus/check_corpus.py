@@ -51,14 +51,19 @@ def run_engine(args, files, workdir, isolated=False):
     cmd = ["bash", os.path.join(args.root, "scripts", "wine-run.sh"), "--build", args.build, args.exe] + \
         (["--isolated"] if isolated else []) + [wine_path(workdir)] + [wine_path(f) for f in files]
     proc = subprocess.run(cmd, capture_output=True, timeout=600)
-    answers, ends, peak = {}, {}, None
+    answers, ends, peak, work = {}, {}, None, None
     for line in proc.stdout.decode("utf-8", "replace").replace("\r", "").splitlines():
         cells = line.split("\t")
         if cells[0] == "peak_mb":
             peak = int(cells[1])
+        elif cells[0] == "work_ms":
+            work = int(cells[1])
         elif cells[0] == "isolated":
-            ends[cells[1].replace("\\", "/")] = (int(cells[2]), int(cells[3]), int(cells[4]))
-            peak = None
+            # The child's own figures where it printed them: Wine keeps no counters of an
+            # ended process, and the whole run includes starting one.
+            ends[cells[1].replace("\\", "/")] = (int(cells[2]), max(peak or 0, int(cells[3])),
+                                                 work if work is not None else int(cells[4]))
+            peak = work = None
         elif len(cells) == 9:
             answers[cells[0].replace("\\", "/")] = {
                 "info": int(cells[1]), "width": int(cells[2]), "height": int(cells[3]), "dpi": cells[4],
