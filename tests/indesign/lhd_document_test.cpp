@@ -89,6 +89,9 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
   std::string error;
   EXPECT_FALSE(doc.ReadText(Replace(SampleText(), "</layers>", "</layer>"), kFolder, error));
   EXPECT_EQ(error.rfind("line 7: ", 0), 0u) << error;
+  // Bytes FF FE switched the parser to UTF-16, which then read past the text.
+  EXPECT_FALSE(doc.ReadText(Replace(SampleText(), "name=\"Notes\"", "name=\"\xFF\xFENotes\""), kFolder, error));
+  EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
 }
 
 // Groups nested a thousand deep overflowed the stack of the readers that walk the tree.

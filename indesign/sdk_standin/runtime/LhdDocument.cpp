@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "UXmlTextCheck.h"
 #include "sdk/PMString.h"
 
 namespace {
@@ -297,6 +298,10 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
   mTree = nullptr;
   if (fText.find('\0') != std::string::npos) {
     fError = "line 1: not a text file";
+    return false;
+  }
+  if (!ZFK_XmlTextIsSafe(fText.c_str())) {
+    fError = "line 1: not UTF-8 text (a UTF-16 byte-order mark)";
     return false;
   }
   gXmlError.clear();
