@@ -226,10 +226,9 @@ int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
       if ((err = GetPictureInfo(key == 103 ? 5 : 4, &value, 0, 0)) != 0 || (err = GetPictureInfo(1, &dpi, 0, 0)) != 0) return err;
       fTree->SetWString(answer, key, reinterpret_cast<const uchar16*>(FormatMillimetres(dpi, value).GrabUTF16Buffer()));
     }
-  if (asked(200)) {
-    int32 format = 0;
-    if ((err = GetPreviewBytes(bytes.get(), &format)) != 0) return err;
-    if (fTree->SetBinary(answer, 200, bytes.get())) fTree->SetLong(answer, 201, format);
-  }
+  // A picture with no stored proxy answers everything else, with no preview.
+  int32 format = 0;
+  if (asked(200) && GetPreviewBytes(bytes.get(), &format) == 0 && fTree->SetBinary(answer, 200, bytes.get()))
+    fTree->SetLong(answer, 201, format);
   return 0;
 }

@@ -211,10 +211,10 @@ void HostRuntime::StartServices() {
   s.mServicesStarted = true;
 }
 
-void HostRuntime::StopServices() {
+bool HostRuntime::StopServices() {
   HostState& s = State();
-  if (!s.mServicesStarted) return;
-  WriteWorkspace(s.mOptions.mHostFolder);
+  if (!s.mServicesStarted) return true;
+  bool kept = WriteWorkspace(s.mOptions.mHostFolder);
   // The views let go of their module dialogs while the modules still run.
   DropPanels();
   RunServices<IPaletteMgrService>(hostservice::kPaletteManager, hostiid::kPaletteMgrService, &IPaletteMgrService::Shutdown,
@@ -222,6 +222,7 @@ void HostRuntime::StopServices() {
   RunServices<IStartupShutdownService>(hostservice::kStartupShutdown, hostiid::kStartupShutdown,
                                        &IStartupShutdownService::Shutdown, "shutdown-service");
   s.mServicesStarted = false;
+  return kept;
 }
 
 void HostRuntime::UnloadPlugins() {

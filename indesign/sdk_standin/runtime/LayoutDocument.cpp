@@ -229,10 +229,13 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
     fError = d ? "the document has no file yet" : "no such document";
     return false;
   }
-  if (!d->mFile.Write(path, fError)) return false;
+  // A document with nothing to change keeps its file's bytes (quotes, entities, line ends).
+  bool unchanged = d->mFile.SavesUnchanged(path);
+  if (!unchanged && !d->mFile.Write(path, fError)) return false;
+  if (!unchanged) d->mFile.KeepSavedForm(path);
   d->mPath = path;
   d->mDataBase->SetModified(false);
-  Journal::Line("saved " + PMString(path).GetUTF8());
+  Journal::Line((unchanged ? "unchanged " : "saved ") + PMString(path).GetUTF8());
   return true;
 }
 
