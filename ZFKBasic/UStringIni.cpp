@@ -36,19 +36,21 @@ struct IniEntry {
 // Finds the entry the way every reader does: the section line (the whole line, so that a header
 // with text behind it is another section), then the first line of the section whose key (the
 // text before "=", cut at a blank or TAB) equals fKey. The section ends at the next line that
-// begins with "[".
-IniEntry FindIniEntry(const char* fSection, const char* fKey, CString& fText) {
-  IniEntry entry = {-1, -1, -1};
+// begins with "[". false when the section line could not be made (memory ran out): the entry
+// is then unknown, not missing.
+bool FindIniEntry(const char* fSection, const char* fKey, CString& fText, IniEntry& entry) {
+  entry = {-1, -1, -1};
   CString line;
   line.Format("[%s]", fSection);
+  if (line.IsNil() || line.GetLength() < 2) return false;
   int32 sectionStart = FindAtLineStart(fText, line.Get(), 0, true);
-  if (sectionStart < 0) return entry;
+  if (sectionStart < 0) return true;
   entry.mSectionLineEnd = sectionStart + line.GetLength();
   int32 sectionEnd = FindAtLineStart(fText, "[", entry.mSectionLineEnd, false);
   if (sectionEnd < 0) sectionEnd = fText.GetLength();
   const char* text = fText.Get();
   int32 keyLength = ZFK_StrLen(fKey);
-  if (keyLength == 0) return entry;
+  if (keyLength == 0) return true;
   for (int32 hit = entry.mSectionLineEnd; (hit = fText.Find(hit, fKey, keyLength, 0)) >= 0 && hit < sectionEnd; hit++) {
     if (!IsLineBreak(text[hit - 1])) continue;
     int32 end = hit;
@@ -60,16 +62,16 @@ IniEntry FindIniEntry(const char* fSection, const char* fKey, CString& fText) {
     entry.mValueStart = end + 1;
     entry.mValueEnd = entry.mValueStart;
     while (text[entry.mValueEnd] && !IsLineBreak(text[entry.mValueEnd])) entry.mValueEnd++;
-    return entry;
+    return true;
   }
-  return entry;
+  return true;
 }
 
 }  // namespace
 
 void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefault, CString& fOut, CString& fText) {
-  IniEntry entry = FindIniEntry(fSection, fKey, fText);
-  if (entry.mValueStart < 0) {
+  IniEntry entry;
+  if (!FindIniEntry(fSection, fKey, fText, entry) || entry.mValueStart < 0) {
     fOut.Assign(fDefault);
     return;
   }
@@ -82,7 +84,8 @@ void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefaul
 // changed.
 ZFKErr ZFK_IniSetValue(const char* fSection, const char* fKey, const char* fValue, CString& fText) {
   if (!CarriesText(fSection) || !CarriesKey(fKey) || !CarriesText(fValue)) return ZFK_SetLastError(errBadArgument);
-  IniEntry entry = FindIniEntry(fSection, fKey, fText);
+  IniEntry entry;
+  if (!FindIniEntry(fSection, fKey, fText, entry)) return ZFK_SetLastError(errFailed);
   int32 valueLength = ZFK_StrLen(fValue);
   int16 ok;
   if (entry.mValueStart >= 0) {

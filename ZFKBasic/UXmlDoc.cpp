@@ -19,12 +19,6 @@ void ZFK_XmlPrepare() {
   mxmlSetErrorCallback(SilentXmlError);
 }
 
-bool ZFK_XmlTextIsSafe(const char* text) {
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-    if ((c[0] == 0xFF && c[1] == 0xFE) || (c[0] == 0xFE && c[1] == 0xFF)) return false;
-  return true;
-}
-
 CXmlDoc::~CXmlDoc() {
   if (mDoc) mxmlDelete(mDoc);
 }

@@ -2,6 +2,7 @@
 // A small read-only XML document over Mini-XML (element searches, attributes, element texts as
 // CStrings), and the build's source-revision record read with it.
 #include "UZFKObject.h"
+#include "UXmlTextCheck.h"
 #include "UZFKTypes.h"
 
 #include <mxml.h>
@@ -11,9 +12,6 @@ class CString;
 // Settings every Mini-XML caller of the framework uses: no line wrapping when writing, and
 // parse errors answered through results instead of printed.
 void ZFK_XmlPrepare();
-// Whether Mini-XML reads the text safely: a byte-order mark of UTF-16 (bytes FF FE or FE FF,
-// never part of UTF-8) anywhere would switch it to two-byte units past the text's end.
-bool ZFK_XmlTextIsSafe(const char* text);
 
 class CXmlDoc : public virtual CZFKObject {
 public:

@@ -1,8 +1,10 @@
 #include "UJpegRows.h"
 
 #include "UFileBytes.h"
+#include "UPictureInfo.h"
 
 #include <csetjmp>
+#include <io.h>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +16,8 @@ namespace {
 
 const ZFKErr kErrNotFound = -43;
 const ZFKErr kErrFailed = 29003;
+// What libjpeg needs besides the coefficients: its row buffers and tables.
+const uint64 kRowAllowance = 16u << 20;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the operation that called into the library. Warnings (a cut file, say) are not shown; the
@@ -52,6 +56,8 @@ public:
     if (setjmp(mError.jump)) return kErrFailed;
     jpeg_create_decompress(&mInfo);
     mCreated = true;
+    // Beyond the limit libjpeg fails (it has no backing store) instead of allocating.
+    mInfo.mem->max_memory_to_use = (long)(JpegMemoryLimit((uint64)_filelengthi64(_fileno(mFile))) + kRowAllowance);
     jpeg_stdio_src(&mInfo, mFile);
     jpeg_read_header(&mInfo, TRUE);
     mInfo.scale_num = 1;

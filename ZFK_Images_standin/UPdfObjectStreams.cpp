@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <zlib.h>
@@ -51,11 +52,14 @@ std::string ObjectsOf(const std::string& dict, const std::string& data) {
     index.emplace_back(num, first + off);
     p = end;
   }
+  // Each object ends where the next one in the data begins: taken in the order of their
+  // offsets, the spans never overlap, so the output stays about the size of the data.
+  std::stable_sort(index.begin(), index.end(),
+                   [](const std::pair<long, long>& a, const std::pair<long, long>& b) { return a.second < b.second; });
   std::string out;
   for (size_t i = 0; i < index.size(); ++i) {
     size_t from = (size_t)index[i].second;
     size_t to = i + 1 < index.size() ? (size_t)index[i + 1].second : data.size();
-    if (to < from) continue;
     out += std::to_string(index[i].first) + " 0 obj " + data.substr(from, to - from) + " endobj\n";
   }
   return out;
@@ -64,22 +68,34 @@ std::string ObjectsOf(const std::string& dict, const std::string& data) {
 }  // namespace
 
 std::string ExpandObjectStreams(const std::string& pdf) {
+  // A stream's dictionary starts within this many bytes before its /ObjStm.
+  const size_t kMaxDictionary = 4096;
   std::string out;
   size_t total = 0;
-  for (size_t at = pdf.find("/ObjStm"); at != std::string::npos; at = pdf.find("/ObjStm", at + 1)) {
-    size_t dictStart = pdf.rfind("obj", at), stream = pdf.find("stream", at);
-    if (dictStart == std::string::npos || stream == std::string::npos) continue;
-    std::string dict = pdf.substr(dictStart, stream - dictStart);
-    if (dict.find("/FlateDecode") == std::string::npos || dict.find("/DecodeParms") != std::string::npos) continue;
+  // Each search starts after the stream read last, so that every byte is looked at a bounded
+  // number of times, however many /ObjStm tokens the file holds.
+  for (size_t at = pdf.find("/ObjStm"); at != std::string::npos && total < kMaxTotal;
+       at = pdf.find("/ObjStm", at + 1)) {
+    const size_t window = at > kMaxDictionary ? at - kMaxDictionary : 0;
+    size_t dictStart = std::string_view(pdf).substr(window, at - window).rfind("obj");
+    size_t stream = pdf.find("stream", at);
+    if (stream == std::string::npos) break;
+    if (dictStart == std::string::npos) {
+      at = stream;
+      continue;
+    }
+    std::string dict = pdf.substr(window + dictStart, stream - window - dictStart);
     size_t data = stream + 6;
     if (data < pdf.size() && pdf[data] == '\r') ++data;
     if (data < pdf.size() && pdf[data] == '\n') ++data;
     size_t end = pdf.find("endstream", data);
     if (end == std::string::npos) end = pdf.size();
+    at = end;
+    if (dict.find("/FlateDecode") == std::string::npos || dict.find("/DecodeParms") != std::string::npos) continue;
     std::string inflated = Inflate(pdf.data() + data, end - data, std::min(kMaxInflated, kMaxTotal - total));
-    total += inflated.size();
-    out += ObjectsOf(dict, inflated);
-    if (total >= kMaxTotal) break;
+    std::string objects = ObjectsOf(dict, inflated);
+    total += std::max(inflated.size(), objects.size());
+    out += objects;
   }
   return out;
 }

@@ -55,10 +55,11 @@ ZFKErr DecodeBgra(IWICImagingFactory* f, const std::wstring& path, SBgra& out) {
 }
 
 // Resamples the rows into outW x outH, reading them in bands: an area average when shrinking,
-// repeated pixels when enlarging.
+// repeated pixels when enlarging. Integer sums of each sample laid over white (in units of
+// 1/255), so that transparent edges stay light; the preview is opaque.
 ZFKErr ScaleBgra(CPixelRows& rows, UINT outW, UINT outH, SBgra& out) {
   const UINT w = rows.Width(), h = rows.Height();
-  std::vector<double> sum((size_t)outW * outH * 4, 0.0);
+  std::vector<uint64> sum((size_t)outW * outH * 3, 0);
   std::vector<uint32> count((size_t)outW * outH, 0);
   // Each source pixel adds to the output pixels it covers: one when shrinking, a run when
   // enlarging.
@@ -81,16 +82,16 @@ ZFKErr ScaleBgra(CPixelRows& rows, UINT outW, UINT outH, SBgra& out) {
       const UINT y = y0 + r;
       const uint8* p = buf.data() + (size_t)r * w * 4;
       for (UINT x = 0; x < w; ++x, p += 4) {
-        double a = p[3] / 255.0;
-        // Averaged over white, as the preview shows it, so that transparent edges stay light.
-        double v[3];
-        for (int k = 0; k < 3; ++k) v[k] = p[k] * a + 255.0 * (1 - a);
+        const uint32 a = p[3], white = 255 * (255 - a);
+        const uint32 v0 = p[0] * a + white, v1 = p[1] * a + white, v2 = p[2] * a + white;
         for (UINT oy = rowFirst[y]; oy < rowEnd[y]; ++oy)
           for (UINT ox = colFirst[x]; ox < colEnd[x]; ++ox) {
-            double* s = &sum[((size_t)oy * outW + ox) * 4];
-            for (int k = 0; k < 3; ++k) s[k] += v[k];
-            s[3] += 255.0;
-            ++count[(size_t)oy * outW + ox];
+            const size_t at = (size_t)oy * outW + ox;
+            uint64* s = &sum[at * 3];
+            s[0] += v0;
+            s[1] += v1;
+            s[2] += v2;
+            ++count[at];
           }
       }
     }
@@ -98,9 +99,11 @@ ZFKErr ScaleBgra(CPixelRows& rows, UINT outW, UINT outH, SBgra& out) {
   out.w = outW;
   out.h = outH;
   out.px.resize((size_t)outW * outH * 4);
-  for (size_t i = 0; i < count.size(); ++i)
-    for (int k = 0; k < 4; ++k)
-      out.px[i * 4 + k] = (uint8)std::lround(count[i] ? sum[i * 4 + k] / count[i] : 255.0);
+  for (size_t i = 0; i < count.size(); ++i) {
+    const uint64 units = (uint64)count[i] * 255;
+    for (int k = 0; k < 3; ++k) out.px[i * 4 + k] = units ? (uint8)((sum[i * 3 + k] + units / 2) / units) : 255;
+    out.px[i * 4 + 3] = 255;
+  }
   return 0;
 }
 

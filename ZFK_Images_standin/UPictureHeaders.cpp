@@ -14,6 +14,15 @@ namespace {
 const ZFKErr kErrNotFound = -43;
 const ZFKErr kErrBadData = -39;
 
+// Boxes a picture can have: finite, at least half a point (one once rounded) and at most
+// this many points a side (far beyond any real page, well inside the answer's int32).
+const double kMaxBoxPoints = 1e6;
+
+bool BoxSizeFits(double wPt, double hPt) {
+  return std::isfinite(wPt) && std::isfinite(hPt) && wPt >= 0.5 && hPt >= 0.5 && wPt <= kMaxBoxPoints &&
+         hPt <= kMaxBoxPoints;
+}
+
 void SetPointSize(SPictureInfo& info, double wPt, double hPt) {
   info.width = (int32)std::lround(wPt);
   info.height = (int32)std::lround(hPt);
@@ -137,7 +146,7 @@ ZFKErr ParseEpsHeader(const std::string& raw, SPictureInfo& info) {
   // occurrence is tried in order.
   for (const char* key : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
     for (size_t at = b.find(key); !found && at != std::string::npos; at = b.find(key, at + 1))
-      found = FourNumbers(b.c_str() + at + strlen(key), v) && v[2] > v[0] && v[3] > v[1];
+      found = FourNumbers(b.c_str() + at + strlen(key), v) && BoxSizeFits(v[2] - v[0], v[3] - v[1]);
     if (found) break;
   }
   if (!found) return kErrBadData;
@@ -188,7 +197,7 @@ ZFKErr ParsePdfHeader(const std::string& plain, SPictureInfo& info) {
     size_t at = FindName(b, "/MediaBox", 0, b.size());
     if (at != std::string::npos) haveBox = FourNumbers(b.c_str() + at + 9, box);
   }
-  if (!haveBox || box[2] <= box[0] || box[3] <= box[1]) return kErrBadData;
+  if (!haveBox || !BoxSizeFits(box[2] - box[0], box[3] - box[1])) return kErrBadData;
   double w = box[2] - box[0], h = box[3] - box[1];
   if (rotate == 90 || rotate == 270) std::swap(w, h);
   SetPointSize(info, w, h);

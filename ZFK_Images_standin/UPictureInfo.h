@@ -14,10 +14,24 @@ enum {
 
 // Pictures that state no resolution count as this many dots per inch.
 const double kDefaultDpi = 72.0;
+// Resolutions under this are not taken as stated.
+const double kMinStatedDpi = 10.0;
 
 // The most pixels the module decodes: larger pictures (or headers that claim them) get their
 // information but no preview, so a forged header can never make it allocate gigabytes.
 const uint64 kMaxDecodePixels = (uint64)1 << 28;
+
+// The most memory libjpeg may take for one picture, above all for the coefficient buffer of a
+// progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block): a fixed
+// cap, and less for a small file, so that a forged header of a few hundred bytes cannot make
+// it fill gigabytes.
+inline uint64 JpegMemoryLimit(uint64 fileSize) {
+  const uint64 kFixedCap = (uint64)768 << 20, kBase = (uint64)64 << 20, kPerFileByte = 128;
+  return fileSize > (kFixedCap - kBase) / kPerFileByte ? kFixedCap : kBase + fileSize * kPerFileByte;
+}
+
+// The largest side libjpeg decodes.
+const uint32 kMaxJpegSide = 65500;
 
 struct SPictureInfo {
   int32 width = 0;         // pixels (points for vector formats)

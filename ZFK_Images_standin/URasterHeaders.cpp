@@ -2,12 +2,30 @@
 
 #include "UTiffDirectory.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace {
 
 const ZFKErr kErrBadData = -39;
+
+// The most a compressed stream can expand: a header that claims more pixel data than its
+// file could hold at this ratio is damaged (a few hundred bytes must not make the decoder
+// fill gigabytes).
+const uint64 kRatioPackBits = 64;    // 2 bytes for a run of 128
+const uint64 kRatioDeflate = 1032;   // deflate's own limit
+const uint64 kRatioLzw = 4096;       // a 12-bit code for a string of up to 4096 bytes
+const uint64 kRatioRunLength = 128;  // BMP: 2 bytes for a run of 255 pixels
+
+bool DataFits(uint64 claimedBytes, uint64 fileSize, uint64 ratio) {
+  return claimedBytes / ratio <= fileSize;
+}
+
+// Bytes of w x h samples of the given bits per pixel, rows padded to `align` bytes.
+uint64 RowBytes(uint64 w, uint64 bitsPerPixel, uint64 align) {
+  return (w * bitsPerPixel + 8 * align - 1) / (8 * align) * align;
+}
 
 bool StartsWith(const std::string& b, const char* magic, size_t n) {
   return b.size() >= n && memcmp(b.data(), magic, n) == 0;
@@ -66,7 +84,34 @@ bool DecodableFrame(uint8 marker) {
   return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
 }
 
-ZFKErr JpegFrame(const std::string& d, uint8 marker, const SJpegResolutions& r, SPictureInfo& info) {
+// Markers before the frame that libjpeg reads or skips; any other (a reserved 0xC8 or 0xF0
+// segment, say) makes it stop.
+bool DecoderPassesMarker(uint8 marker) {
+  return (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE || marker == 0xDB || marker == 0xC4 ||
+         marker == 0xCC || marker == 0xDD || marker == 0xDC;
+}
+
+// The coefficient buffer a progressive frame needs: every component's blocks, padded to whole
+// MCUs, 64 coefficients of 2 bytes each.
+uint64 CoefficientBytes(const std::string& d, uint64 w, uint64 h) {
+  const size_t components = (uint8)d[5];
+  if (d.size() < 6 + 3 * components) return UINT64_MAX;
+  uint64 hMax = 1, vMax = 1;
+  for (size_t i = 0; i < components; ++i) {
+    hMax = std::max<uint64>(hMax, (uint8)d[7 + 3 * i] >> 4);
+    vMax = std::max<uint64>(vMax, (uint8)d[7 + 3 * i] & 15);
+  }
+  uint64 bytes = 0;
+  for (size_t i = 0; i < components; ++i) {
+    const uint64 hs = std::max(1, (uint8)d[7 + 3 * i] >> 4), vs = std::max(1, (uint8)d[7 + 3 * i] & 15);
+    const uint64 mcuX = (w + 8 * hMax - 1) / (8 * hMax), mcuY = (h + 8 * vMax - 1) / (8 * vMax);
+    bytes += mcuX * hs * mcuY * vs * 128;
+  }
+  return bytes;
+}
+
+ZFKErr JpegFrame(const std::string& d, uint8 marker, const SJpegResolutions& r, uint64 fileSize,
+                 SPictureInfo& info) {
   if (d.size() < 6) return kErrBadData;
   const uint8 precision = (uint8)d[0], components = (uint8)d[5];
   info.height = (int32)BytesBE(d, 1, 2);
@@ -76,11 +121,33 @@ ZFKErr JpegFrame(const std::string& d, uint8 marker, const SJpegResolutions& r, 
   info.format = kPicFmtJPG;
   info.colourModel = components == 1 ? kPicModelGray : components == 3 ? kPicModelRGB
                    : components == 4 ? kPicModelCMYK : kPicModelOther;
-  info.hasPreview = precision == 8 && DecodableFrame(marker) && info.colourModel != kPicModelOther;
-  if (r.jfifX > 0 && r.jfifY > 0) SetRasterResolution(info, r.jfifX, r.jfifY);
-  else if (r.exifX > 0 && r.exifY > 0) SetRasterResolution(info, r.exifX, r.exifY);
+  const bool progressive = marker == 0xC2 || marker == 0xCA;
+  info.hasPreview = precision == 8 && DecodableFrame(marker) && info.colourModel != kPicModelOther &&
+                    (uint32)info.width <= kMaxJpegSide && (uint32)info.height <= kMaxJpegSide &&
+                    (!progressive || CoefficientBytes(d, info.width, info.height) <= JpegMemoryLimit(fileSize));
+  if (r.jfifX >= kMinStatedDpi && r.jfifY >= kMinStatedDpi) SetRasterResolution(info, r.jfifX, r.jfifY);
+  else if (r.exifX >= kMinStatedDpi && r.exifY >= kMinStatedDpi) SetRasterResolution(info, r.exifX, r.exifY);
   else SetRasterResolution(info, r.psX, r.psY);
   return 0;
+}
+
+// The next marker at or after `at` as libjpeg finds it: bytes that are no marker (data after
+// a segment whose length is off, say) are skipped, fill bytes too. Reads in blocks; the end
+// of the file when there is none.
+uint64 NextMarker(const CByteSource& src, uint64 at) {
+  const uint32 kBlock = 64 * 1024;
+  bool afterFF = false;
+  for (; at < src.Size();) {
+    const std::string b = src.Read(at, kBlock);
+    if (b.empty()) break;
+    for (size_t i = 0; i < b.size(); ++i) {
+      const uint8 c = (uint8)b[i];
+      if (afterFF && c != 0x00 && c != 0xFF) return at + i - 1;
+      afterFF = c == 0xFF;
+    }
+    at += b.size();
+  }
+  return src.Size();
 }
 
 // ---- PNG ----
@@ -122,6 +189,25 @@ bool PngDepthFits(uint8 colourType, uint8 depth) {
 
 // ---- GIF ----
 
+// The offset after a run of sub-blocks (a length byte and its data each, ended by a zero
+// length) that starts at `at`; read in blocks, since a run may hold a million 1-byte blocks.
+uint64 SkipSubBlocks(const CByteSource& src, uint64 at) {
+  const uint32 kBlock = 64 * 1024;
+  std::string b;
+  uint64 bAt = 0;
+  while (at < src.Size()) {
+    if (at < bAt || at - bAt >= b.size()) {
+      b = src.Read(at, kBlock);
+      bAt = at;
+      if (b.empty()) break;
+    }
+    const uint8 n = (uint8)b[at - bAt];
+    if (n == 0) return at + 1;
+    at += 1 + (uint64)n;
+  }
+  return src.Size();
+}
+
 // The first colour table of the file: the global one, else the first image's local one.
 bool GifColourTable(const CByteSource& src, const std::string& head, std::string& table) {
   uint8 flags = (uint8)head[10];
@@ -139,9 +225,7 @@ bool GifColourTable(const CByteSource& src, const std::string& head, std::string
       return true;
     }
     if ((uint8)b[0] != 0x21 || b.size() < 3) return false;  // only extensions may come first
-    at += 2;
-    for (std::string n = src.Read(at, 1); !n.empty() && n[0]; n = src.Read(at, 1)) at += 1 + (uint8)n[0];
-    at += 1;
+    at = SkipSubBlocks(src, at + 2);
   }
   return false;
 }
@@ -156,6 +240,19 @@ bool BmpCompressionFits(uint32 compression, uint32 bits) {
     case 3: return bits == 16 || bits == 32;  // bit fields
     default: return false;      // embedded JPEG or PNG
   }
+}
+
+// Bit-field masks the system decoder reads (red, green, blue); it refuses the rest.
+bool BmpMasksDecodable(const CByteSource& src, uint32 compression, uint32 bits) {
+  if (compression != 3) return true;
+  static const uint32 kMasks[][4] = {
+      {16, 0x7C00, 0x03E0, 0x001F}, {16, 0xF800, 0x07E0, 0x001F}, {32, 0xFF0000, 0xFF00, 0xFF},
+      {32, 0xFF, 0xFF00, 0xFF0000}, {32, 0xFF000000, 0xFF0000, 0xFF00}};
+  const std::string m = src.Read(54, 12);  // after a 40-byte header, or inside a later one
+  for (const auto& k : kMasks)
+    if (k[0] == bits && BytesLE(m, 0, 4) == k[1] && BytesLE(m, 4, 4) == k[2] && BytesLE(m, 8, 4) == k[3])
+      return true;
+  return false;
 }
 
 // ---- TIFF ----
@@ -198,11 +295,29 @@ bool TiffDecodable(const CTiffDirectory& d, uint64 photometric, uint64 samples, 
   }
 }
 
+// Whether the file can hold the samples the directory claims, at the most its compression
+// expands (compressions decoded nowhere here are not checked).
+bool TiffDataFits(const CTiffDirectory& d, uint64 fileSize, uint64 w, uint64 h, uint64 samples, uint64 bits) {
+  uint64 ratio = 0;
+  switch (d.Number(kTagCompression, 1)) {
+    case 1: ratio = 1; break;
+    case 32773: ratio = kRatioPackBits; break;
+    case 5: ratio = kRatioLzw; break;
+    case 8: case 32946: ratio = kRatioDeflate; break;
+    default: return true;
+  }
+  if (samples == 0 || samples > 64 || bits == 0 || bits > 64) return false;
+  return DataFits(RowBytes(w, samples * bits, 1) * h, fileSize, ratio);
+}
+
 }  // namespace
 
 void SetRasterResolution(SPictureInfo& info, double dpiX, double dpiY) {
-  info.dpiX = dpiX > 0 ? dpiX : kDefaultDpi;
-  info.dpiY = dpiY > 0 ? dpiY : kDefaultDpi;
+  // Under the floor a resolution is an aspect ratio or a field left unset (1 dpi, 1/65536 dpi),
+  // not a density: taken as not stated.
+  const bool stated = dpiX >= kMinStatedDpi && dpiY >= kMinStatedDpi;
+  info.dpiX = stated ? dpiX : kDefaultDpi;
+  info.dpiY = stated ? dpiY : kDefaultDpi;
   info.widthMM = info.width / info.dpiX * 25.4;
   info.heightMM = info.height / info.dpiY * 25.4;
 }
@@ -234,15 +349,16 @@ bool ResolutionOfImageResources(const std::string& b, double& dpiX, double& dpiY
 ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
   if (!StartsWith(src.Read(0, 2), "\xFF\xD8", 2)) return kErrUnknownHeader;
   SJpegResolutions res;
+  bool decoderStops = false;
   uint64 at = 2;
   for (int i = 0; i < 100000; ++i) {
     std::string m = src.Read(at, 4);
-    if (m.size() < 2 || (uint8)m[0] != 0xFF) return kErrBadData;
-    const uint8 marker = (uint8)m[1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
+    if (m.size() >= 2 && ((uint8)m[0] != 0xFF || (uint8)m[1] == 0xFF || (uint8)m[1] == 0)) {
+      at = NextMarker(src, at);
+      m = src.Read(at, 4);
     }
+    if (m.size() < 2) return kErrBadData;
+    const uint8 marker = (uint8)m[1];
     if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {  // no length
       at += 2;
       continue;
@@ -253,11 +369,16 @@ ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
     const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof || marker == 0xE0 || marker == 0xE1 || marker == 0xED) {
       std::string d = src.Read(at + 4, length - 2);
-      if (sof) return JpegFrame(d, marker, res, info);
+      if (sof) {
+        ZFKErr err = JpegFrame(d, marker, res, src.Size(), info);
+        if (decoderStops) info.hasPreview = false;
+        return err;
+      }
       if (marker == 0xE0) ReadJfif(d, res);
       if (marker == 0xE1) ReadExif(d, res);
       if (marker == 0xED) ReadImageResourceBlock(d, res);
     }
+    if (!DecoderPassesMarker(marker)) decoderStops = true;
     at += 2 + length;
   }
   return kErrBadData;
@@ -270,6 +391,10 @@ ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info) {
   const uint32 w = BytesBE(h, 16, 4), hgt = BytesBE(h, 20, 4);
   const uint8 depth = (uint8)h[24], colourType = (uint8)h[25];
   if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX || !PngDepthFits(colourType, depth))
+    return kErrBadData;
+  static const uint8 kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  // Each row is its filter byte and its samples, all inside the deflate stream.
+  if (!DataFits((RowBytes(w, (uint64)kChannels[colourType] * depth, 1) + 1) * hgt, src.Size(), kRatioDeflate))
     return kErrBadData;
   info.width = (int32)w;
   info.height = (int32)hgt;
@@ -302,15 +427,27 @@ ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info) {
   const uint32 headerSize = BytesLE(h, 14, 4);
   const bool core = headerSize == 12;
   if (h.size() < (core ? 26u : 54u) || (!core && headerSize < 40)) return kErrBadData;
-  int64 w = core ? BytesLE(h, 18, 2) : (int32)BytesLE(h, 18, 4);
-  int64 hgt = core ? BytesLE(h, 20, 2) : (int32)BytesLE(h, 22, 4);
-  if (hgt < 0) hgt = -hgt;  // top-down rows; -2^31 has no positive counterpart and is refused
+  // Signed in the later headers: a negative height stores the rows top-down.
+  const int64 w = core ? (int64)BytesLE(h, 18, 2) : (int64)(int32)BytesLE(h, 18, 4);
+  int64 hgt = core ? (int64)BytesLE(h, 20, 2) : (int64)(int32)BytesLE(h, 22, 4);
+  if (hgt < 0) hgt = -hgt;  // -2^31 has no positive counterpart and is refused
   const uint32 bits = BytesLE(h, core ? 24 : 28, 2), compression = core ? 0 : BytesLE(h, 30, 4);
   if (w <= 0 || hgt <= 0 || hgt > INT32_MAX || bits == 0 || bits > 32) return kErrBadData;
+  const uint64 offBits = BytesLE(h, 10, 4);
+  if (offBits > src.Size()) return kErrBadData;
   info.width = (int32)w;
   info.height = (int32)hgt;
   info.format = kPicFmtDIB;
-  info.hasPreview = BmpCompressionFits(compression, bits);
+  info.hasPreview = BmpCompressionFits(compression, bits) && BmpMasksDecodable(src, compression, bits);
+  // Unpacked rows must all be in the file (but for the last row's padding). Run-length data
+  // may end early on purpose, so a short one only gets no preview.
+  const uint64 data = src.Size() - offBits;
+  if (compression == 1 || compression == 2) {
+    if (!DataFits((uint64)w * (uint64)hgt, data, kRatioRunLength)) info.hasPreview = false;
+  } else if (compression == 0 || compression == 3) {
+    const uint64 stride = RowBytes((uint64)w, bits, 4);
+    if (stride * (uint64)hgt - stride + RowBytes((uint64)w, bits, 1) > data) return kErrBadData;
+  }
   info.colourModel = kPicModelRGB;
   if (bits <= 8) {
     uint32 used = core ? 0 : BytesLE(h, 46, 4);
@@ -339,6 +476,7 @@ ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info) {
   info.format = kPicFmtTIFF;
   info.colourModel = TiffModel(d, photometric, samples);
   info.hasPreview = TiffDecodable(d, photometric, samples, bits);
+  if (!TiffDataFits(d, src.Size(), w, hgt, samples, bits)) return kErrBadData;
   info.bitsPerSample = (int32)bits;
   info.bigEndianSamples = d.BigEndian();
   const uint64 unit = d.Number(kTagResUnit, 2);

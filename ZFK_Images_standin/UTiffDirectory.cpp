@@ -1,5 +1,7 @@
 #include "UTiffDirectory.h"
 
+#include <algorithm>
+
 namespace {
 
 enum : uint16 { kByte = 1, kShort = 3, kLong = 4, kRational = 5, kLong8 = 16 };
@@ -9,10 +11,10 @@ const uint64 kMaxEntries = 4096;
 
 uint32 TypeSize(uint16 type) {
   switch (type) {
-    case kShort: return 2;
-    case kLong: return 4;
-    case kRational: case kLong8: return 8;
-    default: return 1;
+    case kShort: case 8: return 2;                       // SHORT, SSHORT
+    case kLong: case 9: case 11: case 13: return 4;      // LONG, SLONG, FLOAT, IFD
+    case kRational: case 10: case 12: case kLong8: case 17: case 18: return 8;
+    default: return 1;                                   // BYTE, ASCII, UNDEFINED and unknown
   }
 }
 
@@ -52,9 +54,17 @@ bool CTiffDirectory::ReadFirst(const CByteSource& src, uint64 base) {
     entry.type = (uint16)Get(e, at + 2, 2);
     entry.count = Get(e, at + 4, countSize == 8 ? 8 : 4);
     entry.inlineBytes = e.substr(at + entrySize - valueSize, valueSize);
+    if (!ValuesInFile(entry, src.Size() - std::min(src.Size(), base))) return false;
     mEntries.emplace((uint16)Get(e, at, 2), entry);  // the first of a doubled tag counts
   }
   return true;
+}
+
+bool CTiffDirectory::ValuesInFile(const SEntry& e, uint64 size) const {
+  const uint64 unit = TypeSize(e.type);
+  if (e.count <= e.inlineBytes.size() / unit) return true;
+  const uint64 offset = Get(e.inlineBytes, 0, (int)e.inlineBytes.size());
+  return offset <= size && e.count <= (size - offset) / unit;
 }
 
 std::string CTiffDirectory::ValueBytes(const SEntry& e, uint32 size) const {

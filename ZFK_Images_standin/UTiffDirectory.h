@@ -10,7 +10,8 @@
 class CTiffDirectory {
 public:
   // Reads the header at base (byte order, kind, first directory offset) and the first
-  // directory. false when the bytes are no TIFF structure or the directory is damaged.
+  // directory. false when the bytes are no TIFF structure or the directory is damaged (an
+  // entry whose values lie beyond the bytes is damage, not a missing entry).
   bool ReadFirst(const CByteSource& src, uint64 base);
 
   bool BigEndian() const { return mBigEndian; }
@@ -29,6 +30,7 @@ private:
     uint64 count = 0;
     std::string inlineBytes;  // the value field: the values when all fit, else their offset
   };
+  bool ValuesInFile(const SEntry& e, uint64 size) const;
   // The first size bytes of the entry's values.
   std::string ValueBytes(const SEntry& e, uint32 size) const;
   uint64 Get(const std::string& b, size_t at, int n) const;

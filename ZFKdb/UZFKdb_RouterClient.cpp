@@ -1,5 +1,6 @@
 #include "UZFKdb_RouterClient.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -26,12 +27,14 @@ struct DBLogScope {
   const char* mMethod;
 };
 
-// Item 20 of a reply: any integer item or a text of digits; missing reads as 0.
+// Item 20 of a reply: any integer item or a text of digits; missing reads as 0. Codes are
+// 16-bit here: one outside that range is still a failure (65536 cut to 16 bits read as 0).
 int16 ReadReplyNumber(CB_LLArray* fReply, int32 fId) {
   CB_LLArrayItem* item = fReply ? fReply->FindItem(fId) : nullptr;
   if (!item) return 0;
-  if (item->GetType() == kLLType_CString) return static_cast<int16>(atol(fReply->GetCStringText(fId)));
-  return static_cast<int16>(fReply->GetValue<int32>(fId, 0));
+  const long code = item->GetType() == kLLType_CString ? atol(fReply->GetCStringText(fId))
+                                                       : (long)fReply->GetValue<int32>(fId, 0);
+  return code >= INT16_MIN && code <= INT16_MAX ? static_cast<int16>(code) : static_cast<int16>(errFailed);
 }
 
 void Utf8ToSystem(const char* fText, CString& fOut) {

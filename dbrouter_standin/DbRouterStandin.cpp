@@ -58,8 +58,8 @@ CB_LLArray* Handle(CRouterRequests& fRequests, CB_LLArray& fRequest, int32& fSes
     if (gRecord.WriteToFile(gOptions.mRecord.c_str(), 1)) fprintf(stderr, "request record not written\n");
   }
   CB_LLArray* reply = fRequests.Answer(fRequest, fSession);
-  if (fFault == "error") {
-    reply->SetInt32(20, 4711);
+  if (fFault == "error" || fFault == "wide-error") {
+    reply->SetInt32(20, fFault == "error" ? 4711 : 65536);  // the second fits no 16-bit code
     reply->SetCStringText(21, "stand-in error");
   }
   return reply;

@@ -31,7 +31,12 @@ CB_RecordStack::~CB_RecordStack() { Dispose(); }
 // Memory for fBytes of records, doubling the capacity when it must grow; the records' bytes
 // stay as they were when it cannot.
 int16 CB_RecordStack::Reserve(int32 fBytes) {
-  if (!mData || mSize != mKnownSize) mCapacity = mSize;  // resized from outside: exact again
+  // Resized or replaced from outside (another block of the same size, say): the block is
+  // exactly its size again.
+  if (!mData || mSize != mKnownSize || mData != mKnownData) {
+    mCapacity = mSize;
+    mKnownData = mData;
+  }
   if (fBytes <= mCapacity) return 1;
   int32 used = mSize;
   int64 grown = std::max<int64>(std::max<int64>(fBytes, int64(mCapacity) * 2), kFirstCapacity);
@@ -39,6 +44,7 @@ int16 CB_RecordStack::Reserve(int32 fBytes) {
   int16 ok = SetSize((int32)std::min<int64>(grown, INT32_MAX));
   if (ok) mCapacity = mSize;
   mSize = mKnownSize = used;
+  mKnownData = mData;
   return ok;
 }
 

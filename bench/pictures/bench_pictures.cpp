@@ -1,5 +1,5 @@
 // Times the image engine's ReadInfo and preview (Convert to a 150-pixel BMP) per picture for
-// JPEGs of 1, 10 and 100 megapixels, made once in the given folder.
+// JPEGs of 1, 10 and 100 megapixels and a PNG and a TIFF of 100, made once in the given folder.
 // Usage: bench_pictures <folder> [rounds]      (bench/pictures/run.sh passes a build folder)
 #include "TestFiles.h"
 #include "TestPictures.h"
@@ -20,18 +20,21 @@ int main(int argc, char** argv) {
   std::string folder = argv[1];
   int rounds = argc > 2 ? atoi(argv[2]) : 3;
   CreateDirectoryA(folder.c_str(), nullptr);
-  const struct { const char* name; unsigned w, h; } sizes[] = {
-      {"1mp", 1000, 1000}, {"10mp", 3163, 3162}, {"100mp", 10000, 10000}};
+  // JPEG at three sizes; PNG and TIFF at the largest, where their full decode shows.
+  const struct { const char* name; unsigned w, h; const char* ext; TestPicFormat format; } sizes[] = {
+      {"1mp", 1000, 1000, "jpg", TestPicFormat::Jpeg}, {"10mp", 3163, 3162, "jpg", TestPicFormat::Jpeg},
+      {"100mp", 10000, 10000, "jpg", TestPicFormat::Jpeg}, {"100mp", 10000, 10000, "png", TestPicFormat::Png},
+      {"100mp", 10000, 10000, "tif", TestPicFormat::Tiff}};
   CImageEngine& engine = ImageEngineOfModule();
   int failures = 0;
   for (const auto& s : sizes) {
-    std::string path = folder + "\\bench_" + s.name + ".jpg";
-    if (!TestFileExists(path) && !TestWritePicture(path, TestPicFormat::Jpeg, TestPicPixels::Rgb, s.w, s.h, 300)) {
-      printf("%-6s cannot make the picture\n", s.name);
+    std::string path = folder + "\\bench_" + s.name + "." + s.ext;
+    if (!TestFileExists(path) && !TestWritePicture(path, s.format, TestPicPixels::Rgb, s.w, s.h, 300)) {
+      printf("%-6s %s cannot make the picture\n", s.name, s.ext);
       ++failures;
       continue;
     }
-    std::string bmp3 = "bmp3:" + folder + "\\bench_" + s.name + "_preview.bmp";
+    std::string bmp3 = "bmp3:" + folder + "\\bench_" + s.name + "_" + s.ext + "_preview.bmp";
     const char* args[] = {"", "-resize", "150", path.c_str(), bmp3.c_str(), nullptr};
     double bestInfo = 1e30, bestPreview = 1e30;
     for (int r = 0; r < rounds; ++r) {
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
       int16 e2 = engine.Convert(args);
       double t2 = BenchSeconds();
       if (e1 || e2) {
-        printf("%-6s failed: ReadInfo %d, Convert %d\n", s.name, e1, e2);
+        printf("%-6s %s failed: ReadInfo %d, Convert %d\n", s.name, s.ext, e1, e2);
         ++failures;
         break;
       }
@@ -49,7 +52,7 @@ int main(int argc, char** argv) {
       if (t2 - t1 < bestPreview) bestPreview = t2 - t1;
     }
     if (bestInfo < 1e30)
-      printf("%-6s pixels=%ux%u read_info_ms=%.1f preview_ms=%.1f total_ms=%.1f\n", s.name, s.w, s.h,
+      printf("%-6s %s pixels=%ux%u read_info_ms=%.1f preview_ms=%.1f total_ms=%.1f\n", s.name, s.ext, s.w, s.h,
              bestInfo * 1000, bestPreview * 1000, (bestInfo + bestPreview) * 1000);
   }
   return failures ? 1 : 0;

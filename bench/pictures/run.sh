@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Picture benchmark: ReadInfo and preview times per picture for 1, 10 and 100 megapixel JPEGs
+# and 100 megapixel PNG and TIFF
 # (made once under the build folder), and beside them the same 150-pixel preview made on the
 # Linux side by vipsthumbnail and by ImageMagick with its shrink-on-load hint.
 # Usage: bench/pictures/run.sh [build folder]
@@ -25,10 +26,10 @@ best_ms() {
   echo "$best"
 }
 echo "reference previews of the same files (150 pixels, Linux side):"
-for s in 1mp 10mp 100mp; do
-  f="$data/bench_$s.jpg"
+for s in 1mp.jpg 10mp.jpg 100mp.jpg 100mp.png 100mp.tif; do
+  f="$data/bench_$s"
   [ -f "$f" ] || continue
-  vips=$(best_ms vipsthumbnail "$f" -s 150 -o "$data/ref_vips_$s.jpg")
-  magick=$(best_ms convert -define jpeg:size=300x300 "$f" -thumbnail 150x150 "$data/ref_magick_$s.bmp")
-  printf '%-6s vipsthumbnail_ms=%s imagemagick_ms=%s\n' "$s" "$vips" "$magick"
+  vips=$(best_ms vipsthumbnail "$f" -s 150 -o "$data/ref_vips_${s%.*}.jpg")
+  magick=$(best_ms convert -define jpeg:size=300x300 "$f" -thumbnail 150x150 "$data/ref_magick_${s%.*}.bmp")
+  printf '%-6s %s vipsthumbnail_ms=%s imagemagick_ms=%s\n' "${s%.*}" "${s#*.}" "$vips" "$magick"
 done

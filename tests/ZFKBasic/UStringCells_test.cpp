@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "TestMemory.h"
 #include "UString.h"
 
 TEST(CStringSearch, SetsTrimAndReplace) {
@@ -162,6 +163,23 @@ TEST(CStringIni, GetValue) {
   EXPECT_STREQ("me", user.Get());
   EXPECT_EQ(7, CString("[S]\r\nk=7\r\n").GetProfileLong("S", "k", 1));
   EXPECT_EQ(1, CString("").GetProfileLong("S", "k", 1));
+}
+
+// Under any one failed allocation a set either works or leaves the text as it was: a section
+// line that could not be made once read as a missing section and was appended twice.
+TEST(CStringIni, SetValueUnderFailedAllocationsNeverAddsASecondSection) {
+  const char* kBefore = "[S]\r\nk=1\r\n";
+  for (long n = 1; n < 64; ++n) {
+    CString text(kBefore);
+    ZFKErr err;
+    {
+      TestFailingNthAllocation failing(n);
+      err = ZFK_IniSetValue("S", "k", "2", text);
+      if (!failing.Failed()) break;
+    }
+    if (err) EXPECT_STREQ(kBefore, text.Get()) << n;
+    else EXPECT_STREQ("[S]\r\nk=2\r\n", text.Get()) << n;
+  }
 }
 
 TEST(CStringIni, SetValue) {

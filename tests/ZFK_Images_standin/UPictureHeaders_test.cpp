@@ -110,6 +110,8 @@ std::vector<InfoCase> Cases() {
       {"psd_cmyk_300dpi", Psd(600, 300, 4, 300), 600, 300, 2, 9, "300", "50.80"},
       {"psd_rgb_no_resolution", Psd(72, 36, 3, 0), 72, 36, 1, 9, "72", "25.40"},
       {"psd_gray", Psd(10, 10, 1, 72), 10, 10, 3, 9, "72", "3.53"},
+      // A resolution resource written without a density (1/65536 dpi) is no resolution.
+      {"psd_resolution_unset", Psd(72, 36, 3, 1.0 / 65536), 72, 36, 1, 9, "72", "25.40"},
       {"eps_plain", "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: test\n%%BoundingBox: 10 20 154 92\n%%EndComments\n",
        144, 72, 4, 2, "0", "50.80"},
       {"eps_hires_wins", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 73 37\n%%HiResBoundingBox: 0 0 72.0 36.0\n"
@@ -162,6 +164,13 @@ TEST(HeaderInfo, DamagedHeadersAreBadData) {
       "%!PS-Adobe-3.0\nno box here\n",
       "%PDF-1.4\nno pages\n",
       std::string("\xC5\xD0\xD3\xC6\xFF\xFF\x00\x00", 8) + std::string(8, '\0'),  // section beyond the file
+      // Boxes no picture has: they answered width -2^31, infinite millimetres or height 0.
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1e10 100\n",
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 inf 100\n",
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%HiResBoundingBox: 0 0 100 infinity\n",
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 0.4\n",
+      "%PDF-1.4\n1 0 obj << /Type /Page /MediaBox [0 0 1e10 792] >> endobj\n",
+      "%PDF-1.4\n1 0 obj << /Type /Page /MediaBox [0 0 612 inf] >> endobj\n",
   };
   TestTempDir dir;
   for (const std::string& bytes : cases) {
@@ -204,6 +213,7 @@ TEST(JpegMarkers, SizeComponentsAndResolutionWithoutDecoding) {
       {"dots per centimetre", JpegMarkers(2, 118, 10, 20, 1), 0, 10, 20, 3, 299.72},
       {"four components", JpegMarkers(1, 72, 5, 5, 4), 0, 5, 5, 2, 72},
       {"aspect ratio only: the default resolution", JpegMarkers(0, 1, 5, 5, 3), 0, 5, 5, 1, 72},
+      {"1 dpi, an aspect ratio in the wrong unit: not stated", JpegMarkers(1, 1, 5, 5, 3), 0, 5, 5, 1, 72},
       {"height given later", JpegMarkers(1, 72, 5, 0, 3), errEndOfFile, 0, 0, 0, 0},
       {"cut inside a segment", JpegMarkers(1, 72, 5, 5, 3).substr(0, 24), errEndOfFile, 0, 0, 0, 0},
       {"no frame header before the data", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), errEndOfFile, 0, 0, 0, 0},

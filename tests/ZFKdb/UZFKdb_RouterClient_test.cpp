@@ -125,7 +125,8 @@ TEST(RouterClient, BrokenRouterRepliesGiveCleanErrors) {
     const char* mFault;
     int16 mErr;  // 0: any non-zero code
   } cases[] = {{"drop", errMemory}, {"truncate", errMemory}, {"oversize", COS_TCP_Socket::errProtocol},
-               {"toplength", COS_TCP_Socket::errProtocol}, {"garbage", 0}, {"error", 4711}};
+               {"toplength", COS_TCP_Socket::errProtocol}, {"garbage", 0}, {"error", 4711},
+               {"wide-error", errFailed}};  // 65536 must not read as success
   for (const Case& c : cases) {
     StandinRouter router(std::string("--fault ") + c.mFault + " --fault-at 2");
     LoggedIn login(router);

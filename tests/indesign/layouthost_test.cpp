@@ -286,15 +286,19 @@ TEST(LayoutHost, PullsDownTheToolsMenuOverADocument) {
 }
 
 // A workspace file that cannot be read is kept aside, and the program starts with a fresh one.
+// Bytes FF FE switched the parser to UTF-16, which then read past the text.
 TEST(LayoutHost, KeepsAnUnreadableWorkspaceAside) {
-  StageCopy stage;
-  ASSERT_TRUE(TestWriteText(stage.Root() + "\\Workspace.xml", "<workspace><data impl=\"0xA7131\">0G</data>"));
-  ASSERT_EQ(stage.Run("quit\n"), 0);
-  EXPECT_TRUE(stage.JournalHas("workspace-unreadable"));
-  std::vector<unsigned char> kept = TestReadFile(stage.Root() + "\\Workspace.xml.damaged");
-  EXPECT_EQ(std::string(kept.begin(), kept.end()), "<workspace><data impl=\"0xA7131\">0G</data>");
-  EXPECT_TRUE(stage.JournalHas("workspace-written"));
-  ExpectCleanEnd(stage, 0);
+  for (const char* text : {"<workspace><data impl=\"0xA7131\">0G</data>",
+                           "<workspace>\xFF\xFE<data impl=\"0xA7131\">00</data></workspace>"}) {
+    StageCopy stage;
+    ASSERT_TRUE(TestWriteText(stage.Root() + "\\Workspace.xml", text));
+    ASSERT_EQ(stage.Run("quit\n"), 0);
+    EXPECT_TRUE(stage.JournalHas("workspace-unreadable"));
+    std::vector<unsigned char> kept = TestReadFile(stage.Root() + "\\Workspace.xml.damaged");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), text);
+    EXPECT_TRUE(stage.JournalHas("workspace-written"));
+    ExpectCleanEnd(stage, 0);
+  }
 }
 
 namespace {

@@ -76,6 +76,9 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
       {"<swatch uid=\"55\"", "<swatch uid=\"56\"", "line 44: uid 56 is not unique"},
       {"format=\"1\"", "format=\"2\"", "line 2: format 2 is not known"},
       {"next-uid=\"60\"", "next-uid=\"52\"", "line 2: next-uid is not above every uid"},
+      {"page-width=\"595.276\"", "page-width=\"nan\"", "line 3: bad value of page-width"},
+      {"page-height=\"841.89\"", "page-height=\"-841.89\"", "line 3: bad value of page-height"},
+      {"page-width=\"595.276\"", "page-width=\"inf\"", "line 3: bad value of page-width"},
   };
   for (const Case& c : cases) {
     LhdDocument doc;
@@ -88,6 +91,29 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
   std::string error;
   EXPECT_FALSE(doc.ReadText(Replace(SampleText(), "</layers>", "</layer>"), kFolder, error));
   EXPECT_EQ(error.rfind("line 7: ", 0), 0u) << error;
+  // Bytes FF FE switched the parser to UTF-16, which then read past the text.
+  EXPECT_FALSE(doc.ReadText(Replace(SampleText(), "name=\"Notes\"", "name=\"\xFF\xFENotes\""), kFolder, error));
+  EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+}
+
+// Groups nested a thousand deep overflowed the stack of the readers that walk the tree.
+TEST(LhdDocument, RefusesGroupsNestedTooDeep) {
+  auto nested = [](int fDepth) {
+    std::string open, close;
+    for (int i = 0; i < fDepth; ++i) {
+      open += "<group uid=\"" + std::to_string(100 + i) + "\">\n";
+      close += "</group>";
+    }
+    return Replace(Replace(SampleText(), "<spread uid=\"30\">", "<spread uid=\"30\">" + open + close),
+                   "next-uid=\"60\"", "next-uid=\"5000\"");
+  };
+  LhdDocument doc;
+  std::string error;
+  EXPECT_TRUE(doc.ReadText(nested(20), kFolder, error)) << error;
+  EXPECT_FALSE(doc.ReadText(nested(1000), kFolder, error));
+  EXPECT_EQ(0u, error.rfind("line ", 0)) << error;
+  EXPECT_NE(std::string::npos, error.find("nested deeper than")) << error;
+  EXPECT_FALSE(doc.IsOpen());
 }
 
 // Each cut of the sample, and a few thousand seeded changes of it, read cleanly: a document or
@@ -100,6 +126,9 @@ TEST(LhdDocument, SurvivesEveryTruncationAndSeededMutations) {
     bool read = doc.ReadText(fText, kFolder, error);
     EXPECT_EQ(read, doc.IsOpen());
     EXPECT_EQ(read, error.empty()) << error;
+    if (!read) {
+      EXPECT_EQ(0u, error.rfind("line ", 0)) << error;
+    }
     return read;
   };
   int opened = 0;

@@ -78,6 +78,30 @@ TEST(RecordStack, FailedGrowthKeepsEveryRecordWhole) {
   EXPECT_STREQ("first", out);
 }
 
+// The stack keeps spare memory behind its records; bytes set from outside leave a block of
+// exactly their size, and the next push must grow it rather than write past it.
+TEST(RecordStack, BytesReplacedFromOutsideAreNeverWrittenPast) {
+  TestGuardedAllocations guard;
+  CB_RecordStack stack;
+  int16 ok;
+  stack.Push("", 0, 1, ok);  // 8 bytes of a larger block
+  ASSERT_EQ(1, ok);
+  int32 trailer[2] = {2, 0};  // a record of tag 2 and no bytes
+  stack.Dispose();
+  ASSERT_TRUE(stack.SetFromBytes(trailer, sizeof trailer));  // the same size, a block of 8
+  char record[40] = "pushed after";
+  stack.Push(record, sizeof record, 3, ok);
+  ASSERT_EQ(1, ok);
+  char out[40] = {0};
+  int32 tag;
+  stack.Pop(out, tag, ok);
+  EXPECT_EQ(3, tag);
+  EXPECT_STREQ("pushed after", out);
+  stack.Pop(out, tag, ok);
+  EXPECT_EQ(2, tag);
+  stack.Dispose();
+}
+
 TEST(SortedRecordList, IndexAndSearch) {
   int16 ok;
   CB_SortedRecordList list(4, ok, 1);

@@ -4,6 +4,7 @@
 
 #include <mxml.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,11 +12,12 @@
 #include <vector>
 
 #include "FileReplace.h"
+#include "UXmlTextCheck.h"
 #include "sdk/PMString.h"
 
 namespace {
 
-enum ValueKind { kText, kUInt, kNumber, kBool, kFour, kPair, kHex, kStored, kSwatchKind };
+enum ValueKind { kText, kUInt, kNumber, kSize, kBool, kFour, kPair, kHex, kStored, kSwatchKind };
 
 struct AttrRule {
   const char* mName;
@@ -35,7 +37,7 @@ const std::vector<ElementRule>& Rules() {
   static const std::vector<ElementRule> rules = {
       {"layout-document", "", false, {{"format", kUInt, true}, {"name", kText, false}, {"next-uid", kUInt, true}}},
       {"setup", "layout-document", false,
-       {{"page-width", kNumber, true}, {"page-height", kNumber, true}, {"facing", kBool, false}, {"margins", kFour, false},
+       {{"page-width", kSize, true}, {"page-height", kSize, true}, {"facing", kBool, false}, {"margins", kFour, false},
         {"page-arrangement", kUInt, false}}},
       {"layers", "layout-document", false, {}},
       {"layer", "layers", false, {{"uid", kUInt, true}, {"name", kText, true}, {"visible", kBool, false}, {"locked", kBool, false}}},
@@ -106,6 +108,7 @@ bool ValueFits(ValueKind fKind, const char* v) {
     case kText: return true;
     case kUInt: return Numbers(v, 1, true) && strlen(v) <= 10 && strtoull(v, nullptr, 10) <= 0xFFFFFFFFull;
     case kNumber: return Numbers(v, 1, false);
+    case kSize: return Numbers(v, 1, false) && std::isfinite(strtod(v, nullptr)) && strtod(v, nullptr) > 0;
     case kBool: return strcmp(v, "0") == 0 || strcmp(v, "1") == 0;
     case kFour: return Numbers(v, 4, false);
     case kPair: return Numbers(v, 2, true);
@@ -157,6 +160,8 @@ void CatchXmlError(const char* fMessage) {
     std::string line = text.substr(at + 9);
     if (!line.empty() && line.back() == '.') line.pop_back();
     text = "line " + line + ": " + text.substr(0, at);
+  } else {
+    text = "line 1: " + text;  // the parser names no line (memory, say)
   }
   if (gXmlError.empty()) gXmlError = text;
 }
@@ -175,7 +180,7 @@ public:
       fError = "line 1: not a layout document";
       return false;
     }
-    if (!Element(fRoot, "", fError)) return false;
+    if (!Element(fRoot, "", 0, fError)) return false;
     const char* format = mxmlElementGetAttr(fRoot, "format");
     if (strcmp(format, "1") != 0) return Fail(fRoot, std::string("format ") + format + " is not known", fError);
     unsigned long long next = strtoull(mxmlElementGetAttr(fRoot, "next-uid"), nullptr, 10);
@@ -192,8 +197,10 @@ private:
     return false;
   }
 
-  bool Element(mxml_node_t* fNode, const char* fParent, std::string& fError) {
+  bool Element(mxml_node_t* fNode, const char* fParent, int fDepth, std::string& fError) {
     mOrder.push_back(fNode);
+    if (fDepth > LhdDocument::kMaxNesting)
+      return Fail(fNode, "elements nested deeper than " + std::to_string(LhdDocument::kMaxNesting), fError);
     const char* name = mxmlGetElement(fNode);
     const ElementRule* rule = FindRule(name);
     if (!rule) return Fail(fNode, std::string("unknown element <") + name + ">", fError);
@@ -218,7 +225,7 @@ private:
     for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c)) {
       if (IsComment(c)) continue;
       if (mxmlGetType(c) == MXML_ELEMENT) {
-        if (!Element(c, name, fError)) return false;
+        if (!Element(c, name, fDepth + 1, fError)) return false;
       } else if (mxmlGetType(c) == MXML_OPAQUE && !rule->mHoldsText && !IsBlank(mxmlGetOpaque(c))) {
         return Fail(fNode, std::string("<") + name + "> holds no text", fError);
       }
@@ -364,12 +371,16 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
     fError = "line 1: not a text file";
     return false;
   }
+  if (!ZFK_XmlTextIsSafe(fText.c_str())) {
+    fError = "line 1: not UTF-8 text (a UTF-16 byte-order mark)";
+    return false;
+  }
   gXmlError.clear();
   mxmlSetErrorCallback(CatchXmlError);
   mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
   mxmlSetErrorCallback(nullptr);
   if (!tree || !gXmlError.empty()) {
-    fError = gXmlError.empty() ? "not XML" : gXmlError;
+    fError = gXmlError.empty() ? "line 1: not XML" : gXmlError;
     if (tree) mxmlDelete(tree);
     return false;
   }

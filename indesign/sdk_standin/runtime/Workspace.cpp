@@ -12,6 +12,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "UXmlTextCheck.h"
 #include "Panels.h"
 
 namespace rt {
@@ -33,6 +34,7 @@ std::string ReadFileText(const std::wstring& fPath) {
 
 // The parts of the file, or false when it is not a workspace file.
 bool ParseWorkspace(const std::string& fText, BossParts& fParts) {
+  if (!ZFK_XmlTextIsSafe(fText.c_str())) return false;
   mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
   mxml_node_t* root = tree ? mxmlFindElement(tree, tree, "workspace", nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;
   bool good = root != nullptr;

@@ -24,7 +24,10 @@ import zlib
 
 MODELS = {"sRGB": 1, "RGB": 1, "scRGB": 1, "CMYK": 2, "Gray": 3, "LinearGray": 3}
 FORMATS = {"JPEG": 4, "PNG": 7, "GIF": 3, "BMP": 1, "BMP3": 1, "BMP2": 1, "TIFF": 10}
-PEAK_MB_LIMIT = 512
+# Every answer on a bad input of at most 1 MB stays within this much memory and, shown beside
+# it, about 2 s (printed, not asserted: the machine may be loaded; a hang still fails).
+PEAK_MB_LIMIT = 256
+SLOW_MS = 2000
 
 # Where the engine answers differently from the reference tools on purpose: file -> field ->
 # (the engine's answer, why).
@@ -43,26 +46,31 @@ def wine_path(path):
 
 
 def run_engine(args, files, workdir, isolated=False):
-    """The engine's answers by file, and per file the peak memory in megabytes and the exit
-    code of the process that answered it."""
+    """The engine's answers by file, and per file the exit code of the process that answered
+    it, its peak memory in megabytes and (isolated) its time in milliseconds."""
     cmd = ["bash", os.path.join(args.root, "scripts", "wine-run.sh"), "--build", args.build, args.exe] + \
         (["--isolated"] if isolated else []) + [wine_path(workdir)] + [wine_path(f) for f in files]
     proc = subprocess.run(cmd, capture_output=True, timeout=600)
-    answers, ends, peak = {}, {}, None
+    answers, ends, peak, work = {}, {}, None, None
     for line in proc.stdout.decode("utf-8", "replace").replace("\r", "").splitlines():
         cells = line.split("\t")
         if cells[0] == "peak_mb":
             peak = int(cells[1])
+        elif cells[0] == "work_ms":
+            work = int(cells[1])
         elif cells[0] == "isolated":
-            ends[cells[1].replace("\\", "/")] = (int(cells[2]), peak)
-            peak = None
+            # The child's own figures where it printed them: Wine keeps no counters of an
+            # ended process, and the whole run includes starting one.
+            ends[cells[1].replace("\\", "/")] = (int(cells[2]), max(peak or 0, int(cells[3])),
+                                                 work if work is not None else int(cells[4]))
+            peak = work = None
         elif len(cells) == 9:
             answers[cells[0].replace("\\", "/")] = {
                 "info": int(cells[1]), "width": int(cells[2]), "height": int(cells[3]), "dpi": cells[4],
                 "model": int(cells[5]), "format": int(cells[6]), "preview": int(cells[7]),
                 "convert": int(cells[8])}
     if not isolated:
-        ends = {name: (proc.returncode, peak) for name in answers}
+        ends = {name: (proc.returncode, peak, None) for name in answers}
     return answers, ends
 
 
@@ -173,6 +181,54 @@ def png_chunk(kind, data):
     return be32(len(data)) + kind + data + be32(zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
+def jpeg_frame(marker, size, components, scan_components):
+    """SOI, a quantisation table, a frame header of size x size and one scan of the first
+    scan_components components, with no data behind it."""
+    dqt = b"\xFF\xDB" + struct.pack(">HB", 67, 0) + b"\x01" * 64
+    comps = b"".join(struct.pack(">BBB", i + 1, 0x11, 0) for i in range(components))
+    sof = b"\xFF" + bytes([marker]) + struct.pack(">HBHHB", 8 + 3 * components, 8, size, size, components) + comps
+    scan = b"".join(struct.pack(">BB", i + 1, 0) for i in range(scan_components))
+    sos = b"\xFF\xDA" + struct.pack(">HB", 6 + 2 * scan_components, scan_components) + scan + \
+        (b"\x00\x00\x00" if marker == 0xC2 else b"\x00\x3F\x00")
+    return b"\xFF\xD8" + dqt + sof + sos + b"\x00" * 64
+
+
+def bmp_header(w, h, bits, compression, extra=b"", data=b""):
+    off = 14 + 40 + len(extra)
+    return b"BM" + struct.pack("<IHHI", off + len(data), 0, 0, off) + \
+        struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, compression, len(data), 0, 0, 0, 0) + extra + data
+
+
+def make_forged():
+    """Forged files, most a few hundred bytes, whose headers claim far more than they hold."""
+    forged = {}
+    forged["progressive-16384.jpg"] = jpeg_frame(0xC2, 16384, 3, 3)
+    forged["progressive-cmyk-16384.jpg"] = jpeg_frame(0xC2, 16384, 4, 4)
+    # One component per scan: libjpeg keeps every coefficient, as for a progressive picture.
+    forged["one-component-scans-16384.jpg"] = jpeg_frame(0xC0, 16384, 3, 1)
+    forged["claims-16384-square.bmp"] = bmp_header(16384, 16384, 24, 0, data=b"\x80" * 100)
+    forged["bit-fields-16777219x2.bmp"] = bmp_header(16777219, 2, 32, 3, struct.pack("<III", 0xFF0000, 0xFF00, 0xFF),
+                                                     b"\x80" * 96)
+    forged["run-length-16384-square.bmp"] = bmp_header(16384, 16384, 8, 1, b"\x00" * 1024, b"\x00\x01" * 50)
+    entries = [(256, 3, 1, 64), (257, 3, 1, 64), (258, 3, 1, 8), (259, 3, 461000000, 300), (262, 3, 1, 1),
+               (273, 4, 1, 8), (277, 3, 1, 1), (278, 3, 1, 64), (279, 4, 1, 4096)]
+    ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + b"\x00" * 4
+    forged["compression-of-461M-values.tif"] = b"II*\x00" + struct.pack("<I", 8) + ifd + b"\x80" * 350
+    ihdr = struct.pack(">IIBBBBB", 16384, 16384, 8, 2, 0, 0, 0)
+    forged["claims-16384-square.png"] = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + \
+        png_chunk(b"IDAT", zlib.compress(b"\x00" * 1000)) + png_chunk(b"IEND", b"")
+    forged["objstm-tokens.pdf"] = b"%PDF-1.5\n" + b"/ObjStm " * (1 << 17)
+    index = b"".join(b"%d %d " % (i + 1, 0 if i % 2 else 1000000) for i in range(1000))
+    packed = zlib.compress(index + b" " * 1048576, 9)
+    forged["objstm-alternating.pdf"] = b"%PDF-1.5\n1 0 obj << /Type /ObjStm /N 1000 /First " + \
+        str(len(index)).encode() + b" /Filter /FlateDecode /Length " + str(len(packed)).encode() + \
+        b" >>\nstream\n" + packed + b"\nendstream\nendobj\n"
+    forged["one-byte-sub-blocks.gif"] = b"GIF89a" + struct.pack("<HHBBB", 16, 16, 0, 0, 0) + b"\x21\xFE" + \
+        b"\x01x" * 500000 + b"\x00\x2C" + struct.pack("<HHHHB", 0, 0, 16, 16, 0x80) + b"\x00" * 6 + \
+        b"\x02\x02\x4C\x01\x00\x3B"
+    return forged
+
+
 def make_bad(folder, corpus):
     """Bad inputs: each must answer a clean error (or a bare answer without preview)."""
     rng = random.Random(20261215)
@@ -195,6 +251,7 @@ def make_bad(folder, corpus):
                (273, 4, 1 << 30, 8), (277, 3, 1, 1), (278, 3, 1, 1), (279, 4, 1 << 30, 8)]
     ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + b"\x00" * 4
     bad["huge-strip-count.tif"] = b"II*\x00" + struct.pack("<I", 8) + ifd
+    bad.update(make_forged())
     # Cut files: every format's first file, at a tenth and at half its length.
     for sub in ("jpeg", "png", "tiff", "gif"):
         first = sorted(os.listdir(os.path.join(corpus, sub)))[0]
@@ -255,17 +312,19 @@ def main():
             print("%-42s %-34s %s%s" % (os.path.basename(path)[:42], exp, ans,
                                         "" if not problems else "   <- " + "; ".join(problems)))
             failures += bool(problems)
-        print("\nbad inputs, one process each:")
+        print("\nbad and forged inputs, one process each:")
+        print("%-42s %6s %5s %7s %8s %7s" % ("file", "bytes", "exit", "info", "convert", "ms"), "peak_mb")
         bad = os.path.join(work, "bad")
         os.makedirs(bad)
         paths = make_bad(bad, args.pictures)
         answers, ends = run_engine(args, paths, bad, isolated=True)
         for path in paths:
             key = wine_path(path).replace("\\", "/")
-            got, (code, peak) = answers.get(key), ends.get(key, (-1, None))
+            got, (code, peak, ms) = answers.get(key), ends.get(key, (-1, None, None))
             ok = code == 0 and got is not None and peak is not None and peak <= PEAK_MB_LIMIT
-            print("%-42s exit=%d info=%s convert=%s peak_mb=%s%s" % (
-                os.path.basename(path)[:42], code, got and got["info"], got and got["convert"], peak,
+            print("%-42s %6d %5d %7s %8s %7s %7s%s%s" % (
+                os.path.basename(path)[:42], os.path.getsize(path), code, got and got["info"],
+                got and got["convert"], ms, peak, "" if ms is None or ms <= SLOW_MS else "  (slow)",
                 "" if ok else "   <- crash, hang or unbounded memory"))
             failures += not ok
     print("\n%d problem(s)" % failures)

@@ -2,10 +2,12 @@
 // tab-separated line per file, for the corpus check that compares the answers with the
 // reference tools on the Linux side:
 //   file  info-result  width  height  resolution  model  format  has-preview  preview-result
-// Paths are UTF-8. The last line gives the process's peak memory in megabytes.
+// Paths are UTF-8. The last lines give the time the answers took and the process's peak memory
+// in megabytes.
 //   image_answers <preview folder> file...
 // With --isolated, each file is answered by a child process of its own, and a line
-//   isolated  file  exit-code  peak-megabytes
+//   isolated  file  exit-code  peak-megabytes  milliseconds
+// (the child's peak as the system keeps it, and the child's whole run, process start included)
 // follows each: a crash shows as an exit code, a hang as the time-out code 258.
 //   image_answers --isolated <preview folder> file...
 #include "UB_LLArray.h"
@@ -64,6 +66,7 @@ void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
   PROCESS_INFORMATION pi = {};
   DWORD code = 1;
   size_t peak = 0;
+  const ULONGLONG start = GetTickCount64();
   if (CreateProcessW(self, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
     if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_TIMEOUT) {
       TerminateProcess(pi.hProcess, WAIT_TIMEOUT);
@@ -74,7 +77,8 @@ void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
   }
-  printf("isolated\t%s\t%lu\t%zu\n", Utf8Of(fFile).c_str(), (unsigned long)code, peak);
+  const unsigned long long ms = GetTickCount64() - start;
+  printf("isolated\t%s\t%lu\t%zu\t%llu\n", Utf8Of(fFile).c_str(), (unsigned long)code, peak, ms);
   fflush(stdout);
 }
 
@@ -93,7 +97,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::string preview = Utf8Of(argv[first]) + "\\preview.bmp";
   CImageEngine& engine = ImageEngineOfModule();
+  const ULONGLONG start = GetTickCount64();
   for (int i = first + 1; i < argc; ++i) Answer(engine, Utf8Of(argv[i]), preview);
+  printf("work_ms\t%llu\n", (unsigned long long)(GetTickCount64() - start));
   printf("peak_mb\t%zu\n", PeakMegabytes(GetCurrentProcess()));
   return 0;
 }

@@ -18,6 +18,10 @@ public:
   LhdDocument(const LhdDocument&) = delete;
   LhdDocument& operator=(const LhdDocument&) = delete;
 
+  // Elements nest at most this deep (groups in groups): a deeper document is refused, so the
+  // readers that walk the tree by recursion (here and the open document's) stay in their stack.
+  static const int kMaxNesting = 64;
+
   // False with the error ("line N: ...") when the file is not a document; the object is then empty.
   bool Read(const std::wstring& fPath, std::string& fError);
   bool ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError);

@@ -1,0 +1,268 @@
+// Forged and unusual raster headers: what a few hundred bytes claim is checked against the
+// file's size and against what the decoders read, so the answer is right and costs little.
+#include "TestFiles.h"
+#include "TestPictures.h"
+#include "UImageEngine.h"
+#include "UPdfObjectStreams.h"
+#include "URasterHeaders.h"
+#include "UZFKObject.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+namespace {
+
+void PutBE(std::string& b, uint32_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) b.push_back((char)(v >> (8 * i)));
+}
+void PutLE(std::string& b, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) b.push_back((char)(v >> (8 * i)));
+}
+
+// SOI and a frame header of the given kind; the first component sampled 2 x 2 when subsampled.
+std::string JpegFrame(uint8_t marker, uint16_t w, uint16_t h, int components, bool subsampled = false) {
+  std::string b = "\xFF\xD8\xFF";
+  b += (char)marker;
+  PutBE(b, 8 + 3 * components, 2);
+  b += '\x08';
+  PutBE(b, h, 2);
+  PutBE(b, w, 2);
+  b += (char)components;
+  for (int i = 0; i < components; ++i) {
+    b += (char)(i + 1);
+    b += i == 0 && subsampled ? '\x22' : '\x11';
+    b += '\0';
+  }
+  return b + "\xFF\xDA";
+}
+
+// The same frame header after an APP13 segment whose length is short by `off` bytes, and
+// after stray bytes between two segments: libjpeg skips both to the next marker.
+std::string JpegWithStrayBytes(int off) {
+  std::string app = "\xFF\xED";
+  const std::string body = std::string("Photoshop 3.0\0", 14) + std::string(20, 'x');
+  PutBE(app, (uint32_t)(body.size() + 2 - off), 2);
+  std::string frame = JpegFrame(0xC0, 40, 30, 3);
+  return frame.substr(0, 2) + app + body + std::string("junk\x00\x01", 6) + frame.substr(2);
+}
+
+// A BMP file: header of 40 bytes, then `extra` (masks or palette), then `data` bytes of pixels.
+std::string Bmp(int32_t w, int32_t h, uint16_t bits, uint32_t compression, const std::string& extra, size_t data) {
+  std::string b = "BM";
+  const uint32_t off = 14 + 40 + (uint32_t)extra.size();
+  PutLE(b, off + (uint32_t)data, 4);
+  PutLE(b, 0, 4);
+  PutLE(b, off, 4);
+  PutLE(b, 40, 4);
+  PutLE(b, (uint32_t)w, 4);
+  PutLE(b, (uint32_t)h, 4);
+  PutLE(b, 1, 2);
+  PutLE(b, bits, 2);
+  PutLE(b, compression, 4);
+  PutLE(b, (uint32_t)data, 4);
+  PutLE(b, 5906, 4);  // 150 dpi
+  PutLE(b, 5906, 4);
+  PutLE(b, 0, 4);
+  PutLE(b, 0, 4);
+  return b + extra + std::string(data, '\x80');
+}
+
+std::string Masks(uint32_t r, uint32_t g, uint32_t b) {
+  std::string m;
+  PutLE(m, r, 4);
+  PutLE(m, g, 4);
+  PutLE(m, b, 4);
+  return m;
+}
+
+// A little-endian TIFF of 8-bit gray with one strip; the extra entry comes first.
+std::string Tiff(uint32_t w, uint32_t h, uint16_t compression, uint32_t compressionCount, size_t data) {
+  struct E { uint16_t tag, type; uint32_t count, value; };
+  const E entries[] = {{256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 1, 8}, {259, 3, compressionCount, compression},
+                       {262, 3, 1, 1}, {273, 4, 1, 0}, {277, 3, 1, 1}, {278, 4, 1, h}, {279, 4, 1, (uint32_t)data}};
+  const uint32_t n = sizeof entries / sizeof entries[0], dataAt = 8 + 2 + n * 12 + 4;
+  std::string b = "II*";
+  b += '\0';
+  PutLE(b, 8, 4);
+  PutLE(b, n, 2);
+  for (const E& e : entries) {
+    PutLE(b, e.tag, 2);
+    PutLE(b, e.type, 2);
+    PutLE(b, e.count, 4);
+    PutLE(b, e.tag == 273 ? dataAt : e.value, e.type == 3 && e.count == 1 ? 2 : 4);
+    if (e.type == 3 && e.count == 1) PutLE(b, 0, 2);
+  }
+  PutLE(b, 0, 4);
+  return b + std::string(data, '\x80');
+}
+
+std::string PngChunk(const char* type, const std::string& data) {
+  std::string c;
+  PutBE(c, (uint32_t)data.size(), 4);
+  c += std::string(type, 4) + data;
+  PutBE(c, (uint32_t)crc32(crc32(0, (const Bytef*)type, 4), (const Bytef*)data.data(), (uInt)data.size()), 4);
+  return c;
+}
+
+std::string Png(uint32_t w, uint32_t h) {
+  std::string ihdr;
+  PutBE(ihdr, w, 4);
+  PutBE(ihdr, h, 4);
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", std::string(20, '\0')) +
+         PngChunk("IEND", "");
+}
+
+struct ForgedCase {
+  const char* why;
+  std::string bytes;
+  ZFKErr (*parse)(const CByteSource&, SPictureInfo&);
+  ZFKErr err;
+  int32 width, height;
+  bool preview;
+};
+
+TEST(ForgedHeaders, ClaimsTheFileCannotHoldOrTheDecoderRefusesGetNoPreview) {
+  const ForgedCase cases[] = {
+      // The coefficient buffer of a progressive 16384 x 16384 picture is 1.6 GB.
+      {"progressive 16384 square", JpegFrame(0xC2, 16384, 16384, 3), ParseJpegHeader, 0, 16384, 16384, false},
+      {"progressive CMYK 16384 square", JpegFrame(0xC2, 16384, 16384, 4), ParseJpegHeader, 0, 16384, 16384, false},
+      {"progressive 4:2:0 of 1000 square", JpegFrame(0xC2, 1000, 1000, 3, true), ParseJpegHeader, 0, 1000, 1000, true},
+      {"wider than libjpeg decodes", JpegFrame(0xC0, 65535, 8, 3), ParseJpegHeader, 0, 65535, 8, false},
+      {"reserved 0xC8 segment first",
+       std::string("\xFF\xD8\xFF\xC8\x00\x04\x00\x00", 8) + JpegFrame(0xC0, 8, 8, 3).substr(2), ParseJpegHeader, 0, 8,
+       8, false},
+      {"stray bytes, APP13 length 3 short", JpegWithStrayBytes(3), ParseJpegHeader, 0, 40, 30, true},
+      {"stray bytes, APP13 length 3 long", JpegWithStrayBytes(-3), ParseJpegHeader, 0, 40, 30, true},
+      {"BMP 16384 square in 154 bytes", Bmp(16384, 16384, 24, 0, "", 100), ParseBmpHeader, errEndOfFile, 0, 0, false},
+      {"bit-field BMP 16777219 x 2", Bmp(16777219, 2, 32, 3, Masks(0xFF0000, 0xFF00, 0xFF), 96), ParseBmpHeader,
+       errEndOfFile, 0, 0, false},
+      {"negative width", Bmp(-4, 4, 24, 0, "", 48), ParseBmpHeader, errEndOfFile, 0, 0, false},
+      {"top-down rows", Bmp(4, -4, 24, 0, "", 48), ParseBmpHeader, 0, 4, 4, true},
+      {"last row without its padding", Bmp(5, 3, 24, 0, "", 2 * 16 + 15), ParseBmpHeader, 0, 5, 3, true},
+      {"bit fields 10-10-10", Bmp(4, 4, 32, 3, Masks(0x3FF00000, 0xFFC00, 0x3FF), 64), ParseBmpHeader, 0, 4, 4, false},
+      {"run-length BMP 16384 square in 200 bytes", Bmp(16384, 16384, 8, 1, std::string(1024, '\0'), 100),
+       ParseBmpHeader, 0, 16384, 16384, false},
+      {"TIFF compression entry of 461 M values", Tiff(64, 64, 1, 461000000, 4096), ParseTiffHeader, errEndOfFile, 0, 0,
+       false},
+      {"TIFF 16384 square uncompressed without data", Tiff(16384, 16384, 1, 1, 16), ParseTiffHeader, errEndOfFile, 0,
+       0, false},
+      {"TIFF 64 square", Tiff(64, 64, 1, 1, 4096), ParseTiffHeader, 0, 64, 64, true},
+      {"PNG 16384 square in 80 bytes", Png(16384, 16384), ParsePngHeader, errEndOfFile, 0, 0, false},
+  };
+  for (const ForgedCase& c : cases) {
+    SPictureInfo info;
+    ASSERT_EQ(c.err, c.parse(CMemoryBytes(c.bytes), info)) << c.why;
+    if (c.err) continue;
+    EXPECT_EQ(c.width, info.width) << c.why;
+    EXPECT_EQ(c.height, info.height) << c.why;
+    EXPECT_EQ(c.preview, info.hasPreview) << c.why;
+  }
+}
+
+// Counts the reads a parser makes.
+class CCountingBytes : public CMemoryBytes {
+public:
+  using CMemoryBytes::CMemoryBytes;
+  std::string Read(uint64 at, uint32 n) const override {
+    ++reads;
+    return CMemoryBytes::Read(at, n);
+  }
+  mutable int reads = 0;
+};
+
+TEST(ForgedHeaders, GifSubBlocksAreReadInBlocksNotOneReadEach) {
+  std::string gif = "GIF89a";
+  PutLE(gif, 16, 2);
+  PutLE(gif, 16, 2);
+  gif += std::string("\0\0\0", 3);  // no global colour table
+  gif += "\x21\xFE";                 // a comment of a million 1-byte sub-blocks
+  for (int i = 0; i < 1000000; ++i) gif += "\x01x";
+  gif += '\0';
+  gif += "\x2C";
+  PutLE(gif, 0, 4);
+  PutLE(gif, 16, 2);
+  PutLE(gif, 16, 2);
+  gif += '\x80';  // local table of 2 entries
+  gif += std::string("\0\0\0\xFF\xFF\xFF", 6);
+  CCountingBytes src(gif);
+  SPictureInfo info;
+  ASSERT_EQ(0, ParseGifHeader(src, info));
+  EXPECT_TRUE(info.hasPreview);
+  EXPECT_LT(src.reads, 100);
+}
+
+std::string Deflated(const std::string& data) {
+  uLongf size = compressBound((uLong)data.size());
+  std::string packed(size, '\0');
+  compress((Bytef*)&packed[0], &size, (const Bytef*)data.data(), (uLong)data.size());
+  packed.resize(size);
+  return packed;
+}
+
+// Offsets that go back and forth made each entry copy most of the stream: 6.7 KB of file
+// grew to gigabytes.
+TEST(ForgedHeaders, ObjectStreamWithAlternatingOffsetsStaysTheSizeOfItsData) {
+  const int kEntries = 2000;
+  std::string index, body(64 * 1024, ' ');
+  for (int i = 0; i < kEntries; ++i) index += std::to_string(i + 1) + (i % 2 ? " 0 " : " 65000 ");
+  const std::string data = index + body;
+  const std::string packed = Deflated(data);
+  const std::string pdf = "%PDF-1.5\n9 0 obj << /Type /ObjStm /N " + std::to_string(kEntries) + " /First " +
+                          std::to_string(index.size()) + " /Filter /FlateDecode /Length " +
+                          std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+  const std::string objects = ExpandObjectStreams(pdf);
+  EXPECT_LT(objects.size(), data.size() + kEntries * 32);
+  EXPECT_NE(std::string::npos, objects.find("2 0 obj "));
+}
+
+int16 Convert(const std::string& source, const std::string& target) {
+  const std::string bmp3 = "bmp3:" + target;
+  const char* args[] = {"", "-resize", "40", source.c_str(), bmp3.c_str(), nullptr};
+  return ImageEngineOfModule().Convert(args);
+}
+
+TEST(ForgedHeaders, TopDownAndBitFieldBmpsThatAnswerAPreviewConvert) {
+  TestTempDir dir;
+  // Top rows red, bottom rows blue as stored top-down; 32-bit bit fields in each layout the
+  // decoder reads.
+  struct { const char* why; int32_t h; uint16_t bits; uint32_t compression; std::string masks; } cases[] = {
+      {"top-down 24-bit", -8, 24, 0, ""},
+      {"bit fields 8-8-8", 8, 32, 3, Masks(0xFF0000, 0xFF00, 0xFF)},
+      {"bit fields 5-6-5", 8, 16, 3, Masks(0xF800, 0x7E0, 0x1F)},
+      {"bit fields 5-5-5", 8, 16, 3, Masks(0x7C00, 0x3E0, 0x1F)},
+  };
+  for (const auto& c : cases) {
+    std::string bmp = Bmp(8, c.h, c.bits, c.compression, c.masks, 8 * 8 * c.bits / 8);
+    const std::string path = dir.File("p.bmp"), target = dir.File("t.bmp");
+    ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(bmp.begin(), bmp.end())));
+    ASSERT_EQ(0, ImageEngineOfModule().ReadInfo(path.c_str())) << c.why;
+    EXPECT_EQ(0, Convert(path, target)) << c.why;
+  }
+}
+
+TEST(ForgedHeaders, JpegWithStrayBytesBetweenSegmentsConverts) {
+  TestTempDir dir;
+  const std::string clean = dir.File("clean.jpg"), path = dir.File("stray.jpg");
+  ASSERT_TRUE(TestWritePicture(clean, TestPicFormat::Jpeg, TestPicPixels::Rgb, 60, 40, 72));
+  std::vector<unsigned char> b = TestReadFile(clean);
+  // After SOI and the first segment, a few bytes that belong to no segment.
+  const size_t after = 4 + ((size_t)b[4] << 8 | b[5]);
+  b.insert(b.begin() + (long)after, {'x', 'y', 0x00, 'z'});
+  ASSERT_TRUE(TestWriteFile(path, b));
+  ASSERT_EQ(0, ImageEngineOfModule().ReadInfo(path.c_str()));
+  EXPECT_EQ(0, Convert(path, dir.File("t.bmp")));
+}
+
+TEST(ForgedHeaders, ForgedProgressiveJpegIsRefusedWithoutDecoding) {
+  TestTempDir dir;
+  std::string bytes = JpegFrame(0xC2, 16384, 16384, 3) + std::string(180, '\0');
+  const std::string path = dir.File("forged.jpg");
+  ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(bytes.begin(), bytes.end())));
+  EXPECT_NE(0, Convert(path, dir.File("t.bmp")));
+  EXPECT_FALSE(TestFileExists(dir.File("t.bmp")));
+}
+
+}  // namespace
