@@ -1,6 +1,7 @@
 // The program on a full disk: a document save or the workspace that does not fit is told (the
-// journal names it, the exit code is not 0), and the file on disk stays as it was, with nothing
-// left beside it. The program runs from a small tmpfs of its own that the test fills.
+// journal names it, the exit code is not 0), and the files on disk stay as they were, with nothing
+// left beside them. The program runs from a small tmpfs of its own that the test fills. Each
+// document is saved under a new name: a save with nothing changed writes nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
   if (!TestFileExists(kDisk + "\\mounted")) GTEST_SKIP() << "no tmpfs of the tests' own (mounting needs root)";
   StageCopy stage(kDisk + "\\stage");
   ASSERT_EQ(stage.Run("quit\n"), 0);
-  const std::string workspace = stage.Root() + "\\Workspace.xml", document = stage.Root() + "\\doc.lhd";
+  const std::string workspace = stage.Root() + "\\Workspace.xml", document = stage.Root() + "\\doc.lhd",
+                    copy = stage.Root() + "\\copy.lhd";
   const std::string keptWorkspace = Text(TestReadFile(workspace));
   ASSERT_FALSE(keptWorkspace.empty());
   const Case cases[] = {
@@ -78,6 +80,7 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mName);
     DeleteFileA(document.c_str());
+    DeleteFileA(copy.c_str());
     ASSERT_TRUE(TestWriteText(workspace, keptWorkspace));
     std::string text = c.mDocument ? DocumentOfSize(c.mDocument) : std::string();
     if (c.mDocument) {
@@ -86,11 +89,11 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
     int code = 0;
     {
       DiskFiller full(c.mFree);
-      code = stage.Run(c.mDocument ? "open " + document + "\nsave\nquit\n" : "quit\n");
+      code = stage.Run(c.mDocument ? "open " + document + "\nsave-as " + copy + "\nquit\n" : "quit\n");
     }
     EXPECT_EQ(code, c.mExit);
     EXPECT_TRUE(stage.JournalHas("exit " + std::to_string(c.mExit)));
-    EXPECT_FALSE(TestFileExists(document + ".saving"));
+    EXPECT_FALSE(TestFileExists(copy + ".saving"));
     EXPECT_FALSE(TestFileExists(workspace + ".new"));
     // The small workspace fits wherever any room is left.
     EXPECT_TRUE(stage.JournalHas(c.mFree ? "workspace-written" : "workspace-write-failed"));
@@ -99,12 +102,13 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
     }
     if (c.mExit == 0) {
       EXPECT_TRUE(stage.JournalHas("saved "));
-      EXPECT_GT(TestReadFile(document).size(), c.mDocument / 2);
+      EXPECT_GT(TestReadFile(copy).size(), c.mDocument / 2);
       continue;
     }
     if (!c.mDocument) continue;
     EXPECT_FALSE(stage.JournalHas("saved "));
-    EXPECT_TRUE(stage.JournalHas("script-error line 2: save: the file cannot be written"));
+    EXPECT_TRUE(stage.JournalHas("script-error line 2: save-as: the file cannot be written"));
     EXPECT_EQ(Text(TestReadFile(document)), text);
+    EXPECT_FALSE(TestFileExists(copy));
   }
 }
