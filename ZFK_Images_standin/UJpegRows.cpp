@@ -1,6 +1,7 @@
 #include "UJpegRows.h"
 
 #include "UFileBytes.h"
+#include "UZFKObject.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -11,9 +12,6 @@ extern "C" {
 }
 
 namespace {
-
-const ZFKErr kErrNotFound = -43;
-const ZFKErr kErrFailed = 29003;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the operation that called into the library. Warnings (a cut file, say) are not shown; the
@@ -48,8 +46,8 @@ public:
 
   ZFKErr Open(const std::wstring& fPath, uint32 fMinW, uint32 fMinH) {
     mFile = _wfopen(FileApiPath(fPath).c_str(), L"rb");
-    if (!mFile) return kErrNotFound;
-    if (setjmp(mError.jump)) return kErrFailed;
+    if (!mFile) return errFileNotFound;
+    if (setjmp(mError.jump)) return errFailed;
     jpeg_create_decompress(&mInfo);
     mCreated = true;
     jpeg_stdio_src(&mInfo, mFile);
@@ -69,12 +67,12 @@ public:
   uint32 Height() const override { return mInfo.output_height; }
 
   ZFKErr ReadNext(uint32 fCount, uint8* fBgra) override {
-    if (setjmp(mError.jump)) return kErrFailed;
+    if (setjmp(mError.jump)) return errFailed;
     const size_t stride = (size_t)mInfo.output_width * 4;
     for (uint32 i = 0; i < fCount; ++i) {
       uint8* out = fBgra + i * stride;
       JSAMPROW row = mCmyk ? mCmykRow.data() : out;
-      if (jpeg_read_scanlines(&mInfo, &row, 1) != 1) return kErrFailed;
+      if (jpeg_read_scanlines(&mInfo, &row, 1) != 1) return errFailed;
       if (mCmyk)
         for (uint32 x = 0; x < mInfo.output_width; ++x) CmykToBgra(&mCmykRow[x * 4], mInverted, out + x * 4);
     }

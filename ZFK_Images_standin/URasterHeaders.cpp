@@ -1,13 +1,12 @@
 #include "URasterHeaders.h"
 
 #include "UTiffDirectory.h"
+#include "UZFKObject.h"
 
 #include <climits>
 #include <cstring>
 
 namespace {
-
-const ZFKErr kErrBadData = -39;
 
 bool StartsWith(const std::string& b, const char* magic, size_t n) {
   return b.size() >= n && memcmp(b.data(), magic, n) == 0;
@@ -67,12 +66,12 @@ bool DecodableFrame(uint8 marker) {
 }
 
 ZFKErr JpegFrame(const std::string& d, uint8 marker, const SJpegResolutions& r, SPictureInfo& info) {
-  if (d.size() < 6) return kErrBadData;
+  if (d.size() < 6) return errEndOfFile;
   const uint8 precision = (uint8)d[0], components = (uint8)d[5];
   info.height = (int32)BytesBE(d, 1, 2);
   info.width = (int32)BytesBE(d, 3, 2);
   // A height given only after the data (DNL) is not supported by any decoder here.
-  if (info.width <= 0 || info.height <= 0) return kErrBadData;
+  if (info.width <= 0 || info.height <= 0) return errEndOfFile;
   info.format = kPicFmtJPG;
   info.colourModel = components == 1 ? kPicModelGray : components == 3 ? kPicModelRGB
                    : components == 4 ? kPicModelCMYK : kPicModelOther;
@@ -237,7 +236,7 @@ ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
   uint64 at = 2;
   for (int i = 0; i < 100000; ++i) {
     std::string m = src.Read(at, 4);
-    if (m.size() < 2 || (uint8)m[0] != 0xFF) return kErrBadData;
+    if (m.size() < 2 || (uint8)m[0] != 0xFF) return errEndOfFile;
     const uint8 marker = (uint8)m[1];
     if (marker == 0xFF) {  // fill byte
       ++at;
@@ -247,9 +246,9 @@ ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
       at += 2;
       continue;
     }
-    if (marker == 0xDA || marker == 0xD9 || m.size() < 4) return kErrBadData;  // no frame header
+    if (marker == 0xDA || marker == 0xD9 || m.size() < 4) return errEndOfFile;  // no frame header
     const uint32 length = BytesBE(m, 2, 2);
-    if (length < 2) return kErrBadData;
+    if (length < 2) return errEndOfFile;
     const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof || marker == 0xE0 || marker == 0xE1 || marker == 0xED) {
       std::string d = src.Read(at + 4, length - 2);
@@ -260,17 +259,17 @@ ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
     }
     at += 2 + length;
   }
-  return kErrBadData;
+  return errEndOfFile;
 }
 
 ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info) {
   std::string h = src.Read(0, 33);
   if (!StartsWith(h, "\x89PNG\r\n\x1A\n", 8)) return kErrUnknownHeader;
-  if (h.size() < 33 || h.compare(12, 4, "IHDR") != 0 || BytesBE(h, 8, 4) < 13) return kErrBadData;
+  if (h.size() < 33 || h.compare(12, 4, "IHDR") != 0 || BytesBE(h, 8, 4) < 13) return errEndOfFile;
   const uint32 w = BytesBE(h, 16, 4), hgt = BytesBE(h, 20, 4);
   const uint8 depth = (uint8)h[24], colourType = (uint8)h[25];
   if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX || !PngDepthFits(colourType, depth))
-    return kErrBadData;
+    return errEndOfFile;
   info.width = (int32)w;
   info.height = (int32)hgt;
   info.format = kPicFmtPNG;
@@ -283,10 +282,10 @@ ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info) {
 ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info) {
   std::string h = src.Read(0, 13);
   if (!StartsWith(h, "GIF87a", 6) && !StartsWith(h, "GIF89a", 6)) return kErrUnknownHeader;
-  if (h.size() < 13) return kErrBadData;
+  if (h.size() < 13) return errEndOfFile;
   info.width = (int32)BytesLE(h, 6, 2);
   info.height = (int32)BytesLE(h, 8, 2);
-  if (info.width <= 0 || info.height <= 0) return kErrBadData;
+  if (info.width <= 0 || info.height <= 0) return errEndOfFile;
   info.format = kPicFmtGIF;
   std::string table;
   // Without any colour table the decoder has nothing to draw with: no preview.
@@ -301,12 +300,12 @@ ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info) {
   if (!StartsWith(h, "BM", 2)) return kErrUnknownHeader;
   const uint32 headerSize = BytesLE(h, 14, 4);
   const bool core = headerSize == 12;
-  if (h.size() < (core ? 26u : 54u) || (!core && headerSize < 40)) return kErrBadData;
+  if (h.size() < (core ? 26u : 54u) || (!core && headerSize < 40)) return errEndOfFile;
   int64 w = core ? BytesLE(h, 18, 2) : (int32)BytesLE(h, 18, 4);
   int64 hgt = core ? BytesLE(h, 20, 2) : (int32)BytesLE(h, 22, 4);
   if (hgt < 0) hgt = -hgt;  // top-down rows; -2^31 has no positive counterpart and is refused
   const uint32 bits = BytesLE(h, core ? 24 : 28, 2), compression = core ? 0 : BytesLE(h, 30, 4);
-  if (w <= 0 || hgt <= 0 || hgt > INT32_MAX || bits == 0 || bits > 32) return kErrBadData;
+  if (w <= 0 || hgt <= 0 || hgt > INT32_MAX || bits == 0 || bits > 32) return errEndOfFile;
   info.width = (int32)w;
   info.height = (int32)hgt;
   info.format = kPicFmtDIB;
@@ -329,9 +328,9 @@ ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info) {
   const bool big = StartsWith(h, "MM", 2) && (BytesBE(h, 2, 2) == 42 || BytesBE(h, 2, 2) == 43);
   if (!little && !big) return kErrUnknownHeader;
   CTiffDirectory d;
-  if (!d.ReadFirst(src, 0)) return kErrBadData;
+  if (!d.ReadFirst(src, 0)) return errEndOfFile;
   const uint64 w = d.Number(kTagWidth, 0), hgt = d.Number(kTagHeight, 0);
-  if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX) return kErrBadData;
+  if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX) return errEndOfFile;
   const uint64 photometric = d.Number(kTagPhotometric, 1), samples = d.Number(kTagSamples, 1);
   const uint64 bits = d.Number(kTagBits, 1);
   info.width = (int32)w;

@@ -64,7 +64,7 @@ void CInstallWap::WAPStart() {
 int16 CInstallWap::ResolveDestination(const char* fDestination, std::string& fFolder) {
   std::string placeholder, rest;
   fFolder.clear();
-  if (!InnwSplitDestination(fDestination, placeholder, rest)) return 29007;
+  if (!InnwSplitDestination(fDestination, placeholder, rest)) return errBadArgument;
   if (placeholder.empty()) {
     fFolder = InstallerPath(rest.c_str()).Get();
     return 0;
@@ -77,7 +77,7 @@ int16 CInstallWap::ResolveDestination(const char* fDestination, std::string& fFo
     if (int16 err = OS_GetSpecialFolder(special, placeholder.c_str())) return err;
     base = special.Get();
   }
-  if (base.empty()) return 29002;
+  if (base.empty()) return errPointerNULL;
   fFolder = InnwJoinPath(base, rest);
   return 0;
 }
@@ -89,7 +89,7 @@ void CInstallWap::SetProgramFolder(CB_LLArray* fProduct) {
 int16 CInstallWap::BuildCopyList() {
   CInstallerMain* app = App();
   CB_LLArray* product = app->GetSelectedProduct();
-  if (!product) return 29002;
+  if (!product) return errPointerNULL;
   SetProgramFolder(product);
   for (int32 i = 0; CB_LLArray* component = CInstallerMain::GetComponent(product, i); ++i) {
     if (i >= kMaxComponents || !InnwNumber(component, kCompSelected)) continue;
@@ -165,7 +165,7 @@ void CInstallWap::FinishInstall(int16 fCode) {
     return;
   }
   mJob->Rollback();
-  if (fCode != 29014) {
+  if (fCode != errUserCancelled) {
     InstallerReport(kSource, __LINE__, fCode, "%s", CString(kInstallerStrings, kStrInstallAborted).Get());
     app->StopErrorCollection();
     app->ShowStartupErrors();
@@ -179,7 +179,7 @@ int16 CInstallWap::RequestCancel() {
   if (mFinished) return 0;
   StopTimer(mTimer);
   if (App()->AskAbortQuestion() == 5) {
-    FinishInstall(29014);
+    FinishInstall(errUserCancelled);
     return 1;
   }
   mTimer = StartTimer(1, 0);
