@@ -31,9 +31,9 @@ public:
 
   // The picture-information exchange with the host: fills the request (the file when fPath is
   // given, else the frame) and asks. 1 when asked successfully or when nothing is wanted.
-  int16 RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath);
-  ZFKErr LoadPictureInformation();  // of the record's own frame
-  ZFKErr LoadHDPictureInformation(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKOk RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath);
+  [[nodiscard]] ZFKErr LoadPictureInformation();  // of the record's own frame
+  [[nodiscard]] ZFKErr LoadHDPictureInformation(CB_LLArray* fCandidate);
 
   CB_LLArray* AddCandidate(const uchar16* fPath, const uchar16* fDate);  // null: already there
   int16 HasCandidate(const uchar16* fPath);
@@ -45,7 +45,7 @@ public:
   CB_LLArray* AddDroppedPicture(const uchar16* fPath);
 
   void SelectCandidate(CPrefSettings& fSettings);
-  ZFKErr CheckAspectRatio(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKErr CheckAspectRatio(CB_LLArray* fCandidate);
   static void SetFileSizeText(CB_LLArray* fCandidate);
 
   // Texts of the host's codes and of a file size; the cleaning of a dimension text.
@@ -79,7 +79,7 @@ public:
   int16 mNoInformation;
 
 private:
-  ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);
+  [[nodiscard]] ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);
   bool Qualifies(CB_LLArray* fCandidate, const CString* fModel, int32 fDPIOperator, int32 fDPI);
   void SelectByModel(CPrefSettings& fSettings);
   void SelectByDPI(CPrefSettings& fSettings);
