@@ -315,13 +315,12 @@ public:
   virtual ~IOS_Box() {}                                                                      // 10
 };
 
-// Kinds 3, 6, 8, 12, 13, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
+// Kinds 3, 6, 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
 class IOS_Slug;
 class IOS_TextBox;
 class IOS_HiddenLink;
 class IOS_Library;
-class IOS_SpreadAndPages;
 class IOS_Table;
 class IOS_Styles;
 
@@ -338,4 +337,25 @@ public:
   virtual void Release() = 0;                                                                // 1
   // Appends the row "None", then one row per listed swatch; the list is not emptied first.
   virtual int16 GetSwatchNames(CString* fList) = 0;                                          // 2
+};
+
+// Kind 13: the pages of one attached document, numbered from 1 across all spreads in spread
+// order. 16-bit results unless stated; -1 for a page that is not found.
+class IOS_SpreadAndPages {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 AttachDocument(int32 fDocument) = 0;                                         // 2: -1 the front one
+  virtual int16 ShowPage(int32 fPage) = 0;                                                   // 3
+  virtual int32 GetPageCount() = 0;                                                          // 4
+  virtual int32 GetCurrentPage() = 0;                                                        // 5
+  virtual int32 IsRightPage(int32 fPage) = 0;                                                // 6
+  virtual int16 Reserved7(int32, int32) = 0;                                                 // 7
+  virtual int16 GetPageSize(int32 fPage, IOS_FixedValue* fWidth, IOS_FixedValue* fHeight) = 0;  // 8
+  virtual int16 GetMasterNames(CString* fTable) = 0;                                         // 9: one row each
+  virtual int16 AddPage(const char* fMasterName, int32 fUnused) = 0;                         // 10
+  virtual int16 MovePages(int32 fFirst, int32 fLast, int32 fDestination, int32 fUnused) = 0;  // 11
+  virtual int16 DeletePages(int32 fFirst, int32 fCount) = 0;                                 // 12
+  virtual int16 Reserved13(int32, int32, int32, int32, int32, int32, int32) = 0;             // 13
+  virtual int16 Reserved14(int32, int32) = 0;                                                // 14
+  virtual ~IOS_SpreadAndPages() {}                                                           // 15
 };

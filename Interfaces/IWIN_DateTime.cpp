@@ -27,7 +27,7 @@ int16 IWIN_DateTime::SetFromUniversalTime(const SYSTEMTIME* fUtc) {
 
 // The local record goes back to UTC with the zone's rule for that very date, so a summer date
 // is read as summer time (a fixed "no daylight saving" would put it an hour off).
-bool IWIN_DateTime::ToTimeT(int64& fSeconds) const {
+bool IWIN_DateTime::GetTimeT64(int64& fSeconds) const {
   SYSTEMTIME utc;
   FILETIME ft;
   if (!TzSpecificLocalTimeToSystemTime(nullptr, &mTime, &utc) || !SystemTimeToFileTime(&utc, &ft))
@@ -36,9 +36,14 @@ bool IWIN_DateTime::ToTimeT(int64& fSeconds) const {
   ticks.LowPart = ft.dwLowDateTime;
   ticks.HighPart = ft.dwHighDateTime;
   const int64 kEpochSeconds = 11644473600LL;  // 1601-01-01 to 1970-01-01
-  int64 value = (int64)(ticks.QuadPart / 10000000ULL) - kEpochSeconds;
-  // The 32-bit seconds of the file tools: before 1970 and past 2038 do not convert.
-  if (value < 0 || value > 0x7fffffffLL) return false;
+  fSeconds = (int64)(ticks.QuadPart / 10000000ULL) - kEpochSeconds;
+  return true;
+}
+
+bool IWIN_DateTime::ToTimeT(int64& fSeconds) const {
+  int64 value = 0;
+  // The 32-bit seconds of the slot: before 1970 and past 2038 do not convert.
+  if (!GetTimeT64(value) || value < 0 || value > 0x7fffffffLL) return false;
   fSeconds = value;
   return true;
 }

@@ -26,6 +26,9 @@ public:
   ~IWIN_DateTime() override;
 
   const SYSTEMTIME& GetSystemTimeRecord() const { return mTime; }
+  // Seconds since 1970 (UTC) of any year, for comparing times past 2038; false when the held
+  // value is no valid time. Not a slot.
+  bool GetTimeT64(int64& fSeconds) const;
 
 private:
   // The held local time as seconds since 1970, read with the daylight-saving rule of that

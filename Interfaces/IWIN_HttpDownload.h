@@ -4,9 +4,14 @@
 // (StartDownload, PostRequest; at most one per object) or, for GET, on the calling thread
 // (Download). The caller polls IsDone and then reads GetResult, which the object owns.
 //
-// Lifetime: releasing the object while its worker runs closes the worker's internet handle
-// (which ends a pending WinINet call) and waits for the worker to end, so the worker never
-// outlives the object; the thread handle is always closed.
+// Every exchange has one deadline (30 s unless set): a server that does not answer, answers too
+// slowly, redirects for ever or sends more than the size cap ends it with the error flag, as does
+// a body shorter than its announced length or a reply with no status.
+//
+// Lifetime: the worker works on an exchange of its own, which the object and the worker share.
+// Releasing the object while its worker runs closes the worker's internet handle (which ends a
+// pending WinINet call), waits for the worker at most until the deadline and then leaves the
+// exchange to it: a release never blocks for longer than the deadline.
 #include <windows.h>
 #include <wininet.h>
 
@@ -30,30 +35,22 @@ public:
   virtual ~IWIN_HttpDownload();                                 // 6
 
   int16 HasError() const { return mError.load(); }
-
-  static DWORD WINAPI WorkerFunctionGet(LPVOID fSelf);
-  static DWORD WINAPI WorkerFunctionPost(LPVOID fSelf);
+  // The time one exchange may take, from its start to its last byte.
+  void SetDeadline(DWORD fMs) { mDeadlineMs = fMs; }
+  static const DWORD kDefaultDeadlineMs = 30000;
+  static const size_t kMaxReplyBytes = 64u << 20;
 
 private:
-  int16 StartWorker(LPTHREAD_START_ROUTINE fWorker);
-  void RunGet();
-  int16 RunPost();
-  HINTERNET OpenInternet();          // agent, proxy, time-out and retries; kept for aborting
-  void CloseInternet(HINTERNET fInternet);
-  int16 ReadReply(HINTERNET fRequest);  // 0, or -1 when a read failed
-  void Finish(int16 fError);
+  struct Exchange;
+  static DWORD WINAPI Worker(LPVOID fExchange);
+  HANDLE Begin(Exchange* fExchange);  // the worker's thread, or null (then done with the error flag)
+  void Collect();  // takes the worker's reply once it is done, or gives up at the deadline
+  void LetGo();    // leaves the running exchange to its worker
 
   CString mResult;
-  CString mAddress;
-  CString mObjectPath;
-  CString mServer;
-  CString mFormData;
-  uint16 mPort;
   std::atomic<int16> mDone;
   std::atomic<int16> mError;
+  DWORD mDeadlineMs;
   HANDLE mThread;
-
-  CRITICAL_SECTION mLock;         // guards mInternet between the worker and the destructor
-  HINTERNET mInternet;
-  bool mClosing;
+  Exchange* mExchange;
 };

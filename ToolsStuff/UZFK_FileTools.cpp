@@ -390,12 +390,12 @@ int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut) {
   return err;
 }
 
-int16 ZFK_GetFileTimeW(CWString& fPath, int32* fOut) {
+int16 ZFK_GetFileTimeW(CWString& fPath, int64* fOut) {
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_DateTime> date(kObjDateTime);
   if (!date) return errFactoryNoObject;
   int16 err = ItemFor(item, fPath.Get());
   if (!err) err = item->GetModificationDate(date.get());
-  if (!err) err = date->GetTimeT(fOut);
+  if (!err && !date->GetTimeT64(*fOut)) err = errFailed;
   return err;
 }

@@ -46,4 +46,4 @@ int16 ZFK_SplitExtension(const char* fPath, CString* fExtension, CString* fName)
 
 // Dates.
 int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut);
-int16 ZFK_GetFileTimeW(CWString& fPath, int32* fOut);
+int16 ZFK_GetFileTimeW(CWString& fPath, int64* fOut);  // seconds since 1970 (UTC), 64-bit: any year

@@ -106,6 +106,7 @@ int16 COS_TCP_Socket::SendStream(int32 fLength, const void* fBytes, int32 fFlags
   const char* next = static_cast<const char*>(fBytes);
   // A blocking send normally takes everything; a short one is continued rather than trusted.
   while (fLength > 0) {
+    if (!ApplyTimeLeft()) return Fail(errTimeOut, __LINE__);
     int sent = send(mSocket, next, fLength, fFlags);
     if (sent <= 0) return Fail(WinsockError(), __LINE__);
     next += sent;
@@ -116,6 +117,7 @@ int16 COS_TCP_Socket::SendStream(int32 fLength, const void* fBytes, int32 fFlags
 
 int16 COS_TCP_Socket::RecvStream(int32* fCount, void* fBuffer, int32 fFlags) {
   if (mSocket == INVALID_SOCKET) return mLastError = errMemory;
+  if (!ApplyTimeLeft()) return Fail(errTimeOut, __LINE__);
   int got = recv(mSocket, static_cast<char*>(fBuffer), *fCount, fFlags);
   LogValue("fReadBytes", got);
   if (got > 0) {
@@ -140,6 +142,7 @@ int16 COS_TCP_Socket::ReceiveExactly(char* fBuffer, int32 fCount) {
 
 int16 COS_TCP_Socket::SendBytes(const void* fBytes, int32 fLength) {
   SocketLogScope scope("COS_TCP_Socket::SendBytes");
+  BeginExchange();  // a request starts the exchange its reply ends
   uint32 prefix = htonl(static_cast<uint32>(fLength));
   int16 err = SendStream(4, &prefix, 0);
   if (!err && fLength > 0) err = SendStream(fLength, fBytes, 0);
@@ -148,6 +151,13 @@ int16 COS_TCP_Socket::SendBytes(const void* fBytes, int32 fLength) {
 
 int16 COS_TCP_Socket::ReceiveBytes(COS_Handle& fOut) {
   SocketLogScope scope("COS_TCP_Socket::ReceiveBytes");
+  if (!mDeadline) BeginExchange();
+  int16 err = ReceiveMessage(fOut);
+  EndExchange();
+  return err;
+}
+
+int16 COS_TCP_Socket::ReceiveMessage(COS_Handle& fOut) {
   uint32 prefix = 0;
   int16 err = ReceiveExactly(reinterpret_cast<char*>(&prefix), 4);
   if (err) return err;
@@ -192,9 +202,29 @@ void COS_TCP_Socket::SetTimeOut(int32 fMilliseconds) {
   ApplyTimeOut();
 }
 
-void COS_TCP_Socket::ApplyTimeOut() {
+void COS_TCP_Socket::BeginExchange() { mDeadline = GetTickCount64() + static_cast<ULONGLONG>(mTimeOutMs); }
+
+void COS_TCP_Socket::EndExchange() {
+  if (!mDeadline) return;
+  mDeadline = 0;
+  ApplyTimeOut();
+}
+
+// Each call of an exchange waits only for what is left of it: a peer that drips its reply
+// cannot stretch the exchange past its time-out. False when nothing is left.
+bool COS_TCP_Socket::ApplyTimeLeft() {
+  if (!mDeadline) return true;
+  ULONGLONG now = GetTickCount64();
+  if (now >= mDeadline) return false;
+  SetSocketWait(static_cast<DWORD>(mDeadline - now));
+  return true;
+}
+
+void COS_TCP_Socket::ApplyTimeOut() { SetSocketWait(static_cast<DWORD>(mTimeOutMs)); }
+
+void COS_TCP_Socket::SetSocketWait(DWORD fMs) {
   if (mSocket == INVALID_SOCKET) return;
-  DWORD ms = static_cast<DWORD>(mTimeOutMs);
+  DWORD ms = fMs;
   setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
   setsockopt(mSocket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
 }

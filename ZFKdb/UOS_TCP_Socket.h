@@ -5,7 +5,8 @@
 //
 // Outside input is checked: a length with its top bit set or above kMaxMessageBytes is a
 // protocol error that closes the connection (the stream would be out of step after it), and
-// every send and receive has a time-out (29012, which also closes the connection).
+// every exchange has a time-out (29012, which also closes the connection): a request sent and
+// its reply received, or a message received alone, must be through within it as a whole.
 #include <cstdint>
 
 #include "UZFKObject.h"
@@ -45,10 +46,16 @@ public:
 private:
   int16 ReceiveExactly(char* fBuffer, int32 fCount);
   int16 Fail(int16 fErr, int32 fLine);   // trace, last error, and close on a broken stream
+  int16 ReceiveMessage(COS_Handle& fOut);
   void ApplyTimeOut();
+  void BeginExchange();
+  void EndExchange();
+  bool ApplyTimeLeft();
+  void SetSocketWait(unsigned long fMs);
 
   static const uintptr_t kNoSocket = ~uintptr_t(0);  // INVALID_SOCKET, without the Winsock header
   uintptr_t mSocket;  // a SOCKET
   int32 mTimeOutMs;
+  unsigned long long mDeadline = 0;  // tick count at which the running exchange gives up; 0 when none runs
   int16 mLastError;  // the outcome of the last failed call, for GetLastSocketError
 };

@@ -87,12 +87,25 @@ bool ReceiveAll(SOCKET fSocket, void* fBytes, int fCount) {
   return true;
 }
 
-// One send per frame: a length sent apart from its body waits for the peer's delayed ACK.
-bool SendFrame(SOCKET fSocket, uint32 fLength, const void* fBody, int fBodyBytes) {
+std::string FrameBytes(uint32 fLength, const void* fBody, int fBodyBytes) {
   uint32 prefix = htonl(fLength);
   std::string frame(reinterpret_cast<char*>(&prefix), 4);
-  frame.append(static_cast<const char*>(fBody), fBodyBytes);
+  return frame.append(static_cast<const char*>(fBody), fBodyBytes);
+}
+
+// One send per frame: a length sent apart from its body waits for the peer's delayed ACK.
+bool SendFrame(SOCKET fSocket, uint32 fLength, const void* fBody, int fBodyBytes) {
+  std::string frame = FrameBytes(fLength, fBody, fBodyBytes);
   return SendAll(fSocket, frame.data(), int(frame.size()));
+}
+
+// The frame a byte at a time, --delay ms apart.
+bool DripFrame(SOCKET fSocket, const void* fBody, int fBodyBytes) {
+  for (char c : FrameBytes(static_cast<uint32>(fBodyBytes), fBody, fBodyBytes)) {
+    if (!SendAll(fSocket, &c, 1)) return false;
+    Sleep(gOptions.mDelayMs);
+  }
+  return true;
 }
 
 // Sends the reply as the fault says; false when the connection is to end.
@@ -101,6 +114,7 @@ bool SendReply(SOCKET fSocket, CB_LLArray& fReply, const std::string& fFault) {
   if (!body.FromArray(&fReply)) return false;
   int size = body.GetSize();
   if (fFault == "slow") Sleep(gOptions.mDelayMs);
+  if (fFault == "drip") return DripFrame(fSocket, body.GetData(), size);
   if (fFault == "drop") return false;
   if (fFault == "truncate") return SendFrame(fSocket, size, body.GetData(), size / 2), false;
   if (fFault == "oversize") return SendFrame(fSocket, 0x7FFFFFF0u, body.GetData(), size), false;

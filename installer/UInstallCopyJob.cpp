@@ -179,8 +179,13 @@ int16 CInstallCopyJob::Rollback() {
   return first;
 }
 
-void CInstallCopyJob::Commit() {
+bool CInstallCopyJob::Commit() {
   mJournal.clear();
-  if (mBackupMade) ZFK_DeleteFolder(mBackupFolder.c_str());
+  if (!mBackupMade) return true;
   mBackupMade = false;
+  ZFK_DeleteFolder(mBackupFolder.c_str());
+  if (GetFileAttributesA(mBackupFolder.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  InstallerReport(kSource, __LINE__, -1, "Old files still in use are kept in: %s (remove the folder once they are closed)",
+                  mBackupFolder.c_str());
+  return false;
 }

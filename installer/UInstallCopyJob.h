@@ -5,7 +5,8 @@
 // same name removed from the host's "Plug-Ins" folder, is moved aside into a backup folder
 // first; Rollback deletes what this run copied, moves every saved file back and removes the
 // folders this run created, in reverse order, so the host folders are as before the run;
-// Commit deletes the saved files once the installation has succeeded.
+// Commit deletes the saved files once the installation has succeeded; a saved file still in use
+// (an old module a running program holds) keeps the backup folder, whose place is reported.
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
   // Copies (or creates) the next entry: 0, or the failure, reported to the error list.
   int16 Step();
   int16 Rollback();  // 0, or the first restore that failed (the backup is then kept)
-  void Commit();
+  bool Commit();  // false when the backup folder stays (reported with its place)
 
 private:
   struct Action {

@@ -32,6 +32,12 @@ bool DottedNumbers(const char* fText, int32* fOut, int fMinParts, int fMaxParts)
   return parts >= fMinParts;
 }
 
+// A path component the system reads as "..": two dots, or more dots and blanks only (it drops
+// trailing dots and blanks from a name).
+bool Climbs(const std::string& fPart) {
+  return fPart.size() > 1 && fPart.find_first_not_of(". ") == std::string::npos;
+}
+
 std::string Lower(std::string fText) {
   for (char& c : fText) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return fText;
@@ -90,7 +96,26 @@ bool InnwSplitDestination(const char* fDestination, std::string& fPlaceholder, s
     fPlaceholder = text.substr(0, close + 1);
     fRest = text.substr(close + 1);
   }
-  return fRest.find('%') == std::string::npos;
+  return fRest.find('%') == std::string::npos && InnwStaysBelow(fRest);
+}
+
+bool InnwStaysBelow(const std::string& fRelative) {
+  if (fRelative.find(':') != std::string::npos) return false;  // a drive or a stream
+  if (fRelative.size() > 1 && strchr("\\/", fRelative[0]) && strchr("\\/", fRelative[1])) return false;  // a share
+  int depth = 0;
+  size_t at = 0;
+  while (at <= fRelative.size()) {
+    size_t end = fRelative.find_first_of("\\/", at);
+    if (end == std::string::npos) end = fRelative.size();
+    std::string part = fRelative.substr(at, end - at);
+    if (Climbs(part)) {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    at = end + 1;
+  }
+  return true;
 }
 
 std::string InnwJoinPath(const std::string& fFolder, const std::string& fRelative) {
@@ -114,4 +139,11 @@ bool InnwRelativePath(const std::string& fFolder, const std::string& fPath, std:
   if (fPath[folder.size()] != '\\') return false;
   fRelative = fPath.substr(folder.size() + 1);
   return true;
+}
+
+bool InnwSafeBatchArgument(const std::string& fProgram, const std::string& fArgument) {
+  std::string program = Lower(fProgram);
+  bool batch = program.size() > 4 && (program.compare(program.size() - 4, 4, ".cmd") == 0 ||
+                                       program.compare(program.size() - 4, 4, ".bat") == 0);
+  return !batch || fArgument.find_first_of("%\"\r\n") == std::string::npos;
 }

@@ -21,11 +21,20 @@ bool InnwIsProgramVersion(const char* fText);
 // The placeholders a destination may begin with.
 bool InnwIsPlaceholder(const std::string& fToken);
 // Splits a destination into its leading placeholder ("%Prog%", a folder token; empty when it
-// has none) and the rest below it; false when a placeholder stands anywhere but at the start.
+// has none, the rest then being below the installer's folder) and the rest below it; false when
+// a placeholder stands anywhere but at the start, or the rest does not stay below its folder.
 bool InnwSplitDestination(const char* fDestination, std::string& fPlaceholder, std::string& fRest);
+// Whether a relative path stays inside the folder it is taken from: no drive, share or stream,
+// and no ".." that climbs above its start.
+bool InnwStaysBelow(const std::string& fRelative);
 
 // Joins a folder and a relative path with one backslash between them.
 std::string InnwJoinPath(const std::string& fFolder, const std::string& fRelative);
 // The part of fPath below fFolder (compared ignoring case, on a component boundary); false
 // when fPath does not lie inside fFolder.
 bool InnwRelativePath(const std::string& fFolder, const std::string& fPath, std::string& fRelative);
+
+// Whether the argument reaches the program as it stands. A batch file (.cmd, .bat) runs in the
+// command shell, which expands %NAME% and ends the argument at a quote or a line break even
+// inside quotes; it takes no argument that holds one. Every other program gets any argument.
+bool InnwSafeBatchArgument(const std::string& fProgram, const std::string& fArgument);

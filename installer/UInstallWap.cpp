@@ -19,6 +19,12 @@ std::wstring Wide(const std::string& fText) {
   return out;
 }
 
+std::string FullPath(const std::string& fPath) {
+  char full[MAX_PATH * 4];
+  DWORD n = GetFullPathNameA(fPath.c_str(), sizeof full, full, nullptr);
+  return n > 0 && n < sizeof full ? std::string(full) : std::string();
+}
+
 std::string FolderOf(const std::string& fPath) {
   size_t cut = fPath.find_last_of('\\');
   return cut == std::string::npos ? std::string() : fPath.substr(0, cut);
@@ -78,7 +84,10 @@ int16 CInstallWap::ResolveDestination(const char* fDestination, std::string& fFo
     base = special.Get();
   }
   if (base.empty()) return errPointerNULL;
-  fFolder = InnwJoinPath(base, rest);
+  // The system's own reading of the joined path must lie inside the folder as well.
+  std::string full = FullPath(InnwJoinPath(base, rest)), below;
+  if (!InnwRelativePath(FullPath(base), full, below)) return errBadArgument;
+  fFolder = full;
   return 0;
 }
 
@@ -100,7 +109,8 @@ int16 CInstallWap::BuildCopyList() {
     if (!err) err = mJob->AddComponent(InstallerPath(InnwText(component, kCompSource)).Get(), destination,
                                        static_cast<int16>(InnwNumber(component, kCompRemoveSameNamed)));
     if (err) {
-      InstallerReport(kSource, __LINE__, err, "Could not list: %s", InnwText(component, kCompSource));
+      InstallerReport(kSource, __LINE__, err, "Could not list: %s to %s", InnwText(component, kCompSource),
+                      InnwText(component, kCompDestination));
       return err;
     }
   }
@@ -140,6 +150,12 @@ int16 CInstallWap::RunPostInstallCommands() {
     int16 err = ResolveDestination(InnwText(component, kCompDestination), argument);
     std::string program = InstallerPath(InnwText(component, kCompPostInstall)).Get();
     DWORD exitCode = 0;
+    if (!err && !InnwSafeBatchArgument(program, argument)) {
+      InstallerReport(kSource, __LINE__, 29007, "Command refused: %s %s (the command shell would change the argument)",
+                      program.c_str(), argument.c_str());
+      if (!first) first = 29007;
+      continue;
+    }
     if (!err) err = OS_RunProgram(Wide(program), {Wide(argument)}, App()->mCommandTimeoutMs, &exitCode);
     if (!err) continue;
     InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), argument.c_str(),
@@ -158,8 +174,9 @@ void CInstallWap::FinishInstall(int16 fCode) {
   if (mProgress) mProgress->SetValue(mJob->Count());
   app->SetCopyPage(nullptr);
   if (fCode == 0) {
-    mJob->Commit();
+    bool clean = mJob->Commit();
     app->StopErrorCollection();
+    if (!clean) app->ShowStartupErrors();  // where the old files stay
     app->NextPage(kPageInstall);
     Close();
     return;

@@ -1,71 +1,133 @@
 #!/usr/bin/env python3
-# Reads the documents of the layout program back after the main job and says, per picture
-# frame, what became of its link: relinked (path, size or time changed, to an existing file),
-# failed (changed, but to a file that does not exist), kept (as it was; those whose file is
-# missing are counted again as still missing). Prints the saved documents and the totals; exit
-# code 1 when a document does not read back or a relink failed, or with --must-relink when no
-# frame was relinked.
-#   lhd_summary.py [--must-relink] <documents before> <documents after>
+# The main job's summary, what a user reads: per document what the program did with it (from
+# its journal: saved, unchanged and left as it was, skipped with the reason it did not open, or
+# never reached), the frames relinked (old link, new file), the pictures still missing and why,
+# and the totals. With --expect (the bundled sample's expected-links.tsv) every frame must link
+# exactly the file written there. Exit code 1 when a document was skipped, not reached or does
+# not read back, a relink points at a missing file, or an expected link is not there.
+#   lhd_summary.py --journal FILE [--expect FILE] <originals> <documents>
+import argparse
 import os
 import sys
 import xml.etree.ElementTree as ET
 
+SHOWN = 50  # relinks and missing pictures listed one by one; the rest are counted
 
-def links(path):
-    tree = ET.parse(path)
-    out = {}
-    for frame in tree.iter("frame"):
-        link = frame.find("image/link")
-        if link is not None:
-            out[frame.get("uid")] = dict(link.attrib)
-    return out
+
+def win(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def local(folder, path):
     if len(path) > 1 and path[1] == ":":
-        path = path[2:] if path[:2].upper() == "Z:" else path
-        return path.replace("\\", "/")
-    return os.path.join(folder, path.replace("\\", "/"))
+        return path[2:].replace("\\", "/") if path[:2].upper() == "Z:" else path
+    return os.path.normpath(os.path.join(folder, path.replace("\\", "/")))
 
 
-def main(before_dir, after_dir, must_relink=False):
-    totals = {"found": 0, "relinked": 0, "failed": 0, "kept": 0, "missing": 0}
+def frames(path):
+    """frame uid -> (link attributes, layer uid); layer uid -> locked."""
+    tree = ET.parse(path)
+    locked = {l.get("uid"): l.get("locked") == "1" for l in tree.iter("layer")}
+    out = {}
+    for frame in tree.iter("frame"):
+        link = frame.find("image/link")
+        if link is not None:
+            out[frame.get("uid")] = (dict(link.attrib), frame.get("layer"))
+    return out, locked
+
+
+def journal_states(journal):
+    """Windows path (lower case) -> ("saved" | "unchanged" | "skipped", reason)."""
+    states = {}
+    try:
+        lines = open(journal, encoding="utf-8", errors="replace").read().splitlines()
+    except OSError:
+        return states
+    for line in lines:
+        for word, state in (("save ", "saved"), ("unchanged ", "unchanged"), ("skipped ", "skipped")):
+            if line.startswith(word):
+                rest = line[len(word):]
+                path, _, reason = rest.partition(": ") if state == "skipped" else (rest, "", "")
+                states[path.lower()] = (state, reason)
+    return states
+
+
+def listed(title, rows):
+    for row in rows[:SHOWN]:
+        print(f"  {title}: {row}")
+    if len(rows) > SHOWN:
+        print(f"  ... and {len(rows) - SHOWN} more {title} lines")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--journal", required=True)
+    ap.add_argument("--expect")
+    ap.add_argument("originals")
+    ap.add_argument("documents")
+    a = ap.parse_args()
+    states = journal_states(a.journal)
+    expected = {}
+    if a.expect:
+        root = os.path.dirname(os.path.abspath(a.expect))
+        for row in open(a.expect, encoding="utf-8").read().splitlines():
+            doc, frame, file = row.split("\t")
+            expected[(doc + ".lhd", frame)] = win(os.path.join(root, file.replace("\\", "/")))
+    totals = {"relinked": 0, "failed": 0, "kept": 0, "missing": 0, "wrong": 0}
     bad = 0
-    for name in sorted(os.listdir(after_dir)):
+    relinks, missing = [], []
+    for name in sorted(os.listdir(a.originals)):
         if not name.endswith(".lhd"):
             continue
-        saved = os.path.join(after_dir, name)
-        try:
-            before, after = links(os.path.join(before_dir, name)), links(saved)
-        except (ET.ParseError, OSError) as e:
-            print(f"{saved}: does not read back: {e}")
+        doc = os.path.join(a.documents, name)
+        state, reason = states.get(win(doc).lower(), ("not reached", ""))
+        if state == "skipped":
+            print(f"skipped:   {doc}: {reason} (left as it was)")
             bad += 1
             continue
-        print(f"saved: {saved}")
-        for uid, link in after.items():
-            totals["found"] += 1
-            exists = os.path.exists(local(after_dir, link["path"]))
-            if link != before.get(uid) and exists:
+        if state == "not reached":
+            print(f"not saved: {doc}: the program did not get to save it (see the journal)")
+            bad += 1
+            continue
+        try:
+            before, _ = frames(os.path.join(a.originals, name))
+            after, locked = frames(doc)
+        except (ET.ParseError, OSError) as e:
+            print(f"{state}: {doc}: does not read back: {e}")
+            bad += 1
+            continue
+        print(f"{state + ':':10} {doc}")
+        for uid, (link, layer) in after.items():
+            old = before.get(uid, ({}, None))[0]
+            exists = os.path.exists(local(a.documents, link["path"]))
+            if (name, uid) in expected and link["path"].lower() != expected[(name, uid)].lower() and \
+                    local(a.documents, link["path"]) != local(a.documents, expected[(name, uid)]):
+                print(f"  frame {uid}: links {link['path']}, expected {expected[(name, uid)]}")
+                totals["wrong"] += 1
+                bad += 1
+            if link != old and exists:
                 totals["relinked"] += 1
-            elif link != before.get(uid):
+                relinks.append(f"{name} frame {uid}: {old.get('path', '(none)')} -> {link['path']}")
+            elif link != old:
                 totals["failed"] += 1
                 print(f"  frame {uid}: relinked to a missing file {link['path']}")
                 bad += 1
             else:
                 totals["kept"] += 1
-                totals["missing"] += 0 if exists else 1
-    print("frames found {found}, relinked {relinked}, failed {failed}, kept {kept} (still missing {missing})".format(**totals))
-    if must_relink and totals["relinked"] == 0:
-        print("no frame was relinked")
-        bad += 1
+                if link.get("stored") == "embedded":
+                    continue
+                if not exists:
+                    totals["missing"] += 1
+                    why = "on a locked layer" if locked.get(layer) else "no candidate was found"
+                    missing.append(f"{name} frame {uid}: {link['path']} ({why})")
+    listed("relinked", relinks)
+    listed("still missing", missing)
+    print("frames relinked {relinked}, relinks to a missing file {failed}, left as they were {kept} "
+          "(of them still missing {missing})".format(**totals))
+    if a.expect:
+        print("every frame links the file it must" if totals["wrong"] == 0 else f"{totals['wrong']} frame(s) do not link the file they must")
     return 1 if bad else 0
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    must = "--must-relink" in args
-    args = [a for a in args if a != "--must-relink"]
-    if len(args) != 2:
-        print("usage: lhd_summary.py [--must-relink] <documents before> <documents after>", file=sys.stderr)
-        sys.exit(2)
-    sys.exit(main(args[0], args[1], must))
+    sys.exit(main())

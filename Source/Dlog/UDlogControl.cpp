@@ -22,6 +22,9 @@ namespace {
 // A switch of a configuration: leave it, off, on, or on under a condition of the dialog.
 enum Switch : int8 { kKeep = -1, kOff = 0, kOn = 1, kIfClean = 2, kIfCleanWithRows = 3, kIfAsking = 4 };
 
+// The tree list counts its top-level rows, the pictures, as depth 1; candidates lie below them.
+const int32 kPictureRowDepth = 1;
+
 const char* const kPicInfoPage = "PicInfo.html";
 const char* const kConfigPage = "config.html";
 const char* const kSearchInfoPage = "HDSearchInfo.html";
@@ -230,7 +233,7 @@ void CDlogControl::UpdatePreviewAndInfo() {
   CPictureArray* record = nullptr;
   CB_LLArray* candidate = nullptr;
   CString preview;
-  if (row && list->GetRowDepth(row) == 0) {
+  if (row && list->GetRowDepth(row) == kPictureRowDepth) {
     record = mpDlog->RecordOf(row);
     if (record) preview.Assign(record->mPreviewPath.Get());
   } else if (row) {

@@ -296,14 +296,14 @@ bool CPictureArray::Qualifies(CB_LLArray* fCandidate, const CString* fModel, int
 // path, best's file is gone, or it is not older. Files of equal time: the later in the list.
 CB_LLArray* CPictureArray::Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
   CB_LLArray* best = nullptr;
-  int32 bestTime = 0;
+  int64 bestTime = 0;
   bool bestUsable = false;
   for (CB_LLArray* c = FirstCandidate(); c; c = NextCandidate(c)) {
     if (!Qualifies(c, fModel, fDPIOperator, fDPI)) continue;
     CWString path(c->GetCWStringText(kCandPath));
     if (path.GetLength() == 0) continue;
     if (!fNewest) return c;
-    int32 time = 0;
+    int64 time = 0;
     bool usable = ZFK_GetFileTimeW(path, &time) == errNoErr;
     if (!best || !bestUsable || (usable && time >= bestTime)) {
       best = c;

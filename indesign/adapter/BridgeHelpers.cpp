@@ -3,12 +3,25 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../plugin/PluginIDs.h"
+#include "../plugin/PluginInterfaces.h"
 #include "IUNI_WString.h"
+#include "ModuleObjects.h"
 #include "UString.h"
+#include "sdk/Session.h"
 #include "sdk/doc/Document.h"
+#include "sdk/layout/Pages.h"
 #include "sdk/layout/Units.h"
 
 IDataBase* FrontDocumentDataBase() { return DocumentUtils::Front(); }
+
+COS_ZFKMain* RunningApplicationObject() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IPluginCommunicate> door(workspace, pixiid::kPluginCommunicate);
+  CIndesignMain* main = door ? static_cast<CIndesignMain*>(door->GetMain(1)) : nullptr;
+  return main ? main->GetApplicationObject() : nullptr;
+}
 
 UIDRef FrontDocumentRef() {
   IDataBase* db = FrontDocumentDataBase();
@@ -24,6 +37,16 @@ UIDRef FrontPageRef(int32 fNumber) {
   UIDRef doc = FrontDocumentRef();
   InterfacePtr<IUIDListData> pages(QueryOn<IUIDListData>(doc, hostdociid::kPageList));
   return {doc.mDataBase, pages && fNumber >= 1 ? pages->At(fNumber - 1) : kInvalidUID};
+}
+
+int32 CurrentPageNumber() {
+  UIDRef doc = FrontDocumentRef();
+  InterfacePtr<IUIDListData> pages(QueryOn<IUIDListData>(doc, hostdociid::kPageList));
+  if (!pages) return -1;
+  UID current = PageUtils::CurrentPage(doc.mDataBase);
+  for (int32 i = 0; i < pages->Count(); ++i)
+    if (pages->At(i) == current) return i + 1;
+  return 0;
 }
 
 int16 IsGraphicFrame(const UIDRef& fItem) {

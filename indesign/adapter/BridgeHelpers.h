@@ -26,6 +26,9 @@ struct UIDRef {
 IDataBase* FrontDocumentDataBase();
 UIDRef FrontDocumentRef();     // (front database, UID 1), or invalid when none is open
 UIDRef FrontItemRef(int32 fUID);  // the UID in the front document; kInvalidUID when none is open
+// The page the front layout window shows, numbered from 1 in the page list; 0 when the list
+// does not hold it, -1 without a front document or page list.
+int32 CurrentPageNumber();
 UIDRef FrontPageRef(int32 fNumber);  // page 1, 2 ... of the front document's page list; invalid when none
 // The interface of the item (a reference added), null when the reference has no database.
 template <class T>

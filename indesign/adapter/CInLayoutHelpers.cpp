@@ -6,6 +6,7 @@
 #include "CInFixedValue.h"
 #include "CInPictureBox.h"
 #include "CInSpecial.h"
+#include "CInSpreadAndPages.h"
 #include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
 #include "IUNI_Images.h"
@@ -59,6 +60,16 @@ int32 CInLayoutHelpers::GetPageOfItem(int32 fUID) {
   if (page == kInvalidUID) return -1;
   int32 number = NumberOfPage(gMasterPageMode ? hostdociid::kMasterSpreadList : hostdociid::kSpreadList, page);
   return number > 0 ? number : -1;
+}
+
+int32 CInLayoutHelpers::GetCurrentPage() { return CurrentPageNumber(); }
+
+int16 CInLayoutHelpers::OverrideMasterItemsOnPage(int32 fPage) {
+  UIDRef page = FrontPageRef(fPage);
+  if (fPage < 1 || !page.IsValid()) return -1;
+  CInSpreadAndPages pages;
+  if (pages.AttachDocument(-1) != 0) return -1;
+  return pages.OverrideMasterItemsWithData(page);
 }
 
 int32 CInLayoutHelpers::GetPageLabel(int32 fPage, CString* fLabel) {

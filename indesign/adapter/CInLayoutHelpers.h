@@ -11,7 +11,7 @@ class CInLayoutHelpers : public IOS_LayoutHelpers {
 public:
   void Release() override { delete this; }
   int32 GetPageCount() override;
-  int32 GetCurrentPage() override { return FrontDocumentDataBase() ? 1 : 0; }
+  int32 GetCurrentPage() override;
   int32 GetPageOfItem(int32 fUID) override;
   int32 IsSectionStart(int32 fPage) override { return fPage == 1 ? 1 : 0; }
   int32 GetPageLabel(int32 fPage, CString* fLabel) override;
@@ -23,7 +23,7 @@ public:
   int16 Reserved25(int32) override { return -1; }
   int32 GetMasterPageCount() override;
   int32 GetLibraryCount() override { return 0; }
-  int16 OverrideMasterItemsOnPage(int32) override { return errNotImplemented; }
+  int16 OverrideMasterItemsOnPage(int32 fPage) override;
   int16 IsShowingMasterSpread() override;
   int16 SetSection(int32, int32, int32, const char*, const char*) override { return errNotImplemented; }
   int16 Reserved42(int32, int32) override { return 0; }

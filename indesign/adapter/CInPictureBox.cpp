@@ -231,10 +231,9 @@ int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
       if ((err = GetPictureInfo(kind, &value, 0, 0)) != 0 || (err = GetPictureInfo(kBoxInfoDPI, &dpi, 0, 0)) != 0) return err;
       fTree->SetWString(answer, key, reinterpret_cast<const uchar16*>(FormatMillimetres(dpi, value).GrabUTF16Buffer()));
     }
-  if (asked(kPicInfoPreview)) {
-    int32 format = 0;
-    if ((err = GetPreviewBytes(bytes.get(), &format)) != 0) return err;
-    if (fTree->SetBinary(answer, kPicInfoPreview, bytes.get())) fTree->SetLong(answer, kPicInfoPreviewKind, format);
-  }
+  // A picture with no stored proxy answers everything else, with no preview.
+  int32 format = 0;
+  if (asked(kPicInfoPreview) && GetPreviewBytes(bytes.get(), &format) == 0 && fTree->SetBinary(answer, kPicInfoPreview, bytes.get()))
+    fTree->SetLong(answer, kPicInfoPreviewKind, format);
   return 0;
 }

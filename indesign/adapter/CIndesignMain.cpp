@@ -8,6 +8,7 @@
 #include "CInLayoutHelpers.h"
 #include "CInPictureBox.h"
 #include "CInSpecial.h"
+#include "CInSpreadAndPages.h"
 
 #include "../plugin/PluginIDs.h"
 #include "../plugin/PluginInterfaces.h"
@@ -21,6 +22,7 @@
 
 int16 gDropArmed = 0;
 int16 gDropHappened = 0;
+POINT gDropPoint = {};
 
 namespace {
 
@@ -176,6 +178,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjBox: return static_cast<IOS_Box*>(new CInBox());
     case kHostObjPushTxtSelection: return static_cast<IOS_PushTxtSelection*>(new CInPushTxtSelection());
     case kHostObjColor: return static_cast<IOS_Color*>(new CInColor());
+    case kHostObjSpreadAndPages: return static_cast<IOS_SpreadAndPages*>(new CInSpreadAndPages());
   }
   // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;

@@ -7,6 +7,8 @@
 // host menu and the panels; one instance per process, reached through Instance().
 #include <windows.h>
 
+#include <string>
+
 #include "CInMenu.h"
 #include "CInPanels.h"
 #include "IOS_Application.h"
@@ -65,6 +67,18 @@ public:
   CInMenu& Menu() { return mMenu; }
   CInPanels& Panels() { return mPanels; }
   int32 ModalCount() const { return mModalCount; }
+  // The path a document had before it was saved under another, kept for the one signal after.
+  void RememberDocumentPath(const char* fPath) { mRememberedPath = fPath ? fPath : ""; mHasRememberedPath = true; }
+  // The remembered path, once: the signal after the next save-as must not see this one.
+  bool TakeRememberedDocumentPath(std::string& fPath) {
+    fPath = mRememberedPath;
+    bool had = mHasRememberedPath;
+    mRememberedPath.clear();
+    mHasRememberedPath = false;
+    return had;
+  }
+  void CountIdleRun() { --mIdleCounter; }
+  int32 IdleCounter() const { return mIdleCounter; }
 
 private:
   void ReleaseModuleHooks();
@@ -80,8 +94,11 @@ private:
   AcquireModalDialogState* mModalState = nullptr;
   int32 mModalCount = 0;
   bool mHostSideShutDown = false;
+  std::string mRememberedPath;
+  bool mHasRememberedPath = false;
 };
 
 // Drop state shared with the text pre-process and the layout helpers.
 extern int16 gDropArmed;
 extern int16 gDropHappened;
+extern POINT gDropPoint;  // the cursor (screen) when the armed drop was recorded

@@ -1,7 +1,8 @@
 // LayoutHost: the stand-in layout program. It loads the plug-ins below its Plug-Ins folder,
 // starts them in the program's order, shows an MDI frame with the menus they built, opens
 // the documents named on the command line, runs a script when given one, and shuts
-// everything down in reverse. Exit code: 0, 1 for a bad command line, 2 when the script failed.
+// everything down in reverse. Exit code: 0, 1 for a bad command line, 2 when the script failed,
+// 3 when the workspace file could not be written.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -76,13 +77,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RunLoop();
 
   gFrame.CloseAll();
-  HostRuntime::StopServices();
+  bool workspaceKept = HostRuntime::StopServices();
   HostRuntime::UnloadPlugins();
   HostRuntime::SetShell(nullptr);
   if (gFrame.Window()) DestroyWindow(gFrame.Window());
   RuntimeLeaks leaks = HostRuntime::Leaks();
   HostRuntime::JournalLine("leaks " + std::to_string(leaks.mFreeBosses) + " " + std::to_string(leaks.mExtraRefs));
-  int code = gScript.Failed() ? 2 : 0;
+  int code = gScript.Failed() ? 2 : workspaceKept ? 0 : 3;
   HostRuntime::JournalLine("exit " + std::to_string(code));
   return code;
 }

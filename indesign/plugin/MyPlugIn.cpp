@@ -6,6 +6,7 @@
 
 #include "../adapter/CIndesignMain.h"
 #include "Actions.h"
+#include "HostHooks.h"
 #include "InSuite.h"
 #include "PanelViews.h"
 #include "Startup.h"
@@ -33,6 +34,12 @@ const ImplRegistration kImplementations[] = {
     MakePersistentImpl<QuorvellPanelUIDList>(0xA7132),
     MakeImpl<QuorvellPluginCommunicate>(0xA7133),
     MakeImpl<QuorvellCmd>(0xA7135),
+    // Host event hooks, bound by no class of the shipped table.
+    MakeImpl<QuorvellDlgObserver>(0xA7102),
+    MakeImpl<QuorvellDocResponder>(0xA7139),
+    MakeImpl<QuorvellDocServiceProvider>(0xA713A),
+    MakeImpl<QuorvellTextPreProcess>(0xA713B),
+    MakeImpl<QuorvellIdleTask>(0xA713C),
 };
 
 wchar_t gPluginFile[MAX_PATH];  // the plug-in file's own path, from the attach

@@ -114,6 +114,14 @@ TEST(SlotOrder, HostKinds) {
                {"Layer::Reserved11", Slot(&IOS_Layer::Reserved11), 11}});
 }
 
+TEST(SlotOrder, SpreadAndPages) {
+  ExpectSlots({{"Release", Slot(&IOS_SpreadAndPages::Release), 0},
+               {"IsRightPage", Slot(&IOS_SpreadAndPages::IsRightPage), 5},
+               {"GetMasterNames", Slot(&IOS_SpreadAndPages::GetMasterNames), 8},
+               {"DeletePages", Slot(&IOS_SpreadAndPages::DeletePages), 11},
+               {"Reserved14", Slot(&IOS_SpreadAndPages::Reserved14), 13}});
+}
+
 TEST(SlotOrder, FactoryObjects) {
   ExpectSlots({{"Loader::Reset", Slot(&IWIN_LibraryLoader::Reset), 0},
                {"Loader::Release", Slot(&IWIN_LibraryLoader::Release), 1},

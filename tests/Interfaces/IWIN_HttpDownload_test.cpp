@@ -90,3 +90,35 @@ TEST(HttpDownload, ReleasedWhileItsWorkerRuns) {
     EXPECT_LT(GetTickCount() - start, 10000u);
   }
 }
+
+// Servers that stall, drip, lie about the length, redirect for ever, never end or flood the
+// headers: each exchange ends with the error flag by its deadline, on the calling thread and on
+// a worker, and a release while a worker stalls is back by then too. The bound leaves room for
+// a loaded machine; without a deadline these take minutes.
+TEST(HttpDownload, HostileServersEndWithTheErrorFlagByTheDeadline) {
+  const DWORD kDeadline = 2000, kBound = kDeadline + 4000;
+  for (const char* path : {"/stall", "/drip", "/short", "/loop", "/endless", "/headers"}) {
+    SCOPED_TRACE(path);
+    IWIN_HttpDownload http;
+    http.SetDeadline(kDeadline);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(-1, http.Download(Address(path).c_str()));
+    EXPECT_LT(GetTickCount() - start, kBound);
+    EXPECT_EQ(0, http.IsDone());
+
+    IWIN_HttpDownload worker;
+    worker.SetDeadline(kDeadline);
+    start = GetTickCount();
+    ASSERT_EQ(0, worker.StartDownload(Address(path).c_str()));
+    ASSERT_TRUE(WaitDone(worker));
+    EXPECT_EQ(1, worker.HasError());
+    EXPECT_LT(GetTickCount() - start, kBound);
+  }
+  IWIN_HttpDownload* stalled = new IWIN_HttpDownload();
+  stalled->SetDeadline(kDeadline);
+  ASSERT_EQ(0, stalled->StartDownload(Address("/stall").c_str()));
+  Sleep(100);
+  DWORD start = GetTickCount();
+  stalled->Release();
+  EXPECT_LT(GetTickCount() - start, kBound);
+}

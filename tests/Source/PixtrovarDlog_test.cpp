@@ -235,6 +235,28 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   EXPECT_EQ(Link(103), File("dropped.jpg"));
 }
 
+// A selected picture row shows that picture's information page (the test host stores no
+// previews: the preview says so).
+TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {
+  Save();
+  DialogDriver driver;
+  const std::string page = Temp("HTML\\PicInfo.html");
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    DeleteFileA(page.c_str());
+    // The row selected, and the selection reported as the list reports a click.
+    COS_TreeListNode* logo = RowNamed(L"logo.png");
+    List()->DeselectAll();
+    List()->SelectRow(logo);
+    DialogDriver::Dlog()->WAPListSelect(D::kPicTreeList, logo, D::kColName, 0, 0);
+  });
+  driver.Then("the picture's page", [&] { return TestFileExists(page); }, [&] {
+    std::vector<unsigned char> bytes = TestReadFile(page);
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("logo.png"), std::string::npos);
+    DialogDriver::Close();
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+}
+
 // A check box toggled while the machine is not idle is undone at once.
 TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
   Save();

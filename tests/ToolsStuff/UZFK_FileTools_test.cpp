@@ -280,22 +280,32 @@ TEST_F(FileTools, NamesAndExtensions) {
   EXPECT_EQ(Text(folder), Text(expected));
 }
 
+// File times are 64-bit seconds: files dated after 2038 still compare as newer.
 TEST_F(FileTools, ModificationDates) {
+  struct Case {
+    WORD mYear;
+    int64 mSeconds;  // 15 January, 12:00 UTC
+  } cases[] = {{2026, 1768478400LL}, {2040, 2210241600LL}, {2100, 4103697600LL}};
   std::string path = dir.File("dated.txt");
   TestWriteText(path, "d");
-  HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  SYSTEMTIME st = {2026, 1, 0, 15, 12, 0, 0, 0};  // 15 January 2026, 12:00 UTC
-  FILETIME ft;
-  SystemTimeToFileTime(&st, &ft);
-  SetFileTime(h, nullptr, nullptr, &ft);
-  CloseHandle(h);
   CWString wide = Wide(path);
-  int32 seconds = 0;
-  ASSERT_EQ(ZFK_GetFileTimeW(wide, &seconds), 0);
-  EXPECT_EQ(seconds, 1768478400);
-  CWString text;
-  ASSERT_EQ(ZFK_GetFileDateW(wide, text), 0);
-  EXPECT_EQ(Text(text).size(), 25u);
+  for (const Case& c : cases) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    SYSTEMTIME st = {c.mYear, 1, 0, 15, 12, 0, 0, 0};
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    SetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+    int64 seconds = 0;
+    ASSERT_EQ(ZFK_GetFileTimeW(wide, &seconds), 0) << c.mYear;
+    EXPECT_EQ(seconds, c.mSeconds) << c.mYear;
+    if (c.mYear == 2026) {
+      CWString text;
+      ASSERT_EQ(ZFK_GetFileDateW(wide, text), 0);
+      EXPECT_EQ(Text(text).size(), 25u);
+    }
+  }
   CWString missing = Wide(dir.File("missing.txt"));
+  int64 seconds = 0;
   EXPECT_NE(ZFK_GetFileTimeW(missing, &seconds), 0);
 }

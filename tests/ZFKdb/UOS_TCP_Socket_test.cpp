@@ -133,6 +133,29 @@ TEST(TcpSocket, SilentPeerTimesOut) {
   CloseHandle(release);
 }
 
+// A peer that drips its reply, a byte every 100 ms, each well inside the time-out: the
+// exchange as a whole still ends at the time-out (without a deadline it took the 6 s the
+// drip lasts). The request sent first starts the exchange.
+TEST(TcpSocket, ADrippingPeerTimesOutOncePerExchange) {
+  const std::string reply = Frame(56, std::string(56, 'r'));
+  ScriptedPeer peer([&](SOCKET s) {
+    char request[8];
+    recv(s, request, sizeof request, MSG_WAITALL);
+    for (char c : reply) {
+      if (send(s, &c, 1, 0) != 1) return;
+      Sleep(100);
+    }
+  });
+  COS_TCP_Socket socket("127.0.0.1", peer.Port(), 0);
+  socket.SetTimeOut(1000);
+  DWORD start = GetTickCount();
+  ASSERT_EQ(0, socket.SendBytes("ping", 4));
+  COS_DisposeHandle body;
+  EXPECT_EQ(errTimeOut, socket.ReceiveBytes(body));
+  EXPECT_LT(GetTickCount() - start, 4000u);
+  EXPECT_FALSE(socket.IsOpen());
+}
+
 TEST(TcpSocket, ConnectFailuresAndClosing) {
   COS_TCP_Socket unknown("no-such-host.invalid", 80, 0);
   EXPECT_EQ(WSAHOST_NOT_FOUND, unknown.GetLastSocketError());

@@ -136,15 +136,24 @@ TEST(RouterClient, BrokenRouterRepliesGiveCleanErrors) {
   }
 }
 
-TEST(RouterClient, StalledRouterTimesOut) {
-  StandinRouter router("--fault slow --fault-at 2 --delay 4000");
-  LoggedIn login(router);
-  ASSERT_EQ(0, login.mErr);
-  login.mDB.SetSocketTimeOut(300);
-  DWORD start = GetTickCount();
-  EXPECT_EQ(errTimeOut, login.mDB.ExecSqlf("SELECT 1"));
-  EXPECT_LT(GetTickCount() - start, 3000u);
-  EXPECT_FALSE(login.mDB.HasSocket() && login.mDB.ExecSqlf("SELECT 1") == 0);
+// A router that stalls, and one that drips its reply a byte every 200 ms so that no single
+// wait reaches the time-out: the exchange as a whole ends at it.
+TEST(RouterClient, StalledOrDrippingRouterTimesOut) {
+  struct Case {
+    const char* mFault;
+    int32 mTimeOutMs;
+  } cases[] = {{"--fault slow --fault-at 2 --delay 4000", 300}, {"--fault drip --fault-at 2 --delay 200", 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mFault);
+    StandinRouter router(c.mFault);
+    LoggedIn login(router);
+    ASSERT_EQ(0, login.mErr);
+    login.mDB.SetSocketTimeOut(c.mTimeOutMs);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(errTimeOut, login.mDB.ExecSqlf("SELECT 1"));
+    EXPECT_LT(GetTickCount() - start, static_cast<DWORD>(c.mTimeOutMs) + 3000u);
+    EXPECT_FALSE(login.mDB.HasSocket() && login.mDB.ExecSqlf("SELECT 1") == 0);
+  }
 }
 
 TEST(RouterClient, FailedLoginsLeaveNoSocket) {

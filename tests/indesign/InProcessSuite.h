@@ -1,7 +1,8 @@
 #pragma once
 // A test suite against the plug-in loaded in-process from a copy of the stage, its module started
 // once for the suite (Suite::kName names it); each test opens documents from texts in its own
-// folder, and every document still open is closed after it.
+// folder, and every document still open is closed after it. A suite may add to its copy of the
+// stage first (Suite::PrepareStage).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@ protected:
   static void SetUpTestSuite() {
     sPlugin = new PluginInProcess(sRoot.Path());
     CopyTree(BuildPath(PIX_STAGE_DIR), sRoot.Path());
+    Suite::PrepareStage(sRoot.Path());
     sMain = sPlugin->Load();
     ASSERT_NE(sMain, nullptr);
     TestStartModule(sMain, Suite::kName);
@@ -27,6 +29,8 @@ protected:
     delete sPlugin;
     sPlugin = nullptr;
   }
+  // What a suite adds to its copy of the stage before the plug-in loads (Suite hides it).
+  static void PrepareStage(const std::string&) {}
   void TearDown() override {
     for (IDataBase* d : DocumentUtils::OpenDocuments()) DocumentUtils::Close(d);
   }

@@ -205,8 +205,9 @@ TEST_F(AdapterRoad, DocumentsByHandle) {
   docs->Release();
 }
 
-// One picture per frame: intact, modified (its size differs), missing, embedded, empty. The
-// modified and the missing one carry a proxy, as the program stores it.
+// One picture per frame: intact, modified (its size differs), missing, embedded, empty, and
+// missing with no stored proxy. The modified and the first missing one carry a proxy, as the
+// program stores it.
 class PictureRoad : public AdapterRoad {
 protected:
   void SetUp() override {
@@ -224,6 +225,7 @@ protected:
     frame(46, R"(<image uid="47" format="PNG" px="10 10" dpi="72" colour="RGB"><link uid="48" path="gone.png" stored="linked"/>)" + proxy + "</image>");
     frame(49, R"(<image uid="50" format="PNG" px="300 200" dpi="150" colour="RGB"><link uid="51" path="intact.png" stored="embedded"/></image>)");
     frame(52, "");
+    frame(53, R"(<image uid="54" format="PNG" px="10 10" dpi="72" colour="RGB"><link uid="55" path="gone.png" stored="linked"/></image>)");
     mDoc = Open("<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"pics\" next-uid=\"90\">"
                 "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers>"
                 "<spreads><spread uid=\"30\"><page uid=\"31\"/>" + frames + "</spread></spreads></layout-document>");
@@ -324,6 +326,7 @@ TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
     int32 mPreviewFormat;
   } cases[] = {{43, "", 300, 2, 10, L"10.16 mm", 2},  // missing or not, the stored picture answers
                {46, "", 72, 1, 7, L"3.53 mm", 2},
+               {53, "", 72, 1, 7, L"3.53 mm", 0},  // no proxy: the rest answers, with no preview
                {0, "new.jpg", 200, 3, 4, L"50.80 mm", 4}};
   for (const auto& c : cases) {
     IUNI_NodeTree* tree = new CUNI_NodeTree();
@@ -336,9 +339,7 @@ TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
     CWString width;
     tree->GetWString(answer, kPicInfoFirstDim, &width.mString);
     EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(width.Get())), c.mWidth) << c.mFrame;
-    if (c.mPreviewFormat > 0) {
-      EXPECT_EQ(tree->GetLong(answer, kPicInfoPreviewKind, 0), c.mPreviewFormat) << c.mFrame;
-    }
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoPreviewKind, 0), c.mPreviewFormat) << c.mFrame;
     tree->Release();
   }
   EXPECT_EQ(Saved(mDoc), before);

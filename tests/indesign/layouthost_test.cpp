@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "HostRun.h"
 #include "UITestKit.h"
 
@@ -147,6 +150,86 @@ TEST(LayoutHost, AFailingScriptStepEndsTheRunWithItsLine) {
   ExpectCleanEnd(stage, 2);
 }
 
+// A waiting step has no time limit of its own: another program's work may take long.
+TEST(LayoutHost, AWaitingStepWaitsForAsLongAsTheFileTakes) {
+  StageCopy stage;
+  stage.UseTestModule();
+  std::string flag = stage.Root() + "\\late.done";
+  std::thread late([&] {
+    Sleep(12000);
+    TestWriteText(flag, "done");
+  });
+  int code = stage.Run("wait-file late.done\nquit\n");
+  late.join();
+  EXPECT_EQ(code, 0);
+  ExpectCleanEnd(stage, 0);
+}
+
+// Documents of any name, in a folder of any name: the script (UTF-8) opens them all, names each
+// by its exact name, never by a part of it, and saves them by handle; a document that does not
+// open is told with its reason and left out, byte for byte, while the others go on. With
+// nothing changed no file is rewritten.
+TEST(LayoutHost, OpensNamesEachDocumentExactlyAndSkipsTheBrokenOnes) {
+  StageCopy stage;
+  stage.UseTestModule();
+  std::string folder = stage.Root() + u8"\\Aufträge 2026";
+  std::wstring wideFolder = TestWideUTF8(folder);
+  ASSERT_TRUE(CreateDirectoryW(wideFolder.c_str(), nullptr));
+  std::vector<unsigned char> bytes = TestReadFile(BuildPath(LH_SAMPLES_DIR) + "\\harbour\\harbour.lhd");
+  const std::string sample(bytes.begin(), bytes.end());
+  const char* good[] = {u8"Katalog.lhd", u8"Katalog-2.lhd", u8"mit Leerzeichen.lhd", u8"Übersicht Straße.lhd", u8"Каталог.lhd",
+                        u8"目录.lhd", u8"sommer.lhd", u8"Sommer.lhd"};
+  struct Broken {
+    const char* mName;
+    std::string mText;
+    const char* mReason;
+  } broken[] = {{u8"abgeschnitten.lhd", sample.substr(0, sample.size() / 2), "line "},
+                {u8"kein xml.lhd", "this is not XML <", ""},
+                {u8"fremd.lhd", sample.substr(0, sample.find("<layers>")) + "<unknown/>" + sample.substr(sample.find("<layers>")),
+                 "unknown element <unknown>"}};
+  std::string script;
+  for (const char* name : good) {
+    ASSERT_TRUE(TestWriteTextW(TestWideUTF8(folder + "\\" + name), sample)) << name;
+    script += "try-open \"" + folder + "\\" + name + "\"\n";
+  }
+  for (const Broken& b : broken) {
+    ASSERT_TRUE(TestWriteTextW(TestWideUTF8(folder + "\\" + b.mName), b.mText)) << b.mName;
+    script += "try-open \"" + folder + "\\" + b.mName + "\"\n";
+  }
+  struct Named {
+    const char* mName;
+    const char* mFile;
+  } named[] = {{"Katalog", u8"Katalog.lhd"}, {"Katalog-2.lhd", u8"Katalog-2.lhd"}, {u8"Übersicht Straße", u8"Übersicht Straße.lhd"},
+               {u8"каталог.LHD", u8"Каталог.lhd"}, {u8"目录", u8"目录.lhd"}, {"Sommer", u8"Sommer.lhd"}, {"sommer", u8"sommer.lhd"}};
+  for (const Named& n : named) script += std::string("activate \"") + n.mName + "\"\nsave\n";
+  int code = stage.Run(script + "save-all\nquit\n");
+  int error = stage.Find("script-error");
+  ASSERT_EQ(code, 0) << (error >= 0 ? stage.Journal()[static_cast<size_t>(error)] : "");
+  int at = 0;
+  for (const Named& n : named) {
+    at = stage.Find("unchanged " + folder + "\\" + n.mFile, at);
+    EXPECT_GE(at, 0) << n.mName;
+    at = std::max(at, 0);
+  }
+  for (const char* name : good) EXPECT_GE(stage.Find("unchanged " + folder + "\\" + name, at), 0) << name;
+  for (const Broken& b : broken) {
+    std::string line = "skipped " + folder + "\\" + b.mName + ": ";
+    int found = stage.Find(line);
+    ASSERT_GE(found, 0) << b.mName;
+    EXPECT_NE(stage.Journal()[static_cast<size_t>(found)].find(b.mReason, line.size()), std::string::npos) << stage.Journal()[static_cast<size_t>(found)];
+    EXPECT_EQ(TestReadTextW(TestWideUTF8(folder + "\\" + b.mName)), b.mText) << b.mName;
+  }
+  for (const char* name : good) EXPECT_EQ(TestReadTextW(TestWideUTF8(folder + "\\" + name)), sample) << name;
+  EXPECT_FALSE(stage.JournalHas("save "));
+  ExpectCleanEnd(stage, 0);
+  // A name only some documents match in letter case, or none: the step fails and says why.
+  std::string sommer = "try-open \"" + folder + u8"\\sommer.lhd\"\ntry-open \"" + folder + u8"\\Sommer.lhd\"\n";
+  EXPECT_EQ(stage.Run(sommer + "activate SOMMER\nquit\n"), 2);
+  EXPECT_TRUE(stage.JournalHas("script-error line 3: activate: more than one open document is named so: give its path"));
+  EXPECT_EQ(stage.Run(sommer + "activate somm\nquit\n"), 2);
+  EXPECT_TRUE(stage.JournalHas("script-error line 3: activate: no such document"));
+}
+
 // The tool's own module, as staged: loads, starts and unloads cleanly.
 TEST(LayoutHost, RunsTheStagedToolModule) {
   StageCopy stage;
@@ -157,7 +240,8 @@ TEST(LayoutHost, RunsTheStagedToolModule) {
   ExpectCleanEnd(stage, 0);
 }
 
-// The main road: open the sample document, choose the tool's command, save it and a copy, quit.
+// The main road: open the sample document, choose the tool's command, save it (nothing changed:
+// the file is left alone) and a copy, quit.
 TEST(LayoutHost, RunsTheToolsCommandOnTheSampleDocument) {
   StageCopy stage;
   stage.UseTestModule();
@@ -167,7 +251,7 @@ TEST(LayoutHost, RunsTheToolsCommandOnTheSampleDocument) {
             0);
   std::string folder = stage.Root() + "\\samples\\harbour\\";
   ExpectInOrder(stage, {"open " + folder + "harbour.lhd handle 1", "action 684301 \"Show\"", "module DoMenuCommand 684301",
-                        "save " + folder + "harbour.lhd", "save " + folder + "copy.lhd", "close handle 1", "exit 0"});
+                        "unchanged " + folder + "harbour.lhd", "save " + folder + "copy.lhd", "close handle 1", "exit 0"});
   EXPECT_TRUE(TestFileExists(folder + "copy.lhd"));
   ExpectCleanEnd(stage, 0);
 }

@@ -10,7 +10,9 @@
 
 #include "HostRun.h"
 #include "sdk/PMString.h"
+#include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/graphics/Links.h"
 
 namespace {
 
@@ -141,4 +143,87 @@ TEST(LhdDocument, SavesBesideAndRenames) {
   EXPECT_FALSE(doc.Write(PMString(dir.File("none\\doc.lhd").c_str()).Text(), error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(back.Read(PMString(dir.File("missing.lhd").c_str()).Text(), error));
+}
+
+// Comments before the root and among the elements are no content, and a save keeps them.
+TEST(LhdDocument, AcceptsAndKeepsComments) {
+  std::string text = Replace(Replace(SampleText(), "<layout-document", "<!-- made by hand -->\n<layout-document"), "<layers>",
+                             "<!-- the layers -->\n  <layers><!-- first: pictures -->");
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(text, kFolder, error)) << error;
+  EXPECT_EQ(doc.FrameCount(), 4);
+  std::string saved = doc.ToText(kFolder);
+  for (const char* comment : {"<!-- made by hand -->", "<!-- the layers -->", "<!-- first: pictures -->"})
+    EXPECT_NE(saved.find(comment), std::string::npos) << comment;
+}
+
+// Saving a document with nothing changed into the file it came from leaves the bytes as the
+// user wrote them (quote marks, entities, no final line end); a change or another file is written.
+TEST(LhdDocument, ASaveWithNothingChangedLeavesTheFileAlone) {
+  TestTempDir dir;
+  std::string written = Replace(Replace(SampleText(), "name=\"harbour\"", "name='harbour &amp; quay'"), "format=\"1\"", "format='1'");
+  while (!written.empty() && (written.back() == '\n' || written.back() == '\r')) written.pop_back();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), written));
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text(), other = PMString(dir.File("other.lhd").c_str()).Text();
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Read(path, error)) << error;
+  EXPECT_TRUE(doc.SavesUnchanged(path));
+  EXPECT_FALSE(doc.SavesUnchanged(other));
+  // The same text read from elsewhere has no file to be unchanged against.
+  LhdDocument fromText;
+  ASSERT_TRUE(fromText.ReadText(written, PMString(dir.Path().c_str()).Text(), error)) << error;
+  EXPECT_FALSE(fromText.SavesUnchanged(path));
+  ASSERT_TRUE(fromText.Write(other, error)) << error;
+  fromText.KeepSavedForm(other);
+  EXPECT_TRUE(fromText.SavesUnchanged(other));
+}
+
+// The frames in one walk agree with the frames one by one.
+TEST(LhdDocument, AllFramesAgreeWithFrameAt) {
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(SampleText(), kFolder, error)) << error;
+  std::vector<LhdDocument::Frame> all = doc.AllFrames();
+  ASSERT_EQ(static_cast<int>(all.size()), doc.FrameCount());
+  for (int i = 0; i < doc.FrameCount(); ++i) {
+    EXPECT_EQ(all[static_cast<size_t>(i)].mUID, doc.FrameAt(i).mUID);
+    EXPECT_EQ(all[static_cast<size_t>(i)].mLinkPath, doc.FrameAt(i).mLinkPath);
+    EXPECT_EQ(all[static_cast<size_t>(i)].mSpread, doc.FrameAt(i).mSpread);
+  }
+  EXPECT_EQ(doc.PageCounts(), (std::vector<int>{1, 2}));
+}
+
+// Relinked to a file whose preview cannot be made (an EPS), the frame keeps the preview it had.
+TEST(LhdDocument, ARelinkWithoutANewPreviewKeepsTheOldOne) {
+  TestTempDir dir;
+  const std::string proxy = "<proxy>AAECAwQF</proxy>";
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), Replace(SampleText(), "</image>", proxy + "</image>")));
+  ASSERT_TRUE(TestWriteText(dir.File("new.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"));
+  std::string error;
+  IDataBase* doc = DocumentUtils::Open(PMString(dir.File("doc.lhd").c_str()).Text(), error);
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(LinkUtils::RelinkLink(doc, 34, PMString(dir.File("new.eps").c_str()).Text()), kSuccess);
+  std::string text = DocumentUtils::FileOf(doc)->ToText(PMString(dir.Path().c_str()).Text());
+  EXPECT_NE(text.find("new.eps"), std::string::npos);
+  EXPECT_NE(text.find(proxy), std::string::npos) << text;
+  DocumentUtils::Close(doc);
+}
+
+// A tab or line break in an attribute goes out as a character reference: written raw, every
+// reader of the file would take it for a blank.
+TEST(LhdDocument, WritesBreaksInAttributesAsReferences) {
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(Replace(SampleText(), "Links\\harbour.tif", "Links\\a&#9;b&#10;c&#13;d.tif"), kFolder, error)) << error;
+  ASSERT_EQ(doc.FrameAt(0).mLinkPath, kFolder + L"\\Links\\a\tb\nc\rd.tif");
+  std::string text = doc.ToText(kFolder);
+  EXPECT_NE(text.find("path=\"Links\\a&#9;b&#10;c&#13;d.tif\""), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x01'), std::string::npos);
+  // Writing changes nothing in the document, and the text reads back to the same path.
+  EXPECT_EQ(doc.FrameAt(0).mLinkPath, kFolder + L"\\Links\\a\tb\nc\rd.tif");
+  LhdDocument back;
+  ASSERT_TRUE(back.ReadText(text, kFolder, error)) << error;
+  EXPECT_EQ(back.FrameAt(0).mLinkPath, kFolder + L"\\Links\\a\tb\nc\rd.tif");
 }

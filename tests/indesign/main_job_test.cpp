@@ -67,10 +67,12 @@ struct JobRun {
     std::wstring pages;
     ASSERT_TRUE(WriteJobSettings({TestWideText(mWork.File("pictures"))}, pages, error)) << error;
     std::string harbour = mWork.File("documents\\harbour.lhd"), quay = mWork.File("documents\\quay.lhd");
-    MainDialogWatch watch(TestWideText(mWork.Path()), pages, fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog");
-    std::thread watcher([&] { mWatched = watch.Run(60000); });
+    MainDialogWatch watch(TestWideText(mWork.Path()), pages, TestWideText(fStage.Root() + "\\journal.txt"),
+                          fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog");
+    std::thread watcher([&] { mWatched = watch.Run(); });
     int code = fStage.Run("open " + harbour + "\nopen " + quay + "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n" +
                           MainDialogWaitLines(mWork.Path()) + "pump\nactivate harbour\nsave\nactivate quay\nsave\nquit\n");
+    MainDialogWatch::ProgramEnded(TestWideText(mWork.Path()));
     watcher.join();
     mMessages = watch.mMessages;
     mAssignPressed = watch.mAssignPressed;
@@ -137,6 +139,40 @@ TEST(MainJob, TheAutomaticRunRelinksAndClosesByItselfWhenEveryPictureIsFound) {
   EXPECT_TRUE(job.mWatched) << job.mFailure;
   EXPECT_EQ(job.mMessages, std::vector<std::string>());
   EXPECT_FALSE(job.mAssignPressed);
+}
+
+// A step that fails while the main dialog works ends the dialog and the program at once, with
+// the step's line: nobody waits for a search nobody reads.
+TEST(MainJob, AFailedStepEndsTheDialogAndTheProgram) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  TestTempDir work;
+  std::string error;
+  ASSERT_TRUE(WriteLayoutSample(work.Path(), error)) << error;
+  std::wstring pages;
+  ASSERT_TRUE(WriteJobSettings({TestWideText(work.File("pictures"))}, pages, error)) << error;
+  EXPECT_EQ(stage.Run("open " + work.File("documents\\harbour.lhd") + "\nopen " + work.File("documents\\quay.lhd") +
+                      "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nwait-window Pixtrovar\nactivate nosuch\nquit\n"),
+            2);
+  EXPECT_TRUE(stage.JournalHas("script-error line 6: activate: no such document"));
+  EXPECT_TRUE(stage.JournalHas("leaks 0 0"));
+}
+
+// A menu command that opens no main dialog (the test module's) ends the watch at once, and the
+// script that waits for the watcher goes on to its end.
+TEST(MainJob, TheWatchEndsWhenTheCommandOpensNoDialog) {
+  StageCopy stage;
+  stage.UseTestModule();
+  TestTempDir work;
+  MainDialogWatch watch(TestWideText(work.Path()), TestWideText(work.Path()), TestWideText(stage.Root() + "\\journal.txt"));
+  bool watched = true;
+  std::thread watcher([&] { watched = watch.Run(); });
+  int code = stage.Run("menu \"Plug-ins:Show\"\n" + MainDialogWaitLines(work.Path()) + "quit\n");
+  MainDialogWatch::ProgramEnded(TestWideText(work.Path()));
+  watcher.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(watched);
+  EXPECT_EQ(watch.mFailure, "the main dialog did not open");
 }
 
 }  // namespace

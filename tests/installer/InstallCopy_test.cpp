@@ -129,6 +129,24 @@ TEST_F(CopyJobTest, AFileInUseStopsTheRunAndNothingIsLost) {
   EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Could not copy: ")) << ErrorTexts(session->App());
 }
 
+// An old module a running program holds open (with delete sharing, so the run can move it
+// aside): the installation succeeds, and the backup folder is either gone or named where it stays.
+TEST_F(CopyJobTest, ABackupHeldOpenAfterSuccessIsRemovedOrNamed) {
+  HANDLE held = CreateFileA((Quenvar() + "\\Pixtrovar.xdll").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  CInstallCopyJob job(Backup());
+  ASSERT_EQ(0, Run(job));
+  bool clean = job.Commit();
+  EXPECT_EQ(clean, !TestFileExists(Backup()));
+  if (!clean) {
+    EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Old files still in use are kept in: " + Backup()))
+        << ErrorTexts(session->App());
+  }
+  CloseHandle(held);
+  EXPECT_EQ("W:new module", SnapshotTree(folders.PlugIns())["Quenvar\\Pixtrovar.xdll"]);
+}
+
 TEST_F(CopyJobTest, AnEntryOutsideTheSourceFolderIsRefused) {
   CInstallCopyJob job(Backup());
   // A source given with a different spelling than the scan reports stays a folder of its own:

@@ -61,6 +61,15 @@ TEST(InstallData, FaultsOfEitherLanguageBlockAreReported) {
       {"bad destination", [](CB_LLArray& p) {
          p.GetCB_LLArray(kInnwComponent)->SetCStringText(kCompDestination, "C:\\x\\%Prog%"); },
        "Bad Destination: [Pixtrovar] 001", true},
+      {"destination above the program", [](CB_LLArray& p) {
+         p.GetCB_LLArray(kInnwComponent)->SetCStringText(kCompDestination, "%Prog%\\Plug-Ins\\Quenvar\\..\\..\\..\\..\\X"); },
+       "Bad Destination: [Pixtrovar] 001 %Prog%\\Plug-Ins\\Quenvar\\..\\..\\..\\..\\X", true},
+      {"destination above the installer", [](CB_LLArray& p) {
+         p.GetCB_LLArray(kInnwComponent)->SetCStringText(kCompDestination, "\\..\\X"); },
+       "Bad Destination: [Pixtrovar] 001 \\..\\X", true},
+      {"absolute destination", [](CB_LLArray& p) {
+         p.GetCB_LLArray(kInnwComponent)->SetCStringText(kCompDestination, "C:\\X"); },
+       "Bad Destination: [Pixtrovar] 001 C:\\X", true},
       {"missing command", [](CB_LLArray& p) {
          p.GetCB_LLArray(kInnwComponent)->AddCString(kCompPostInstall, "\\InstData\\none.exe"); },
        "Missing Command: [Pixtrovar] 001", true},

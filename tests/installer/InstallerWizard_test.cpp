@@ -274,6 +274,48 @@ TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsT
   }
 }
 
+// cmd.exe expands %NAME% inside a quoted argument: a batch file never gets an argument it would
+// change. A host folder whose name holds a percent sign fails the installation (rolled back)
+// with the command named; one without it runs the batch file with the argument intact.
+TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
+  struct Case { const char* host; bool runs; };
+  const Case cases[] = {{"Plain Name", true}, {"50%PATH%off", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    SetUp();
+    InstallerFolders fresh;
+    std::string tools = fresh.Setup() + "\\InstData\\Tools", host = fresh.Programs() + "\\" + c.host;
+    CreateDirectoryA(tools.c_str(), nullptr);
+    CreateDirectoryA(host.c_str(), nullptr);
+    CreateDirectoryA((host + "\\Plug-Ins").c_str(), nullptr);
+    CopyFileA(fresh.HostProgram().c_str(), (host + "\\LayoutHostStub.exe").c_str(), FALSE);
+    std::string probe = fresh.Root() + "\\probe.txt";
+    ASSERT_TRUE(TestWriteText(tools + "\\Register.cmd", "@echo arg:%~1> \"%INSTALLPROBE_OUT%\"\r\n"));
+    TestProduct product = fresh.PayloadProduct();
+    product.mComponents[0].mCommand = "\\InstData\\Tools\\Register.cmd";
+    SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
+    Start(fresh, {product});
+    const TreeSnapshot before = SnapshotTree(host);
+    if (!c.runs) CloseErrorList();
+    CInstallerMain& app = session->App();
+    app.mSelectedProduct = 0;
+    app.GetSelectedProduct()->SetCStringText(kProdChosenProgram, (host + "\\LayoutHostStub.exe").c_str());
+    app.NextPage(kPageComponents);
+    ASSERT_TRUE(Ended());
+    std::vector<unsigned char> bytes = TestReadFile(probe);
+    std::string recorded(bytes.begin(), bytes.end());
+    if (c.runs) {
+      EXPECT_EQ("arg:" + host + "\\Plug-Ins\\Quenvar\r\n", recorded);
+      EXPECT_TRUE(UIDialogWindow(kPageFinish));
+    } else {
+      EXPECT_EQ("", recorded);
+      EXPECT_EQ(before, SnapshotTree(host));
+      EXPECT_NE(std::string::npos, ErrorTexts(app).find("Command refused: " + tools + "\\Register.cmd")) << ErrorTexts(app);
+    }
+    session.reset();
+  }
+}
+
 TEST_F(WizardTest, ADataFileThatFailsItsCheckShowsTheErrorsAndOpensNoPage) {
   TestProduct product = folders.PayloadProduct();
   product.mComponents[0].mSource = "\\InstData\\Missing";

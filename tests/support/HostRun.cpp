@@ -29,12 +29,16 @@ void CopyTree(const std::string& fFrom, const std::string& fTo) {
 
 // The preference folder of a module in this host is shared by every process of the prefix:
 // one test of the module at a time.
-StageCopy::StageCopy() : mLock(CreateMutexA(nullptr, FALSE, "Local\\ZfkModuleContract")) {
+StageCopy::StageCopy() : StageCopy(std::string()) {}
+
+StageCopy::StageCopy(const std::string& fRoot) : mLock(CreateMutexA(nullptr, FALSE, "Local\\ZfkModuleContract")) {
+  mRoot = fRoot.empty() ? mDir.Path() : fRoot;
   WaitForSingleObject(mLock, INFINITE);
   CopyTree(BuildPath(PIX_STAGE_DIR), Root());
 }
 
 StageCopy::~StageCopy() {
+  if (mRoot != mDir.Path()) TestRemoveTree(mRoot);
   ReleaseMutex(mLock);
   CloseHandle(mLock);
 }
@@ -64,13 +68,13 @@ void StageCopy::CopyIn(const std::string& fFile, const std::string& fLeaf) {
 void StageCopy::CopySamples() { CopyTree(BuildPath(LH_SAMPLES_DIR), Root() + "\\samples"); }
 
 int StageCopy::Run(const std::string& fScript, const std::vector<std::string>& fArgs, const std::string& fProgram) {
-  TestWriteText(Root() + "\\test.lhs", fScript);
-  DeleteFileA((Root() + "\\journal.txt").c_str());
-  std::string line = "\"" + Root() + "\\" + fProgram + "\" --unattended --script \"" + Root() + "\\test.lhs\" --journal \"" + Root() +
-                     "\\journal.txt\"";
+  TestWriteText(mDir.File("test.lhs"), fScript);
+  DeleteFileA(JournalFile().c_str());
+  std::string line = "\"" + Root() + "\\" + fProgram + "\" --unattended --script \"" + mDir.File("test.lhs") + "\" --journal \"" +
+                     JournalFile() + "\"";
   for (const std::string& a : fArgs) line += " \"" + a + "\"";
   // The test module writes its calls into the same journal.
-  SetEnvironmentVariableA("ZFK_TEST_CALL_JOURNAL", (Root() + "\\journal.txt").c_str());
+  SetEnvironmentVariableA("ZFK_TEST_CALL_JOURNAL", JournalFile().c_str());
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
@@ -88,7 +92,7 @@ int StageCopy::Run(const std::string& fScript, const std::vector<std::string>& f
 }
 
 std::vector<std::string> StageCopy::Journal() const {
-  std::vector<unsigned char> bytes = TestReadFile(Root() + "\\journal.txt");
+  std::vector<unsigned char> bytes = TestReadFile(JournalFile());
   std::vector<std::string> lines;
   std::string text(bytes.begin(), bytes.end()), line;
   for (char c : text) {

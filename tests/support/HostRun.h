@@ -13,8 +13,10 @@ std::string BuildPath(const char* fUnixPath);
 class StageCopy {
 public:
   StageCopy();  // a copy of the staged files; holds the module-contract lock while it lives
+  // The copy in that folder (removed at the end); the script and journal stay in a temporary folder.
+  explicit StageCopy(const std::string& fRoot);
   ~StageCopy();
-  const std::string& Root() const { return mDir.Path(); }
+  const std::string& Root() const { return mRoot; }
   std::string Quenvar() const { return Root() + "\\Plug-Ins\\Quenvar"; }
   std::string ModuleFile() const { return Quenvar() + "\\Pixtrovar.xdll"; }
   // The test module takes the tool module's place, with no preference file left from earlier runs.
@@ -32,8 +34,11 @@ public:
   int Find(const std::string& fStart, int fFrom = 0) const;
 
 private:
+  std::string JournalFile() const { return mDir.File("journal.txt"); }
+
   void* mLock;
   TestTempDir mDir;
+  std::string mRoot;
 };
 
 void CopyTree(const std::string& fFrom, const std::string& fTo);

@@ -93,6 +93,31 @@ bool TestFileExists(const std::string& path) {
   return GetFileAttributesW(TestLongPathW(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::wstring TestWideUTF8(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &wide[0], (int)wide.size());
+  wide.resize(units > 0 ? units : 0);
+  return wide;
+}
+
+bool TestWriteTextW(const std::wstring& path, const std::string& text) {
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) return false;
+  bool ok = text.empty() || fwrite(text.data(), 1, text.size(), f) == text.size();
+  return fclose(f) == 0 && ok;
+}
+
+std::string TestReadTextW(const std::wstring& path) {
+  std::string text;
+  FILE* f = _wfopen(path.c_str(), L"rb");
+  if (!f) return text;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  fclose(f);
+  return text;
+}
+
 namespace {
 void RemoveTreeW(const std::wstring& path) {
   WIN32_FIND_DATAW fd;

@@ -238,25 +238,50 @@ OpenDocument* Frame::Front() {
   return mDocuments.empty() ? nullptr : mDocuments.back().get();
 }
 
-bool Frame::Activate(const std::wstring& fName) {
-  for (auto& d : mDocuments)
-    if (PMString(d->File().Name().c_str()).Text() == fName || d->mPath.find(fName) != std::wstring::npos) {
-      SendMessageW(mClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d->mWindow), 0);
-      return true;
+// By the document's exact file name (with or without its extension) or its full path, never by
+// a part of it: Katalog is not Katalog-2. A name that matches in letter case wins over ones that
+// match only as the file system compares names (sommer beside Sommer).
+bool Frame::Activate(const std::wstring& fName, std::string& fError) {
+  auto named = [&](bool fIgnoreCase) {
+    std::vector<OpenDocument*> found;
+    for (auto& d : mDocuments) {
+      std::wstring path = d->mPath, leaf = path.substr(path.find_last_of(L"\\/") + 1);
+      std::wstring stem = leaf.substr(0, leaf.find_last_of(L'.'));
+      for (const std::wstring& n : {path, leaf, stem})
+        if (CompareStringOrdinal(n.c_str(), -1, fName.c_str(), -1, fIgnoreCase) == CSTR_EQUAL) {
+          found.push_back(d.get());
+          break;
+        }
     }
-  return false;
+    return found;
+  };
+  std::vector<OpenDocument*> found = named(FALSE);
+  if (found.empty()) found = named(TRUE);
+  if (found.empty()) return (fError = "no such document", false);
+  if (found.size() > 1) return (fError = "more than one open document is named so: give its path", false);
+  SendMessageW(mClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(found[0]->mWindow), 0);
+  return true;
 }
 
 bool Frame::SaveFront(const std::wstring& fPathOrEmpty, std::string& fError) {
   OpenDocument* d = Front();
-  if (!d) {
-    fError = "no document is open";
-    return false;
-  }
-  std::wstring path = fPathOrEmpty.empty() ? d->mPath : fPathOrEmpty;
-  if (!DocumentUtils::Save(d->mDataBase, path, fError)) return false;
-  d->mPath = path;
-  HostRuntime::JournalLine("save " + PMString(path).GetUTF8());
+  if (!d) return (fError = "no document is open", false);
+  return Save(*d, fPathOrEmpty.empty() ? d->mPath : fPathOrEmpty, fError);
+}
+
+// Journals "save PATH" when the file was written, "unchanged PATH" when it had nothing to change.
+bool Frame::Save(OpenDocument& fDoc, const std::wstring& fPath, std::string& fError) {
+  bool unchanged = fDoc.File().SavesUnchanged(fPath);
+  if (!DocumentUtils::Save(fDoc.mDataBase, fPath, fError)) return false;
+  fDoc.mPath = fPath;
+  HostRuntime::JournalLine((unchanged ? "unchanged " : "save ") + PMString(fPath).GetUTF8());
+  return true;
+}
+
+// Every open document into its own file, by handle in opening order; the first failure ends it.
+bool Frame::SaveAll(std::string& fError) {
+  for (auto& d : mDocuments)
+    if (!Save(*d, d->mPath, fError)) return (fError = PMString(d->mPath).GetUTF8() + ": " + fError, false);
   return true;
 }
 
@@ -283,9 +308,9 @@ const LONG kMargin = 20, kSpreadGap = 30;
 std::vector<LONG> SpreadLefts(const LhdDocument& fDoc) {
   std::vector<LONG> left;
   LONG x = kMargin;
-  for (int s = 0; s < fDoc.SpreadCount(); ++s) {
+  for (int pages : fDoc.PageCounts()) {
     left.push_back(x);
-    x += static_cast<LONG>(fDoc.PageWidth() * kScale) * fDoc.PageCount(s) + kSpreadGap;
+    x += static_cast<LONG>(fDoc.PageWidth() * kScale) * pages + kSpreadGap;
   }
   return left;
 }
@@ -309,8 +334,7 @@ void DrawSelection(HDC fDC, const RECT& fFrame) {
 std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc) {
   std::vector<LONG> left = SpreadLefts(fDoc);
   std::vector<std::pair<UID, RECT>> out;
-  for (int i = 0; i < fDoc.FrameCount(); ++i) {
-    LhdDocument::Frame f = fDoc.FrameAt(i);
+  for (const LhdDocument::Frame& f : fDoc.AllFrames()) {
     LONG x0 = left[static_cast<size_t>(f.mSpread)];
     out.push_back({f.mUID, {x0 + static_cast<LONG>(f.mLeft * kScale), kMargin + static_cast<LONG>(f.mTop * kScale),
                             x0 + static_cast<LONG>(f.mRight * kScale), kMargin + static_cast<LONG>(f.mBottom * kScale)}});
@@ -327,18 +351,20 @@ void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   LONG w = static_cast<LONG>(doc.PageWidth() * kScale), h = static_cast<LONG>(doc.PageHeight() * kScale);
   HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   std::vector<LONG> left = SpreadLefts(doc);
-  for (int s = 0; s < doc.SpreadCount(); ++s)
-    for (int p = 0; p < doc.PageCount(s); ++p) {
-      RECT page = {left[static_cast<size_t>(s)] + p * w, kMargin, left[static_cast<size_t>(s)] + (p + 1) * w, kMargin + h};
+  std::vector<int> pages = doc.PageCounts();
+  for (size_t s = 0; s < pages.size(); ++s)
+    for (int p = 0; p < pages[s]; ++p) {
+      RECT page = {left[s] + p * w, kMargin, left[s] + (p + 1) * w, kMargin + h};
       FillRect(fDC, &page, white);
       FrameRect(fDC, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
   SetBkMode(fDC, TRANSPARENT);
   K2Vector<UID> selected = SelectionUtils::SelectedItems(d->mDataBase).mUIDs;
   std::vector<std::pair<UID, RECT>> rects = FrameRects(doc);
-  for (int i = 0; i < doc.FrameCount(); ++i) {
-    LhdDocument::Frame f = doc.FrameAt(i);
-    RECT r = rects[static_cast<size_t>(i)].second;
+  std::vector<LhdDocument::Frame> frames = doc.AllFrames();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const LhdDocument::Frame& f = frames[i];
+    RECT r = rects[i].second;
     bool missing = !f.mLinkPath.empty() && GetFileAttributesW(f.mLinkPath.c_str()) == INVALID_FILE_ATTRIBUTES;
     HBRUSH pen = CreateSolidBrush(missing ? RGB(200, 0, 0) : RGB(40, 90, 200));
     FrameRect(fDC, &r, pen);

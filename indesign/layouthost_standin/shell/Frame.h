@@ -37,10 +37,11 @@ public:
   // Documents; false with the error (also alerted) when one does not open or save.
   bool OpenDocumentFile(const std::wstring& fPath, std::string& fError);
   bool SaveFront(const std::wstring& fPathOrEmpty, std::string& fError);
+  bool SaveAll(std::string& fError);
   bool CloseFront();
   void CloseAll();
   OpenDocument* Front();
-  bool Activate(const std::wstring& fName);
+  bool Activate(const std::wstring& fName, std::string& fError);
 
   // The menu bar as the user sees it: command id of an item given as "Plug-ins:Show".
   void RebuildMenusIfNeeded();
@@ -58,6 +59,7 @@ private:
   static LRESULT CALLBACK DocProc(HWND, UINT, WPARAM, LPARAM);
   void BuildMenus();
   void UpdatePopup(HMENU fMenu);
+  bool Save(OpenDocument& fDoc, const std::wstring& fPath, std::string& fError);
   void PaintDocument(HWND fWindow, HDC fDC);
   // Where the window draws the document's frames, in the order of the file (front last).
   static std::vector<std::pair<UID, RECT>> FrameRects(const LhdDocument& fDoc);

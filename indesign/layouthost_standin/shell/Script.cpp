@@ -14,8 +14,6 @@ ScriptRunner gScript;
 
 namespace {
 
-const DWORD kWaitLimitMs = 10000;
-
 // Words of a line; double quotes group, backslash-quote is a quote.
 std::vector<std::string> Words(const std::string& fLine) {
   std::vector<std::string> words;
@@ -41,7 +39,14 @@ std::vector<std::string> Words(const std::string& fLine) {
   return words;
 }
 
-std::wstring Wide(const std::string& fUTF8) { return PMString(fUTF8.c_str()).Text(); }
+// Script files are UTF-8 whatever the system code page is.
+std::wstring Wide(const std::string& fUTF8) {
+  if (fUTF8.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, fUTF8.data(), static_cast<int>(fUTF8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, fUTF8.data(), static_cast<int>(fUTF8.size()), &out[0], n);
+  return out;
+}
 
 HWND FrontDialog() {
   HWND found = nullptr;
@@ -142,6 +147,17 @@ void JournalSelection() {
   HostRuntime::JournalLine(line);
 }
 
+// Asks every dialog of the program to close, as its close box does: a dialog's work loop may
+// go on through the program's quit request, not through its own close.
+void CloseDialogs() {
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM) -> BOOL {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (IsWindowVisible(w) && lstrcmpW(cls, L"#32770") == 0) PostMessageW(w, WM_CLOSE, 0, 0);
+    return TRUE;
+  }, 0);
+}
+
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) { gScript.RunNext(); }
 
 }  // namespace
@@ -185,21 +201,23 @@ void ScriptRunner::Start() {
 }
 
 void ScriptRunner::RunNext() {
+  if (mFailed) {
+    // After a failed step the program ends promptly: asked again until it has.
+    CloseDialogs();
+    gFrame.Quit();
+    return;
+  }
   if (!mRunning || mNext >= mSteps.size()) return;
   if (mWaiting) {
-    // A waiting step is asked again until it holds or its time is up.
+    // A waiting step is asked again until it holds: a file or window another program makes may
+    // take as long as that program's work does, and the run ends with the program in any case.
     const Step& step = mSteps[mNext];
     std::string why;
     mWaiting = false;
     mRepeat = true;
     bool good = Run(step, why);
     mRepeat = false;
-    if (mWaiting && static_cast<LONG>(GetTickCount() - mWaitUntil) < 0) return;
-    if (mWaiting) {
-      good = false;
-      why = "timed out";
-      mWaiting = false;
-    }
+    if (mWaiting) return;
     ++mNext;
     if (!good) Fail(step, why);
     return;
@@ -208,7 +226,6 @@ void ScriptRunner::RunNext() {
   // inside it, and never runs twice.
   const size_t index = mNext++;
   const Step step = mSteps[index];
-  mWaitUntil = GetTickCount() + kWaitLimitMs;
   mRunIndex = index;
   std::string why;
   bool good = Run(step, why);
@@ -223,6 +240,7 @@ void ScriptRunner::Fail(const Step& fStep, const std::string& fWhy) {
   mFailed = true;
   mRunning = false;
   HostRuntime::JournalLine("script-error line " + std::to_string(fStep.mLine) + ": " + fStep.mCommand + ": " + fWhy);
+  CloseDialogs();
   gFrame.Quit();
 }
 
@@ -235,18 +253,27 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   };
   const std::string& c = s.mCommand;
   if (c == "open") return need(1) && gFrame.OpenDocumentFile(Resolve(a[0]), fWhy);
+  if (c == "try-open") {
+    // A document that does not open is told with its reason and left out; the run goes on.
+    if (need(1) && !gFrame.OpenDocumentFile(Resolve(a[0]), fWhy))
+      HostRuntime::JournalLine("skipped " + PMString(Resolve(a[0])).GetUTF8() + ": " + fWhy);
+    return a.size() >= 1;
+  }
   if (c == "save") return gFrame.SaveFront(a.empty() ? std::wstring() : Resolve(a[0]), fWhy);
+  if (c == "save-all") return gFrame.SaveAll(fWhy);
   if (c == "save-as") return need(1) && gFrame.SaveFront(Resolve(a[0]), fWhy);
   if (c == "close") return gFrame.CloseFront() || (fWhy = "no document is open", false);
-  if (c == "activate") return need(1) && (gFrame.Activate(Wide(a[0])) || (fWhy = "no such document", false));
+  if (c == "activate") return need(1) && gFrame.Activate(Wide(a[0]), fWhy);
   if (c == "action") return need(1) && (HostRuntime::DoAction(atoi(a[0].c_str())) || (fWhy = "the action did not run", false));
   if (c == "menu" || c == "menu-state") {
     if (!need(1)) return false;
     int command = gFrame.CommandOfPath(Wide(a[0]));
     if (!command) return (fWhy = "no menu item " + a[0], false);
     if (c == "menu") {
-      // The road a click takes: the item's command to the frame.
+      // The road a click takes: the item's command to the frame. Whoever waits for what the
+      // command opens learns from the journal that it is over (or never opened anything).
       SendMessageW(gFrame.Window(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+      HostRuntime::JournalLine("menu-returned " + a[0]);
       return true;
     }
     HMENU bar = GetMenu(gFrame.Window());
@@ -297,7 +324,6 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
     if (!mRepeat) mWaitEnd = GetTickCount() + static_cast<DWORD>(atoi(a[0].c_str()));
     mWaiting = static_cast<LONG>(GetTickCount() - mWaitEnd) < 0;
     mWaitIndex = mRunIndex;
-    if (mWaiting) mWaitUntil = mWaitEnd + 1000;
     return true;
   }
   if (c == "wait-window" || c == "wait-file") {

@@ -1,8 +1,10 @@
 #pragma once
 // Scripts of the program: one command per line, run from a thread timer so they go on inside
 // modal loops (menus, alerts, the module's dialogs). A step that fails ends the run with exit
-// code 2 and a journal line naming the script line. Commands:
-//   open FILE | save [FILE] | save-as FILE | close | activate NAME
+// code 2 and a journal line naming the script line. Lines are UTF-8. Commands:
+//   open FILE | try-open FILE (one that does not open is journaled "skipped FILE: why")
+//   save [FILE] | save-as FILE | save-all (every open document into its file) | close
+//   activate NAME (the exact file name, with or without extension, or the full path)
 //   action ID | menu "Top:Item" | menu-state "Top:Item" | show-menu "Top" | close-menu
 //   key "Ctrl+Shift+R"                    (an action's shortcut)
 //   pump | wait MS | wait-window TITLE | wait-file FILE
@@ -41,7 +43,6 @@ private:
   size_t mRunIndex = 0;          // the step being run, newest first when steps nest
   size_t mWaitIndex = 0;         // the step that is waiting
   bool mRepeat = false;          // the step runs again after waiting
-  unsigned long mWaitUntil = 0;  // when a waiting step gives up
   unsigned long mWaitEnd = 0;    // when "wait" is over
   bool mFailed = false;
   bool mRunning = false;

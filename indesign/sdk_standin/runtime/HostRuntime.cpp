@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Bindings.h"
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
@@ -191,6 +192,7 @@ void HostRuntime::LoadPlugins(const HostOptions& fOptions) {
   std::vector<std::wstring> files;
   FindPlugins(folder, files);
   for (const std::wstring& file : files) LoadPlugin(file);
+  ReadBindings(fOptions.mHostFolder);
   // The workspace exists once every plug-in has added its interfaces; it is read at start-up.
   MakeWorkspace();
 }
@@ -211,10 +213,10 @@ void HostRuntime::StartServices() {
   s.mServicesStarted = true;
 }
 
-void HostRuntime::StopServices() {
+bool HostRuntime::StopServices() {
   HostState& s = State();
-  if (!s.mServicesStarted) return;
-  WriteWorkspace(s.mOptions.mHostFolder);
+  if (!s.mServicesStarted) return true;
+  bool kept = WriteWorkspace(s.mOptions.mHostFolder);
   // The views let go of their module dialogs while the modules still run.
   DropPanels();
   RunServices<IPaletteMgrService>(hostservice::kPaletteManager, hostiid::kPaletteMgrService, &IPaletteMgrService::Shutdown,
@@ -222,6 +224,7 @@ void HostRuntime::StopServices() {
   RunServices<IStartupShutdownService>(hostservice::kStartupShutdown, hostiid::kStartupShutdown,
                                        &IStartupShutdownService::Shutdown, "shutdown-service");
   s.mServicesStarted = false;
+  return kept;
 }
 
 void HostRuntime::UnloadPlugins() {

@@ -40,13 +40,6 @@ void EachFrame(mxml_node_t* fItem, F fAction) {
     if (Is(c, "group") || Is(c, "frame")) EachFrame(c, fAction);
 }
 
-void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY) {
-  EachFrame(fItem, [&](mxml_node_t* f) {
-    PMRect b = BoundsOf(f, fRoot);
-    SetBounds(f, {b.mLeft + fDX, b.mTop + fDY, b.mRight + fDX, b.mBottom + fDY});
-  });
-}
-
 mxml_node_t* Root(LayoutDoc* fDoc) { return fDoc->NodeOf(kDocumentRootUID); }
 
 // The page an item counts as lying on; for a pasteboard item the first page of its spread.
@@ -58,6 +51,14 @@ mxml_node_t* HomePage(LayoutDoc* fDoc, mxml_node_t* fItem) {
 }
 
 }  // namespace
+
+void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY) {
+  EachFrame(fItem, [&](mxml_node_t* f) {
+    PMRect b = BoundsOf(f, fRoot);
+    SetBounds(f, {b.mLeft + fDX, b.mTop + fDY, b.mRight + fDX, b.mBottom + fDY});
+  });
+}
+
 }  // namespace rt
 
 using namespace rt;

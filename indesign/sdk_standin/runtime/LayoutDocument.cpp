@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DocumentSignals.h"
 #include "HostState.h"
 #include "Journal.h"
 #include "sdk/Commands.h"
@@ -206,7 +207,9 @@ IDataBase* DocumentUtils::Open(const std::wstring& fPath, std::string& fError) {
   EnsureSession();
   std::unique_ptr<LayoutDoc> doc(new LayoutDoc());
   if (!doc->Load(fPath, fError)) return nullptr;
-  return Register(doc.release());
+  IDataBase* opened = Register(doc.release());
+  SendDocumentSignal(hostservice::kAfterOpenSignal, opened);
+  return opened;
 }
 
 IDataBase* DocumentUtils::New(const DocumentSetup& fSetup) {
@@ -219,7 +222,9 @@ IDataBase* DocumentUtils::New(const DocumentSetup& fSetup) {
   std::unique_ptr<LayoutDoc> doc(new LayoutDoc());
   std::string error;
   if (!doc->LoadText(text, error)) return nullptr;
-  return Register(doc.release());
+  IDataBase* made = Register(doc.release());
+  SendDocumentSignal(hostservice::kAfterNewSignal, made);
+  return made;
 }
 
 bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError) {
@@ -229,16 +234,23 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
     fError = d ? "the document has no file yet" : "no such document";
     return false;
   }
-  if (!d->mFile.Write(path, fError)) return false;
+  bool saveAs = path != d->mPath;
+  if (saveAs) SendDocumentSignal(hostservice::kBeforeSaveAsSignal, fDoc);
+  // A document with nothing to change keeps its file's bytes (quotes, entities, line ends).
+  bool unchanged = d->mFile.SavesUnchanged(path);
+  if (!unchanged && !d->mFile.Write(path, fError)) return false;
+  if (!unchanged) d->mFile.KeepSavedForm(path);
   d->mPath = path;
   d->mDataBase->SetModified(false);
-  Journal::Line("saved " + PMString(path).GetUTF8());
+  Journal::Line((unchanged ? "unchanged " : "saved ") + PMString(path).GetUTF8());
+  SendDocumentSignal(saveAs ? hostservice::kAfterSaveAsSignal : hostservice::kAfterSaveSignal, fDoc);
   return true;
 }
 
 void DocumentUtils::Close(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);
   if (!d) return;
+  SendDocumentSignal(hostservice::kBeforeCloseSignal, fDoc);
   Docs().erase(std::find(Docs().begin(), Docs().end(), d));
   if (gFront == d) gFront = Docs().empty() ? nullptr : Docs().back();
   if (gSequenceDoc == d) gSequenceDoc = nullptr;

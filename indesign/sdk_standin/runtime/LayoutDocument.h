@@ -77,6 +77,8 @@ bool Is(mxml_node_t* fNode, const char* fName);  // an element of that name
 std::vector<mxml_node_t*> Elements(mxml_node_t* fParent, const char* fName);  // its inner elements of that name
 mxml_node_t* SpreadOf(mxml_node_t* fNode);  // the spread an element lies in (itself for a spread)
 PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot);  // in spread coordinates
+// Moves a page item (every frame inside a group) by the distances, in spread coordinates.
+void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY);
 std::string Base64Encode(const std::string& fBytes);
 std::string Base64Decode(const std::string& fText);
 std::string InnerXML(mxml_node_t* fNode);

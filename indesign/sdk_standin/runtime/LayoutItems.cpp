@@ -195,6 +195,7 @@ public:
     return out;
   }
   PMString Prefix() override { return PMString(AttrText(Node(), "prefix").c_str()); }
+  PMString Name() override { return PMString(AttrText(Node(), "name").c_str()); }
 };
 
 class PageImpl : public NodeImpl<IPage> {

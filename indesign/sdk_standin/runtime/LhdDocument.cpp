@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "FileReplace.h"
 #include "sdk/PMString.h"
 
 namespace {
@@ -34,7 +35,8 @@ const std::vector<ElementRule>& Rules() {
   static const std::vector<ElementRule> rules = {
       {"layout-document", "", false, {{"format", kUInt, true}, {"name", kText, false}, {"next-uid", kUInt, true}}},
       {"setup", "layout-document", false,
-       {{"page-width", kNumber, true}, {"page-height", kNumber, true}, {"facing", kBool, false}, {"margins", kFour, false}}},
+       {{"page-width", kNumber, true}, {"page-height", kNumber, true}, {"facing", kBool, false}, {"margins", kFour, false},
+        {"page-arrangement", kUInt, false}}},
       {"layers", "layout-document", false, {}},
       {"layer", "layers", false, {{"uid", kUInt, true}, {"name", kText, true}, {"visible", kBool, false}, {"locked", kBool, false}}},
       {"styles", "layout-document", false, {}},
@@ -45,8 +47,9 @@ const std::vector<ElementRule>& Rules() {
       {"page", "spread", false, {{"uid", kUInt, true}, {"master", kUInt, false}}},
       {"sections", "layout-document", false, {}},
       {"section", "sections", false, {{"page", kUInt, true}, {"start", kUInt, true}, {"prefix", kText, false}}},
-      {"group", "spread group", false, {{"uid", kUInt, true}, {"layer", kUInt, false}}},
-      {"frame", "spread group", false, {{"uid", kUInt, true}, {"layer", kUInt, true}, {"bounds", kFour, true}}},
+      {"group", "spread group", false, {{"uid", kUInt, true}, {"layer", kUInt, false}, {"overrides", kUInt, false}}},
+      {"frame", "spread group", false,
+       {{"uid", kUInt, true}, {"layer", kUInt, true}, {"bounds", kFour, true}, {"overrides", kUInt, false}}},
       {"image", "frame", false,
        {{"uid", kUInt, true}, {"format", kText, true}, {"px", kPair, false}, {"dpi", kNumber, false}, {"colour", kText, false}}},
       {"link", "image", false,
@@ -138,6 +141,12 @@ std::vector<int> ElementLines(const std::string& fText) {
   return lines;
 }
 
+// The parser keeps a comment as an element named "!--...": the document's content skips it, the
+// saved file keeps it.
+bool IsComment(mxml_node_t* fNode) {
+  return mxmlGetType(fNode) == MXML_ELEMENT && strncmp(mxmlGetElement(fNode), "!--", 3) == 0;
+}
+
 thread_local std::string gXmlError;
 // The parser says "... on line N."; the document's errors start with the line.
 void CatchXmlError(const char* fMessage) {
@@ -206,6 +215,7 @@ private:
       if (uid == 0 || !mUIDs.insert(uid).second) return Fail(fNode, "uid " + std::to_string(uid) + " is not unique", fError);
     }
     for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c)) {
+      if (IsComment(c)) continue;
       if (mxmlGetType(c) == MXML_ELEMENT) {
         if (!Element(c, name, fError)) return false;
       } else if (mxmlGetType(c) == MXML_OPAQUE && !rule->mHoldsText && !IsBlank(mxmlGetOpaque(c))) {
@@ -269,6 +279,54 @@ double Attr(mxml_node_t* fNode, const char* fName, int fIndex) {
   return out;
 }
 
+// An attribute changed for writing only, with the value it gets back.
+struct ChangedAttr {
+  mxml_node_t* mNode;
+  std::string mName, mValue;
+};
+
+// Readers turn a raw tab or line break in an attribute into a blank, so they are written as
+// character references. Mini-XML writes attribute values as they stand: each such character is
+// marked by a byte no XML text can hold, followed by the character's letter, and the written
+// text turns the marks into references.
+const char kMark = '\x01';
+const char kBreaks[] = "\t\n\r";
+const char kBreakLetters[] = "tnr";
+const char* const kBreakReferences[] = {"&#9;", "&#10;", "&#13;"};
+
+void MarkBreaks(mxml_node_t* fTree, std::vector<ChangedAttr>& fChanged) {
+  for (mxml_node_t* n = fTree; n; n = mxmlWalkNext(n, fTree, MXML_DESCEND)) {
+    if (mxmlGetType(n) != MXML_ELEMENT) continue;
+    for (int i = 0; i < mxmlElementGetAttrCount(n); ++i) {
+      const char* name = nullptr;
+      std::string value = mxmlElementGetAttrByIndex(n, i, &name), marked;
+      for (char c : value) {
+        const char* at = c ? strchr(kBreaks, c) : nullptr;
+        if (at) marked.push_back(kMark);
+        marked.push_back(at ? kBreakLetters[at - kBreaks] : c);
+      }
+      if (marked == value) continue;
+      fChanged.push_back({n, name, value});
+      mxmlElementSetAttr(n, name, marked.c_str());
+    }
+  }
+}
+
+std::string ReferMarks(const std::string& fText) {
+  std::string out;
+  out.reserve(fText.size());
+  for (size_t i = 0; i < fText.size(); ++i) {
+    const char* letter = fText[i] == kMark && i + 1 < fText.size() ? strchr(kBreakLetters, fText[i + 1]) : nullptr;
+    if (letter && *letter) {
+      out += kBreakReferences[letter - kBreakLetters];
+      ++i;
+    } else {
+      out.push_back(fText[i]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 LhdDocument::LhdDocument() {}
@@ -283,7 +341,19 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
     fError = "the file cannot be read";
     return false;
   }
-  return ReadText(text, FolderOf(fPath), fError);
+  if (!ReadText(text, FolderOf(fPath), fError)) return false;
+  KeepSavedForm(fPath);
+  return true;
+}
+
+void LhdDocument::KeepSavedForm(const std::wstring& fPath) {
+  mSavedPath = fPath;
+  mSavedForm = ToText(FolderOf(fPath));
+}
+
+bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const {
+  return IsOpen() && !mSavedForm.empty() && _wcsicmp(fPath.c_str(), mSavedPath.c_str()) == 0 &&
+         GetFileAttributesW(fPath.c_str()) != INVALID_FILE_ATTRIBUTES && ToText(FolderOf(fPath)) == mSavedForm;
 }
 
 bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError) {
@@ -302,12 +372,10 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
     if (tree) mxmlDelete(tree);
     return false;
   }
+  // The root element: the declaration and comments before it are no content.
   mxml_node_t* root = mxmlGetFirstChild(tree);
-  while (root && mxmlGetType(root) != MXML_ELEMENT) root = mxmlGetNextSibling(root);
-  if (root && strncmp(mxmlGetElement(root), "?xml", 4) == 0) {
+  while (root && (mxmlGetType(root) != MXML_ELEMENT || IsComment(root) || strncmp(mxmlGetElement(root), "?xml", 4) == 0))
     root = mxmlGetNextSibling(root);
-    while (root && mxmlGetType(root) != MXML_ELEMENT) root = mxmlGetNextSibling(root);
-  }
   std::vector<int> lines = ElementLines(fText);
   Checker checker(lines);
   if (!checker.Check(root, fError)) {
@@ -325,35 +393,29 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
 std::string LhdDocument::ToText(const std::wstring& fFolder) const {
   if (!mTree) return std::string();
   std::wstring prefix = fFolder + L"\\";
-  std::vector<std::pair<mxml_node_t*, std::string>> absolute;
+  std::vector<ChangedAttr> changed;
   ForEachLink(mTree, [&](mxml_node_t* link) {
     std::string path = mxmlElementGetAttr(link, "path");
     std::wstring wide = Widen(path.c_str());
     if (wide.size() > prefix.size() && _wcsnicmp(wide.c_str(), prefix.c_str(), prefix.size()) == 0) {
-      absolute.push_back({link, path});
+      changed.push_back({link, "path", path});
       mxmlElementSetAttr(link, "path", Utf8(wide.substr(prefix.size())).c_str());
     }
   });
+  MarkBreaks(mTree, changed);
   mxmlSetWrapMargin(0);
   char* text = mxmlSaveAllocString(mTree, MXML_NO_CALLBACK);
-  for (const auto& a : absolute) mxmlElementSetAttr(a.first, "path", a.second.c_str());
-  std::string out = text ? text : "";
+  for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
+  std::string out = ReferMarks(text ? text : "");
   free(text);
   return out;
 }
 
 bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const {
   std::string text = ToText(FolderOf(fPath));
-  std::wstring temp = fPath + L".saving";
-  FILE* f = _wfopen(temp.c_str(), L"wb");
-  bool good = f && fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f) good = fclose(f) == 0 && good;
-  good = good && MoveFileExW(temp.c_str(), fPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!good) {
-    DeleteFileW(temp.c_str());
-    fError = "the file cannot be written";
-  }
-  return good;
+  if (rt::ReplaceFileWith(fPath, L".saving", text.data(), text.size())) return true;
+  fError = "the file cannot be written";
+  return false;
 }
 
 std::string LhdDocument::Name() const {
@@ -380,13 +442,27 @@ std::vector<mxml_node_t*> Frames(mxml_node_t* fTree, std::vector<int>* fSpreads)
 
 int LhdDocument::FrameCount() const { return static_cast<int>(Frames(mTree, nullptr).size()); }
 
+namespace {
+LhdDocument::Frame FrameOf(mxml_node_t* f, int fSpread) {
+  mxml_node_t* link = mxmlFindElement(f, f, "link", nullptr, nullptr, MXML_DESCEND);
+  return {static_cast<unsigned>(Attr(f, "uid", 0)), Attr(f, "bounds", 0), Attr(f, "bounds", 1), Attr(f, "bounds", 2),
+          Attr(f, "bounds", 3), link ? Widen(mxmlElementGetAttr(link, "path")) : std::wstring(), fSpread};
+}
+}  // namespace
+
 LhdDocument::Frame LhdDocument::FrameAt(int fIndex) const {
   std::vector<int> spreads;
   std::vector<mxml_node_t*> frames = Frames(mTree, &spreads);
-  mxml_node_t* f = frames.at(static_cast<size_t>(fIndex));
-  mxml_node_t* link = mxmlFindElement(f, f, "link", nullptr, nullptr, MXML_DESCEND);
-  return {static_cast<unsigned>(Attr(f, "uid", 0)), Attr(f, "bounds", 0), Attr(f, "bounds", 1), Attr(f, "bounds", 2),
-          Attr(f, "bounds", 3), link ? Widen(mxmlElementGetAttr(link, "path")) : std::wstring(), spreads[static_cast<size_t>(fIndex)]};
+  return FrameOf(frames.at(static_cast<size_t>(fIndex)), spreads[static_cast<size_t>(fIndex)]);
+}
+
+std::vector<LhdDocument::Frame> LhdDocument::AllFrames() const {
+  std::vector<int> spreads;
+  std::vector<mxml_node_t*> frames = Frames(mTree, &spreads);
+  std::vector<Frame> out;
+  out.reserve(frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) out.push_back(FrameOf(frames[i], spreads[i]));
+  return out;
 }
 
 namespace {
@@ -402,15 +478,25 @@ std::vector<mxml_node_t*> Spreads(mxml_node_t* fTree) {
 
 int LhdDocument::SpreadCount() const { return static_cast<int>(Spreads(mTree).size()); }
 
-int LhdDocument::PageCount(int fSpread) const {
-  std::vector<mxml_node_t*> spreads = Spreads(mTree);
-  if (fSpread < 0 || fSpread >= static_cast<int>(spreads.size())) return 0;
-  mxml_node_t* s = spreads[static_cast<size_t>(fSpread)];
+namespace {
+int PagesOf(mxml_node_t* fSpread) {
   int count = 0;
-  for (mxml_node_t* p = mxmlFindElement(s, s, "page", nullptr, nullptr, MXML_DESCEND_FIRST); p;
-       p = mxmlFindElement(p, s, "page", nullptr, nullptr, MXML_NO_DESCEND))
+  for (mxml_node_t* p = mxmlFindElement(fSpread, fSpread, "page", nullptr, nullptr, MXML_DESCEND_FIRST); p;
+       p = mxmlFindElement(p, fSpread, "page", nullptr, nullptr, MXML_NO_DESCEND))
     ++count;
   return count;
+}
+}  // namespace
+
+std::vector<int> LhdDocument::PageCounts() const {
+  std::vector<int> counts;
+  for (mxml_node_t* s : Spreads(mTree)) counts.push_back(PagesOf(s));
+  return counts;
+}
+
+int LhdDocument::PageCount(int fSpread) const {
+  std::vector<mxml_node_t*> spreads = Spreads(mTree);
+  return fSpread < 0 || fSpread >= static_cast<int>(spreads.size()) ? 0 : PagesOf(spreads[static_cast<size_t>(fSpread)]);
 }
 
 double LhdDocument::PageWidth() const {

@@ -244,10 +244,12 @@ void Describe(mxml_node_t* fImage, mxml_node_t* fLink, const std::wstring& fPath
   mxmlElementSetAttr(fLink, "path", PMString(fPath).GetUTF8().c_str());
   mxmlElementSetAttr(fLink, "size", std::to_string(size).c_str());
   mxmlElementSetAttr(fLink, "mtime", when.c_str());
-  mxml_node_t* proxy = Child(fImage, "proxy");
-  if (proxy) mxmlDelete(proxy);
+  // The new preview is made before the old one goes: a file the system's converter cannot
+  // render (16-bit CMYK, EPS) keeps the preview the frame had rather than none.
   std::string jpeg = ImageUtils::MakeProxy(fPath);
-  if (!jpeg.empty()) mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), Base64Encode(jpeg).c_str());
+  if (jpeg.empty()) return;
+  if (mxml_node_t* proxy = Child(fImage, "proxy")) mxmlDelete(proxy);
+  mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), Base64Encode(jpeg).c_str());
 }
 
 }  // namespace

@@ -227,3 +227,11 @@ UID SelectionUtils::ShownPage(IDataBase* fDoc) {
   SelectionState* state = StateOf(fDoc);
   return state ? state->mShownPage : kInvalidUID;
 }
+
+bool SelectionUtils::SetShownPage(IDataBase* fDoc, UID fPage) {
+  SelectionState* state = StateOf(fDoc);
+  if (!state) return false;
+  state->mShownPage = fPage;
+  Journal::Line("show page " + std::to_string(fPage));
+  return true;
+}

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "FileReplace.h"
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
@@ -102,7 +104,7 @@ void ReadWorkspace(const std::wstring& fHostFolder) {
 
 bool WriteWorkspace(const std::wstring& fHostFolder) {
   HostState& s = State();
-  if (!s.mSessionDB || s.mWorkspaceUID == kInvalidUID) return false;
+  if (!s.mSessionDB || s.mWorkspaceUID == kInvalidUID) return true;  // nothing to keep
   mxml_node_t* tree = mxmlNewXML("1.0");
   mxml_node_t* root = mxmlNewElement(tree, "workspace");
   mxmlElementSetAttr(root, "format", "1");
@@ -111,12 +113,8 @@ bool WriteWorkspace(const std::wstring& fHostFolder) {
   mxmlSetWrapMargin(0);
   char* text = mxmlSaveAllocString(tree, MXML_NO_CALLBACK);
   mxmlDelete(tree);
-  std::wstring path = FileOf(fHostFolder), temp = path + L".new";
-  FILE* f = text ? _wfopen(temp.c_str(), L"wb") : nullptr;
-  bool good = f && fwrite(text, 1, strlen(text), f) == strlen(text);
-  if (f) good = fclose(f) == 0 && good;
+  bool good = text && ReplaceFileWith(FileOf(fHostFolder), L".new", text, strlen(text));
   free(text);
-  good = good && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
   Journal::Line(good ? "workspace-written" : "workspace-write-failed");
   return good;
 }

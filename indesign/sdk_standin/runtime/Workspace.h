@@ -20,7 +20,7 @@ bool ReadDataElement(mxml_node_t* fElement, BossParts& fParts);
 
 // Restores what the file holds; a file that cannot be read is kept as Workspace.xml.damaged.
 void ReadWorkspace(const std::wstring& fHostFolder);
-// Writes beside and renames, so a failed write leaves the old file.
+// Writes beside and renames, so a failed write leaves the old file; false (journalled) when it failed.
 bool WriteWorkspace(const std::wstring& fHostFolder);
 
 }  // namespace rt

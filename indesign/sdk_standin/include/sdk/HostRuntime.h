@@ -60,7 +60,8 @@ public:
   // services, the panels, the palette manager, change 260.
   static void StartServices();
   // Shutdown in reverse: workspace written, palette manager and start-up services shut down.
-  static void StopServices();
+  // False when the workspace file could not be written (the old one is kept).
+  static bool StopServices();
   static void UnloadPlugins();  // Unload, then FreeLibrary
   // Puts the shown panels on screen above the main window, once that is shown: those restored
   // at start-up wait for it.

@@ -83,3 +83,61 @@ private:
 };
 
 typedef IPlugIn* (*GetPlugInProc)();
+
+// Document signals: the program tells the responders of a signal's service ID about a document
+// (after open 3599, after new 3609, after save 3596, before and after save-as 3602 and 3603,
+// before close 3601). A responder is found through the service provider that lists the ID.
+class ISignalMgr {
+public:
+  virtual ~ISignalMgr() {}
+  virtual ServiceID GetServiceID() = 0;
+  virtual IDataBase* GetDocument() = 0;  // the document signal data (3614): the document signalled
+};
+
+class IResponder : public IPMUnknown {
+public:
+  virtual void Respond(ISignalMgr* fSignal) = 0;
+};
+
+class CResponder : public CPMUnknown<IResponder> {
+public:
+  explicit CResponder(IBoss* fBoss) : CPMUnknown<IResponder>(fBoss) {}
+};
+
+// Idle tasks, run by the session's idle-task manager (0x14F) when the program has nothing else
+// to do. RunTask gets the program's state flags and answers when it wants to run again: a delay
+// in milliseconds, or one of the three named answers below, which are never delays.
+enum : uint32_t {
+  kIdleTaskRemove = 0xFFFFFFFFu,     // -1: the task is done and leaves the manager
+  kIdleTaskNextIdle = 0xFFFFFFFEu,   // -2: again at the next idle moment (the program was busy)
+  kIdleTaskKeepDelay = 0xFFFFFFFDu,  // -3: again after the delay it was installed with
+};
+
+// The program's state flags a task is given: bits that mean it is busy with the user.
+enum : uint32_t { kIdleFlagModal = 0x1, kIdleFlagMouseDown = 0x4, kIdleFlagTyping = 0x8, kIdleFlagCommand = 0x10 };
+
+class IIdleTask : public IPMUnknown {
+public:
+  virtual uint32_t RunTask(uint32_t fAppFlags) = 0;
+  virtual void GetTaskName(PMString* fName) = 0;
+};
+
+class CIdleTask : public CPMUnknown<IIdleTask> {
+public:
+  explicit CIdleTask(IBoss* fBoss) : CPMUnknown<IIdleTask>(fBoss) {}
+};
+
+// The hooks text commands call before they change a story's text: a range edit, a range edit
+// with two more arguments, and a drop. A hook cancels the command by setting the global error.
+class ITextModel;
+class ITextCommandPreProcess : public IPMUnknown {
+public:
+  virtual bool16 PreProcessRange(ITextModel* fModel, int32_t fStart, int32_t fEnd) = 0;
+  virtual bool16 PreProcessRangeWith(ITextModel* fModel, int32_t fStart, int32_t fEnd, int32_t fA, int32_t fB) = 0;
+  virtual bool16 PreProcessDrop() = 0;
+};
+
+class CTextCommandPreProcess : public CPMUnknown<ITextCommandPreProcess> {
+public:
+  explicit CTextCommandPreProcess(IBoss* fBoss) : CPMUnknown<ITextCommandPreProcess>(fBoss) {}
+};

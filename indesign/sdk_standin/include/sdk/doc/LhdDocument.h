@@ -3,8 +3,9 @@
 // before anything opens. An unknown element or attribute, a value of the wrong form, a
 // repeated UID or bad XML is an error naming its line, and no half document opens. Link paths
 // below the document's folder are stored relative and resolved on reading. Saving writes
-// beside the file and renames it over the old one.
+// beside the file and renames it over the old one. XML comments are kept and are no content.
 #include <string>
+#include <vector>
 
 #include "../LayoutRT.h"
 
@@ -21,6 +22,10 @@ public:
   bool Read(const std::wstring& fPath, std::string& fError);
   bool ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError);
   bool Write(const std::wstring& fPath, std::string& fError) const;
+  // True when saving to that file would give the form it was read in or last saved with: the
+  // document has nothing to change there, and the file's bytes are left as they are.
+  bool SavesUnchanged(const std::wstring& fPath) const;
+  void KeepSavedForm(const std::wstring& fPath);  // after a save
   // The document's text as it would be saved into that folder.
   std::string ToText(const std::wstring& fFolder) const;
 
@@ -36,12 +41,16 @@ public:
     int mSpread;
   };
   int FrameCount() const;
-  Frame FrameAt(int fIndex) const;
+  Frame FrameAt(int fIndex) const;  // walks the frames up to it: use AllFrames for them all
+  std::vector<Frame> AllFrames() const;
   int SpreadCount() const;
   int PageCount(int fSpread) const;  // pages of that spread, side by side from x = 0
+  std::vector<int> PageCounts() const;  // of every spread, in one walk
   double PageWidth() const;
   double PageHeight() const;
 
 private:
   _mxml_node_s* mTree = nullptr;
+  std::wstring mSavedPath;
+  std::string mSavedForm;
 };

@@ -61,6 +61,7 @@ public:
   // The spread's items back to front, pasteboard included (pages are no items).
   virtual K2Vector<UID> Items() = 0;
   virtual PMString Prefix() = 0;  // of master spreads: "A"
+  virtual PMString Name() = 0;    // of master spreads: "A-Master"
 };
 
 // 5127 on pages.

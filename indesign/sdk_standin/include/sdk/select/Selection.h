@@ -65,4 +65,6 @@ public:
   static UIDList SelectedItems(IDataBase* fDoc, UID* fStory = nullptr);
   // The page the window shows since the last select-and-show; kInvalidUID when none.
   static UID ShownPage(IDataBase* fDoc);
+  // The window shows the page (the show-page command); false when the document is not open.
+  static bool SetShownPage(IDataBase* fDoc, UID fPage);
 };

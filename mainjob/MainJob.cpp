@@ -70,10 +70,11 @@ void PostClick(HWND fWindow, int32 fItemID) {
   PostMessageW(fWindow, WM_COMMAND, MAKEWPARAM(fItemID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fWindow, fItemID)));
 }
 
-// Checks the condition every 20 ms (the state lives in another program) until it holds or the deadline passes.
-bool WaitUntil(DWORD fDeadline, const std::function<bool()>& fReady) {
+// Checks the condition every 20 ms (the state lives in another program) until it holds or the
+// program has ended; false in the latter case.
+bool WaitUntil(const std::function<bool()>& fEnded, const std::function<bool()>& fReady) {
   while (!fReady()) {
-    if (static_cast<LONG>(GetTickCount() - fDeadline) >= 0) return false;
+    if (fEnded()) return fReady();
     Sleep(20);
   }
   return true;
@@ -143,12 +144,44 @@ std::string MainDialogWaitLines(const std::string& fWorkFolder) {
   return lines;
 }
 
-MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const char* fShotName)
-    : mWork(fWorkFolder), mPages(fPagesFolder), mShotName(fShotName) {
+MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const std::wstring& fJournal,
+                                 const char* fShotName)
+    : mWork(fWorkFolder), mPages(fPagesFolder), mJournal(fJournal), mShotName(fShotName) {
   for (const wchar_t* flag : {L"dialog-seen", L"dialog-chosen", L"dialog-closed"}) DeleteFileW((mWork + L"\\" + flag).c_str());
 }
 
-void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteText(Narrow(mWork + L"\\" + fName), "1\n"); }
+const wchar_t kProgramEndedFlag[] = L"program-ended";
+
+void MainDialogWatch::ProgramEnded(const std::wstring& fWorkFolder) {
+  TestWriteTextW(fWorkFolder + L"\\" + kProgramEndedFlag, "1\n");
+}
+
+bool MainDialogWatch::HasProgramEnded() const {
+  return GetFileAttributesW((mWork + L"\\" + kProgramEndedFlag).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Reads only what the journal grew by since the last look: it may be long after a big job.
+bool MainDialogWatch::MenuReturned() {
+  HANDLE file = CreateFileW(mJournal.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(mJournalRead);
+  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    mJournalTail.append(buffer, got);
+    mJournalRead += got;
+    if (mJournalTail.find("menu-returned ") != std::string::npos) mMenuReturned = true;
+    size_t cut = mJournalTail.rfind('\n');
+    if (cut != std::string::npos) mJournalTail.erase(0, cut + 1);
+  }
+  CloseHandle(file);
+  return mMenuReturned;
+}
+
+void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" + fName, "1\n"); }
 
 // The state after the choice: the screenshot and the pages go to the work folder first.
 void MainDialogWatch::Choose(HWND fDialog) {
@@ -160,20 +193,26 @@ void MainDialogWatch::Choose(HWND fDialog) {
   Flag(L"dialog-chosen");
 }
 
-bool MainDialogWatch::Run(unsigned fTimeoutMs) {
+bool MainDialogWatch::Run() {
   // The screenshot is encoded through the imaging components.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  bool good = Watch(fTimeoutMs);
+  bool good = Watch();
   if (SUCCEEDED(com)) CoUninitialize();
+  // The program's script waits for these: they are there also when the dialog never came.
+  Flag(L"dialog-seen");
+  Flag(L"dialog-chosen");
+  Flag(L"dialog-closed");
+  Report();
   return good;
 }
 
-bool MainDialogWatch::Watch(unsigned fTimeoutMs) {
-  DWORD deadline = GetTickCount() + fTimeoutMs;
+// No time limit: a big job searches and relinks for as long as it needs. The watch ends when
+// the dialog closes, when the program's menu command returned without it, or with the program.
+bool MainDialogWatch::Watch() {
+  auto ended = [&] { return HasProgramEnded(); };
   Windows w;
-  if (!WaitUntil(deadline, [&] { return (w = Find()).mDialog != nullptr; })) {
+  if (!WaitUntil([&] { return ended() || MenuReturned(); }, [&] { return (w = Find()).mDialog != nullptr; })) {
     mFailure = "the main dialog did not open";
-    Report();
     return false;
   }
   Flag(L"dialog-seen");
@@ -181,16 +220,12 @@ bool MainDialogWatch::Watch(unsigned fTimeoutMs) {
   bool chosen = false, closing = false;
   DWORD lastMessage = 0;
   while ((w = Find()).mDialog) {
-    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
-      mFailure = "the main dialog did not close in time";
-      break;
-    }
     if (w.mBox) {
       // After the choice only a failed relink speaks: the dialog then stays open for the user.
       mMessages.push_back(TextOf(GetDlgItem(w.mBox, kBoxText)));
       mRelinkFailed = mRelinkFailed || chosen;
       PostClick(w.mBox, kBoxRightButton);
-      WaitUntil(deadline, [&] { return !IsWindow(w.mBox) || !IsWindowVisible(w.mBox); });
+      WaitUntil(ended, [&] { return !IsWindow(w.mBox) || !IsWindowVisible(w.mBox); });
       lastMessage = GetTickCount();
       continue;
     }
@@ -210,10 +245,7 @@ bool MainDialogWatch::Watch(unsigned fTimeoutMs) {
   }
   // The program's script goes on once the window is gone, not only hidden: its dialog loop has
   // ended by then, so the script's next steps run outside it.
-  if (mFailure.empty() && !WaitUntil(deadline, [&] { return !IsWindow(dialog); })) mFailure = "the main dialog was hidden but not closed";
-  Flag(L"dialog-chosen");  // also when the dialog closed before anything could be seen
-  Flag(L"dialog-closed");
-  Report();
+  if (!WaitUntil(ended, [&] { return !IsWindow(dialog); })) mFailure = "the main dialog was hidden but not closed";
   return mFailure.empty() && !mRelinkFailed;
 }
 
@@ -224,5 +256,5 @@ void MainDialogWatch::Report() {
   if (mRelinkFailed) text += "relink failed\n";
   if (!mFailure.empty()) text += "failure: " + mFailure + "\n";
   if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + "\n";
-  TestWriteText(Narrow(mWork + L"\\dialog.txt"), text);
+  TestWriteTextW(mWork + L"\\dialog.txt", text);
 }

@@ -24,11 +24,17 @@ std::string JobPreferenceFile();
 
 class MainDialogWatch {
 public:
-  // The screenshot goes to <build>/screenshots/<fShotName>.png and to dialog.png in the work folder.
-  MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const char* fShotName = "mainjob_dialog");
-  // Watches until the dialog is closed; false when it did not open or close in time, or a
-  // relink failed.
-  bool Run(unsigned fTimeoutMs);
+  // The screenshot goes to <build>/screenshots/<fShotName>.png and to dialog.png in the work
+  // folder; fJournal is the program's journal.
+  MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const std::wstring& fJournal,
+                  const char* fShotName = "mainjob_dialog");
+  // Watches until the dialog is closed, however long its work takes; false when it did not
+  // open (the program's menu command returned or the program ended first), the program ended
+  // while it was open, or a relink failed.
+  bool Run();
+  // Whoever runs the program tells the watch of the work folder that the program has ended
+  // (a flag file there: scripts/run.sh makes it itself).
+  static void ProgramEnded(const std::wstring& fWorkFolder);
 
   std::vector<std::string> mMessages;  // the texts of the dialog's messages, in order
   bool mAssignPressed = false;         // the automatic run stopped after the search
@@ -37,13 +43,18 @@ public:
   std::string mFailure;
 
 private:
-  bool Watch(unsigned fTimeoutMs);
+  bool Watch();
   void Choose(HWND fDialog);
   void Flag(const wchar_t* fName);
   void Report();
+  bool HasProgramEnded() const;
+  bool MenuReturned();
 
-  std::wstring mWork, mPages;
+  std::wstring mWork, mPages, mJournal;
   std::string mShotName;
+  unsigned long long mJournalRead = 0;
+  std::string mJournalTail;
+  bool mMenuReturned = false;
 };
 
 // Script lines of the program that wait for the watcher from the menu command to the close.

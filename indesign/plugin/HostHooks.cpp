@@ -1,0 +1,105 @@
+#include "HostHooks.h"
+
+#include <string>
+
+#include "../adapter/CInDocument.h"
+#include "../adapter/CIndesignMain.h"
+#include "../adapter/ModuleObjects.h"
+#include "UOS_ObjectTypes.h"
+#include "UString.h"
+#include "sdk/Commands.h"
+#include "sdk/Session.h"
+#include "sdk/Widgets.h"
+#include "sdk/doc/Document.h"
+
+namespace {
+
+// The document signals and the module's document events they become.
+enum : int32 { kFirstDocSignal = 3594, kLastDocSignal = 3610 };
+enum : int32 { kEventOpened = 100, kEventNew = 101, kEventSaved = 102, kEventClosing = 103, kEventSavedAs = 104 };
+
+constexpr uint32_t kBusyFlags = 0x1D;  // modal, mouse down, typing, a command running
+constexpr ErrorCode kCancelTextCommand = 2;
+constexpr ClassID kAboutMessage(1896);
+constexpr WidgetID kAboutWidget(0xA7102);
+
+// The document's path as the module takes it; empty without a string object.
+std::string DocumentPath(IDataBase* fDoc) {
+  Made<CString> path(ModuleNew<CString>(kObjString));
+  if (!path) return std::string();
+  CInDocument document;
+  document.GetDocumentPath(DocumentUtils::HandleOf(fDoc), path.get());
+  return path->Get() ? path->Get() : "";
+}
+
+}  // namespace
+
+void QuorvellDocResponder::Respond(ISignalMgr* fSignal) {
+  CIndesignMain* main = CIndesignMain::Instance();
+  COS_ZFKMain* app = main ? main->GetApplicationObject() : nullptr;
+  if (!fSignal || !app) return;
+  int32 signal = static_cast<int32>(fSignal->GetServiceID().Get());
+  std::string path = DocumentPath(fSignal->GetDocument());
+  switch (signal) {
+    case 3596: app->DocumentEvent(kEventSaved, path.c_str(), nullptr); break;
+    case 3599: app->DocumentEvent(kEventOpened, path.c_str(), nullptr); break;
+    case 3601: app->DocumentEvent(kEventClosing, nullptr, nullptr); break;
+    case 3602: main->RememberDocumentPath(path.c_str()); break;
+    case 3603: {
+      // Taken once: without its 3602 the event has no earlier path, never a stale one.
+      std::string before;
+      bool had = main->TakeRememberedDocumentPath(before);
+      app->DocumentEvent(kEventSavedAs, path.c_str(), had ? before.c_str() : nullptr);
+      break;
+    }
+    case 3609: app->DocumentEvent(kEventNew, path.c_str(), nullptr); break;
+    default: break;
+  }
+}
+
+void QuorvellDocServiceProvider::GetName(PMString* fName) {
+  if (fName) *fName = PMString("DocWatch Responder Service");
+}
+
+ServiceID QuorvellDocServiceProvider::GetServiceID() { return ServiceID(kFirstDocSignal); }
+
+void QuorvellDocServiceProvider::GetServiceIDs(K2Vector<ServiceID>& fIDs) {
+  for (int32 id = kFirstDocSignal; id <= kLastDocSignal; ++id) fIDs.push_back(ServiceID(static_cast<uint32_t>(id)));
+}
+
+uint32_t QuorvellIdleTask::RunTask(uint32_t fAppFlags) {
+  if (fAppFlags & kBusyFlags) return kIdleTaskNextIdle;
+  CIndesignMain* main = CIndesignMain::Instance();
+  if (main) {
+    main->CountIdleRun();
+    if (COS_ZFKMain* app = main->GetApplicationObject()) app->Idle(0);
+  }
+  return kIdleTaskKeepDelay;
+}
+
+void QuorvellIdleTask::GetTaskName(PMString* fName) {
+  if (fName) *fName = PMString("Quorvell_Idle_Service");
+}
+
+bool16 QuorvellTextPreProcess::PreProcessRange(ITextModel*, int32_t, int32_t) { return 1; }
+
+bool16 QuorvellTextPreProcess::PreProcessRangeWith(ITextModel*, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+bool16 QuorvellTextPreProcess::PreProcessDrop() {
+  if (gDropArmed) {
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    gDropPoint = cursor;
+    ErrorUtils::PMSetGlobalErrorCode(kCancelTextCommand);  // the drop is the module's, not the text's
+    gDropArmed = 0;
+  }
+  gDropHappened = 1;
+  return 0;
+}
+
+void QuorvellDlgObserver::Update(const ClassID& fChange, ISubject* fSubject, const PMIID&, void*) {
+  if (fChange != kAboutMessage) return;
+  InterfacePtr<IControlView> widget(fSubject, hostiid::kControlView);
+  if (widget && widget->GetWidgetID() == kAboutWidget)
+    CAlert::ModalAlert(StringUtils::Translate(PMString("0xA7100kQuorvellAboutBoxStringKey")), PMString("OK"));
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# scripts/run.sh on a user's own documents: Katalog.lhd beside Katalog-2.lhd, names with blanks,
+# umlauts and Cyrillic letters, a link relative to a folder outside the documents' one (a newer
+# file of the same name waits among the candidates), and a cut document among the good ones.
+# The documents are relinked where they are, every one that opens is saved (the cut one told
+# with its reason and left byte for byte), the outside link stays as it was, the originals are
+# kept, and the tool's settings come back as they were.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+. "$here/scripts/env.sh"
+work=$(mktemp -d /tmp/pixtrovar-road.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; echo "--- run.sh said:"; cat "$work/said.txt"; exit 1; }
+win() { echo "Z:${1//\//\\}"; }
+run() { bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$@"; }
+aid="$PIX_BUILD/mainjob"
+
+run "$aid/LayoutSampleGen.exe" "$(win "$work/sample")" >/dev/null || fail "no sample"
+docs="$work/Aufträge/Dokumente"
+mkdir -p "$docs" "$work/Aufträge/außen"
+cp -rp "$work/sample/documents/Links" "$docs/"
+cp -p "$work/sample/documents/harbour.lhd" "$docs/Katalog.lhd"
+cp -p "$work/sample/documents/quay.lhd" "$docs/Katalog-2.lhd"
+cp -p "$work/sample/documents/quay.lhd" "$docs/Каталог.lhd"
+cp -p "$docs/Links/logo.png" "$work/Aufträge/außen/logo.png"
+sed 's#path="Links\\logo.png"#path="..\\außen\\logo.png"#' "$work/sample/documents/harbour.lhd" > "$docs/Übersicht Straße.lhd"
+grep -q 'außen' "$docs/Übersicht Straße.lhd" || fail "fixture: no outside link"
+head -c 1500 "$work/sample/documents/harbour.lhd" > "$docs/kaputt.lhd"
+cp "$docs/Links/logo.png" "$work/sample/pictures/logo.png"   # newer, same name
+run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-a.prf")" >/dev/null
+
+bash "$here/scripts/run.sh" --documents "$docs" --pictures "$work/sample/pictures" --out "$work/out" > "$work/said.txt" 2>&1
+status=$?
+[ $status = 1 ] || fail "exit $status, not 1 (a document was skipped)"
+for d in Katalog Katalog-2 Каталог "Übersicht Straße"; do
+  grep -qx "saved: *$docs/$d.lhd" "$work/said.txt" || fail "$d.lhd not saved"
+  cmp -s "$docs/$d.lhd" "$work/out/originals/$d.lhd" && fail "$d.lhd unchanged though it had links to relink"
+done
+grep -q "^skipped: *$docs/kaputt.lhd: line " "$work/said.txt" || fail "the cut document is not told with its reason"
+cmp -s "$docs/kaputt.lhd" <(head -c 1500 "$work/sample/documents/harbour.lhd") || fail "the cut document changed"
+grep -q 'path="\.\.\\außen\\logo.png"' "$docs/Übersicht Straße.lhd" || fail "the intact outside link changed"
+grep -q "relinked: Katalog.lhd frame 22: " "$work/said.txt" || fail "Katalog.lhd lost its relinks"
+run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-b.prf")" >/dev/null
+cmp -s "$work/settings-a.prf" "$work/settings-b.prf" || [ ! -e "$work/settings-a.prf" -a ! -e "$work/settings-b.prf" ] ||
+  fail "the settings set was not put back"
+echo "PASSED"
