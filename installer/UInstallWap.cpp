@@ -151,9 +151,9 @@ int16 CInstallWap::RunPostInstallCommands() {
     std::string program = InstallerPath(InnwText(component, kCompPostInstall)).Get();
     DWORD exitCode = 0;
     if (!err && !InnwSafeBatchArgument(program, argument)) {
-      InstallerReport(kSource, __LINE__, 29007, "Command refused: %s %s (the command shell would change the argument)",
+      InstallerReport(kSource, __LINE__, errBadArgument, "Command refused: %s %s (the command shell would change the argument)",
                       program.c_str(), argument.c_str());
-      if (!first) first = 29007;
+      if (!first) first = errBadArgument;
       continue;
     }
     if (!err) err = OS_RunProgram(Wide(program), {Wide(argument)}, App()->mCommandTimeoutMs, &exitCode);
