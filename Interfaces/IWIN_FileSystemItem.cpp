@@ -11,6 +11,7 @@
 #include "IUNI_WString.h"
 #include "IWIN_DateTime.h"
 #include "UOS_FileSystem.h"
+#include "UOS_Scoped.h"
 #include "UOS_SystemError.h"
 #include "UOS_HelpTools.h"
 
@@ -156,7 +157,7 @@ IWIN_FileSystemItem::IWIN_FileSystemItem()
       mActiveChild(nullptr) {
   mFindData = new (std::nothrow) WIN32_FIND_DATAW();
   if (!mFindData) {
-    ZFK_SetLastError(29001);
+    ZFK_SetLastError(errNewFailed);
     mConstructFailed = 1;
   }
 }
@@ -522,8 +523,9 @@ int16 IWIN_FileSystemItem::BrowseForFolder(IUNI_WString* fOut, IUNI_WString* fTi
   return 1;
 }
 
-int32 IWIN_FileSystemItem::RunProcess(const uchar16* fCommandLine, int16 bHidden, int32 fTimeout) {
-  if (!fCommandLine) return errBadArgument;
+ZFKErr IWIN_FileSystemItem::RunProcess(const uchar16* fCommandLine, int16 bHidden, int32* fExitCode, int32 fTimeout) {
+  if (fExitCode) *fExitCode = 0;
+  if (!fCommandLine || !fExitCode) return errBadArgument;
   std::vector<wchar_t> line(fCommandLine, fCommandLine + wcslen(fCommandLine) + 1);
   STARTUPINFOW si;
   memset(&si, 0, sizeof si);
@@ -536,15 +538,14 @@ int32 IWIN_FileSystemItem::RunProcess(const uchar16* fCommandLine, int16 bHidden
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS,
                       nullptr, nullptr, &si, &pi))
     return OS_LastSystemErr();
-  int32 result;
-  DWORD wait = WaitForSingleObject(pi.hProcess, fTimeout < 0 ? INFINITE : (DWORD)fTimeout);
+  CKernelHandle process(pi.hProcess), thread(pi.hThread);
+  DWORD wait = WaitForSingleObject(process.Get(), fTimeout < 0 ? INFINITE : (DWORD)fTimeout);
+  if (wait == WAIT_TIMEOUT) return errTimeOut;
+  if (wait != WAIT_OBJECT_0) return OS_LastSystemErr();
   DWORD code = 0;
-  if (wait == WAIT_TIMEOUT) result = 29012;
-  else if (wait != WAIT_OBJECT_0) result = OS_LastSystemErr();
-  else result = GetExitCodeProcess(pi.hProcess, &code) ? (int32)code : 29007;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return result;
+  if (!GetExitCodeProcess(process.Get(), &code)) return errBadArgument;
+  *fExitCode = static_cast<int32>(code);
+  return errNoErr;
 }
 
 void IWIN_FileSystemItem::DeleteTree(const std::wstring& fFolder) {

@@ -63,9 +63,13 @@ public:
   virtual int16 BrowseForFolder(IUNI_WString* fOut, IUNI_WString* fTitle);       // 31
   ~IWIN_FileSystemItem() override;                                               // 32, 33
 
-  // Runs a command line and waits for it: its exit code, 29007 when that cannot be read, or the
-  // Windows error when it cannot be started or waited for. fTimeout < 0 waits without limit.
-  static int32 RunProcess(const uchar16* fCommandLine, int16 bHidden, int32 fTimeout = -1);
+  // Runs a command line and waits for it. Answers 0 when it ended, with its exit code in
+  // fExitCode (kept apart: a child may exit with any number, also one that looks like a code
+  // here); errTimeOut when it outlived fTimeout ms (< 0 waits without limit; the child runs on),
+  // errBadArgument when the exit code cannot be read, or the Windows error when it cannot be
+  // started or waited for.
+  [[nodiscard]] static ZFKErr RunProcess(const uchar16* fCommandLine, int16 bHidden, int32* fExitCode,
+                                         int32 fTimeout = -1);
   // Deletes every file and subfolder below a folder; single failures are ignored.
   static void DeleteTree(const std::wstring& fFolder);
   // The initial folder of the open and save dialogs (its folder when bFile).

@@ -9,6 +9,7 @@
 #include "UOS_FileSystem.h"
 #include "UOS_HelpTools.h"
 #include "UOS_ObjectTypes.h"
+#include "UOS_SystemError.h"
 #include "UString.h"
 #include "UWString.h"
 #include "UZFKObject.h"
@@ -93,13 +94,13 @@ int16 OS_GetTCPIP_Addr_From_This_Computer(CString& fOut) {
   int32 err = OS_InitSockets();
   if (err) {
     ZFK_TracePrintf("WSAStartup failed: %ld%s", (long)err, "\r\n");
-    return ZFK_SetLastError((int16)err);
+    return ZFK_SetLastError(OS_ErrFromSystem(static_cast<DWORD>(err)));
   }
   char name[256];
   if (gethostname(name, 255) != 0) {
     err = WSAGetLastError();
     ZFK_TracePrintf("gethostname failed: %ld%s", (long)err, "\r\n");
-    return ZFK_SetLastError((int16)err);
+    return ZFK_SetLastError(OS_ErrFromSystem(static_cast<DWORD>(err)));
   }
   name[255] = 0;
   hostent* host = gethostbyname(name);

@@ -27,5 +27,5 @@ int16 COS_XBinArray::LoadResource(int32 fId) {
 
 int16 COS_XBinArray::GetData(COS_Handle& fOut) {
   if (!mTree || !mTree->FindItemOfType(kXBinData, kLLType_StreamHandle)) return errPointerNULL;
-  return mTree->GetStreamHandle(kXBinData, fOut) ? 0 : 29002;
+  return mTree->GetStreamHandle(kXBinData, fOut) ? errNoErr : errPointerNULL;
 }

@@ -126,7 +126,7 @@ int16 COS_ZFKMain::WritePrefFile() {
   if (path.GetLength() == 0) return errMemory;
   if (mPrefFileKept) {
     // Replacing the unreadable file would lose what it holds; say so instead.
-    ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, -47,
+    ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, errWritePermission,
              "The preference file %s was not written: the unreadable file is kept", path.Get());
     return errWritePermission;
   }

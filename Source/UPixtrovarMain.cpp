@@ -3,8 +3,10 @@
 #include <new>
 
 #include "UCfgTabs.h"
+#include "UExistsWait.h"
 #include "UFindReplaceListWap.h"
 #include "UPixtrovarDlog.h"
+#include "UPixtrovarTexts.h"
 #include "UPrefWap.h"
 #include "USearchCfgTab.h"
 #include "IOS_Application.h"
@@ -18,11 +20,9 @@
 
 namespace {
 
-// Indexes of the menu table XSTR 20000 and of the message table XSTR 20001.
+// Indexes of the menu table XSTR 20000.
 enum { kMenuShowTool = 0, kMenuTitle = 1, kMenuFindReplace = 4, kMenuAbout = 6, kMenuHelp = 8 };
-enum { kMsgSaveActualSet = 22, kMsgImageMissing = 46, kMsgSetNotSaved = 60 };
 const int32 kModalFromResource = kDlogModal | kDlogFromResource;  // 66
-const int32 kExistsTimeoutMs = 1000;
 const int32 kGerman = 1;
 
 }  // namespace
@@ -132,7 +132,7 @@ int16 CPixtrovarMain::AskAndSaveSet() {
     if (saved) WriteXTPref();
     else ZFK_Alert(kMsgWarning | kMsgOK, kStrings, kMsgSetNotSaved);
   }
-  PREFSET.SelectSet(PREFSET.mCurSet);
+  PREFSET.SelectSetOrManual(PREFSET.mCurSet);
   PREFSET.SetModified(0);
   return saved;
 }

@@ -35,7 +35,7 @@ public:
 
   // Helpers of the scanners: the frame's picture path and state (29003 for an embedded picture
   // that is not allowed) and the record name of a picture path.
-  static ZFKErr GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed, int32* fStatus = nullptr);
+  [[nodiscard]] static ZFKErr GetBoxPicturePath(int32 fFrame, CWString& fPath, int16 fEmbeddedAllowed, int32* fStatus = nullptr);
   static void MakeBoxLookupName(CPrefSettings& fSettings, CWString& fPath, CWString& fName);
   // Where the suffix of a file name begins under the settings: fLength when names keep it.
   static int32 SuffixStart(CPrefSettings& fSettings, const uchar16* fName, int32 fLength);

@@ -42,7 +42,7 @@ private:
 
 // A file-system item set to a wide path: 0, -109 without an item, or SetPath's error.
 int16 ItemFor(Made<IWIN_FileSystemItem>& fItem, const uchar16* fPath) {
-  if (!fItem) return -109;
+  if (!fItem) return errFactoryNoObject;
   CWString path;
   path.Assign(fPath ? fPath : L"");
   return fItem->SetPath(&path.mString, 0, 0);
@@ -124,7 +124,7 @@ int16 ExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutError, bool
       *fOutError = waitErr;
       return 0;
     }
-    *fOutError = result ? -43 : 0;
+    *fOutError = result ? errFileNotFound : 0;
     return result ? 0 : 1;
   }
   return waitErr == 0 && result == 0 ? 1 : 0;
@@ -139,7 +139,7 @@ int16 WriteBytesW(CWString& fPath, const void* fBytes, int32 fCount, bool fCheck
   std::wstring temporary = target + L"~";
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_File> file(kObjFile);
-  if (!item || !file) return -109;
+  if (!item || !file) return errFactoryNoObject;
   int16 err = ItemFor(item, temporary.c_str());
   if (!err) err = file->Attach(item.get());
   if (!err) {
@@ -151,7 +151,7 @@ int16 WriteBytesW(CWString& fPath, const void* fBytes, int32 fCount, bool fCheck
   if (!err) {
     int32 count = fCount;
     err = file->Write(fBytes, &count);
-    if (!err && count != fCount) err = -36;
+    if (!err && count != fCount) err = errIOError;
   }
   int16 closed = file->Close();
   if (!err) err = closed;
@@ -383,7 +383,7 @@ int16 ZFK_SplitExtension(const char* fPath, CString* fExtension, CString* fName)
 int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut) {
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_DateTime> date(kObjDateTime);
-  if (!date) return -109;
+  if (!date) return errFactoryNoObject;
   int16 err = ItemFor(item, fPath.Get());
   if (!err) err = item->GetModificationDate(date.get());
   if (!err) err = date->GetText(&fOut.mString, 4);
@@ -393,7 +393,7 @@ int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut) {
 int16 ZFK_GetFileTimeW(CWString& fPath, int64* fOut) {
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_DateTime> date(kObjDateTime);
-  if (!date) return -109;
+  if (!date) return errFactoryNoObject;
   int16 err = ItemFor(item, fPath.Get());
   if (!err) err = item->GetModificationDate(date.get());
   if (!err && !date->GetTimeT64(*fOut)) err = errFailed;

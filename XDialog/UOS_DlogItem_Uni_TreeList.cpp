@@ -139,7 +139,7 @@ int16 COS_DlogItem_Uni_TreeList::SetCellImage(COS_TreeListNode* fRow, int32 fCol
                                              intptr_t fData) {
   if (ViewIndexOf(fRow) < 0) return -1;
   COS_TreeListImage* image = FindOrAddImage(fID, fText, fData);
-  return image ? SetCellRaw(fRow, fColumn, reinterpret_cast<intptr_t>(image)) : int16(-108);
+  return image ? SetCellRaw(fRow, fColumn, reinterpret_cast<intptr_t>(image)) : int16(errMemory);
 }
 
 COS_TreeListImage* COS_DlogItem_Uni_TreeList::CellImage(COS_TreeListNode* fRow, int32 fColumn) {

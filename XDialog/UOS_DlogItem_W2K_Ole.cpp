@@ -15,7 +15,7 @@ int16 ZFK_CheckItemPath(const char* fPath) {
   }
   if (err) {
     ZFK_TraceConstructFailed(__FILE__, __LINE__);
-    ZFK_SetLastError(29000);
+    ZFK_SetLastError(errConstructFailed);
   }
   return err;
 }

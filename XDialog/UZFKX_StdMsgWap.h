@@ -8,6 +8,7 @@
 enum {
   kMsgCancelRetryIgnore = 0x1, kMsgOK = 0x2, kMsgOKCancel = 0x4, kMsgRetryCancel = 0x8,
   kMsgYesNo = 0x10, kMsgYesNoCancel = 0x20, kMsgWarning = 0x40, kMsgError = 0x80,
+  kMsgInformation = 0x100,  // the information icon, which a kind without 0x40 or 0x80 shows anyway
   kMsgDefaultRight = 0x200, kMsgDefaultMiddle = 0x400, kMsgDefaultLeft = 0x800, kMsgUTF8 = 0x1000
 };
 enum { kMsgResCancel = 1, kMsgResRetry = 2, kMsgResIgnore = 3, kMsgResOK = 4, kMsgResYes = 5, kMsgResNo = 6 };

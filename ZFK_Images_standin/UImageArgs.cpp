@@ -1,6 +1,7 @@
 #include "UImageArgs.h"
 
 #include "UFileBytes.h"
+#include "UZFKObject.h"
 
 #include <windows.h>
 
@@ -8,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-const ZFKErr kErrBadArg = 29007;
 
 // Sources that carry a format prefix come from the module's own temporary files, whose names
 // are passed in UTF-8; plain paths are system code page text.
@@ -84,13 +83,13 @@ ZFKErr ParseConvertArgs(const char* const* argv, SConvertArgs& out) {
   out = SConvertArgs();
   std::vector<std::pair<std::string, std::string>> options;
   std::vector<const char*> operands;
-  if (!Walk(argv, options, operands, {"-resize"}) || operands.size() != 2) return kErrBadArg;
+  if (!Walk(argv, options, operands, {"-resize"}) || operands.size() != 2) return errBadArgument;
   for (const auto& o : options)
-    if (!NumberOf(o.second.c_str(), 1, 65535, out.size)) return kErrBadArg;
+    if (!NumberOf(o.second.c_str(), 1, 65535, out.size)) return errBadArgument;
   out.source = OperandOf(operands[0]);
   out.target = OperandOf(operands[1]);
-  if (out.source.path.empty() || out.source.prefix == kPrefixBmp3) return kErrBadArg;
-  if (out.target.prefix != kPrefixBmp3 || out.target.path.empty()) return kErrBadArg;
+  if (out.source.path.empty() || out.source.prefix == kPrefixBmp3) return errBadArgument;
+  if (out.target.prefix != kPrefixBmp3 || out.target.path.empty()) return errBadArgument;
   return 0;
 }
 
@@ -99,16 +98,16 @@ ZFKErr ParseCompositeArgs(const char* const* argv, SCompositeArgs& out) {
   std::vector<std::pair<std::string, std::string>> options;
   std::vector<const char*> operands;
   if (!Walk(argv, options, operands, {"-gravity", "-blend"}) || operands.size() != 3)
-    return kErrBadArg;
+    return errBadArgument;
   for (const auto& o : options) {
-    if (o.first == "-gravity" && o.second != "center") return kErrBadArg;
-    if (o.first == "-blend" && !NumberOf(o.second.c_str(), 0, 100, out.percent)) return kErrBadArg;
+    if (o.first == "-gravity" && o.second != "center") return errBadArgument;
+    if (o.first == "-blend" && !NumberOf(o.second.c_str(), 0, 100, out.percent)) return errBadArgument;
   }
   out.overlay = OperandOf(operands[0]);
   out.base = OperandOf(operands[1]);
   out.target = OperandOf(operands[2]);
   if (out.overlay.path.empty() || out.base.path.empty() || out.target.path.empty())
-    return kErrBadArg;
-  if (out.base.prefix == kPrefixBmp3 || out.target.prefix != kPrefixJpg) return kErrBadArg;
+    return errBadArgument;
+  if (out.base.prefix == kPrefixBmp3 || out.target.prefix != kPrefixJpg) return errBadArgument;
   return 0;
 }

@@ -26,8 +26,8 @@ struct SCompositeArgs {
 };
 
 // 0 or 29007 for a vector the engine does not accept.
-ZFKErr ParseConvertArgs(const char* const* argv, SConvertArgs& out);
-ZFKErr ParseCompositeArgs(const char* const* argv, SCompositeArgs& out);
+[[nodiscard]] ZFKErr ParseConvertArgs(const char* const* argv, SConvertArgs& out);
+[[nodiscard]] ZFKErr ParseCompositeArgs(const char* const* argv, SCompositeArgs& out);
 
 // A narrow path text as a Windows wide path: UTF-8 when preferUtf8 and the text is valid
 // UTF-8, otherwise the system code page.

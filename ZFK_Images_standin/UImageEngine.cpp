@@ -30,7 +30,7 @@ template <class Op> int16 Guarded(Op fOp) {
 
 }  // namespace
 
-int16 ImageInfoToXML(const SPictureInfo& fInfo, CString& fXML) {
+ZFKErr ImageInfoToXML(const SPictureInfo& fInfo, CString& fXML) {
   CB_LLArray tree;
   tree.AddInt32(kImgInfoWidth, fInfo.width);
   tree.AddInt32(kImgInfoHeight, fInfo.height);

@@ -19,6 +19,6 @@ private:
 };
 
 // The information text: the XML form of an item tree with the items of IUNI_Images.h.
-int16 ImageInfoToXML(const SPictureInfo& fInfo, CString& fXML);
+[[nodiscard]] ZFKErr ImageInfoToXML(const SPictureInfo& fInfo, CString& fXML);
 
 CImageEngine& ImageEngineOfModule();

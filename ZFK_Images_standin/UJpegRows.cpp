@@ -2,6 +2,7 @@
 
 #include "UFileBytes.h"
 #include "UPictureInfo.h"
+#include "UZFKObject.h"
 
 #include <csetjmp>
 #include <io.h>
@@ -14,8 +15,6 @@ extern "C" {
 
 namespace {
 
-const ZFKErr kErrNotFound = -43;
-const ZFKErr kErrFailed = 29003;
 // What libjpeg needs besides the coefficients: its row buffers and tables.
 const uint64 kRowAllowance = 16u << 20;
 
@@ -52,8 +51,8 @@ public:
 
   ZFKErr Open(const std::wstring& fPath, uint32 fMinW, uint32 fMinH) {
     mFile = _wfopen(FileApiPath(fPath).c_str(), L"rb");
-    if (!mFile) return kErrNotFound;
-    if (setjmp(mError.jump)) return kErrFailed;
+    if (!mFile) return errFileNotFound;
+    if (setjmp(mError.jump)) return errFailed;
     jpeg_create_decompress(&mInfo);
     mCreated = true;
     // Beyond the limit libjpeg fails (it has no backing store) instead of allocating.
@@ -75,12 +74,12 @@ public:
   uint32 Height() const override { return mInfo.output_height; }
 
   ZFKErr ReadNext(uint32 fCount, uint8* fBgra) override {
-    if (setjmp(mError.jump)) return kErrFailed;
+    if (setjmp(mError.jump)) return errFailed;
     const size_t stride = (size_t)mInfo.output_width * 4;
     for (uint32 i = 0; i < fCount; ++i) {
       uint8* out = fBgra + i * stride;
       JSAMPROW row = mCmyk ? mCmykRow.data() : out;
-      if (jpeg_read_scanlines(&mInfo, &row, 1) != 1) return kErrFailed;
+      if (jpeg_read_scanlines(&mInfo, &row, 1) != 1) return errFailed;
       if (mCmyk)
         for (uint32 x = 0; x < mInfo.output_width; ++x) CmykToBgra(&mCmykRow[x * 4], mInverted, out + x * 4);
     }

@@ -4,6 +4,7 @@
 #include "UJpegRows.h"
 #include "UPictureHeaders.h"
 #include "UWicRows.h"
+#include "UZFKObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-const ZFKErr kErrIO = -36;
-const ZFKErr kErrFailed = 29003;
-const ZFKErr kErrBadArg = 29007;
-const ZFKErr kErrNoMemory = 29001;
 
 // A decoded picture as 32-bit BGRA rows (alpha not premultiplied).
 struct SBgra {
@@ -29,8 +25,8 @@ struct SBgra {
 ZFKErr DecodableInfo(const std::wstring& path, SPictureInfo& info) {
   ZFKErr err = ReadPictureInfo(path, info);
   if (err) return err;
-  if ((uint64)info.width * (uint64)info.height > kMaxDecodePixels) return kErrNoMemory;
-  return info.hasPreview ? 0 : kErrFailed;
+  if ((uint64)info.width * (uint64)info.height > kMaxDecodePixels) return errNewFailed;
+  return info.hasPreview ? 0 : errFailed;
 }
 
 // Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG).
@@ -110,13 +106,13 @@ ZFKErr ScaleBgra(CPixelRows& rows, UINT outW, UINT outH, SBgra& out) {
 ZFKErr WriteAll(const std::wstring& path, const std::vector<uint8>& bytes) {
   HANDLE h = CreateFileW(FileApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return kErrIO;
+  if (h == INVALID_HANDLE_VALUE) return errIOError;
   DWORD done = 0;
   BOOL ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &done, nullptr) && done == bytes.size();
   ok = CloseHandle(h) && ok;
   if (!ok) {
     DeleteFileW(FileApiPath(path).c_str());
-    return kErrIO;
+    return errIOError;
   }
   return 0;
 }
@@ -160,12 +156,12 @@ ZFKErr ReadPictureInfo(const std::wstring& path, SPictureInfo& info) {
   if (err != kErrUnknownHeader) return err;
   CComScope com;
   CCom<IWICImagingFactory> f;
-  if (!MakeWicFactory(f)) return kErrFailed;
+  if (!MakeWicFactory(f)) return errFailed;
   return WicReadUnknownInfo(f.Get(), path, info);
 }
 
 ZFKErr WritePreviewBmp(const std::wstring& source, int32 maxSide, const std::wstring& target) {
-  if (target.empty()) return kErrBadArg;
+  if (target.empty()) return errBadArgument;
   SPictureInfo info;
   ZFKErr err = DecodableInfo(source, info);
   if (err) return err;
@@ -178,7 +174,7 @@ ZFKErr WritePreviewBmp(const std::wstring& source, int32 maxSide, const std::wst
   }
   CComScope com;
   CCom<IWICImagingFactory> f;
-  if (!MakeWicFactory(f)) return kErrFailed;
+  if (!MakeWicFactory(f)) return errFailed;
   std::unique_ptr<CPixelRows> rows = OpenRows(f.Get(), source, info, outW, outH, err);
   if (!rows) return err;
   SBgra pic;
@@ -191,10 +187,10 @@ ZFKErr WritePreviewBmp(const std::wstring& source, int32 maxSide, const std::wst
 
 ZFKErr BlendToJpeg(const std::wstring& base, const std::wstring& overlay, int32 percent,
                    const std::wstring& target) {
-  if (target.empty() || percent < 0 || percent > 100) return kErrBadArg;
+  if (target.empty() || percent < 0 || percent > 100) return errBadArgument;
   CComScope com;
   CCom<IWICImagingFactory> f;
-  if (!MakeWicFactory(f)) return kErrFailed;
+  if (!MakeWicFactory(f)) return errFailed;
   SBgra pic, over;
   ZFKErr err = DecodeBgra(f.Get(), base, pic);
   if (!err) err = DecodeBgra(f.Get(), overlay, over);
@@ -240,9 +236,9 @@ ZFKErr BlendToJpeg(const std::wstring& base, const std::wstring& overlay, int32 
               SUCCEEDED(frame->SetPixelFormat(&pf)) && pf == GUID_WICPixelFormat24bppBGR &&
               SUCCEEDED(frame->WritePixels(pic.h, stride, (UINT)rgb.size(), rgb.data())) &&
               SUCCEEDED(frame->Commit()) && SUCCEEDED(enc->Commit());
-    if (!ok) err = kErrIO;
+    if (!ok) err = errIOError;
   }
-  if (!err && !MoveFileExW(FileApiPath(tmp).c_str(), FileApiPath(target).c_str(), MOVEFILE_REPLACE_EXISTING)) err = kErrIO;
+  if (!err && !MoveFileExW(FileApiPath(tmp).c_str(), FileApiPath(target).c_str(), MOVEFILE_REPLACE_EXISTING)) err = errIOError;
   if (err) DeleteFileW(FileApiPath(tmp).c_str());
   return err;
 }

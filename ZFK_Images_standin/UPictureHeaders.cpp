@@ -2,6 +2,7 @@
 
 #include "UPdfObjectStreams.h"
 #include "URasterHeaders.h"
+#include "UZFKObject.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +12,6 @@
 
 namespace {
 
-const ZFKErr kErrNotFound = -43;
-const ZFKErr kErrBadData = -39;
 
 // Boxes a picture can have: finite, at least half a point (one once rounded) and at most
 // this many points a side (far beyond any real page, well inside the answer's int32).
@@ -109,12 +108,12 @@ bool LooksLikeRaster(const std::string& b) {
 }  // namespace
 
 ZFKErr ParsePsdHeader(const std::string& b, SPictureInfo& info) {
-  if (b.size() < 26 || b.compare(0, 4, "8BPS") != 0) return kErrBadData;
+  if (b.size() < 26 || b.compare(0, 4, "8BPS") != 0) return errEndOfFile;
   uint32 version = BytesBE(b, 4, 2);
-  if (version != 1 && version != 2) return kErrBadData;
+  if (version != 1 && version != 2) return errEndOfFile;
   info.height = (int32)BytesBE(b, 14, 4);
   info.width = (int32)BytesBE(b, 18, 4);
-  if (info.width <= 0 || info.height <= 0) return kErrBadData;
+  if (info.width <= 0 || info.height <= 0) return errEndOfFile;
   switch (BytesBE(b, 24, 2)) {
     case 0: case 1: case 8: info.colourModel = kPicModelGray; break;  // bitmap, grayscale, duotone
     case 2: case 3: info.colourModel = kPicModelRGB; break;           // indexed, RGB
@@ -136,10 +135,10 @@ ZFKErr ParseEpsHeader(const std::string& raw, SPictureInfo& info) {
   if (b.size() >= 12 && (uint8)b[0] == 0xC5 && (uint8)b[1] == 0xD0 && (uint8)b[2] == 0xD3 &&
       (uint8)b[3] == 0xC6) {
     uint32 off = BytesLE(b, 4, 4), len = BytesLE(b, 8, 4);
-    if (off >= b.size()) return kErrBadData;
+    if (off >= b.size()) return errEndOfFile;
     b = b.substr(off, len);
   }
-  if (b.compare(0, 4, "%!PS") != 0) return kErrBadData;
+  if (b.compare(0, 4, "%!PS") != 0) return errEndOfFile;
   double v[4];
   bool found = false;
   // The high-resolution box is exact; "(atend)" defers the box to the trailer, so every
@@ -149,7 +148,7 @@ ZFKErr ParseEpsHeader(const std::string& raw, SPictureInfo& info) {
       found = FourNumbers(b.c_str() + at + strlen(key), v) && BoxSizeFits(v[2] - v[0], v[3] - v[1]);
     if (found) break;
   }
-  if (!found) return kErrBadData;
+  if (!found) return errEndOfFile;
   SetPointSize(info, v[2] - v[0], v[3] - v[1]);
   info.format = kPicFmtEPS;
   info.colourModel = kPicModelOther;
@@ -167,7 +166,7 @@ ZFKErr ParseEpsHeader(const std::string& raw, SPictureInfo& info) {
 
 ZFKErr ParsePdfHeader(const std::string& plain, SPictureInfo& info) {
   size_t magic = plain.find("%PDF-");
-  if (magic == std::string::npos || magic > 1024) return kErrBadData;
+  if (magic == std::string::npos || magic > 1024) return errEndOfFile;
   // Objects from compressed object streams follow the plain text, where the lookups find them.
   const std::string b = plain + ExpandObjectStreams(plain);
   double box[4];
@@ -197,7 +196,7 @@ ZFKErr ParsePdfHeader(const std::string& plain, SPictureInfo& info) {
     size_t at = FindName(b, "/MediaBox", 0, b.size());
     if (at != std::string::npos) haveBox = FourNumbers(b.c_str() + at + 9, box);
   }
-  if (!haveBox || !BoxSizeFits(box[2] - box[0], box[3] - box[1])) return kErrBadData;
+  if (!haveBox || !BoxSizeFits(box[2] - box[0], box[3] - box[1])) return errEndOfFile;
   double w = box[2] - box[0], h = box[3] - box[1];
   if (rotate == 90 || rotate == 270) std::swap(w, h);
   SetPointSize(info, w, h);
@@ -245,6 +244,6 @@ ZFKErr ParseHeaderInfo(const CByteSource& src, SPictureInfo& info) {
 
 ZFKErr ReadHeaderInfo(const std::wstring& path, SPictureInfo& info) {
   CFileBytes file(path);
-  if (!file.IsOpen()) return kErrNotFound;
+  if (!file.IsOpen()) return errFileNotFound;
   return ParseHeaderInfo(CFileByteSource(file), info);
 }

@@ -12,11 +12,11 @@
 // 0 with info filled, -43 when the file cannot be opened, -39 when the header is of a known
 // format but damaged, kErrUnknownHeader for a format this module does not know. A picture of
 // more than kMaxDecodePixels pixels has no preview.
-ZFKErr ReadHeaderInfo(const std::wstring& path, SPictureInfo& info);
-ZFKErr ParseHeaderInfo(const CByteSource& src, SPictureInfo& info);
+[[nodiscard]] ZFKErr ReadHeaderInfo(const std::wstring& path, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParseHeaderInfo(const CByteSource& src, SPictureInfo& info);
 
 // The document parsers on bytes already read (the start of the file; for PDF as much as was
 // read). 0, or -39 when the header is damaged.
-ZFKErr ParsePsdHeader(const std::string& bytes, SPictureInfo& info);
-ZFKErr ParseEpsHeader(const std::string& bytes, SPictureInfo& info);
-ZFKErr ParsePdfHeader(const std::string& bytes, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParsePsdHeader(const std::string& bytes, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParseEpsHeader(const std::string& bytes, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParsePdfHeader(const std::string& bytes, SPictureInfo& info);

@@ -9,7 +9,7 @@ public:
   virtual uint32 Width() const = 0;
   virtual uint32 Height() const = 0;
   // The next n rows into bgra (Width() * 4 bytes per row).
-  virtual ZFKErr ReadNext(uint32 n, uint8* bgra) = 0;
+  [[nodiscard]] virtual ZFKErr ReadNext(uint32 n, uint8* bgra) = 0;
 };
 
 // CMYK samples to BGRA by the simple complement (the system converter leaves CMYK black).

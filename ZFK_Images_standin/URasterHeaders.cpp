@@ -1,6 +1,7 @@
 #include "URasterHeaders.h"
 
 #include "UTiffDirectory.h"
+#include "UZFKObject.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +9,6 @@
 
 namespace {
 
-const ZFKErr kErrBadData = -39;
 
 // The most a compressed stream can expand: a header that claims more pixel data than its
 // file could hold at this ratio is damaged (a few hundred bytes must not make the decoder
@@ -112,12 +112,12 @@ uint64 CoefficientBytes(const std::string& d, uint64 w, uint64 h) {
 
 ZFKErr JpegFrame(const std::string& d, uint8 marker, const SJpegResolutions& r, uint64 fileSize,
                  SPictureInfo& info) {
-  if (d.size() < 6) return kErrBadData;
+  if (d.size() < 6) return errEndOfFile;
   const uint8 precision = (uint8)d[0], components = (uint8)d[5];
   info.height = (int32)BytesBE(d, 1, 2);
   info.width = (int32)BytesBE(d, 3, 2);
   // A height given only after the data (DNL) is not supported by any decoder here.
-  if (info.width <= 0 || info.height <= 0) return kErrBadData;
+  if (info.width <= 0 || info.height <= 0) return errEndOfFile;
   info.format = kPicFmtJPG;
   info.colourModel = components == 1 ? kPicModelGray : components == 3 ? kPicModelRGB
                    : components == 4 ? kPicModelCMYK : kPicModelOther;
@@ -357,15 +357,15 @@ ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
       at = NextMarker(src, at);
       m = src.Read(at, 4);
     }
-    if (m.size() < 2) return kErrBadData;
+    if (m.size() < 2) return errEndOfFile;
     const uint8 marker = (uint8)m[1];
     if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {  // no length
       at += 2;
       continue;
     }
-    if (marker == 0xDA || marker == 0xD9 || m.size() < 4) return kErrBadData;  // no frame header
+    if (marker == 0xDA || marker == 0xD9 || m.size() < 4) return errEndOfFile;  // no frame header
     const uint32 length = BytesBE(m, 2, 2);
-    if (length < 2) return kErrBadData;
+    if (length < 2) return errEndOfFile;
     const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof || marker == 0xE0 || marker == 0xE1 || marker == 0xED) {
       std::string d = src.Read(at + 4, length - 2);
@@ -381,21 +381,21 @@ ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info) {
     if (!DecoderPassesMarker(marker)) decoderStops = true;
     at += 2 + length;
   }
-  return kErrBadData;
+  return errEndOfFile;
 }
 
 ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info) {
   std::string h = src.Read(0, 33);
   if (!StartsWith(h, "\x89PNG\r\n\x1A\n", 8)) return kErrUnknownHeader;
-  if (h.size() < 33 || h.compare(12, 4, "IHDR") != 0 || BytesBE(h, 8, 4) < 13) return kErrBadData;
+  if (h.size() < 33 || h.compare(12, 4, "IHDR") != 0 || BytesBE(h, 8, 4) < 13) return errEndOfFile;
   const uint32 w = BytesBE(h, 16, 4), hgt = BytesBE(h, 20, 4);
   const uint8 depth = (uint8)h[24], colourType = (uint8)h[25];
   if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX || !PngDepthFits(colourType, depth))
-    return kErrBadData;
+    return errEndOfFile;
   static const uint8 kChannels[] = {1, 0, 3, 1, 2, 0, 4};
   // Each row is its filter byte and its samples, all inside the deflate stream.
   if (!DataFits((RowBytes(w, (uint64)kChannels[colourType] * depth, 1) + 1) * hgt, src.Size(), kRatioDeflate))
-    return kErrBadData;
+    return errEndOfFile;
   info.width = (int32)w;
   info.height = (int32)hgt;
   info.format = kPicFmtPNG;
@@ -408,10 +408,10 @@ ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info) {
 ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info) {
   std::string h = src.Read(0, 13);
   if (!StartsWith(h, "GIF87a", 6) && !StartsWith(h, "GIF89a", 6)) return kErrUnknownHeader;
-  if (h.size() < 13) return kErrBadData;
+  if (h.size() < 13) return errEndOfFile;
   info.width = (int32)BytesLE(h, 6, 2);
   info.height = (int32)BytesLE(h, 8, 2);
-  if (info.width <= 0 || info.height <= 0) return kErrBadData;
+  if (info.width <= 0 || info.height <= 0) return errEndOfFile;
   info.format = kPicFmtGIF;
   std::string table;
   // Without any colour table the decoder has nothing to draw with: no preview.
@@ -426,15 +426,15 @@ ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info) {
   if (!StartsWith(h, "BM", 2)) return kErrUnknownHeader;
   const uint32 headerSize = BytesLE(h, 14, 4);
   const bool core = headerSize == 12;
-  if (h.size() < (core ? 26u : 54u) || (!core && headerSize < 40)) return kErrBadData;
+  if (h.size() < (core ? 26u : 54u) || (!core && headerSize < 40)) return errEndOfFile;
   // Signed in the later headers: a negative height stores the rows top-down.
   const int64 w = core ? (int64)BytesLE(h, 18, 2) : (int64)(int32)BytesLE(h, 18, 4);
   int64 hgt = core ? (int64)BytesLE(h, 20, 2) : (int64)(int32)BytesLE(h, 22, 4);
   if (hgt < 0) hgt = -hgt;  // -2^31 has no positive counterpart and is refused
   const uint32 bits = BytesLE(h, core ? 24 : 28, 2), compression = core ? 0 : BytesLE(h, 30, 4);
-  if (w <= 0 || hgt <= 0 || hgt > INT32_MAX || bits == 0 || bits > 32) return kErrBadData;
+  if (w <= 0 || hgt <= 0 || hgt > INT32_MAX || bits == 0 || bits > 32) return errEndOfFile;
   const uint64 offBits = BytesLE(h, 10, 4);
-  if (offBits > src.Size()) return kErrBadData;
+  if (offBits > src.Size()) return errEndOfFile;
   info.width = (int32)w;
   info.height = (int32)hgt;
   info.format = kPicFmtDIB;
@@ -446,7 +446,7 @@ ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info) {
     if (!DataFits((uint64)w * (uint64)hgt, data, kRatioRunLength)) info.hasPreview = false;
   } else if (compression == 0 || compression == 3) {
     const uint64 stride = RowBytes((uint64)w, bits, 4);
-    if (stride * (uint64)hgt - stride + RowBytes((uint64)w, bits, 1) > data) return kErrBadData;
+    if (stride * (uint64)hgt - stride + RowBytes((uint64)w, bits, 1) > data) return errEndOfFile;
   }
   info.colourModel = kPicModelRGB;
   if (bits <= 8) {
@@ -466,9 +466,9 @@ ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info) {
   const bool big = StartsWith(h, "MM", 2) && (BytesBE(h, 2, 2) == 42 || BytesBE(h, 2, 2) == 43);
   if (!little && !big) return kErrUnknownHeader;
   CTiffDirectory d;
-  if (!d.ReadFirst(src, 0)) return kErrBadData;
+  if (!d.ReadFirst(src, 0)) return errEndOfFile;
   const uint64 w = d.Number(kTagWidth, 0), hgt = d.Number(kTagHeight, 0);
-  if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX) return kErrBadData;
+  if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX) return errEndOfFile;
   const uint64 photometric = d.Number(kTagPhotometric, 1), samples = d.Number(kTagSamples, 1);
   const uint64 bits = d.Number(kTagBits, 1);
   info.width = (int32)w;
@@ -476,7 +476,7 @@ ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info) {
   info.format = kPicFmtTIFF;
   info.colourModel = TiffModel(d, photometric, samples);
   info.hasPreview = TiffDecodable(d, photometric, samples, bits);
-  if (!TiffDataFits(d, src.Size(), w, hgt, samples, bits)) return kErrBadData;
+  if (!TiffDataFits(d, src.Size(), w, hgt, samples, bits)) return errEndOfFile;
   info.bitsPerSample = (int32)bits;
   info.bigEndianSamples = d.BigEndian();
   const uint64 unit = d.Number(kTagResUnit, 2);

@@ -8,11 +8,11 @@
 
 const ZFKErr kErrUnknownHeader = 1;
 
-ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info);
-ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info);
-ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info);
-ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info);
-ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info);
 
 // The resolution of the resolution resource (id 0x03ED) in a run of image
 // resources ("8BIM" blocks); false when there is none.

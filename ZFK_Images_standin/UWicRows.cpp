@@ -1,14 +1,12 @@
 #include "UWicRows.h"
 
 #include "UFileBytes.h"
+#include "UZFKObject.h"
 
 #include <initializer_list>
 #include <vector>
 
 namespace {
-
-const ZFKErr kErrNotFound = -43;
-const ZFKErr kErrFailed = 29003;
 
 bool IsOneOf(const GUID& g, std::initializer_list<const GUID*> list) {
   for (const GUID* p : list)
@@ -19,11 +17,11 @@ bool IsOneOf(const GUID& g, std::initializer_list<const GUID*> list) {
 ZFKErr OpenFrame(IWICImagingFactory* f, const std::wstring& path, CCom<IWICBitmapDecoder>& dec,
                  CCom<IWICBitmapFrameDecode>& frame) {
   const std::wstring apiPath = FileApiPath(path);
-  if (GetFileAttributesW(apiPath.c_str()) == INVALID_FILE_ATTRIBUTES) return kErrNotFound;
+  if (GetFileAttributesW(apiPath.c_str()) == INVALID_FILE_ATTRIBUTES) return errFileNotFound;
   if (FAILED(f->CreateDecoderFromFilename(apiPath.c_str(), nullptr, GENERIC_READ,
                                           WICDecodeMetadataCacheOnDemand, &dec)))
-    return kErrFailed;
-  if (FAILED(dec->GetFrame(0, &frame))) return kErrFailed;
+    return errFailed;
+  if (FAILED(dec->GetFrame(0, &frame))) return errFailed;
   return 0;
 }
 
@@ -69,14 +67,14 @@ public:
     if (err) return err;
     WICPixelFormatGUID pf;
     if (FAILED(mFrame->GetSize(&mW, &mH)) || mW == 0 || mH == 0 || FAILED(mFrame->GetPixelFormat(&pf)))
-      return kErrFailed;
+      return errFailed;
     mRaw = RawLayoutOf(pf, info);
     if (mRaw.kind != SRawLayout::kNone) return 0;
     // Straight to BGRA: indexed pictures fail when converted to 24-bit directly.
     if (FAILED(f->CreateFormatConverter(&mConv)) ||
         FAILED(mConv->Initialize(mFrame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                                  nullptr, 0.0, WICBitmapPaletteTypeCustom)))
-      return kErrFailed;
+      return errFailed;
     return 0;
   }
 
@@ -84,15 +82,15 @@ public:
   uint32 Height() const override { return mH; }
 
   ZFKErr ReadNext(uint32 n, uint8* bgra) override {
-    if (n > mH - mNext) return kErrFailed;
+    if (n > mH - mNext) return errFailed;
     WICRect rc = {0, (INT)mNext, (INT)mW, (INT)n};
     mNext += n;
     if (mRaw.kind == SRawLayout::kNone)
-      return FAILED(mConv->CopyPixels(&rc, mW * 4, mW * 4 * n, bgra)) ? kErrFailed : 0;
+      return FAILED(mConv->CopyPixels(&rc, mW * 4, mW * 4 * n, bgra)) ? errFailed : 0;
     const size_t px = (size_t)mRaw.Channels() * mRaw.bytes, stride = mW * px;
     mSamples.resize(stride * n);
     if (FAILED(mFrame->CopyPixels(&rc, (UINT)stride, (UINT)mSamples.size(), mSamples.data())))
-      return kErrFailed;
+      return errFailed;
     for (size_t i = 0, count = (size_t)mW * n; i < count; ++i) ConvertPixel(&mSamples[i * px], bgra + i * 4);
     return 0;
   }
@@ -134,7 +132,7 @@ ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPict
   if (err) return err;
   UINT w = 0, h = 0;
   WICPixelFormatGUID pf;
-  if (FAILED(frame->GetSize(&w, &h)) || w == 0 || h == 0 || FAILED(frame->GetPixelFormat(&pf))) return kErrFailed;
+  if (FAILED(frame->GetSize(&w, &h)) || w == 0 || h == 0 || FAILED(frame->GetPixelFormat(&pf))) return errFailed;
   info.width = (int32)w;
   info.height = (int32)h;
   info.colourModel = ModelOfPixelFormat(pf);

@@ -28,7 +28,7 @@ bool MakeWicFactory(CCom<IWICImagingFactory>& f);
 
 // Information of a picture that only the system decoder knows (no header parser here), as
 // format Other: size, colour model, the default resolution.
-ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPictureInfo& info);
+[[nodiscard]] ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPictureInfo& info);
 
 // Rows of the first frame; info (from the header) tells the sample layout. Null with err set
 // (-43 missing file, 29003 not decodable).

@@ -6,6 +6,7 @@
 #include "UB_LLArray.h"
 #include "UOS_Handle.h"
 #include "UOS_HelpTools.h"
+#include "UOS_SystemError.h"
 #include "UStream.h"
 #include "UZFKLog.h"
 
@@ -26,7 +27,7 @@ void LogValue(const char* fName, int32 fValue) {
 int16 WinsockError() {
   int err = WSAGetLastError();
   if (err == WSAETIMEDOUT) return errTimeOut;
-  return err ? static_cast<int16>(err) : static_cast<int16>(errFailed);
+  return OS_ErrFromSystem(static_cast<DWORD>(err));
 }
 
 }  // namespace

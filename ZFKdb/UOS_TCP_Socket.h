@@ -20,7 +20,7 @@ public:
     kMaxMessageBytes = 64 * 1024 * 1024,  // far beyond any reply; bounds what a peer can demand
     kDefaultTimeOutMs = 150 * 1000        // the file exchange's wait, the same bound
   };
-  enum : ZFKErr { errProtocol = -39 };    // a frame that cannot be a message
+  enum : ZFKErr { errProtocol = errEndOfFile };  // a frame that cannot be a message
 
   // Connects at once; the outcome is GetLastSocketError right after construction (0 connected).
   COS_TCP_Socket(const char* fAddress, int16 fPort, int32 fFlags);

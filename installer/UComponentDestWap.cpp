@@ -83,7 +83,7 @@ void CComponentDestWap::FillComponents(CB_LLArray* fProduct) {
 void CComponentDestWap::FillPrograms(CB_LLArray* fProduct) {
   CInstallerMain* app = App();
   if (mOwnPath) mOwnPath->SetChecked(1);
-  int16 err = -43;
+  int16 err = errFileNotFound;
   const char* filter = InnwText(fProduct, kProdNameFilter);
   mPrograms.clear();
   if (!*filter) {

@@ -8,16 +8,12 @@
 #include "UInstallData.h"
 #include "UInstallerFiles.h"
 #include "UInstallerMain.h"
+#include "UOS_SystemError.h"
 #include "UOS_ZFKMain.h"
 
 namespace {
 
 const char* const kSource = "UInstallWap";
-
-int16 LastError() {
-  DWORD e = GetLastError();
-  return e ? static_cast<int16>(e & 0xFFFF) : static_cast<int16>(29003);
-}
 
 std::string LeafOf(const std::string& fPath) {
   size_t cut = fPath.find_last_of('\\');
@@ -58,7 +54,7 @@ int16 CInstallCopyJob::AddComponent(const std::string& fSource, const std::strin
                                     int16 fRemoveSameNamed) {
   COS_ZFKMain* main = ZFK_GetMainApp();
   IWIN_FolderScan* scan = main ? static_cast<IWIN_FolderScan*>(main->NewObject(17, 0)) : nullptr;
-  if (!scan) return 29002;
+  if (!scan) return errPointerNULL;
   mEntries.push_back({fSource, fDestination, 2, fDestination, fRemoveSameNamed, 0});
   scan->Start(fSource.c_str(), kFolderScanDescend);
   int16 err = 0;
@@ -67,7 +63,7 @@ int16 CInstallCopyJob::AddComponent(const std::string& fSource, const std::strin
     std::string relative;
     if (IsForeignFile(path)) continue;
     if (!InnwRelativePath(fSource, path, relative) || relative.empty()) {
-      err = 29007;
+      err = errBadArgument;
       InstallerReport(kSource, __LINE__, err, "Outside the component folder: %s", path.c_str());
       break;
     }
@@ -95,7 +91,7 @@ int16 CInstallCopyJob::Step() {
 int16 CInstallCopyJob::MakeFolder(const std::string& fPath) {
   DWORD attributes = GetFileAttributesA(fPath.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 183;
-  if (!CreateDirectoryA(fPath.c_str(), nullptr)) return LastError();
+  if (!CreateDirectoryA(fPath.c_str(), nullptr)) return OS_LastSystemErr();
   mJournal.push_back({Action::kCreatedFolder, fPath, ""});
   return 0;
 }
@@ -110,11 +106,11 @@ int16 CInstallCopyJob::MakeFolderChain(const std::string& fPath) {
 
 int16 CInstallCopyJob::MoveAside(const std::string& fPath) {
   if (!mBackupMade) {
-    if (!CreateDirectoryA(mBackupFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return LastError();
+    if (!CreateDirectoryA(mBackupFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return OS_LastSystemErr();
     mBackupMade = true;
   }
   std::string saved = mBackupFolder + "\\" + std::to_string(++mSaved);
-  if (!MoveFileExA(fPath.c_str(), saved.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) return LastError();
+  if (!MoveFileExA(fPath.c_str(), saved.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) return OS_LastSystemErr();
   mJournal.push_back({Action::kMovedAside, fPath, saved});
   return 0;
 }
@@ -122,7 +118,7 @@ int16 CInstallCopyJob::MoveAside(const std::string& fPath) {
 int16 CInstallCopyJob::RemoveSameNamed(const CInstallEntry& fEntry) {
   COS_ZFKMain* main = ZFK_GetMainApp();
   IWIN_FolderScan* scan = main ? static_cast<IWIN_FolderScan*>(main->NewObject(17, 0)) : nullptr;
-  if (!scan) return 29002;
+  if (!scan) return errPointerNULL;
   std::string name = LeafOf(fEntry.mTarget);
   std::vector<std::string> old;
   scan->Start(SameNamedRoot(fEntry.mDestination).c_str(), kFolderScanDescend);
@@ -173,7 +169,7 @@ int16 CInstallCopyJob::Rollback() {
         break;
     }
     if (!done && !first) {
-      first = LastError();
+      first = OS_LastSystemErr();
       InstallerReport(kSource, __LINE__, first, "Could not restore: %s", it->mPath.c_str());
     }
   }

@@ -70,7 +70,7 @@ void CInstallWap::WAPStart() {
 int16 CInstallWap::ResolveDestination(const char* fDestination, std::string& fFolder) {
   std::string placeholder, rest;
   fFolder.clear();
-  if (!InnwSplitDestination(fDestination, placeholder, rest)) return 29007;
+  if (!InnwSplitDestination(fDestination, placeholder, rest)) return errBadArgument;
   if (placeholder.empty()) {
     fFolder = InstallerPath(rest.c_str()).Get();
     return 0;
@@ -83,10 +83,10 @@ int16 CInstallWap::ResolveDestination(const char* fDestination, std::string& fFo
     if (int16 err = OS_GetSpecialFolder(special, placeholder.c_str())) return err;
     base = special.Get();
   }
-  if (base.empty()) return 29002;
+  if (base.empty()) return errPointerNULL;
   // The system's own reading of the joined path must lie inside the folder as well.
   std::string full = FullPath(InnwJoinPath(base, rest)), below;
-  if (!InnwRelativePath(FullPath(base), full, below)) return 29007;
+  if (!InnwRelativePath(FullPath(base), full, below)) return errBadArgument;
   fFolder = full;
   return 0;
 }
@@ -98,7 +98,7 @@ void CInstallWap::SetProgramFolder(CB_LLArray* fProduct) {
 int16 CInstallWap::BuildCopyList() {
   CInstallerMain* app = App();
   CB_LLArray* product = app->GetSelectedProduct();
-  if (!product) return 29002;
+  if (!product) return errPointerNULL;
   SetProgramFolder(product);
   for (int32 i = 0; CB_LLArray* component = CInstallerMain::GetComponent(product, i); ++i) {
     if (i >= kMaxComponents || !InnwNumber(component, kCompSelected)) continue;
@@ -151,9 +151,9 @@ int16 CInstallWap::RunPostInstallCommands() {
     std::string program = InstallerPath(InnwText(component, kCompPostInstall)).Get();
     DWORD exitCode = 0;
     if (!err && !InnwSafeBatchArgument(program, argument)) {
-      InstallerReport(kSource, __LINE__, 29007, "Command refused: %s %s (the command shell would change the argument)",
+      InstallerReport(kSource, __LINE__, errBadArgument, "Command refused: %s %s (the command shell would change the argument)",
                       program.c_str(), argument.c_str());
-      if (!first) first = 29007;
+      if (!first) first = errBadArgument;
       continue;
     }
     if (!err) err = OS_RunProgram(Wide(program), {Wide(argument)}, App()->mCommandTimeoutMs, &exitCode);
@@ -182,7 +182,7 @@ void CInstallWap::FinishInstall(int16 fCode) {
     return;
   }
   mJob->Rollback();
-  if (fCode != 29014) {
+  if (fCode != errUserCancelled) {
     InstallerReport(kSource, __LINE__, fCode, "%s", CString(kInstallerStrings, kStrInstallAborted).Get());
     app->StopErrorCollection();
     app->ShowStartupErrors();
@@ -196,7 +196,7 @@ int16 CInstallWap::RequestCancel() {
   if (mFinished) return 0;
   StopTimer(mTimer);
   if (App()->AskAbortQuestion() == 5) {
-    FinishInstall(29014);
+    FinishInstall(errUserCancelled);
     return 1;
   }
   mTimer = StartTimer(1, 0);

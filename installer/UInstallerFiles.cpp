@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UOS_FileSystem.h"
+#include "UOS_SystemError.h"
 #include "UString.h"
 #include "UWString.h"
 #include "UZFKTrace.h"
@@ -16,8 +17,6 @@ std::string Resolved(const char* fPath) {
   ZFK_ResolvePath(fPath, path);
   return path.Get();
 }
-
-int16 LowError() { return static_cast<int16>(GetLastError() & 0xFFFF); }
 
 // True when the path, made absolute, names a volume root ("C:\", "\\server\share\", "\\?\C:\").
 bool IsVolumeRoot(const std::string& fPath) {
@@ -42,28 +41,30 @@ int16 ZFK_GetFileVersionInfoW(const uchar16* fPath, CWString* fDescription, CWSt
   DWORD size = GetFileVersionInfoSizeW(path, &ignored);
   if (size == 0) return -1;
   std::vector<unsigned char> data(size);
-  if (!GetFileVersionInfoW(path, 0, size, data.data())) return LowError();
+  if (!GetFileVersionInfoW(path, 0, size, data.data())) return OS_LastSystemErr();
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed)
-    return LowError();
+    return OS_LastSystemErr();
   struct Translation { WORD language, codePage; }* translation = nullptr;
   if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
       length < sizeof(Translation))
-    return LowError();
+    return OS_LastSystemErr();
   auto query = [&](const wchar_t* fName, CWString* fOut) -> int16 {
     wchar_t key[96];
     swprintf(key, 96, L"\\StringFileInfo\\%04X%04X\\%ls", translation->language, translation->codePage, fName);
     wchar_t* value = nullptr;
     UINT count = 0;
-    if (!VerQueryValueW(data.data(), key, reinterpret_cast<void**>(&value), &count)) return LowError();
+    if (!VerQueryValueW(data.data(), key, reinterpret_cast<void**>(&value), &count)) return OS_LastSystemErr();
     if (fOut) fOut->Assign(reinterpret_cast<const uchar16*>(value));
     return 0;
   };
   CWString description;
   if (int16 err = query(L"FileDescription", &description)) return err;
   if (fDescription) fDescription->Assign(description);
-  int16 answer = query(L"FileVersion", fVersionText);
+  // The version text is read only when asked for: a file without one is no failure to a caller
+  // that wants the numbers.
+  int16 answer = fVersionText ? query(L"FileVersion", fVersionText) : 0;
   if (fMajor) *fMajor = HIWORD(fixed->dwProductVersionMS);
   if (fMinor) *fMinor = LOWORD(fixed->dwProductVersionMS);
   if (fThird) *fThird = HIWORD(fixed->dwProductVersionLS);
@@ -75,14 +76,14 @@ int16 ZFK_FileRead(const char* fPath, CString& fText) {
   fText.Clear();
   std::string path = Resolved(fPath);
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return -108;
+  if (file == INVALID_HANDLE_VALUE) return errMemory;
   std::string text;
   char buffer[8192];
   DWORD got = 0;
   int16 err = 0;
   while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
   CloseHandle(file);
-  if (text.empty()) err = -39;
+  if (text.empty()) err = errEndOfFile;
   fText.Assign(text.c_str());
   return err;
 }
@@ -93,15 +94,15 @@ int16 ZFK_FileCopy(const char* fDestination, const char* fSource, int16 fFailIfE
   if (source.size() > 1 && source.find_first_of("?\r", 1) != std::string::npos) return kFileCopySkipped;
   std::string target = Resolved(fDestination);
   if (CopyFileA(source.c_str(), target.c_str(), fFailIfExists ? TRUE : FALSE)) return 0;
-  int16 err = LowError();
+  int16 err = OS_LastSystemErr();
   ZFK_TracePrintf("iErr=%ld", static_cast<long>(err));
-  return err ? err : 29003;
+  return err;
 }
 
 int16 ZFK_FileSetAttributes(const char* fPath, DWORD fAttributes) {
   std::string path = Resolved(fPath);
   if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
-  return SetFileAttributesA(path.c_str(), fAttributes ? fAttributes : FILE_ATTRIBUTE_NORMAL) ? 0 : LowError();
+  return SetFileAttributesA(path.c_str(), fAttributes ? fAttributes : FILE_ATTRIBUTE_NORMAL) ? 0 : OS_LastSystemErr();
 }
 
 int16 ZFK_FolderExists(const char* fPath) {

@@ -9,10 +9,14 @@
 #include "UInstallerFiles.h"
 #include "UOS_FileSystem.h"
 #include "UOS_HelpTools.h"
+#include "UOS_Scoped.h"
+#include "UOS_SystemError.h"
 #include "UString.h"
 #include "UWString.h"
 
 namespace {
+
+const DWORD kEndWaitMs = 5000;  // for a child terminated after its time-out
 
 std::wstring Wide(const char* fText) {
   int n = MultiByteToWideChar(CP_ACP, 0, fText ? fText : "", -1, nullptr, 0);
@@ -60,7 +64,7 @@ struct ProgramSearch {
     OS_FoundProgram found;
     uint16 fourth = 0;
     if (ZFK_GetFileVersionInfoW(reinterpret_cast<const uchar16*>(fPath.c_str()), &description, nullptr,
-                                &found.mVersion.mMajor, &found.mVersion.mMinor, &found.mVersion.mThird, &fourth) < 0)
+                                &found.mVersion.mMajor, &found.mVersion.mMinor, &found.mVersion.mThird, &fourth) != 0)
       return;
     if (OS_CompareVersions(found.mVersion, mMin) < 0 || OS_CompareVersions(found.mVersion, mMax) > 0) return;
     found.mDescription = reinterpret_cast<const wchar_t*>(description.Get());
@@ -90,11 +94,6 @@ std::wstring Quote(const std::wstring& fArgument) {
 std::wstring FolderOf(const std::wstring& fPath) {
   size_t cut = fPath.find_last_of(L"\\/");
   return cut == std::wstring::npos ? std::wstring() : fPath.substr(0, cut);
-}
-
-int16 LastError() {
-  DWORD e = GetLastError();
-  return e ? static_cast<int16>(e & 0xFFFF) : static_cast<int16>(29003);
 }
 
 char gLastDialogFolder[MAX_PATH + 1] = "";
@@ -142,13 +141,13 @@ int16 OS_FindPrograms(const char* fRoot, const char* fNameFilter, const char* fM
   search.mMin = OS_ParseVersion(fMinVersion);
   search.mMax = OS_ParseVersion(fMaxVersion);
   search.mFound = &fFound;
-  if (search.mMin.mMajor == 0 || search.mMax.mMajor == 0) return -43;
+  if (search.mMin.mMajor == 0 || search.mMax.mMajor == 0) return errFileNotFound;
   CString root(fRoot ? fRoot : "");
-  if (root.GetLength() == 0 && OS_GetSpecialFolder(root, "%SysApplication%")) return -43;
+  if (root.GetLength() == 0 && OS_GetSpecialFolder(root, "%SysApplication%")) return errFileNotFound;
   std::wstring folder = Wide(root.Get());
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   search.Walk(folder);
-  return fFound.empty() ? -43 : 0;
+  return fFound.empty() ? errFileNotFound : 0;
 }
 
 int16 OS_FindProgramsByVersion(const char* fNameFilter, CWString& fResult, const char* fMinVersion,
@@ -169,7 +168,7 @@ int16 OS_GetAssociatedExecutable(CString& fResult, const char* fDocType) {
   fResult.Clear();
   char buffer[2048];
   DWORD size = sizeof buffer;
-  if (FAILED(AssocQueryStringA(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, fDocType, "open", buffer, &size))) return -43;
+  if (FAILED(AssocQueryStringA(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, fDocType, "open", buffer, &size))) return errFileNotFound;
   fResult.Assign(buffer);
   return 0;
 }
@@ -195,22 +194,19 @@ int16 OS_RunProgram(const std::wstring& fProgram, const std::vector<std::wstring
   PROCESS_INFORMATION process = {};
   BOOL started = CreateProcessW(fProgram.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                 folder.empty() ? nullptr : folder.c_str(), &start, &process);
-  int16 err = started ? 0 : LastError();
-  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  int16 err = started ? 0 : OS_LastSystemErr();
+  CKernelHandle output(nul);
   if (!started) return err;
-  CloseHandle(process.hThread);
-  if (WaitForSingleObject(process.hProcess, fTimeoutMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, 5000);
-    err = 29012;
-  } else {
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    if (fExitCode) *fExitCode = code;
-    if (code != 0) err = 29003;
+  CKernelHandle child(process.hProcess), thread(process.hThread);
+  if (WaitForSingleObject(child.Get(), fTimeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(child.Get(), 1);
+    WaitForSingleObject(child.Get(), kEndWaitMs);
+    return errTimeOut;
   }
-  CloseHandle(process.hProcess);
-  return err;
+  DWORD code = 0;
+  if (!GetExitCodeProcess(child.Get(), &code)) return OS_LastSystemErr();
+  if (fExitCode) *fExitCode = code;
+  return code != 0 ? errFailed : errNoErr;
 }
 
 int16 OS_RunCommandDetached(const std::wstring& fProgram) {
@@ -223,9 +219,8 @@ int16 OS_RunCommandDetached(const std::wstring& fProgram) {
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(fProgram.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &start, &process))
-    return LastError();
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+    return OS_LastSystemErr();
+  CKernelHandle child(process.hProcess), thread(process.hThread);
   return 0;
 }
 

@@ -269,7 +269,7 @@ int16 CInstallerShell::RegisterDocumentTypes() {
   if (int16 err = ZFK_LoadTreeResource(version, 10000, "XVER")) return err;
   std::string extensions = WithoutBlanks(version.GetCStringText(11));
   std::string module = WithoutBlanks(ModuleName());
-  if (extensions.empty() || module.empty()) return 29003;
+  if (extensions.empty() || module.empty()) return errFailed;
   std::string type = module + ".Project";
   for (size_t start = 0; start <= extensions.size();) {
     size_t end = extensions.find(';', start);

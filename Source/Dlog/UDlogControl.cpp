@@ -11,15 +11,13 @@
 #include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UZFKGlobal.h"
 #include "UStringTools.h"
 #include "UZFKLog.h"
 #include "UZFK_FileTools.h"
 
 namespace {
-
-// Texts of XSTR 20001 shown by the progress text.
-enum { kMsgAssigning = 26, kMsgVerifying = 45 };
 
 // A switch of a configuration: leave it, off, on, or on under a condition of the dialog.
 enum Switch : int8 { kKeep = -1, kOff = 0, kOn = 1, kIfClean = 2, kIfCleanWithRows = 3, kIfAsking = 4 };
@@ -273,7 +271,7 @@ void CDlogControl::PrepareHtmlFolder() {
 }
 
 ZFKErr CDlogControl::WriteEmbeddedFile(int32 fResID, const char* fName) {
-  if (mHtmlFolder.GetLength() == 0 || !fName) return 29007;
+  if (mHtmlFolder.GetLength() == 0 || !fName) return errBadArgument;
   COS_XBinArray file;
   ZFKErr err = file.LoadResource(fResID);
   COS_Handle bytes;

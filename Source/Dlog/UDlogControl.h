@@ -53,7 +53,7 @@ private:
   void EnableItem(int32 fItemID, int16 fEnable);
   void PrepareHtmlFolder();
   static void RemoveFolder(const CString& fFolder);
-  ZFKErr WriteEmbeddedFile(int32 fResID, const char* fName);
+  [[nodiscard]] ZFKErr WriteEmbeddedFile(int32 fResID, const char* fName);
   void PagePath(const char* fName, CWString& fPath);
   void ShowPage(int32 fBrowserID, const char* fName);
   void ShowPreview(CString& fPath);

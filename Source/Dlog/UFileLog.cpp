@@ -5,6 +5,7 @@
 #include "UOS_HostCalls.h"
 #include "UPictureArray.h"
 #include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UPrefSettings.h"
 #include "UStringTools.h"
 #include "UZFK_FileTools.h"
@@ -29,8 +30,6 @@ enum {
   kCapDPIAsDoc = 28, kCapFirstDot = 29, kCapWildcard = 30, kCapFolder = 31, kCapMatch = 32, kCapMask = 33,
   kCapInformation = 34, kCapIgnoreLinked = 35
 };
-// Texts of XSTR 20001.
-enum { kMsgScanningFolder = 32, kMsgLastFound = 33, kMsgEmbedded = 42 };
 
 const char* const kTimes = "\xC3\x97";  // U+00D7
 

@@ -24,10 +24,10 @@ public:
   void SetPrefSet(CPrefSettings* fSettings) { mSettings = fSettings; }
 
   // Each builds the whole page and writes the file: 0, or the file tools' code.
-  ZFKErr WritePicInfo(CPictureArray* fRecord);
-  ZFKErr WriteCandidateInfo(CB_LLArray* fCandidate);
-  ZFKErr WriteConfig();
-  ZFKErr WriteSearchInfo(const CWString& fFolder, const CWString& fLastFound);
+  [[nodiscard]] ZFKErr WritePicInfo(CPictureArray* fRecord);
+  [[nodiscard]] ZFKErr WriteCandidateInfo(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKErr WriteConfig();
+  [[nodiscard]] ZFKErr WriteSearchInfo(const CWString& fFolder, const CWString& fLastFound);
 
   const std::string& PageText() const { return mPage; }  // UTF-8
 
@@ -50,7 +50,7 @@ private:
   void WriteDocumentRules();
   void WriteAutomationRows();
   void AppendTemplate(int32 fIndex);
-  ZFKErr WritePage();
+  [[nodiscard]] ZFKErr WritePage();
 
   std::string mPage;
   CWString fFileName;

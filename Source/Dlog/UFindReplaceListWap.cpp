@@ -4,12 +4,14 @@
 
 #include "IOS_Application.h"
 #include "UCfgItems.h"
+#include "UExistsWait.h"
 #include "UOS_BoxIterator.h"
 #include "UOS_DlogItem_Uni_Simple.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
 #include "UOS_HostCalls.h"
 #include "UPictureArray.h"
 #include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UStringTools.h"
 #include "UZFKLog.h"
 #include "UZFKTrace.h"
@@ -19,13 +21,7 @@
 
 namespace {
 
-enum {
-  kMsgAssignFinished = 17, kMsgInvalidPaths = 18, kMsgYes = 23, kMsgNo = 24, kMsgRelinkFailed = 61,
-  kMsgBadMask = 71
-};
-const int32 kMsgInfoOK = 0x100 | kMsgOK;  // 258
-const int32 kExistsTimeoutMs = 1000;
-const int32 kNotRelinked = 29003;
+const int32 kMsgInfoOK = kMsgInformation | kMsgOK;  // 258
 
 int16 FileThere(CWString& fPath) { return ZFK_FileExistsTimeout(fPath, kExistsTimeoutMs, nullptr) == 1 ? 1 : 0; }
 
@@ -275,11 +271,11 @@ ZFKErr CFindReplaceListWap::RelinkBox(int32 fFrame) {
   CWString path;
   if (ZFKErr err = CPixtrovarMain::GetBoxPicturePath(fFrame, path, mUseEmbedded)) return err;
   auto found = mPictures.find(KeyOf(path));
-  if (found == mPictures.end()) return kNotRelinked;
+  if (found == mPictures.end()) return errFailed;
   Entry& entry = found->second;
   if (!entry.mRelinkMark) return 0;
   CPictureArray* record = entry.mRecord.get();
-  ZFKErr err = kNotRelinked;
+  ZFKErr err = errFailed;
   if (record->mPicPath.GetLength() > 0) {
     ZFK_TracePrintf("FR:LoadPicture Start: %s", record->mPicPath.GetUTF8());
     err = OS_RelinkPictureBox(fFrame, record->mPicPath.Get(), record->mMasterFlag);
@@ -299,7 +295,9 @@ void CFindReplaceListWap::WAPTimer(int32) {
     return;
   }
   if (mRelinkIterator->Next()) {
-    RelinkBox(mRelinkIterator->GetItem());
+    // A frame RelinkBox tried is counted there; one it could not even read is logged here.
+    if (ZFKErr err = RelinkBox(mRelinkIterator->GetItem()))
+      ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "RelinkBox", err);
     ++mProgressValue;
     ShowProgress();
     return;
@@ -311,7 +309,7 @@ void CFindReplaceListWap::WAPTimer(int32) {
 // Frames that could not be relinked are counted and said so, never reported as a success.
 void CFindReplaceListWap::EndRelink() {
   if (mRelinkFailed > 0)
-    ZFK_Alert(kMsgWarning | kMsgOK, CPixtrovarMain::kStrings, kMsgRelinkFailed, (long)mRelinkFailed,
+    ZFK_Alert(kMsgWarning | kMsgOK, CPixtrovarMain::kStrings, kMsgNotAllRelinked, (long)mRelinkFailed,
               (long)(mRelinked + mRelinkFailed));
   else
     ZFK_Alert(kMsgInfoOK, CPixtrovarMain::kStrings, kMsgAssignFinished);

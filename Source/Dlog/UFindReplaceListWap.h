@@ -51,7 +51,7 @@ public:
   void LoadList(int16 fAllOpenDocs, int16 fMasterPages, int16 fEmbeddedPictures);
   void ReplaceInRow(COS_TreeListNode* fRow);
   void StartRelink();
-  ZFKErr RelinkBox(int32 fFrame);
+  [[nodiscard]] ZFKErr RelinkBox(int32 fFrame);
 
   // A wildcard mask the replacement can use: not empty, every "[" closed by a "]" with
   // something between them.

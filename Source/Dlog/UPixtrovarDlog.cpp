@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "IOS_Application.h"
+#include "UExistsWait.h"
 #include "UOS_DlogItem_Uni_Simple.h"
 #include "UOS_DlogItem_Uni_Splitter.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
@@ -12,6 +13,7 @@
 #include "UOS_HostCalls.h"
 #include "UPictureArray.h"
 #include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UStringTools.h"
 #include "UTickBudget.h"
 #include "UZFKGlobal.h"
@@ -22,13 +24,8 @@
 
 namespace {
 
-// Messages and texts of XSTR 20001.
-enum {
-  kMsgNotAllFound = 3, kMsgAssignFinished = 17, kMsgSearchFinished = 25, kMsgNumDocs = 28, kMsgNumPages = 29,
-  kMsgNumPics = 30, kMsgNumFound = 31, kMsgNotAllAssigned = 47, kMsgNotAllRelinked = 61, kMsgFoldersNotSearched = 62
-};
-const int32 kInfoMessage = kMsgOK | 0x100;  // 258
-const int32 kExistsTimeoutMs = 1000;
+// Message kinds of the alerts.
+const int32 kInfoMessage = kMsgOK | kMsgInformation;  // 258
 
 void LogLine(const char* fText) { ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, fText, ""); }
 
@@ -70,7 +67,7 @@ void CPixtrovarDlog::WAPFillItems() {
   FillSetPopup();
   mShownSet = Settings().mCurSet;
   ShowSetInPopup(mShownSet);
-  Settings().SelectSet(Settings().mCurSet);
+  Settings().SelectSetOrManual(Settings().mCurSet);
   mPicScan.SetPrefSet(&Settings());
   if (!PreviewsOn()) ShowNoPreview();
   if (mList) {
@@ -150,7 +147,9 @@ void CPixtrovarDlog::StepVerifyFolder() {
 }
 
 void CPixtrovarDlog::StepSaveSet() {
-  Settings().SaveToSet(Settings().mCurSet);
+  // A set that cannot be written is logged; the run goes on with the settings it has.
+  if (ZFKErr err = Settings().SaveToSet(Settings().mCurSet))
+    ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "StepSaveSet", err);
   mControl.WriteConfigPage();
   if (mRescanPending) {
     mRescanPending = 0;

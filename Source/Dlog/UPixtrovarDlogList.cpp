@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "IOS_Application.h"
+#include "UExistsWait.h"
 #include "UOS_DlogItem_Uni_Popup.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
 #include "UOS_DlogMgr.h"
@@ -10,6 +11,7 @@
 #include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UStringTools.h"
 #include "UTickBudget.h"
 #include "UZFKGlobal.h"
@@ -20,13 +22,10 @@
 
 namespace {
 
-enum { kMsgReallyDelete = 0, kMsgNewSet = 13, kMsgNoGotoMultipleDocs = 48, kMsgPresent = 51, kMsgMissing = 52 };
 enum { kCaptionNew = 1, kCaptionDuplicate = 2 };
-const int32 kInfoMessage = kMsgOK | 0x100;       // 258
-const int32 kQuestion = kMsgYesNo | 0x80;        // 144
+const int32 kInfoMessage = kMsgOK | kMsgInformation;  // 258
+const int32 kQuestion = kMsgYesNo | kMsgError;         // 144
 const int32 kModalFromResource = kDlogModal | kDlogFromResource;
-const int32 kExistsTimeoutMs = 1000;
-const int32 kDroppedNotAFile = 29003;
 
 bool IsLayoutHost() {
   IOS_Application* host = ZFK_GetHostApplication();
@@ -385,7 +384,7 @@ void CPixtrovarDlog::WAPDragFileOW(int32, CWString& fNames) {
     if (name.GetLength() == 0) continue;
     if (ZFK_FolderExistsTimeout(name, kExistsTimeoutMs, nullptr) == 1 ||
         ZFK_FileExistsTimeout(name, kExistsTimeoutMs, nullptr) != 1) {
-      ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "WAPDragFileOW", kDroppedNotAFile);
+      ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "WAPDragFileOW", errFailed);
       return;
     }
     if (!mList) return;
@@ -437,8 +436,7 @@ void CPixtrovarDlog::SelectSetFromPopup() {
   auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup));
   int32 chosen = popup ? popup->GetSelection() : -1;
   if (chosen < 0 || chosen == mShownSet) return;
-  mShownSet = chosen;
-  Settings().SelectSet(chosen);
+  mShownSet = Settings().SelectSetOrManual(chosen);
   mPicScan.SetPrefSet(&Settings());
   ApplyChangedSettings(1);
 }
@@ -457,8 +455,8 @@ void CPixtrovarDlog::NewOrCopySet(int16 fCopy) {
   if (index < 0) return;
   s.mSetName.Assign(name.Get());
   if (!fCopy) s.ResetToDefaults();
-  s.SaveToSet(index);
-  s.SelectSet(index);
+  if (s.SaveToSet(index) != errNoErr) ZFK_Alert(kMsgWarning | kMsgOK, CPixtrovarMain::kStrings, kMsgSetNotSaved);
+  s.SelectSetOrManual(index);
   FillSetPopup();
   ShowSetInPopup(index);
   if (!fCopy) ApplyChangedSettings(1);
@@ -470,7 +468,7 @@ void CPixtrovarDlog::DeleteSet() {
   int32 current = s.mCurSet;
   if (current == 0) return;  // the manual set stays
   s.DeleteSet(current);
-  s.SelectSet(current - 1);
+  s.SelectSetOrManual(current - 1);
   FillSetPopup();
   ShowSetInPopup(current - 1);
   ApplyChangedSettings(1);

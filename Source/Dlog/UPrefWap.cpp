@@ -3,6 +3,7 @@
 #include "UCfgTabs.h"
 #include "UOS_DlogItem_Uni_Tab.h"
 #include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UPrefSettings.h"
 #include "USearchCfgTab.h"
 #include "UStringTools.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-enum { kMsgBadWildcardCount = 44 };
-const int32 kMsgInfoOK = 0x100 | kMsgOK;  // 258
+const int32 kMsgInfoOK = kMsgInformation | kMsgOK;  // 258
 const int32 kPageButtons[CPrefWap::kPageCount] = {CPrefWap::kSearchCfgViewBtn, CPrefWap::kDocCfgViewBtn,
                                                   CPrefWap::kAutomatisationCfgViewBtn, CPrefWap::kMiscCfgViewBtn};
 

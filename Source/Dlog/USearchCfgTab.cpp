@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "UCfgItems.h"
+#include "UExistsWait.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
 #include "UOS_HelpTools.h"
 #include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UStringTools.h"
 #include "UZFKLog.h"
 #include "UZFK_FileTools.h"
@@ -14,8 +16,6 @@
 
 namespace {
 
-const int32 kExistsTimeoutMs = 1000;
-enum { kMsgSelectFolder = 1 };
 
 struct FolderRow {
   std::wstring mPath;

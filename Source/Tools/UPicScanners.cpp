@@ -6,6 +6,7 @@
 
 #include "IOS_Application.h"
 #include "IWIN_FileSystemItem.h"
+#include "UExistsWait.h"
 #include "UOS_BoxIterator.h"
 #include "UOS_HostCalls.h"
 #include "UOS_ObjectTypes.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const int32 kExistsTimeoutMs = 1000;
 const int32 kAllPages = -1;
 const int32 kWalkFlags = kFSScanDeep | kFSScanNoProgramTest;
 const char* const kLogWhere = "CPicScanner";

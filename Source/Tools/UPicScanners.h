@@ -33,14 +33,14 @@ public:
 
   // Frame scan. NextBox answers 1 per frame (also for one it passes over), 0 at the end;
   // LoadNextBoxInfo answers 1 per record (fRecord null when its information failed), 0 after the last.
-  ZFKErr StartBoxScan();
+  [[nodiscard]] ZFKErr StartBoxScan();
   int16 NextBox(CPictureArray*& fRecord);
-  ZFKErr BeginCollectInfo();
+  [[nodiscard]] ZFKErr BeginCollectInfo();
   int16 LoadNextBoxInfo(CPictureArray*& fRecord);
   int32 CountPages();
 
   // Disk search: 1 while there is work left (fRecord and fCandidate set when a file was found), 0 at the end.
-  ZFKErr StartDiskSearch();
+  [[nodiscard]] ZFKErr StartDiskSearch();
   int16 NextDiskMatch(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
   void GetCurrentFolder(CWString& fFolder);
   // Folders that could not be walked in the last search (logged and marked invalid), and whether
@@ -57,9 +57,9 @@ public:
 
   // Swap. NextSwapBox answers 1 with the next frame to relink, 0 at the end. SwapPicture relinks
   // the iterator's current frame; relinked and failed frames are counted from StartSwap on.
-  ZFKErr StartSwap();
+  [[nodiscard]] ZFKErr StartSwap();
   int16 NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate, int16 fShow);
-  ZFKErr SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKErr SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate);
   int32 CountSwapBoxes();
   int32 CountRelinked() const { return mRelinked; }
   int32 CountRelinkFailed() const { return mRelinkFailed; }
@@ -68,20 +68,20 @@ public:
   CPictureArray* FindRecord(const char* fKey);  // by map key
 
 private:
-  ZFKErr StartIterator();
-  ZFKErr ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus);
+  [[nodiscard]] ZFKErr StartIterator();
+  [[nodiscard]] ZFKErr ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus);
   bool FileExists(CWString& fPath, int32 fStatus);
-  ZFKErr StageRecord(CPictureArray* fRecord);
+  [[nodiscard]] ZFKErr StageRecord(CPictureArray* fRecord);
   void MergeStaging();
   CB_NamedList* NewMap();
   void MapKey(CWString& fName, CString& fKey);
   CPictureArray* RecordAt(int32 fIndex);
   int16 NextActiveRecord(CPictureArray*& fRecord);
   int16 StartNextFolder();
-  ZFKErr NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
-  ZFKErr MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
-  ZFKErr MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
-  ZFKErr AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate);
+  [[nodiscard]] ZFKErr NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  [[nodiscard]] ZFKErr MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  [[nodiscard]] ZFKErr MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  [[nodiscard]] ZFKErr AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate);
 
   COS_BoxIterator* mpBoxScanner;
   IWIN_FileSystemItem* mFolderScan;

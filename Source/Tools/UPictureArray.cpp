@@ -7,10 +7,12 @@
 #include <string>
 
 #include "IOS_Application.h"
+#include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
 #include "IUNI_PicConvert.h"
 #include "IWIN_FileSystemItem.h"
+#include "UExistsWait.h"
 #include "UZFKMadeObject.h"
 #include "UOS_HostCalls.h"
 #include "UOS_ObjectTypes.h"
@@ -21,12 +23,7 @@
 
 namespace {
 
-// The picture-information exchange: request sub-array 10, answer sub-array 20.
-enum { kRequest = 10, kAnswer = 20 };
-enum { kInfoDPI = 100, kInfoModel = 101, kInfoFormat = 102, kInfoFirstDim = 103, kInfoSecondDim = 104 };
-enum { kInfoPreview = 200, kInfoPreviewKind = 201, kInfoFile = 201, kInfoFrame = 202 };
 const int32 kNoDPIRule = -1;
-const int32 kExistsTimeoutMs = 1000;
 
 CB_LLArray* ArrayOf(CB_LLItem* fItem) {
   CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(fItem);
@@ -122,18 +119,19 @@ void CPictureArray::SetFileSizeText(CB_LLArray* fCandidate) {
 
 // ---- the picture-information exchange ----
 
-int16 CPictureArray::RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath, int16 fPreview) {
+ZFKOk CPictureArray::RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath, int16 fPreview) {
   if (!fPreview && !mpCreatePreview && !mpCreateInformation) return 1;
-  CB_LLArray* request = fTree ? fTree->GetOrAddArray(nullptr, kRequest) : nullptr;
+  CB_LLArray* request = fTree ? fTree->GetOrAddArray(nullptr, kPicInfoRequest) : nullptr;
   if (!request) return 0;
-  for (int32 id = kInfoDPI; id <= kInfoSecondDim; ++id) fTree->SetLong(request, id, mpCreateInformation ? 1 : 0);
-  fTree->SetLong(request, kInfoPreview, fPreview ? 1 : 0);
-  if (fPath) fTree->SetWString(request, kInfoFile, fPath);
-  else fTree->SetLong(request, kInfoFrame, mBoxId);
+  for (int32 id = kPicInfoDPI; id <= kPicInfoSecondDim; ++id) fTree->SetLong(request, id, mpCreateInformation ? 1 : 0);
+  fTree->SetLong(request, kPicInfoPreview, fPreview ? 1 : 0);
+  if (fPath) fTree->SetWString(request, kPicInfoFile, fPath);
+  else fTree->SetLong(request, kPicInfoFrame, mBoxId);
   Made<IOS_LayoutHelpers> layout(kHostObjLayoutHelpers);
   if (!layout) return 0;
   int16 err = layout->GetPictureInformation(fTree);
-  if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "GetPictureInformation", errNewFailed);
+  // The host's own code is logged: it says what failed, where a fixed code would not.
+  if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "GetPictureInformation", err);
   return err == 0 ? 1 : 0;
 }
 
@@ -143,10 +141,10 @@ ZFKErr CPictureArray::CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, C
   if (!bytes || !convert) return errPointerNULL;
   CString folder;
   GetTmpFilesFolder(folder);
-  if (ZFK_MakeTempFileName(folder.Get(), fPath, "PicPreview") != errNoErr) return 29004;
+  if (ZFK_MakeTempFileName(folder.Get(), fPath, "PicPreview") != errNoErr) return errNoTempFile;
   // A picture without a preview is no error: the path stays empty.
-  if (fTree->GetBinary(fAnswer, kInfoPreview, bytes.get()) != 1 ||
-      convert->ConvertDataToFile(bytes.get(), fTree->GetLong(fAnswer, kInfoPreviewKind, 0), &fPath, kPicDataPreview))
+  if (fTree->GetBinary(fAnswer, kPicInfoPreview, bytes.get()) != 1 ||
+      convert->ConvertDataToFile(bytes.get(), fTree->GetLong(fAnswer, kPicInfoPreviewKind, 0), &fPath, kPicDataPreview))
     fPath.Clear();
   return errNoErr;
 }
@@ -162,7 +160,7 @@ const char* CPictureArray::PreviewFile(CB_LLArray* fCandidate) {
     Made<IUNI_NodeTree> tree(kObjNodeTree);
     CB_LLArray* answer = nullptr;
     if (tree && RequestPictureInfo(tree.get(), fCandidate ? path.Get() : nullptr, 1))
-      answer = tree->GetArray(nullptr, kAnswer);
+      answer = tree->GetArray(nullptr, kPicInfoAnswer);
     CString file;
     if (answer && CreatePreview(tree.get(), answer, file) == errNoErr) {
       if (fCandidate) fCandidate->SetCStringText(kCandPreview, file.Get());
@@ -180,13 +178,13 @@ ZFKErr CPictureArray::LoadPictureInformation() {
   ZFKErr result = errNoErr;
   if (!RequestPictureInfo(tree.get(), nullptr, 0)) {
     result = kInfoRequestFailed;
-  } else if (CB_LLArray* answer = tree->GetArray(nullptr, kAnswer)) {
+  } else if (CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer)) {
     if (mpCreateInformation) {
-      mDPI = tree->GetLong(answer, kInfoDPI, 0);
-      ModelText(tree->GetLong(answer, kInfoModel, 0), mModel);
-      FormatText(tree->GetLong(answer, kInfoFormat, 0), mFormat);
-      WideOfAnswer(tree.get(), answer, kInfoFirstDim, mHeight);
-      WideOfAnswer(tree.get(), answer, kInfoSecondDim, mWidth);
+      mDPI = tree->GetLong(answer, kPicInfoDPI, 0);
+      ModelText(tree->GetLong(answer, kPicInfoModel, 0), mModel);
+      FormatText(tree->GetLong(answer, kPicInfoFormat, 0), mFormat);
+      WideOfAnswer(tree.get(), answer, kPicInfoFirstDim, mHeight);
+      WideOfAnswer(tree.get(), answer, kPicInfoSecondDim, mWidth);
       mPageNum = OS_GetPageOfBox(mBoxId);
       result = layer->GetLayerOfItem(mBoxId, &mLayerName);
     }
@@ -203,18 +201,18 @@ ZFKErr CPictureArray::LoadHDPictureInformation(CB_LLArray* fCandidate) {
   if (ZFK_GetFileDateW(path, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
   Made<IUNI_NodeTree> tree(kObjNodeTree);
   if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) return errFailed;
-  CB_LLArray* answer = tree->GetArray(nullptr, kAnswer);
+  CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
   if (!answer || !mpCreateInformation) return errNoErr;
   CWString dimension;
-  WideOfAnswer(tree.get(), answer, kInfoFirstDim, dimension);
+  WideOfAnswer(tree.get(), answer, kPicInfoFirstDim, dimension);
   fCandidate->SetCWString(kCandHeight, dimension);
-  WideOfAnswer(tree.get(), answer, kInfoSecondDim, dimension);
+  WideOfAnswer(tree.get(), answer, kPicInfoSecondDim, dimension);
   fCandidate->SetCWString(kCandWidth, dimension);
-  fCandidate->SetInt32(kCandDPI, tree->GetLong(answer, kInfoDPI, 0));
+  fCandidate->SetInt32(kCandDPI, tree->GetLong(answer, kPicInfoDPI, 0));
   CString text;
-  ModelText(tree->GetLong(answer, kInfoModel, 0), text);
+  ModelText(tree->GetLong(answer, kPicInfoModel, 0), text);
   fCandidate->SetCStringText(kCandModel, text.Get());
-  FormatText(tree->GetLong(answer, kInfoFormat, 0), text);
+  FormatText(tree->GetLong(answer, kPicInfoFormat, 0), text);
   fCandidate->SetCStringText(kCandFormat, text.Get());
   return errNoErr;
 }

@@ -32,9 +32,9 @@ public:
   // The picture-information exchange with the host: fills the request (the file when fPath is
   // given, else the frame) for the information when it is wanted and the preview when fPreview,
   // and asks. 1 when asked successfully or when nothing is wanted.
-  int16 RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath, int16 fPreview);
-  ZFKErr LoadPictureInformation();  // of the record's own frame
-  ZFKErr LoadHDPictureInformation(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKOk RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath, int16 fPreview);
+  [[nodiscard]] ZFKErr LoadPictureInformation();  // of the record's own frame
+  [[nodiscard]] ZFKErr LoadHDPictureInformation(CB_LLArray* fCandidate);
   // The preview file of the record's picture (fCandidate null) or of a candidate's file, made
   // when it is first wanted and kept: a list of thousands of pictures shows a few of them, and
   // each preview costs the host a decode and the image engine a conversion. Empty when previews
@@ -51,7 +51,7 @@ public:
   CB_LLArray* AddDroppedPicture(const uchar16* fPath);
 
   void SelectCandidate(CPrefSettings& fSettings);
-  ZFKErr CheckAspectRatio(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKErr CheckAspectRatio(CB_LLArray* fCandidate);
   static void SetFileSizeText(CB_LLArray* fCandidate);
 
   // Texts of the host's codes and of a file size; the cleaning of a dimension text.
@@ -86,7 +86,7 @@ public:
   int16 mPreviewAsked;      // PreviewFile asked the host for the record's preview
 
 private:
-  ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);
+  [[nodiscard]] ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);
   bool Qualifies(CB_LLArray* fCandidate, const CString* fModel, int32 fDPIOperator, int32 fDPI);
   void SelectByModel(CPrefSettings& fSettings);
   void SelectByDPI(CPrefSettings& fSettings);

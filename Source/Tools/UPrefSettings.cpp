@@ -1,5 +1,7 @@
 #include "UPrefSettings.h"
 
+#include "UPixtrovarMain.h"
+#include "UPixtrovarTexts.h"
 #include "UZFKLog.h"
 #include "UZFKObject.h"
 
@@ -75,9 +77,9 @@ void CPrefSettings::ResetToDefaults() {
 
 void CPrefSettings::Load(CB_LLArray* fToolSettings) {
   mPrefArray = fToolSettings ? fToolSettings->GetOrAddCB_LLArray(kToolNode) : nullptr;
-  mSetZeroName.Assign(CString(20001, 21).Get());
+  mSetZeroName.Assign(CString(CPixtrovarMain::kStrings, kMsgSetZeroName).Get());
   mCurSet = mPrefArray ? mPrefArray->GetValue<int32>(kCurSetKey, 0) : 0;
-  if (SelectSet(mCurSet) != errNoErr) SelectSet(0);  // a stale index: the set is gone
+  SelectSetOrManual(mCurSet);  // a stale index: the set is gone
 }
 
 CB_LLArray* CPrefSettings::NamedSet(int32 fSet) {
@@ -98,6 +100,17 @@ ZFKErr CPrefSettings::SelectSet(int32 fSet) {
     ZFK_CheckNullPtr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SelectSet: no such set", from);
     if (fSet != 0) return errFailed;
   }
+  ReadSet(from, fSet);
+  return errNoErr;
+}
+
+int32 CPrefSettings::SelectSetOrManual(int32 fSet) {
+  if (fSet != 0 && SelectSet(fSet) == errNoErr) return fSet;
+  ReadSet(mPrefArray, 0);
+  return 0;
+}
+
+void CPrefSettings::ReadSet(CB_LLArray* from, int32 fSet) {
   if (fSet > 0) from->GetCString(kSetName, mSetName);
   else mSetName.Clear();
   ReadValues(from, fSet == 0);
@@ -105,7 +118,6 @@ ZFKErr CPrefSettings::SelectSet(int32 fSet) {
   mCurSet = fSet;
   mModified = 0;
   if (mPrefArray) mPrefArray->SetInt32(kCurSetKey, fSet);
-  return errNoErr;
 }
 
 // A missing set 0 (no node at all) reads as the defaults.

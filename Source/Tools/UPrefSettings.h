@@ -28,9 +28,11 @@ public:
   // stored current set; a stale index falls back to set 0.
   void Load(CB_LLArray* fToolSettings);
   // 0 when set fSet was read into the members; errFailed (nothing changed) for a missing set.
-  ZFKErr SelectSet(int32 fSet);
+  [[nodiscard]] ZFKErr SelectSet(int32 fSet);
+  // Selects set fSet, or set 0 (which always exists) when fSet is gone; answers the set selected.
+  int32 SelectSetOrManual(int32 fSet);
   // 0 when the members were written into set fSet; errFailed for a missing set.
-  ZFKErr SaveToSet(int32 fSet);
+  [[nodiscard]] ZFKErr SaveToSet(int32 fSet);
   int32 AddSet(const char* fName);  // the new set's index, -1 when it could not be made
   void DeleteSet(int32 fSet);       // named sets only; later sets move down by one
   int32 CountSets();                // set 0 and the named sets
@@ -85,6 +87,7 @@ private:
   struct Key;
   static const Key kKeys[];
   CB_LLArray* NamedSet(int32 fSet);
+  void ReadSet(CB_LLArray* fFrom, int32 fSet);  // fFrom may be null for set 0: the defaults
   void ReadValues(CB_LLArray* fFrom, bool fSetZero);
   void WriteValues(CB_LLArray* fTo, bool fSetZero);
   void ReadFolders(CB_LLArray* fFrom);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "BenchSteps.h"
 #include "IWIN_FileSystemItem.h"
 #include "UOS_ObjectTypes.h"
 #include "PixtrovarStage.h"
@@ -124,28 +125,28 @@ int main() {
   CPictureArray* record = nullptr;
   CB_LLArray* candidate = nullptr;
 
-  scanner.StartBoxScan();
+  BenchMust(scanner.StartBoxScan(), "StartBoxScan");
   Phase("frame scan", [&] { return scanner.NextBox(record); });
-  scanner.BeginCollectInfo();
+  BenchMust(scanner.BeginCollectInfo(), "BeginCollectInfo");
   Phase("collect records", [&] { return scanner.LoadNextBoxInfo(record); });
   long found = 0;
-  scanner.StartDiskSearch();
+  BenchMust(scanner.StartDiskSearch(), "StartDiskSearch");
   double search = Phase("disk search", [&] {
     int16 more = scanner.NextDiskMatch(record, candidate);
     if (candidate) ++found;
     return more;
   });
   // Once more without a clock around every call, for the engine's own rate.
-  scanner.StartDiskSearch();
+  BenchMust(scanner.StartDiskSearch(), "StartDiskSearch");
   double again = BenchSeconds();
   while (scanner.NextDiskMatch(record, candidate)) {}
   double searchPlain = BenchSeconds() - again;
   scanner.RewindRecords();
   Phase("choice", [&] { return scanner.SelectNextCandidate(record); });
-  scanner.StartSwap();
+  BenchMust(scanner.StartSwap(), "StartSwap");
   Phase("swap", [&] {
     if (!scanner.NextSwapBox(record, candidate, 0)) return (int16)0;
-    scanner.SwapPicture(record, candidate);
+    BenchMust(scanner.SwapPicture(record, candidate), "SwapPicture");
     return (int16)1;
   });
   // The references: the best of two runs each, on the same warm tree.

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "BenchClock.h"
+#include "BenchSteps.h"
 #include "DialogDriver.h"
 #include "PixtrovarStage.h"
 #include "UPicScanners.h"
@@ -90,21 +91,21 @@ void Prepare(ToolSession& fSession, CPixtrovarMain* fApp) {
   s.AddPath(TestWideText(PIX_BIG_TREE).c_str(), 1);
   s.mIgnoreSuffix = 0;
   s.mShowPicturePreview = 0;
-  s.SaveToSet(s.mCurSet);
+  BenchMust(s.SaveToSet(s.mCurSet), "SaveToSet");
 }
 
 double EngineFilesPerSecond(CPixtrovarMain* fApp) {
   CPicScanner scanner(&fApp->PREFSET);
   CPictureArray* record = nullptr;
   CB_LLArray* candidate = nullptr;
-  scanner.StartBoxScan();
+  BenchMust(scanner.StartBoxScan(), "StartBoxScan");
   while (scanner.NextBox(record)) {}
-  scanner.BeginCollectInfo();
+  BenchMust(scanner.BeginCollectInfo(), "BeginCollectInfo");
   while (scanner.LoadNextBoxInfo(record)) {}
   double start = BenchSeconds();
-  scanner.StartDiskSearch();
+  BenchMust(scanner.StartDiskSearch(), "StartDiskSearch");
   while (scanner.NextDiskMatch(record, candidate))
-    if (record && candidate) record->LoadHDPictureInformation(candidate);
+    if (record && candidate) static_cast<void>(record->LoadHDPictureInformation(candidate));  // as the dialog: no picture, no information
   return kFiles / (BenchSeconds() - start);
 }
 

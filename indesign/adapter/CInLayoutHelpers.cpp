@@ -7,7 +7,9 @@
 #include "CInPictureBox.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
+#include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
+#include "IUNI_Images.h"
 #include "IUNI_NodeTree.h"
 #include "IUNI_PicConvert.h"
 #include "IUNI_WString.h"
@@ -93,26 +95,26 @@ int16 CInLayoutHelpers::SetMasterPageMode(int32 fOn) {
 int16 CInLayoutHelpers::IsShowingMasterSpread() { return gMasterPageMode; }
 
 int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
-  if (!fTree) return 29002;
-  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
-  if (!request) return 29007;
-  int32 uid = fTree->GetLong(request, 202, 0);
+  if (!fTree) return errPointerNULL;
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, kPicInfoRequest);
+  if (!request) return errBadArgument;
+  int32 uid = fTree->GetLong(request, kPicInfoFrame, 0);
   if (uid != 0) {
     CInPictureBox box;
     box.AttachBox(uid);
     return box.FillPictureRecord(fTree);
   }
-  if (!fTree->HasItem(request, 201)) return 29007;
+  if (!fTree->HasItem(request, kPicInfoFile)) return errBadArgument;
   return FileInformation(fTree) == 0 ? 0 : TemporaryFrameInformation(fTree);
 }
 
 // What the program itself knows of a file the image engine cannot read: the file placed into
 // a frame made for the question, the frame's answer, and the frame deleted again.
 int16 CInLayoutHelpers::TemporaryFrameInformation(IUNI_NodeTree* fTree) {
-  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
-  if (!request) return 29007;
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, kPicInfoRequest);
+  if (!request) return errBadArgument;
   Made<IUNI_WStringInterface> path(ModuleNew<IUNI_WStringInterface>(kObjWString));
-  if (!path || !fTree->GetWString(request, 201, static_cast<IUNI_WString*>(path.get()))) return -1;
+  if (!path || !fTree->GetWString(request, kPicInfoFile, static_cast<IUNI_WString*>(path.get()))) return -1;
   int16 err = CanPlaceFile(path.get());
   if (err) return err;
   CInFixedValue top, left, width, height;
@@ -135,16 +137,16 @@ int16 CInLayoutHelpers::TemporaryFrameInformation(IUNI_NodeTree* fTree) {
 }
 
 int16 CInLayoutHelpers::FileInformation(IUNI_NodeTree* fTree) {
-  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
-  CB_LLArray* answer = fTree->GetOrAddArray(nullptr, 20);
-  if (!request || !answer) return 29007;
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, kPicInfoRequest);
+  CB_LLArray* answer = fTree->GetOrAddArray(nullptr, kPicInfoAnswer);
+  if (!request || !answer) return errBadArgument;
   Made<IUNI_NodeTree> info(ModuleNew<IUNI_NodeTree>(kObjNodeTree));
   Made<CString> text(ModuleNew<CString>(kObjString));
   Made<IUNI_WStringInterface> path(ModuleNew<IUNI_WStringInterface>(kObjWString));
   Made<IUNI_Handle> preview(ModuleNew<IUNI_Handle>(kObjHandle));
   Made<IUNI_PicConvert> convert(ModuleNew<IUNI_PicConvert>(kObjPicConvert));
   if (!info || !text || !path || !preview || !convert) return -1;
-  if (!fTree->GetWString(request, 201, static_cast<IUNI_WString*>(path.get()))) return -1;
+  if (!fTree->GetWString(request, kPicInfoFile, static_cast<IUNI_WString*>(path.get()))) return -1;
   std::string narrow = PMString(reinterpret_cast<const wchar_t*>(path->Get())).GetCString();
   text->Assign(narrow.c_str());
   int16 err = convert->ReadPictureInfo(text.get());
@@ -156,22 +158,24 @@ int16 CInLayoutHelpers::FileInformation(IUNI_NodeTree* fTree) {
   if (err) return err;
   auto asked = [&](int32 fKey) { return fTree->GetLong(request, fKey, 0) == 1; };
   Made<CString> dpiText(ModuleNew<CString>(kObjString));
-  if (!dpiText || !info->GetString(nullptr, 103, dpiText.get())) {
-    if (asked(100) || asked(103) || asked(104)) return -1;
+  if (!dpiText || !info->GetString(nullptr, kImgInfoResolution, dpiText.get())) {
+    if (asked(kPicInfoDPI) || asked(kPicInfoFirstDim) || asked(kPicInfoSecondDim)) return -1;
   }
   double dpi = dpiText ? atof(dpiText->Get() ? dpiText->Get() : "0") : 0;
-  if (asked(100)) fTree->SetLong(answer, 100, static_cast<int32>(dpi + 0.5));
-  if (asked(101)) fTree->SetLong(answer, 102, info->GetLong(nullptr, 105, 0));
-  if (asked(102)) fTree->SetLong(answer, 101, info->GetLong(nullptr, 104, 0));
-  for (int32 key : {103, 104})
+  if (asked(kPicInfoDPI)) fTree->SetLong(answer, kPicInfoDPI, static_cast<int32>(dpi + 0.5));
+  if (asked(kPicInfoModel)) fTree->SetLong(answer, PicInfoAnswerOf(kPicInfoModel), info->GetLong(nullptr, kImgInfoFormat, 0));
+  if (asked(kPicInfoFormat))
+    fTree->SetLong(answer, PicInfoAnswerOf(kPicInfoFormat), info->GetLong(nullptr, kImgInfoColourModel, 0));
+  for (int32 key : {kPicInfoFirstDim, kPicInfoSecondDim})
     if (asked(key))
       fTree->SetWString(answer, key, reinterpret_cast<const uchar16*>(
-                                            FormatMillimetres(dpi, info->GetLong(nullptr, key == 103 ? 101 : 102, 0)).GrabUTF16Buffer()));
-  if (asked(200)) {
+                                         FormatMillimetres(dpi, info->GetLong(nullptr, key == kPicInfoFirstDim ? kImgInfoWidth : kImgInfoHeight, 0))
+                                             .GrabUTF16Buffer()));
+  if (asked(kPicInfoPreview)) {
     text->Assign(narrow.c_str());
-    if ((err = convert->ResizeFileToHandle(text.get(), preview.get(), 4)) != 0) return err;
-    if (!fTree->SetBinary(answer, 200, preview.get())) return -1;
-    fTree->SetLong(answer, 201, 4);
+    if ((err = convert->ResizeFileToHandle(text.get(), preview.get(), kPicDataPreview)) != 0) return err;
+    if (!fTree->SetBinary(answer, kPicInfoPreview, preview.get())) return -1;
+    fTree->SetLong(answer, kPicInfoPreviewKind, kPicDataPreview);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 // (each its own block). Tables are not offered by this program (29015). Owned by its caller.
 #include "BridgeHelpers.h"
 #include "IOS_Application.h"
+#include "UZFKObject.h"
 
 class CInLayoutHelpers : public IOS_LayoutHelpers {
 public:
@@ -24,7 +25,7 @@ public:
   int32 GetLibraryCount() override { return 0; }
   int16 OverrideMasterItemsOnPage(int32 fPage) override;
   int16 IsShowingMasterSpread() override;
-  int16 SetSection(int32, int32, int32, const char*, const char*) override { return kNotOffered; }
+  int16 SetSection(int32, int32, int32, const char*, const char*) override { return errNotImplemented; }
   int16 Reserved42(int32, int32) override { return 0; }
   int16 Reserved44(int32) override { return -1; }
   int16 Reserved45(int32, int32, int32) override { return -1; }
@@ -33,7 +34,7 @@ public:
   int16 GetPictureInformation(IUNI_NodeTree* fRequest) override;
   void Reserved50(int32, int32, int32) override {}
   int16 Reserved51(int32, int32, int32) override { return 0; }
-  int16 Reserved53() override { return kNotOffered; }
+  int16 Reserved53() override { return errNotImplemented; }
 
   // ---- Items, frames and placing (CInLayoutHelpersItems.cpp) ----
   int16 IsUnmarkedTextFrame(int32 fUID) override;
@@ -81,7 +82,6 @@ private:
   // ---- end of the selection ----
 
 private:
-  static constexpr int16 kNotOffered = 29015;
   int16 FileInformation(IUNI_NodeTree* fRequest);
   int16 TemporaryFrameInformation(IUNI_NodeTree* fRequest);
 };

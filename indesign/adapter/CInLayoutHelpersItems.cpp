@@ -184,4 +184,4 @@ int16 CInLayoutHelpers::CanPlaceFile(IUNI_WStringInterface* fPath) {
 }
 
 // Drops are recorded by event hooks this plug-in does not install, so none has happened.
-int16 CInLayoutHelpers::GetDropTarget(void*) { return 29003; }
+int16 CInLayoutHelpers::GetDropTarget(void*) { return errFailed; }

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
+#include "IUNI_PicConvert.h"
 #include "IUNI_WString.h"
 #include "ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
@@ -165,26 +167,26 @@ int16 CInPictureBox::GetPictureInfo(int32 fKind, int32* fValue, int32, int32) {
   InterfacePtr<IClassInfo> info(QueryOn<IClassInfo>(content, hostlinkiid::kClassInfo));
   if (!info) return -1;
   ClassID cls = info->GetClass();
-  if (fKind == 2) {
+  if (fKind == kBoxInfoFormat) {
     *fValue = FormatCode(cls);
     return 0;
   }
-  if (cls == hostimageclass::kEPS || cls == hostimageclass::kPDF) return fKind >= 1 && fKind <= 5 ? 0 : -1;
+  if (cls == hostimageclass::kEPS || cls == hostimageclass::kPDF) return fKind >= kBoxInfoDPI && fKind <= kBoxInfoWidth ? 0 : -1;
   InterfacePtr<IImageAttributes> attributes(QueryOn<IImageAttributes>(content, hostlinkiid::kImageAttributes));
   if (!attributes) return -1;
   uint32_t v = 0;
   switch (fKind) {
-    case 1:
+    case kBoxInfoDPI:
       if (!attributes->GetAttribute(kAttrXDpi, v)) return -1;
       *fValue = static_cast<int32>(v >> 16);
       return 0;
-    case 3:
+    case kBoxInfoModel:
       if (!attributes->GetAttribute(kAttrColour, v)) return -1;
       *fValue = ColourCode(v);
       return 0;
-    case 4:
-    case 5:
-      if (!attributes->GetAttribute(fKind == 4 ? kAttrHeight : kAttrWidth, v)) return -1;
+    case kBoxInfoHeight:
+    case kBoxInfoWidth:
+      if (!attributes->GetAttribute(fKind == kBoxInfoHeight ? kAttrHeight : kAttrWidth, v)) return -1;
       *fValue = static_cast<int32>(v);
       return 0;
   }
@@ -199,15 +201,15 @@ int16 CInPictureBox::GetPreviewBytes(IUNI_Handle* fBytes, int32* fFormat) {
   CStreamingBytes sink(4096);
   if (jpeg.empty() || sink.Write(jpeg.data(), static_cast<int32>(jpeg.size())) != static_cast<int32>(jpeg.size())) return -1;
   if (fBytes->Append(sink.Data(), sink.Length(), 0) != 1) return -1;
-  if (fFormat) *fFormat = 2;
+  if (fFormat) *fFormat = kPicDataJPEG;
   return 0;
 }
 
 int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
-  if (!fTree) return 29002;
-  CB_LLArray* request = fTree->GetOrAddArray(nullptr, 10);
-  CB_LLArray* answer = fTree->GetOrAddArray(nullptr, 20);
-  if (!request || !answer) return 29007;
+  if (!fTree) return errPointerNULL;
+  CB_LLArray* request = fTree->GetOrAddArray(nullptr, kPicInfoRequest);
+  CB_LLArray* answer = fTree->GetOrAddArray(nullptr, kPicInfoAnswer);
+  if (!request || !answer) return errBadArgument;
   Made<IUNI_Handle> bytes(ModuleNew<IUNI_Handle>(kObjHandle));
   if (!bytes) return -1;  // said, not answered as an empty success
   auto asked = [&](int32 fKey) { return fTree->GetLong(request, fKey, 0) == 1; };
@@ -215,20 +217,23 @@ int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
   int16 err = 0;
   const struct {
     int32 mAsk, mKind, mAnswer;
-  } numbers[] = {{100, 1, 100}, {101, 2, 102}, {102, 3, 101}};
+  } numbers[] = {{kPicInfoDPI, kBoxInfoDPI, kPicInfoDPI},
+                 {kPicInfoModel, kBoxInfoFormat, PicInfoAnswerOf(kPicInfoModel)},
+                 {kPicInfoFormat, kBoxInfoModel, PicInfoAnswerOf(kPicInfoFormat)}};
   for (const auto& n : numbers)
     if (asked(n.mAsk)) {
       if ((err = GetPictureInfo(n.mKind, &value, 0, 0)) != 0) return err;
       fTree->SetLong(answer, n.mAnswer, value);
     }
-  for (int32 key : {103, 104})
+  for (int32 key : {kPicInfoFirstDim, kPicInfoSecondDim})
     if (asked(key)) {
-      if ((err = GetPictureInfo(key == 103 ? 5 : 4, &value, 0, 0)) != 0 || (err = GetPictureInfo(1, &dpi, 0, 0)) != 0) return err;
+      int32 kind = key == kPicInfoFirstDim ? kBoxInfoWidth : kBoxInfoHeight;
+      if ((err = GetPictureInfo(kind, &value, 0, 0)) != 0 || (err = GetPictureInfo(kBoxInfoDPI, &dpi, 0, 0)) != 0) return err;
       fTree->SetWString(answer, key, reinterpret_cast<const uchar16*>(FormatMillimetres(dpi, value).GrabUTF16Buffer()));
     }
   // A picture with no stored proxy answers everything else, with no preview.
   int32 format = 0;
-  if (asked(200) && GetPreviewBytes(bytes.get(), &format) == 0 && fTree->SetBinary(answer, 200, bytes.get()))
-    fTree->SetLong(answer, 201, format);
+  if (asked(kPicInfoPreview) && GetPreviewBytes(bytes.get(), &format) == 0 && fTree->SetBinary(answer, kPicInfoPreview, bytes.get()))
+    fTree->SetLong(answer, kPicInfoPreviewKind, format);
   return 0;
 }

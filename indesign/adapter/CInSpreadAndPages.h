@@ -5,6 +5,7 @@
 // the attached document's reference and nothing else: every operation walks the pages anew.
 #include "BridgeHelpers.h"
 #include "IOS_Application.h"
+#include "UZFKObject.h"
 
 class IDocument;
 
@@ -21,14 +22,14 @@ public:
   int32 GetPageCount() override;
   int32 GetCurrentPage() override;
   int32 IsRightPage(int32 fPage) override;
-  int16 Reserved7(int32, int32) override { return kNotOffered; }
+  int16 Reserved7(int32, int32) override { return errNotImplemented; }
   int16 GetPageSize(int32 fPage, IOS_FixedValue* fWidth, IOS_FixedValue* fHeight) override;
   int16 GetMasterNames(CString* fTable) override;
   int16 AddPage(const char* fMasterName, int32 fUnused) override;
   int16 MovePages(int32 fFirst, int32 fLast, int32 fDestination, int32 fUnused) override;
   int16 DeletePages(int32 fFirst, int32 fCount) override;
   int16 Reserved13(int32, int32, int32, int32, int32, int32, int32) override { return -1; }
-  int16 Reserved14(int32, int32) override { return kNotOffered; }
+  int16 Reserved14(int32, int32) override { return errNotImplemented; }
 
   // For the other adapters.
   // Page fPage (from 1): its spread, its reference and its index in the spread (0 first); 0, or -1.
@@ -45,7 +46,6 @@ public:
   int16 MovePage(int32 fPage, int32 fTarget, int32 fAfter);
 
 private:
-  static constexpr int16 kNotOffered = 29015;
   // The master items standing on the page's master page; false when the page has no master.
   bool MasterItemsOfPage(const UIDRef& fPage, K2Vector<UID>& fItems);
 

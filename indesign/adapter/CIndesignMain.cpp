@@ -15,6 +15,7 @@
 #include "../plugin/PluginIDs.h"
 #include "../plugin/PluginInterfaces.h"
 #include "HostPaths.h"
+#include "IOS_HostAction.h"
 #include "IUNI_ModuleHooks.h"
 #include "IUNI_WString.h"
 #include "UAppMain.h"
@@ -133,7 +134,7 @@ void CIndesignMain::UpdateActionStates(ActionStateList* fList) {
 
 int16 CIndesignMain::OfferHostAction(ActionID fAction) {
   if (fAction != kHostInterceptableAction) return 0;
-  if (mApp && mApp->HostActionRequest(106, 0) == 29014) return 1;
+  if (mApp && mApp->HostActionRequest(kHostActionRequestIntercept, 0) == errUserCancelled) return 1;
   return RunPreviousComponent(fAction);
 }
 

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "ModuleContract.h"
+#include "IOS_HostAction.h"
 #include "TestFiles.h"
 #include "TestHost.h"
 #include "UAppMain.h"
@@ -158,7 +159,7 @@ TEST_F(TestModuleInHost, BuildsItsMenuAndRunsItsCommands) {
     EXPECT_EQ(app->DoMenuCommand(684301, 0), 0);
     EXPECT_EQ(host.mSelection, 101);
     EXPECT_EQ(app->DoMenuCommand(684305 + 50, 0), errNotImplemented);
-    EXPECT_EQ(app->HostActionRequest(106, 0), errUserCancelled);
+    EXPECT_EQ(app->HostActionRequest(kHostActionRequestIntercept, 0), errUserCancelled);
     app->Terminate(0);
     mDriver.Unload();
   }

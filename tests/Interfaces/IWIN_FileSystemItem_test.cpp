@@ -303,13 +303,19 @@ TEST(FileSystemItem, RelativePaths) {
   EXPECT_EQ(folder->ResolveRelativePath(&out.mString, nullptr), 29007);
 }
 
-TEST(FileSystemItem, RunProcessAnswersTheExitCode) {
+TEST(FileSystemItem, RunProcessKeepsTheExitCodeApartFromItsResult) {
   wchar_t system[MAX_PATH];
   GetSystemDirectoryW(system, MAX_PATH);
-  std::wstring cmd = L"\"" + std::wstring(system) + L"\\cmd.exe\" /c exit 3";
-  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(cmd.c_str(), 1), 3);
-  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(L"Z:\\no\\such\\program.exe", 1), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(nullptr, 1), 29007);
+  const std::wstring cmd = L"\"" + std::wstring(system) + L"\\cmd.exe\" /c ";
+  int32 exitCode = -1;
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess((cmd + L"exit 3").c_str(), 1, &exitCode), errNoErr);
+  EXPECT_EQ(exitCode, 3);
+  // A child that exits with a number that is also a code here is still a child that ended.
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess((cmd + L"exit 29012").c_str(), 1, &exitCode), errNoErr);
+  EXPECT_EQ(exitCode, errTimeOut);
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(L"Z:\\no\\such\\program.exe", 1, &exitCode), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess(nullptr, 1, &exitCode), errBadArgument);
+  EXPECT_EQ(IWIN_FileSystemItem::RunProcess((cmd + L"exit 3").c_str(), 1, nullptr), errBadArgument);
 }
 
 namespace {

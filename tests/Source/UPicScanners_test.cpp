@@ -132,7 +132,8 @@ protected:
     int32 found = 0;
     while (mScanner->NextDiskMatch(record, candidate))
       if (record && candidate) {
-        record->LoadHDPictureInformation(candidate);
+        // A file the host cannot answer for (no picture) keeps its file data: the search goes on.
+        static_cast<void>(record->LoadHDPictureInformation(candidate));
         ++found;
       }
     return found;
@@ -142,11 +143,15 @@ protected:
     mScanner->RewindRecords();
     while (mScanner->SelectNextCandidate(record)) {}
   }
-  void Swap() {
+  // The number of frames whose relink answered a failure.
+  int32 Swap() {
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
-    ASSERT_EQ(mScanner->StartSwap(), 0);
-    while (mScanner->NextSwapBox(record, candidate, 0)) mScanner->SwapPicture(record, candidate);
+    EXPECT_EQ(mScanner->StartSwap(), 0);
+    int32 failed = 0;
+    while (mScanner->NextSwapBox(record, candidate, 0))
+      if (mScanner->SwapPicture(record, candidate) != errNoErr) ++failed;
+    return failed;
   }
   CB_LLArray* CandidateNamed(CPictureArray* fRecord, const std::wstring& fLeaf) {
     for (CB_LLArray* c = fRecord->FirstCandidate(); c; c = fRecord->NextCandidate(c))
@@ -227,7 +232,7 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   CB_LLArray* intact = Record(L"intact")->mCurUsedPic;
   ASSERT_NE(intact, nullptr);
   mSession.mHost.mRefusePlacePath = intact->GetCWStringText(CPictureArray::kCandPath);
-  Swap();
+  EXPECT_EQ(Swap(), 1) << "the refused file is answered as a failure";
   TestHost& host = mSession.mHost;
   EXPECT_EQ(host.FindDocument(1)->mFrames[0].mLink, std::wstring(png->GetCWStringText(CPictureArray::kCandPath)));
   EXPECT_EQ(host.FindDocument(1)->mFrames[8].mLink, std::wstring(png->GetCWStringText(CPictureArray::kCandPath)));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
 #include "IUNI_PointerList.h"
@@ -290,9 +291,9 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
   EXPECT_EQ(DocumentUtils::UndoCount(mDoc), 1);
   int32 value = 0;
   mBox->AttachBox(46);
-  EXPECT_EQ(mBox->GetPictureInfo(2, &value, 0, 0), 0);
+  EXPECT_EQ(mBox->GetPictureInfo(kBoxInfoFormat, &value, 0, 0), 0);
   EXPECT_EQ(value, 4) << "the content took the new format";
-  EXPECT_EQ(mBox->GetPictureInfo(5, &value, 0, 0), 0);
+  EXPECT_EQ(mBox->GetPictureInfo(kBoxInfoWidth, &value, 0, 0), 0);
   EXPECT_EQ(value, 400);
   EXPECT_EQ(LinkState(48), kLinkNormal) << "size and time were taken from the new file";
   InterfacePtr<ILinkResource> link(static_cast<ILinkResource*>(mDoc->Instantiate(48, hostlinkiid::kLinkResource)));
@@ -312,10 +313,11 @@ TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
   std::string before = Saved(mDoc);
   IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
   auto ask = [&](int32 fFrame, const std::string& fFile, IUNI_NodeTree& fTree) {
-    CB_LLArray* request = fTree.GetOrAddArray(nullptr, 10);
-    for (int32 key : {100, 101, 102, 103, 104, 200}) fTree.SetLong(request, key, 1);
-    if (fFrame) fTree.SetLong(request, 202, fFrame);
-    else fTree.SetWString(request, 201, reinterpret_cast<const uchar16*>(TestWideText(mDir.File(fFile)).c_str()));
+    CB_LLArray* request = fTree.GetOrAddArray(nullptr, kPicInfoRequest);
+    for (int32 key : {kPicInfoDPI, kPicInfoModel, kPicInfoFormat, kPicInfoFirstDim, kPicInfoSecondDim, kPicInfoPreview})
+      fTree.SetLong(request, key, 1);
+    if (fFrame) fTree.SetLong(request, kPicInfoFrame, fFrame);
+    else fTree.SetWString(request, kPicInfoFile, reinterpret_cast<const uchar16*>(TestWideText(mDir.File(fFile)).c_str()));
     return layout->GetPictureInformation(&fTree);
   };
   struct {
@@ -331,15 +333,15 @@ TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
   for (const auto& c : cases) {
     IUNI_NodeTree* tree = new CUNI_NodeTree();
     EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), 0) << c.mFrame;
-    CB_LLArray* answer = tree->GetArray(nullptr, 20);
+    CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
     ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(tree->GetLong(answer, 100, 0), c.mDpi) << c.mFrame;
-    EXPECT_EQ(tree->GetLong(answer, 101, 0), c.mColour) << c.mFrame;
-    EXPECT_EQ(tree->GetLong(answer, 102, 0), c.mFormat) << c.mFrame;
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoDPI, 0), c.mDpi) << c.mFrame;
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoModel, 0), c.mColour) << c.mFrame;
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoFormat, 0), c.mFormat) << c.mFrame;
     CWString width;
-    tree->GetWString(answer, 103, &width.mString);
+    tree->GetWString(answer, kPicInfoFirstDim, &width.mString);
     EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(width.Get())), c.mWidth) << c.mFrame;
-    EXPECT_EQ(tree->GetLong(answer, 201, 0), c.mPreviewFormat) << c.mFrame;
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoPreviewKind, 0), c.mPreviewFormat) << c.mFrame;
     tree->Release();
   }
   EXPECT_EQ(Saved(mDoc), before);
@@ -655,15 +657,16 @@ TEST_F(PictureRoad, FileInformationThroughATemporaryFrameEqualsTheFramesOwn) {
   IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
   auto ask = [&](int32 fFrame, const std::string& fFile, std::vector<std::wstring>& fAnswers) {
     IUNI_NodeTree* tree = new CUNI_NodeTree();
-    CB_LLArray* request = tree->GetOrAddArray(nullptr, 10);
-    for (int32 key : {100, 101, 102, 103, 104}) tree->SetLong(request, key, 1);
-    if (fFrame) tree->SetLong(request, 202, fFrame);
-    else tree->SetWString(request, 201, reinterpret_cast<const uchar16*>(TestWideText(mDir.File(fFile)).c_str()));
+    CB_LLArray* request = tree->GetOrAddArray(nullptr, kPicInfoRequest);
+    for (int32 key : {kPicInfoDPI, kPicInfoModel, kPicInfoFormat, kPicInfoFirstDim, kPicInfoSecondDim}) tree->SetLong(request, key, 1);
+    if (fFrame) tree->SetLong(request, kPicInfoFrame, fFrame);
+    else tree->SetWString(request, kPicInfoFile, reinterpret_cast<const uchar16*>(TestWideText(mDir.File(fFile)).c_str()));
     int16 result = layout->GetPictureInformation(tree);
-    CB_LLArray* answer = tree->GetArray(nullptr, 20);
+    CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
     fAnswers.clear();
-    for (int32 key : {100, 101, 102}) fAnswers.push_back(std::to_wstring(answer ? tree->GetLong(answer, key, -1) : -1));
-    for (int32 key : {103, 104}) {
+    for (int32 key : {kPicInfoDPI, kPicInfoModel, kPicInfoFormat})
+      fAnswers.push_back(std::to_wstring(answer ? tree->GetLong(answer, key, -1) : -1));
+    for (int32 key : {kPicInfoFirstDim, kPicInfoSecondDim}) {
       CWString text;
       if (answer) tree->GetWString(answer, key, &text.mString);
       fAnswers.push_back(text.Get() ? reinterpret_cast<const wchar_t*>(text.Get()) : L"");
