@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchSteps.h"
 #include "DialogDriver.h"
 #include "PixtrovarStage.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
@@ -70,7 +71,7 @@ void Settings(CPixtrovarMain* fApp) {
   s.mAutoSearchAndAssign = 1;
   s.mAutoClose = 1;
   s.mSearchAll = 1;
-  s.SaveToSet(s.mCurSet);
+  BenchMust(s.SaveToSet(s.mCurSet), "SaveToSet");
 }
 
 double Timed(const std::function<void()>& fWork) {
@@ -86,28 +87,29 @@ void EnginePhases(CPixtrovarMain* fApp, double fSeconds[kPhases]) {
   CB_LLArray* candidate = nullptr;
   std::vector<std::pair<CPictureArray*, CB_LLArray*>> found;
   fSeconds[kFrameScan] = Timed([&] {
-    scanner.StartBoxScan();
+    BenchMust(scanner.StartBoxScan(), "StartBoxScan");
     while (scanner.NextBox(record)) {}
   });
   fSeconds[kFrameRows] = Timed([&] {
-    scanner.BeginCollectInfo();
+    BenchMust(scanner.BeginCollectInfo(), "BeginCollectInfo");
     while (scanner.LoadNextBoxInfo(record)) {}
   });
   fSeconds[kSearch] = Timed([&] {
-    scanner.StartDiskSearch();
+    BenchMust(scanner.StartDiskSearch(), "StartDiskSearch");
     while (scanner.NextDiskMatch(record, candidate))
       if (record && candidate) found.emplace_back(record, candidate);
   });
   fSeconds[kFoundInfo] = Timed([&] {
-    for (auto& f : found) f.first->LoadHDPictureInformation(f.second);
+    // As the dialog: a file that is no picture keeps its file data and the listing goes on.
+    for (auto& f : found) static_cast<void>(f.first->LoadHDPictureInformation(f.second));
   });
   fSeconds[kChoice] = Timed([&] {
     scanner.RewindRecords();
     while (scanner.SelectNextCandidate(record)) {}
   });
   fSeconds[kAssign] = Timed([&] {
-    scanner.StartSwap();
-    while (scanner.NextSwapBox(record, candidate, 0)) scanner.SwapPicture(record, candidate);
+    BenchMust(scanner.StartSwap(), "StartSwap");
+    while (scanner.NextSwapBox(record, candidate, 0)) BenchMust(scanner.SwapPicture(record, candidate), "SwapPicture");
   });
 }
 
