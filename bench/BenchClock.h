@@ -12,3 +12,20 @@ inline double BenchSeconds() {
   QueryPerformanceCounter(&now);
   return (double)now.QuadPart / (double)frequency.QuadPart;
 }
+
+// The reference for a dialog's timer: the ticks a second a bare 1 ms window timer gets in
+// fSeconds, measured in the same run.
+inline double BenchBareTimerTicksPerSecond(double fSeconds) {
+  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(window, 1, 1, nullptr);
+  long ticks = 0;
+  double start = BenchSeconds();
+  MSG msg;
+  while (BenchSeconds() - start < fSeconds && GetMessageW(&msg, nullptr, 0, 0)) {
+    if (msg.message == WM_TIMER && msg.hwnd == window) ++ticks;
+    DispatchMessageW(&msg);
+  }
+  KillTimer(window, 1);
+  DestroyWindow(window);
+  return ticks / (BenchSeconds() - start);
+}

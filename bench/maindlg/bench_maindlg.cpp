@@ -24,21 +24,6 @@ namespace {
 
 const int kFiles = 100000, kPictures = 2000;
 
-double BareTimerTicksPerSecond() {
-  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  SetTimer(window, 1, 1, nullptr);
-  long ticks = 0;
-  double start = BenchSeconds();
-  MSG msg;
-  while (BenchSeconds() - start < 2.0 && GetMessageW(&msg, nullptr, 0, 0)) {
-    if (msg.message == WM_TIMER && msg.hwnd == window) ++ticks;
-    DispatchMessageW(&msg);
-  }
-  KillTimer(window, 1);
-  DestroyWindow(window);
-  return ticks / (BenchSeconds() - start);
-}
-
 // A report-view list of 2,000 rows as the dialog's list is made: the longest of 20 rows added
 // near its top while it is shown, and the time of 200 rows added with redrawing off together
 // with turning redrawing on again.
@@ -114,7 +99,7 @@ double EngineFilesPerSecond(CPixtrovarMain* fApp) {
 int main() {
   RunUnixCommand("python3 '" PIX_TEST_SOURCE_DIR "/make_tree.py' '" PIX_BIG_TREE_UNIX "'");
     WaitForFile(PIX_BIG_TREE "\\complete", 120000);
-  double bare = BareTimerTicksPerSecond();
+  double bare = BenchBareTimerTicksPerSecond(2.0);
   double shownRow = 0, batch = 0;
   PlainListCosts(shownRow, batch);
   ToolSession session;

@@ -35,21 +35,6 @@ enum Phase { kOpen, kFrameScan, kFrameRows, kSearch, kFoundInfo, kChoice, kAssig
 const char* const kPhaseNames[kPhases] = {"open",  "frame scan",  "frame rows and information", "disk search",
                                           "found files' information and rows", "choice", "assignment", "close"};
 
-double BareTimerTicksPerSecond() {
-  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  SetTimer(window, 1, 1, nullptr);
-  long ticks = 0;
-  double start = BenchSeconds();
-  MSG msg;
-  while (BenchSeconds() - start < 1.0 && GetMessageW(&msg, nullptr, 0, 0)) {
-    if (msg.message == WM_TIMER && msg.hwnd == window) ++ticks;
-    DispatchMessageW(&msg);
-  }
-  KillTimer(window, 1);
-  DestroyWindow(window);
-  return ticks / (BenchSeconds() - start);
-}
-
 // A document of fFrames frames, each linking a missing picture of its own that the tree holds.
 void SetDocument(ToolSession& fSession, int fFrames) {
   TestDocument doc{1, 100, 1, {{"Layer 1", true, false}}, {}};
@@ -209,7 +194,7 @@ int main(int argc, char** argv) {
                 kPicturesPerFolder);
   RunUnixCommand(command);
   WaitForFile(PIX_JOB_TREE "\\complete", 300000);
-  std::printf("bare 1 ms window timer: %.1f ticks/s\n", BareTimerTicksPerSecond());
+  std::printf("bare 1 ms window timer: %.1f ticks/s\n", BenchBareTimerTicksPerSecond(1.0));
   ToolSession session;
   CPixtrovarMain* app = session.Load();
   if (!app) {
