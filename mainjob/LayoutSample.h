@@ -1,5 +1,5 @@
 #pragma once
-// The bundled sample of the main job: two documents of the layout program below
+// The job's sample: two documents of the layout program below
 // <folder>\documents (several pages, a master page, a hidden layer; links intact, modified,
 // embedded and missing) and a tree of candidate pictures below <folder>\pictures with chosen
 // sizes, resolutions, colour models and file times. Written by LayoutSampleGen for

@@ -1,4 +1,4 @@
-// Writes the bundled sample of the main job into a folder (see LayoutSample.h), with
+// Writes the job's sample into a folder (see LayoutSample.h), with
 // expected-links.tsv beside it: per frame the document, the frame and the file below the folder
 // that its link must name after the job (tab-separated), for scripts/run.sh to check.
 //   LayoutSampleGen <folder>

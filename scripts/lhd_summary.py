@@ -2,7 +2,7 @@
 # The main job's summary, what a user reads: per document what the program did with it (from
 # its journal: saved, unchanged and left as it was, skipped with the reason it did not open, or
 # never reached), the frames relinked (old link, new file), the pictures still missing and why,
-# and the totals. With --expect (the bundled sample's expected-links.tsv) every frame must link
+# and the totals. With --expect (the job's sample's expected-links.tsv) every frame must link
 # exactly the file written there. Exit code 1 when a document was skipped, not reached or does
 # not read back, a relink points at a missing file, or an expected link is not there.
 #   lhd_summary.py --journal FILE [--expect FILE] <originals> <documents>

@@ -9,7 +9,7 @@
 # searches, chooses and relinks, saves every document it opened by handle and quits. JobAssist
 # watch stands in for the user at the dialog meanwhile. Then the summary (scripts/lhd_summary.py).
 # Exits non-zero when the program, its script or the dialog failed, a relink failed, a document
-# was skipped or does not read back, or (on the bundled sample) a frame is not linked to the
+# was skipped or does not read back, or (on the job's sample) a frame is not linked to the
 # file it must be.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,12 +18,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 usage() {
   cat <<'TEXT'
 usage: scripts/run.sh [--documents DIR] [--pictures DIR]... [--out DIR]
-  --documents DIR  relink the .lhd documents of DIR where they are, instead of the bundled
+  --documents DIR  relink the .lhd documents of DIR where they are, instead of the job's
                    sample: their links keep pointing where they point (relative ones too, inside
                    or outside DIR); the originals are kept first in OUT/originals (file times
                    kept) for you to go back to
   --pictures DIR   a folder the tool searches for candidates, with its subfolders (may be given
-                   more than once); default: the bundled sample's pictures, or DIR of --documents
+                   more than once); default: the job's sample's pictures, or DIR of --documents
   --out DIR        the work folder: new or empty (default: a new folder below /tmp); journal,
                    script, the dialog's screenshot and pages, and the originals go there
 While the program runs, the tool's current settings set (in the build's Wine user's preference
@@ -64,7 +64,7 @@ aid="$PIX_BUILD/mainjob"
 
 sample=0
 if [ -z "$docs" ]; then
-  echo "run.sh: writing the bundled sample to $out/sample"
+  echo "run.sh: writing the job's sample to $out/sample"
   run "$aid/LayoutSampleGen.exe" "$(win "$out/sample")" >/dev/null
   [ ${#pictures[@]} -gt 0 ] || pictures=("$out/sample/pictures")
   docs="$out/sample/documents"

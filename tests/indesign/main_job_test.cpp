@@ -1,4 +1,4 @@
-// The main job as scripts/run.sh runs it: the bundled sample in a fresh folder, the tool's
+// The main job as scripts/run.sh runs it: the job's sample in a fresh folder, the tool's
 // settings for the job, the program run unattended with the staged plug-in and tool, the
 // documents opened, the tool's main dialog run from its command (its user stood in for by the
 // watcher), the documents saved; then every link of the saved documents read back.
