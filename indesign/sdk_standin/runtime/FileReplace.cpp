@@ -30,4 +30,16 @@ bool ReplaceFileWith(const std::wstring& fPath, const wchar_t* fBeside, const ch
   return good;
 }
 
+std::string ReadWholeFile(const std::wstring& fPath, bool* fFound) {
+  FILE* f = _wfopen(fPath.c_str(), L"rb");
+  if (fFound) *fFound = f != nullptr;
+  std::string text;
+  if (!f) return text;
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  return text;
+}
+
 }  // namespace rt

@@ -1,7 +1,7 @@
 #pragma once
-// Replacing a file the program keeps (documents, the workspace): the new text goes to a file
-// beside it, is flushed and put on disk, and only then renamed over the old one. On any failure
-// the old file stays as it was and the file beside it is removed.
+// Whole files the program keeps (documents, the workspace), read at once and replaced safely:
+// the new text goes to a file beside the old one, is flushed and put on disk, and only then
+// renamed over it. On any failure the old file stays as it was and the file beside it is removed.
 #include <cstddef>
 #include <string>
 
@@ -9,5 +9,8 @@ namespace rt {
 
 // False when the file could not be replaced; fBeside is the suffix of the file written first.
 bool ReplaceFileWith(const std::wstring& fPath, const wchar_t* fBeside, const char* fData, size_t fSize);
+
+// The file's bytes; fFound (when given) says whether it could be opened.
+std::string ReadWholeFile(const std::wstring& fPath, bool* fFound = nullptr);
 
 }  // namespace rt

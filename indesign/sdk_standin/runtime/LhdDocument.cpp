@@ -264,18 +264,6 @@ void ForEachLink(mxml_node_t* fTree, F fDo) {
     fDo(n);
 }
 
-std::string ReadAll(const std::wstring& fPath, bool& fGood) {
-  FILE* f = _wfopen(fPath.c_str(), L"rb");
-  fGood = f != nullptr;
-  std::string text;
-  if (!f) return text;
-  char buffer[8192];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  fclose(f);
-  return text;
-}
-
 double Attr(mxml_node_t* fNode, const char* fName, int fIndex) {
   const char* v = fNode ? mxmlElementGetAttr(fNode, fName) : nullptr;
   double out = 0;
@@ -344,7 +332,7 @@ LhdDocument::~LhdDocument() {
 
 bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
   bool good = false;
-  std::string text = ReadAll(fPath, good);
+  std::string text = rt::ReadWholeFile(fPath, &good);
   if (!good) {
     fError = "the file cannot be read";
     return false;

@@ -21,17 +21,6 @@ namespace {
 
 std::wstring FileOf(const std::wstring& fFolder) { return fFolder + L"\\Workspace.xml"; }
 
-std::string ReadFileText(const std::wstring& fPath) {
-  FILE* f = _wfopen(fPath.c_str(), L"rb");
-  if (!f) return std::string();
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  fclose(f);
-  return text;
-}
-
 // The parts of the file, or false when it is not a workspace file.
 bool ParseWorkspace(const std::string& fText, BossParts& fParts) {
   if (!ZFK_XmlTextIsSafe(fText.c_str())) return false;
@@ -96,7 +85,7 @@ void ReadWorkspace(const std::wstring& fHostFolder) {
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !s.mSessionDB) return;
   BossParts parts;
   ForgetSavedPanels();
-  if (ParseWorkspace(ReadFileText(path), parts) && s.mSessionDB->RestoreBoss(s.mWorkspaceUID, parts)) {
+  if (ParseWorkspace(ReadWholeFile(path), parts) && s.mSessionDB->RestoreBoss(s.mWorkspaceUID, parts)) {
     Journal::Line("workspace-read");
     s.mSessionDB->SetModified(false);
     return;
