@@ -3,6 +3,7 @@
 #include "UFileBytes.h"
 #include "UJpegRows.h"
 #include "UPictureHeaders.h"
+#include "UPngRows.h"
 #include "UWicRows.h"
 #include "UZFKObject.h"
 
@@ -29,10 +30,12 @@ ZFKErr DecodableInfo(const std::wstring& path, SPictureInfo& info) {
   return info.hasPreview ? 0 : errFailed;
 }
 
-// Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG).
+// Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG);
+// PNG row by row through libpng, interlaced PNG and the rest through the system decoder.
 std::unique_ptr<CPixelRows> OpenRows(IWICImagingFactory* f, const std::wstring& path, const SPictureInfo& info,
                                      uint32 minW, uint32 minH, ZFKErr& err) {
   if (info.format == kPicFmtJPG) return OpenJpegRows(path, minW, minH, err);
+  if (info.format == kPicFmtPNG && !info.interlaced) return OpenPngRows(path, err);
   return OpenWicRows(f, path, info, err);
 }
 

@@ -46,6 +46,7 @@ struct SPictureInfo {
   // Sample layout where decoding depends on it (TIFF): bits per sample and their byte order.
   int32 bitsPerSample = 8;
   bool bigEndianSamples = false;
+  bool interlaced = false;  // PNG: Adam7 passes, which are decoded as a whole
 };
 
 // Sets the resolution (kDefaultDpi where none is stated) and the physical size from it.

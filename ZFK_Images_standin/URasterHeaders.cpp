@@ -1,5 +1,6 @@
 #include "URasterHeaders.h"
 
+#include "UGifFrame.h"
 #include "UTiffDirectory.h"
 #include "UZFKObject.h"
 
@@ -187,49 +188,6 @@ bool PngDepthFits(uint8 colourType, uint8 depth) {
   }
 }
 
-// ---- GIF ----
-
-// The offset after a run of sub-blocks (a length byte and its data each, ended by a zero
-// length) that starts at `at`; read in blocks, since a run may hold a million 1-byte blocks.
-uint64 SkipSubBlocks(const CByteSource& src, uint64 at) {
-  const uint32 kBlock = 64 * 1024;
-  std::string b;
-  uint64 bAt = 0;
-  while (at < src.Size()) {
-    if (at < bAt || at - bAt >= b.size()) {
-      b = src.Read(at, kBlock);
-      bAt = at;
-      if (b.empty()) break;
-    }
-    const uint8 n = (uint8)b[at - bAt];
-    if (n == 0) return at + 1;
-    at += 1 + (uint64)n;
-  }
-  return src.Size();
-}
-
-// The first colour table of the file: the global one, else the first image's local one.
-bool GifColourTable(const CByteSource& src, const std::string& head, std::string& table) {
-  uint8 flags = (uint8)head[10];
-  if (flags & 0x80) {
-    table = src.Read(13, 3u << ((flags & 7) + 1));
-    return true;
-  }
-  uint64 at = 13;
-  for (int i = 0; i < 100000 && at < src.Size(); ++i) {
-    std::string b = src.Read(at, 10);
-    if (b.empty()) return false;
-    if ((uint8)b[0] == 0x2C) {  // image descriptor
-      if (b.size() < 10 || !((uint8)b[9] & 0x80)) return false;
-      table = src.Read(at + 10, 3u << (((uint8)b[9] & 7) + 1));
-      return true;
-    }
-    if ((uint8)b[0] != 0x21 || b.size() < 3) return false;  // only extensions may come first
-    at = SkipSubBlocks(src, at + 2);
-  }
-  return false;
-}
-
 // ---- BMP ----
 
 bool BmpCompressionFits(uint32 compression, uint32 bits) {
@@ -402,6 +360,7 @@ ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info) {
   // Gray stays gray with an alpha channel or a transparent colour.
   info.colourModel = colourType == 0 || colourType == 4 ? kPicModelGray : kPicModelRGB;
   info.hasPreview = true;
+  info.interlaced = h[28] != 0;
   return PngChunks(src, info, colourType);
 }
 
@@ -413,10 +372,15 @@ ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info) {
   info.height = (int32)BytesLE(h, 8, 2);
   if (info.width <= 0 || info.height <= 0) return errEndOfFile;
   info.format = kPicFmtGIF;
-  std::string table;
+  SGifFrame frame;
+  const bool found = ReadGifFirstFrame(src, false, frame);
+  const uint64 framePixels = (uint64)frame.width * frame.height;
+  // The decoder fills the whole first frame: one the file cannot hold is damaged.
+  if (found && !DataFits(framePixels, src.Size(), kRatioLzw)) return errEndOfFile;
   // Without any colour table the decoder has nothing to draw with: no preview.
-  info.hasPreview = GifColourTable(src, h, table) && !table.empty();
-  info.colourModel = PaletteIsGray(table, table.size() / 3, 3, 0, 1, 2) ? kPicModelGray : kPicModelRGB;
+  info.hasPreview = found && !frame.colourTable.empty() && framePixels > 0 && framePixels <= kMaxDecodePixels;
+  info.colourModel = PaletteIsGray(frame.colourTable, frame.colourTable.size() / 3, 3, 0, 1, 2) ? kPicModelGray
+                                                                                               : kPicModelRGB;
   SetRasterResolution(info, 0, 0);
   return 0;
 }

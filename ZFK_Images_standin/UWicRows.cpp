@@ -1,6 +1,9 @@
 #include "UWicRows.h"
 
+#include "UByteSource.h"
 #include "UFileBytes.h"
+#include "UGifFrame.h"
+#include "UPlacedRows.h"
 #include "UZFKObject.h"
 
 #include <initializer_list>
@@ -64,18 +67,18 @@ class CWicRows : public CPixelRows {
 public:
   ZFKErr Open(IWICImagingFactory* f, const std::wstring& path, const SPictureInfo& info) {
     ZFKErr err = OpenFrame(f, path, mDecoder, mFrame);
-    if (err) return err;
-    WICPixelFormatGUID pf;
-    if (FAILED(mFrame->GetSize(&mW, &mH)) || mW == 0 || mH == 0 || FAILED(mFrame->GetPixelFormat(&pf)))
+    return err ? err : Prepare(f, info);
+  }
+
+  // The picture from bytes in memory, which the rows keep.
+  ZFKErr OpenBytes(IWICImagingFactory* fFactory, std::string fBytes, const SPictureInfo& fInfo) {
+    mBytes = std::move(fBytes);
+    if (FAILED(fFactory->CreateStream(&mStream)) ||
+        FAILED(mStream->InitializeFromMemory((BYTE*)&mBytes[0], (DWORD)mBytes.size())) ||
+        FAILED(fFactory->CreateDecoderFromStream(mStream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &mDecoder)) ||
+        FAILED(mDecoder->GetFrame(0, &mFrame)))
       return errFailed;
-    mRaw = RawLayoutOf(pf, info);
-    if (mRaw.kind != SRawLayout::kNone) return 0;
-    // Straight to BGRA: indexed pictures fail when converted to 24-bit directly.
-    if (FAILED(f->CreateFormatConverter(&mConv)) ||
-        FAILED(mConv->Initialize(mFrame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                 nullptr, 0.0, WICBitmapPaletteTypeCustom)))
-      return errFailed;
-    return 0;
+    return Prepare(fFactory, fInfo);
   }
 
   uint32 Width() const override { return mW; }
@@ -96,6 +99,20 @@ public:
   }
 
 private:
+  ZFKErr Prepare(IWICImagingFactory* f, const SPictureInfo& info) {
+    WICPixelFormatGUID pf;
+    if (FAILED(mFrame->GetSize(&mW, &mH)) || mW == 0 || mH == 0 || FAILED(mFrame->GetPixelFormat(&pf)))
+      return errFailed;
+    mRaw = RawLayoutOf(pf, info);
+    if (mRaw.kind != SRawLayout::kNone) return 0;
+    // Straight to BGRA: indexed pictures fail when converted to 24-bit directly.
+    if (FAILED(f->CreateFormatConverter(&mConv)) ||
+        FAILED(mConv->Initialize(mFrame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                 nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+      return errFailed;
+    return 0;
+  }
+
   void ConvertPixel(const uint8* s, uint8* d) const {
     auto at = [&](int channel) { return s[channel * mRaw.bytes + mRaw.high]; };
     switch (mRaw.kind) {
@@ -109,6 +126,8 @@ private:
     }
   }
 
+  std::string mBytes;  // before the stream and decoder that read them
+  CCom<IWICStream> mStream;
   CCom<IWICBitmapDecoder> mDecoder;
   CCom<IWICBitmapFrameDecode> mFrame;
   CCom<IWICFormatConverter> mConv;
@@ -116,6 +135,26 @@ private:
   SRawLayout mRaw;
   std::vector<uint8> mSamples;
 };
+
+// The decoder gets the first frame alone, its data in full sub-blocks; the frame is then put
+// where it lies on the screen.
+std::unique_ptr<CPixelRows> OpenGifRows(IWICImagingFactory* fFactory, const std::wstring& fPath,
+                                        const SPictureInfo& fInfo, ZFKErr& fErr) {
+  CFileBytes file(fPath);
+  SGifFrame frame;
+  fErr = !file.IsOpen() ? errFileNotFound : ReadGifFirstFrame(CFileByteSource(file), true, frame) ? 0 : errFailed;
+  if (fErr) return nullptr;
+  std::unique_ptr<CWicRows> rows(new CWicRows());
+  if ((fErr = rows->OpenBytes(fFactory, std::move(frame.decoderBytes), fInfo))) return nullptr;
+  if (rows->Width() != frame.width || rows->Height() != frame.height) {
+    fErr = errFailed;
+    return nullptr;
+  }
+  if (frame.left == 0 && frame.top == 0 && frame.width == frame.screenW && frame.height == frame.screenH)
+    return rows;
+  return std::unique_ptr<CPixelRows>(
+      new CPlacedRows(std::move(rows), frame.screenW, frame.screenH, frame.left, frame.top));
+}
 
 }  // namespace
 
@@ -144,6 +183,7 @@ ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPict
 
 std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* f, const std::wstring& path,
                                         const SPictureInfo& info, ZFKErr& err) {
+  if (info.format == kPicFmtGIF) return OpenGifRows(f, path, info, err);
   std::unique_ptr<CWicRows> rows(new CWicRows());
   err = rows->Open(f, path, info);
   if (err) rows.reset();

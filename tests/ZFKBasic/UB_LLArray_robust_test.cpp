@@ -324,3 +324,68 @@ TEST(ItemTreeRobust, MutatedInputsAreReadWithinTheirBytes) {
   EXPECT_GE(binaryRounds, 20);
   EXPECT_GE(xmlRounds, 20);
 }
+
+namespace {
+// One seeded mutation of the bytes: a byte changed, set to a value the formats give meaning
+// to, flipped or dropped.
+void Mutate(Bytes& fBytes, size_t fKeep, std::mt19937& fRandom) {
+  const uint8 nasty[] = {0x00, 0xFF, 0x7F, 0x80, 0x03, 0xE8, 0xE9, 0x01, 0xF4, 0x05, 0xDC, '<', '>', '"', '/', '='};
+  int edits = 1 + static_cast<int>(fRandom() % 4);
+  for (int e = 0; e < edits && fBytes.size() > fKeep + 1; ++e) {
+    size_t at = fKeep + fRandom() % (fBytes.size() - fKeep);
+    switch (fRandom() % 4) {
+      case 0: fBytes[at] = static_cast<uint8>(fRandom()); break;
+      case 1: fBytes[at] = nasty[fRandom() % sizeof nasty]; break;
+      case 2: fBytes[at] ^= static_cast<uint8>(1u << (fRandom() % 8)); break;
+      default: fBytes.erase(fBytes.begin() + at); break;
+    }
+  }
+}
+}  // namespace
+
+// Every block the C library hands out while a mutated input is read (objects, memory blocks
+// and the XML library's nodes) must be freed with the tree: the readers used to leave a few
+// behind on about one in 10^4 inputs.
+TEST(ItemTreeRobust, SeededMutationsOfBothFormsLeaveNoBlockBehind) {
+  Fixture f = MakeFixture();
+  CString xmlText;
+  {
+    CB_LLArray whole;
+    ASSERT_EQ(1, ReadBytes(whole, f.bytes));
+    ASSERT_EQ(0, whole.ToXMLString(xmlText));
+  }
+  const Bytes xml(xmlText.Get(), xmlText.Get() + xmlText.GetLength());
+  struct {
+    const char* name;
+    const Bytes& bytes;
+    size_t keep;
+    std::function<void(const Bytes&)> read;
+  } forms[] = {
+      {"binary", f.bytes, 8, [](const Bytes& b) { CB_LLArray tree; (void)ReadBytes(tree, b); }},
+      {"XML", xml, 0, [](const Bytes& b) {
+         std::string text(b.begin(), b.end());
+         CString in(text.c_str());
+         CB_LLArray tree;
+         (void)tree.FromXMLString(in);
+       }},
+  };
+  const int kRounds = 20000;
+  for (const auto& form : forms) {
+    form.read(form.bytes);  // what the libraries set up once
+    std::mt19937 random(20261216);
+    int leaking = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      Bytes bytes = form.bytes;
+      Mutate(bytes, form.keep, random);
+      long live;
+      {
+        TestFailingNthMalloc counting(0);
+        form.read(bytes);
+        live = counting.LiveBlocks();
+      }
+      if (live != 0 && ++leaking <= 3)
+        ADD_FAILURE() << form.name << " round " << round << " left " << live << " block(s)";
+    }
+    EXPECT_EQ(0, leaking) << form.name;
+  }
+}
