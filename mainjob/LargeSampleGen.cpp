@@ -72,7 +72,7 @@ public:
   bool Filler(int fCount);
   bool WriteDocuments(int fFrames, std::string& fError);
   std::string mExpected;
-  int mFiles = 0;
+  int mFiles = 0;  // in the picture tree
 
 private:
   std::string Frame(int& fUID, int fDoc, int fIndex, std::string& fExpectedFile);
@@ -111,7 +111,7 @@ bool Writer::Put(const std::string& fRelative, bool fJpeg, int fYear) {
   bool good = h != INVALID_HANDLE_VALUE && WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
               written == bytes.size();
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  ++mFiles;
+  if (fRelative.compare(0, 9, "pictures\\") == 0) ++mFiles;
   return good && SetFileYear(path, fYear);
 }
 
