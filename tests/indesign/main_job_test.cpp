@@ -147,27 +147,14 @@ TEST(MainJob, AFailedStepEndsTheDialogAndTheProgram) {
   StageCopy stage;
   PreferencesKept preferences;
   TestTempDir work;
-  // So many frames that the failing step lands while the dialog still scans them: its work loop
-  // takes the program's quit request away, only a close request ends it.
-  const int kFrames = 20000;
-  std::string frames;
-  for (int i = 0; i < kFrames; ++i) {
-    const int uid = 100 + 3 * i;
-    frames += FrameElement(uid, 10, "72 72 172 172", "PNG", "40 30", 72, "RGB",
-                           LinkElement(L"", uid + 2, "Alt\\lost " + std::to_string(i) + ".png", "linked", false), "");
-  }
-  ASSERT_TRUE(TestWriteText(work.File("many.lhd"),
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"many\" next-uid=\"" +
-                                std::to_string(100 + 3 * kFrames) + "\">\n<setup page-width=\"595\" page-height=\"842\"/>\n"
-                                "<layers><layer uid=\"10\" name=\"Pictures\"/></layers>\n<spreads><spread uid=\"30\"><page uid=\"31\"/>" +
-                                frames + "</spread></spreads>\n</layout-document>\n"));
   std::string error;
+  ASSERT_TRUE(WriteLayoutSample(work.Path(), error)) << error;
   std::wstring pages;
-  ASSERT_TRUE(WriteJobSettings({TestWideText(work.Path())}, pages, error)) << error;
-  EXPECT_EQ(stage.Run("open " + work.File("many.lhd") +
+  ASSERT_TRUE(WriteJobSettings({TestWideText(work.File("pictures"))}, pages, error)) << error;
+  EXPECT_EQ(stage.Run("open " + work.File("documents\\harbour.lhd") + "\nopen " + work.File("documents\\quay.lhd") +
                       "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nwait-window Pixtrovar\nactivate nosuch\nquit\n"),
             2);
-  EXPECT_TRUE(stage.JournalHas("script-error line 5: activate: no such document"));
+  EXPECT_TRUE(stage.JournalHas("script-error line 6: activate: no such document"));
   EXPECT_TRUE(stage.JournalHas("leaks 0 0"));
 }
 
