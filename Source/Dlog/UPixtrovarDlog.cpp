@@ -24,6 +24,12 @@
 
 namespace {
 
+// The splitters' minimum distances from the dialog's client edges, in pixels; the minimum
+// tracking size keeps them too.
+constexpr int32 kMinLeftOfVert = 550, kMinRightOfVert = 200;
+constexpr int32 kMinAboveHori = 110, kMinBelowHori = 320;
+constexpr int32 kMinAboveHori2 = 280, kMinBelowHori2 = 120;
+
 // Message kinds of the alerts.
 const int32 kInfoMessage = kMsgOK | kMsgInformation;  // 258
 
@@ -493,13 +499,25 @@ void CPixtrovarDlog::AttachSplitters() {
       splitter->mMinBottom = fMin2;
     }
   };
+  // An item that follows the bar with one edge grows or shrinks; with both edges it moves.
+  constexpr int32 kRight = kItemAnchorRight, kLeft = kItemAnchorLeft, kSideways = kItemAnchorLeft | kItemAnchorRight;
+  constexpr int32 kTop = kItemAnchorTop, kBottom = kItemAnchorBottom, kUpDown = kItemAnchorTop | kItemAnchorBottom;
+  constexpr int32 kL = kSplitterSideLeft, kR = kSplitterSideRight, kAbove = kSplitterSideAbove,
+                  kBelow = kSplitterSideBelow;
   attach(kVertSplitter,
-         {{11, 1, 8}, {12, 1, 40}, {15, 2, 32}, {14, 2, 32}, {7, 1, 8}, {16, 2, 32}, {17, 2, 32}, {18, 2, 40},
-          {9, 1, 40}, {8, 1, 40}, {4, 1, 40}, {5, 1, 40}, {6, 1, 40}, {27, 2, 32}, {20, 2, 32}, {21, 2, 32},
-          {22, 2, 32}, {25, 2, 32}, {3, 1, 8}, {28, 1, 8}, {10, 1, 8}},
-         550, 200);
-  attach(kHoriSplitter, {{15, 3, 16}, {16, 4, 80}, {17, 4, 64}}, 110, 320);
-  attach(kHori2Splitter, {{11, 4, 64}, {10, 3, 16}}, 280, 120);
+         {{kInfoBrowser, kL, kRight}, {kSearchBtn, kL, kSideways}, {kPicturePreviewPic, kR, kLeft},
+          {kHoriSplitter, kR, kLeft}, {kHori2Splitter, kL, kRight}, {kPrefPopup, kR, kLeft},
+          {kConfigBrowser, kR, kLeft}, {kEditCfgBtn, kR, kSideways}, {kSearchWaitAni, kL, kSideways},
+          {kReassignPicturesBtn, kL, kSideways}, {kAssignPictureTxt, kL, kSideways}, {kAssignYesBtn, kL, kSideways},
+          {kAssignNoBtn, kL, kSideways}, {kInfoTextGrp, kR, kLeft}, {kNumDocs, kR, kLeft}, {kNumPages, kR, kLeft},
+          {kNumPics, kR, kLeft}, {kNumFound, kR, kLeft}, {kProgressBar, kL, kRight}, {kProgressBarGrp, kL, kRight},
+          {kPicTreeList, kL, kRight}},
+         kMinLeftOfVert, kMinRightOfVert);
+  attach(kHoriSplitter, {{kPicturePreviewPic, kAbove, kBottom}, {kPrefPopup, kBelow, kUpDown},
+                         {kConfigBrowser, kBelow, kTop}},
+         kMinAboveHori, kMinBelowHori);
+  attach(kHori2Splitter, {{kInfoBrowser, kBelow, kTop}, {kPicTreeList, kAbove, kBottom}}, kMinAboveHori2,
+         kMinBelowHori2);
 }
 
 void CPixtrovarDlog::WAPGetMinMaxSize(int32& fMinHeight, int32&, int32& fMinWidth, int32&) {
@@ -512,6 +530,6 @@ void CPixtrovarDlog::WAPGetMinMaxSize(int32& fMinHeight, int32&, int32& fMinWidt
   vertical->GetRect(v);
   list->GetRect(l);
   preview->GetRect(p);
-  fMinWidth = (client.right - v.right) + 550;
-  fMinHeight = std::max<int32>((client.bottom - l.bottom) + 280, p.top + 320);
+  fMinWidth = (client.right - v.right) + kMinLeftOfVert;
+  fMinHeight = std::max<int32>((client.bottom - l.bottom) + kMinAboveHori2, p.top + kMinBelowHori);
 }

@@ -14,6 +14,7 @@
 #include "UPixtrovarMain.h"
 #include "UPrefSettings.h"
 #include "UStringTools.h"
+#include "UZFKdb.h"
 #include "UZFKLog.h"
 #include "UZFK_FileTools.h"
 
@@ -116,7 +117,7 @@ ZFKErr CPicScanner::StageRecord(CPictureArray* fRecord) {
   MapKey(fRecord->mLookupName, key);
   if (!mStaging || !mStaging->AddObject(key.Get(), fRecord)) {
     delete fRecord;
-    return 29013;
+    return errDBNoRowInfo;   // the item could not be added to the staging list
   }
   ++mActiveRecords;
   return errNoErr;
