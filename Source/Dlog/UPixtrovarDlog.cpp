@@ -35,6 +35,18 @@ const int32 kInfoMessage = kMsgOK | kMsgInformation;  // 258
 
 void LogLine(const char* fText) { ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, fText, ""); }
 
+// Marks a tick as running while it lives.
+class CTickScope {
+public:
+  explicit CTickScope(int16& fFlag) : mFlag(fFlag) { mFlag = 1; }
+  ~CTickScope() { mFlag = 0; }
+  CTickScope(const CTickScope&) = delete;
+  CTickScope& operator=(const CTickScope&) = delete;
+
+private:
+  int16& mFlag;
+};
+
 }  // namespace
 
 CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather)
@@ -42,7 +54,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
       mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(0),
-      mFoundStepMs(0) {}
+      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -95,9 +107,13 @@ void CPixtrovarDlog::WAPStart() {
 
 // ---- the tick ----
 
+// An alert shown by a step runs a modal loop that delivers the timer again: the step must not
+// start over inside its own alert (it would alert again, without end).
 void CPixtrovarDlog::WAPTimer(int32) {
-  if (!mItemsOK) return;
+  if (!mItemsOK || mInTick) return;
+  CTickScope tick(mInTick);
   int32 state = mControl.GetState();
+  mListTouched = 0;
   if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) ListFoundCandidates();
   switch (state) {
     case CDlogControl::kCountFolders: StepCountFolders(); break;
@@ -119,6 +135,7 @@ void CPixtrovarDlog::WAPTimer(int32) {
       break;
     default: break;
   }
+  RepaintListIfDue();
 }
 
 void CPixtrovarDlog::StepCountFolders() {
@@ -228,7 +245,7 @@ void CPixtrovarDlog::StepBoxScan() {
 void CPixtrovarDlog::StepAddBoxRows() {
   CTickBudget budget(PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview);
   int32 taken = 0;
-  if (mList) mList->EnableRedraw(0);
+  HoldListRedraw();
   CPictureArray* record = nullptr;
   while (!mAbort && budget.More(taken) && mPicScan.LoadNextBoxInfo(record)) {
     ++taken;
@@ -236,7 +253,6 @@ void CPixtrovarDlog::StepAddBoxRows() {
     ++mRowCounter;
     AddBoxRow(record);
   }
-  if (mList) mList->EnableRedraw(1);
   if (taken > 0) SetCountText(kNumPics, kMsgNumPics, mRowCounter);
   if (taken > 0 && !mAbort) return;
   CPrefSettings& s = Settings();
@@ -269,7 +285,8 @@ void CPixtrovarDlog::StepStartDiskSearch() {
 
 // A tick walks the folders for its time, up to kCallsPerTick files. The files found get their
 // information and rows once the search ended or stopped (see ListFoundCandidates): a file's
-// information can take the host longer than the whole tick.
+// information can take the host longer than the whole tick. Their pictures' counts are shown at
+// once.
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
   CTickBudget budget(0, kSearchTickMs);
@@ -283,6 +300,8 @@ void CPixtrovarDlog::StepDiskSearch() {
     if (!record || !candidate) continue;
     ++found;
     mFoundRows.emplace_back(record, candidate);
+    mFoundSorted = 0;
+    ShowCandidateCount(record);
     mCandidateRowsPresent = 1;
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }
@@ -311,6 +330,7 @@ void CPixtrovarDlog::StepFinishSearch() {
   mChoosing = 0;
   UpdateBoxIcons();
   SelectFirstRow();
+  ReleaseListRedraw();  // the list is shown whole beside the report
   int16 clean = ReportSearchResult(mAbort);
   mAbort = clean ? 0 : 1;
   CPrefSettings& s = Settings();
@@ -402,28 +422,29 @@ void CPixtrovarDlog::SwapKept() {
   if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SwapPicture", err);
 }
 
+// Relinks for a tick's time; a frame the user is asked about ends the tick.
 void CPixtrovarDlog::StepSwap() {
-  if (mAbort) {
-    mControl.SetState(CDlogControl::kSwapFinished);
-    return;
-  }
   int16 ask = AskBeforeSwap();
-  CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
-  if (!mPicScan.NextSwapBox(record, candidate, ask)) {
-    mControl.SetState(CDlogControl::kSwapFinished);
-    return;
+  int32 done = 0;
+  for (CTickBudget budget(1); budget.More(done); ++done) {
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    if (mAbort || !mPicScan.NextSwapBox(record, candidate, ask)) {
+      mControl.SetState(CDlogControl::kSwapFinished);
+      break;
+    }
+    ++mProgressCount;
+    if (!record || !candidate) continue;
+    mSwapRecord = record;
+    mSwapCandidate = candidate;
+    if (ask) {
+      SelectAndShowRow(RowOfCandidate(candidate));
+      mControl.SetState(CDlogControl::kAskSwap);
+      break;
+    }
+    SwapKept();
   }
-  mControl.SetProgress(++mProgressCount, mProgressMax);
-  if (!record || !candidate) return;
-  mSwapRecord = record;
-  mSwapCandidate = candidate;
-  if (ask) {
-    SelectAndShowRow(RowOfCandidate(candidate));
-    mControl.SetState(CDlogControl::kAskSwap);
-    return;
-  }
-  SwapKept();
+  mControl.SetProgress(mProgressCount, mProgressMax);
 }
 
 void CPixtrovarDlog::StepSwapConfirmed() {

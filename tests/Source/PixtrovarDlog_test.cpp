@@ -354,10 +354,12 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
   EXPECT_EQ(Link(102), File("Old\\logo.png"));
 }
 
-// 300 frames of one picture: the assignment takes one frame per tick and can be stopped.
+// 300 frames of one picture on a host that takes 10 ms a relink: the assignment relinks for a
+// tick's time each tick, so it runs for seconds, and can be stopped.
 TEST_F(MainDialogTest, StoppingTheAssignmentLeavesTheRestOfTheFrames) {
   for (int32 uid = 1000; uid < 1300; ++uid) Frame(Host().mDocuments[0], uid, L"Old\\photo.tif");
   Save();
+  Host().mPlaceMs = 10;
   DialogDriver driver;
   DWORD pressed = 0;
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
