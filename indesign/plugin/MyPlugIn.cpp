@@ -34,6 +34,9 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<InSuiteASB>(0xA7116),
     MakeImpl<InSuiteLayoutCSB>(0xA7117),
     MakeImpl<InSuiteTextCSB>(0xA712E),
+    // Selection extensions over the layout and the text suite, bound by no class of the shipped table.
+    MakeImpl<SelectionExt>(0xA7118),
+    MakeImpl<SelectionExt>(0xA712F),
     MakeImpl<QuorvellActionFilter>(0xA7130),
     MakePersistentImpl<QuorvellActionSaveList>(0xA7131),
     MakePersistentImpl<QuorvellPanelUIDList>(0xA7132),

@@ -188,7 +188,7 @@ void LayoutDoc::ReadData(UID fUID, mxml_node_t* fElement) {
 
 void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
-    mRunning = UndoStep{fName, {}, {}, {}, {}};
+    mRunning = UndoStep{fName, {}, {}, {}, {}, {}};
     mRunningData.clear();
   }
 }
@@ -265,6 +265,7 @@ bool LayoutDoc::UndoLast() {
   UndoStep step = mUndo.back();
   mUndo.pop_back();
   Capture(step, step.mElementsAfter, step.mDataAfter);
+  for (auto it = step.mCommands.rbegin(); it != step.mCommands.rend(); ++it) (*it)->Undo();
   PutBack(step.mElements, step.mData);
   Journal::Line("undo \"" + step.mName.GetUTF8() + "\"");
   mRedo.push_back(step);
@@ -278,10 +279,21 @@ bool LayoutDoc::RedoLast() {
   UndoStep step = mRedo.back();
   mRedo.pop_back();
   PutBack(step.mElementsAfter, step.mDataAfter);
+  for (const auto& command : step.mCommands) command->Redo();
   Journal::Line("redo \"" + step.mName.GetUTF8() + "\"");
   mUndo.push_back(step);
   mDataBase->SetModified(true);
   return true;
+}
+
+void KeepInRunningSequence(ICommand* fCommand) {
+  if (gSequenceDoc) gSequenceDoc->KeepCommand(fCommand);
+}
+
+void LayoutDoc::KeepCommand(ICommand* fCommand) {
+  if (mSequenceDepth == 0 || !fCommand) return;
+  fCommand->AddRef();
+  mRunning.mCommands.emplace_back(fCommand, [](ICommand* fHeld) { fHeld->Release(); });
 }
 
 ChangeStep::ChangeStep(IDataBase* fDoc, const char* fName) {
