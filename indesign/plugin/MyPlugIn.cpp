@@ -14,6 +14,7 @@
 #include "InSuite.h"
 #include "PluginIDs.h"
 #include "PanelViews.h"
+#include "PrintHooks.h"
 #include "Startup.h"
 #include "WorkspaceLists.h"
 #include "sdk/Services.h"
@@ -48,6 +49,11 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<QuorvellDocServiceProvider>(0xA713A),
     MakeImpl<QuorvellTextPreProcess>(0xA713B),
     MakeImpl<QuorvellIdleTask>(0xA713C),
+    // Print hooks, bound by no class of the shipped table.
+    MakeImpl<QuorvellPrintSetupProvider>(0xA713D),
+    MakeImpl<QuorvellPrintSetupService>(0xA713E),
+    MakeImpl<PrtPrintInsertPsSetupService>(0xA713F),
+    MakeImpl<PrtPrintInsertPsProcProvider>(0xA7140),
     // Per-object data, its command, the data-tag attribute, scripting and error strings.
     MakePersistentImpl<KVDataPersist>(0xA7104, pixiid::kKVData),
     MakeImpl<KVData>(0xA7105),

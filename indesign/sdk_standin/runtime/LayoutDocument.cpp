@@ -378,10 +378,32 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
   return true;
 }
 
+bool DocumentUtils::OpenLayoutWindow(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d) return false;
+  if (!d->mHasWindow) {
+    d->mHasWindow = true;
+    Journal::Line("layout-window " + std::to_string(d->mHandle));
+    if (State().mShell) State().mShell->ShowDocument(fDoc);
+  }
+  return true;
+}
+
+bool DocumentUtils::HasLayoutWindow(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && d->mHasWindow;
+}
+
+std::wstring DocumentUtils::PathOf(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d ? d->mPath : std::wstring();
+}
+
 void DocumentUtils::Close(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);
   if (!d) return;
   SendDocumentSignal(hostservice::kBeforeCloseSignal, fDoc);
+  if (d->mHasWindow && State().mShell) State().mShell->DocumentClosing(fDoc);
   Docs().erase(std::find(Docs().begin(), Docs().end(), d));
   if (gFront == d) gFront = Docs().empty() ? nullptr : Docs().back();
   if (gSequenceDoc == d) gSequenceDoc = nullptr;

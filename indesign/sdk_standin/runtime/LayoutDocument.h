@@ -49,6 +49,7 @@ public:
   LhdDocument mFile;
   std::wstring mPath;
   int32_t mHandle;
+  bool mHasWindow = false;
   std::vector<UndoStep> mUndo;
 
   mxml_node_t* NodeOf(UID fUID) const;
