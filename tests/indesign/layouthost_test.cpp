@@ -495,3 +495,32 @@ TEST(LayoutHost, SelectsInTheLayoutWindow) {
     EXPECT_GE(stage.Find(std::string("script-error line 2: ") + r.mError), 0) << r.mStep;
   }
 }
+
+// Bound by the test overlay, the plug-in's responder turns the program's document signals into
+// the module's document events: opened, saved, saved under another path (with the path before),
+// closing.
+TEST(LayoutHost, TheOverlaysResponderTurnsDocumentSignalsIntoModuleEvents) {
+  StageCopy stage;
+  stage.UseTestModule();
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\bindings.xml", R"(<bindings>
+  <class id="0xA7154"><bind iid="0x124" impl="0xA713A"/><bind iid="0x12B" impl="0xA7139"/></class>
+</bindings>)"));
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\signals.lhd", R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="signals" next-uid="40">
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="30"><page uid="31"/></spread></spreads>
+</layout-document>
+)"));
+  const std::string before = stage.Root() + "\\signals.lhd", after = stage.Root() + "\\renamed.lhd";
+  ASSERT_EQ(stage.Run("open " + before + "\nsave\nsave-as " + after + "\nclose\nquit\n"), 0);
+  ExpectInOrder(stage, {"signal 3599", "module DocumentEvent 100 \"" + before + "\" \"-\"", "signal 3596",
+                        "module DocumentEvent 102 \"" + before + "\" \"-\"", "signal 3602", "signal 3603",
+                        "module DocumentEvent 104 \"" + after + "\" \"" + before + "\"", "signal 3601",
+                        "module DocumentEvent 103 \"-\" \"-\""});
+  // The hooks and the selection extensions are registered: the load journal misses none of them.
+  int factory = stage.Find("factory 52 registered");
+  ASSERT_GE(factory, 0);
+  for (const char* id : {"0xA7118", "0xA712F", "0xA7139", "0xA713A"})
+    EXPECT_EQ(stage.Journal()[factory].find(std::string(" ") + id), std::string::npos) << stage.Journal()[factory];
+  ExpectCleanEnd(stage, 0);
+}

@@ -188,7 +188,7 @@ void LayoutDoc::ReadData(UID fUID, mxml_node_t* fElement) {
 
 void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
-    mRunning = UndoStep{fName, {}, {}, {}, {}};
+    mRunning = UndoStep{fName, {}, {}, {}, {}, {}};
     mRunningData.clear();
     mStepStart = {AttrUID(NodeOf(kDocumentRootUID), "next-uid"), mDataBase->IsModified()};
   }
@@ -270,6 +270,7 @@ bool LayoutDoc::UndoLast() {
   UndoStep step = mUndo.back();
   mUndo.pop_back();
   Capture(step, step.mElementsAfter, step.mDataAfter);
+  for (auto it = step.mCommands.rbegin(); it != step.mCommands.rend(); ++it) (*it)->Undo();
   PutBack(step.mElements, step.mData);
   Journal::Line("undo \"" + step.mName.GetUTF8() + "\"");
   mRedo.push_back(step);
@@ -283,10 +284,21 @@ bool LayoutDoc::RedoLast() {
   UndoStep step = mRedo.back();
   mRedo.pop_back();
   PutBack(step.mElementsAfter, step.mDataAfter);
+  for (const auto& command : step.mCommands) command->Redo();
   Journal::Line("redo \"" + step.mName.GetUTF8() + "\"");
   mUndo.push_back(step);
   mDataBase->SetModified(true);
   return true;
+}
+
+void KeepInRunningSequence(ICommand* fCommand) {
+  if (gSequenceDoc) gSequenceDoc->KeepCommand(fCommand);
+}
+
+void LayoutDoc::KeepCommand(ICommand* fCommand) {
+  if (mSequenceDepth == 0 || !fCommand) return;
+  fCommand->AddRef();
+  mRunning.mCommands.emplace_back(fCommand, [](ICommand* fHeld) { fHeld->Release(); });
 }
 
 ChangeStep::ChangeStep(IDataBase* fDoc, const char* fName) {
@@ -371,10 +383,32 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
   return true;
 }
 
+bool DocumentUtils::OpenLayoutWindow(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d) return false;
+  if (!d->mHasWindow) {
+    d->mHasWindow = true;
+    Journal::Line("layout-window " + std::to_string(d->mHandle));
+    if (State().mShell) State().mShell->ShowDocument(fDoc);
+  }
+  return true;
+}
+
+bool DocumentUtils::HasLayoutWindow(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && d->mHasWindow;
+}
+
+std::wstring DocumentUtils::PathOf(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d ? d->mPath : std::wstring();
+}
+
 void DocumentUtils::Close(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);
   if (!d) return;
   SendDocumentSignal(hostservice::kBeforeCloseSignal, fDoc);
+  if (d->mHasWindow && State().mShell) State().mShell->DocumentClosing(fDoc);
   Docs().erase(std::find(Docs().begin(), Docs().end(), d));
   if (gFront == d) gFront = Docs().empty() ? nullptr : Docs().back();
   if (gSequenceDoc == d) gSequenceDoc = nullptr;
