@@ -1,6 +1,7 @@
 #pragma once
 // CInTextBox (host object kind 6): one text frame of the front document and its story. It
-// reads and replaces the story's text (plain, or a file's text), inserts page items as inline
+// reads and replaces the story's text (plain, tagged, or a file's text), turns anchored-box
+// markers into inline frames, inserts page items as inline
 // objects and threads the story into further frames. Every change runs through the program's
 // text edits inside one command sequence, so a refused or failed change leaves the story as it
 // was. Owned by its caller; the module hooks object it may make is released with it.
@@ -9,6 +10,7 @@
 #include "sdk/text/Text.h"
 
 class IUNI_ModuleHooks;
+struct TaggedTextMarker;
 
 class CInTextBox : public IOS_TextBox {
 public:
@@ -29,8 +31,7 @@ public:
   int32 GetTextLength() override;
   int16 IsOverset() override;
   int32 GetTextFromIndex(CString* fText) override;
-  // Hidden links are not part of this program's stories: no marker becomes a link.
-  int16 ConvertLinkMarkers() override { return 0; }
+  int16 ConvertLinkMarkers() override;
   int16 AutoFlowText() override;
   int16 InsertInlineFrame(int32 fUID, int32 fPosition) override;
   int32 Reserved16(int32 fArgument) override { return fArgument; }
@@ -38,6 +39,7 @@ public:
 
   // For the other adapters.
   int16 PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline);
+  int16 ConvertBoxMarkers(int32 fStart, int32 fEnd);  // 0 / -1; start -1: the whole text
   ITextModel* QueryTextModel() const;  // a reference added; null without story
   PMString GetStoryText() const;       // the text: the primary thread without its final return
   int16 DeleteRange(int32 fStart, int32 fLength);
@@ -50,6 +52,8 @@ public:
 private:
   int16 SetPlainText(const PMString& fText);
   int16 SetTextFromFile(const PMString& fPath, int32 fFlags);
+  int16 SetTaggedText(const PMString& fText, int32 fFlags);
+  int16 ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset);
   void HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const;
   IUNI_ModuleHooks* Hooks();
 

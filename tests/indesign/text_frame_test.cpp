@@ -15,6 +15,9 @@
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/HostRuntime.h"
+#include "sdk/Session.h"
+#include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
 
 namespace {
@@ -26,7 +29,7 @@ const char kTextDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <layout-document format="1" name="text" next-uid="200">
   <setup page-width="595" page-height="842"/>
   <layers><layer uid="10" name="Main"/></layers>
-  <styles><para-style uid="15" name="Body"/></styles>
+  <styles><para-style uid="15" name="Body"/><para-style uid="16" name="Head&gt;1"/></styles>
   <spreads><spread uid="20"><page uid="21"/>
     <frame uid="30" layer="10" bounds="100 100 140 160"><text uid="31" story="80"/></frame>
     <frame uid="32" layer="10" bounds="200 100 240 160"><text uid="33" story="81"/></frame>
@@ -46,6 +49,15 @@ const wchar_t kStory80[] = L"aaaa bbbb cccc dddd eeee";
 std::wstring Text(IDataBase* fDoc, UID fStory) {
   InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
   return model ? model->GetText(0, model->TotalLength()).Text() : L"(no story)";
+}
+
+// The paragraph style of each paragraph of the primary thread.
+std::vector<UID> ParagraphStyles(IDataBase* fDoc, UID fStory) {
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+  std::vector<UID> out;
+  std::wstring text = model->GetText(0, model->PrimaryLength()).Text();
+  for (size_t i = 0; i < text.size(); i = text.find(L'\r', i) + 1) out.push_back(model->GetParaStyle(static_cast<int32_t>(i), nullptr));
+  return out;
 }
 
 ErrorCode Refuse(IDataBase*, UID, int32_t, int32_t) { return kFailure; }
@@ -188,7 +200,7 @@ TEST_F(TextFrames, SetTextByFlags) {
       {"empty plain text clears", "", kTextPlain, 0, ""},
       {"a file's text", textFile.c_str(), kTextFromFile, 0, "line one\rline two"},
       {"a missing file keeps the text", missing.c_str(), kTextFromFile, -1, "aaaa bbbb cccc dddd eeee"},
-      {"tagged text is refused and keeps the text", "<ASCII-WIN>x", kTextTagged, -1, "aaaa bbbb cccc dddd eeee"},
+      {"tagged text", "<ASCII-WIN>x", kTextTagged, 0, "x"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -200,6 +212,110 @@ TEST_F(TextFrames, SetTextByFlags) {
     box->Release();
     DocumentUtils::Close(db);
   }
+}
+
+// Tagged text through SetText: the header completed, "<ParaStyleCur:>" resolved to the style
+// at the insert position (Body, which the emptied story keeps), escapes, skipped tags.
+TEST_F(TextFrames, TaggedTextImportedWithItsHeaderAndStyles) {
+  struct {
+    const char* mWhat;
+    const char* mText;
+    int32 mFlags;
+    const char* mWant;
+    std::vector<UID> mStyles;
+  } cases[] = {
+      {"a header right before a style tag", "<ASCII-WIN><ParaStyle:Head\\>1>Title", 0, "Title", {16}},
+      {"no header, no tags: the current style", "plain words", 0, "plain words", {15}},
+      {"text before the first tag stays", "<ASCII-WIN>Hello<ParaStyle:Head\\>1>World", 0, "HelloWorld", {16}},
+      {"a version tag: no current style", "<Version:5>no style", 0, "no style", {0}},
+      {"only a Mac header", "<ASCII-MAC>\r<ParaStyle:Body>mac", 0, "mac", {15}},
+      {"UTF-16, escapes", "<UNICODE-WIN>\r\nK\xC3\xA4se \\<b\\> \\\\", kTextUTF8, "K\xC3\xA4se <b> \\", {15}},
+      {"paragraphs and their styles", "<ParaStyle:Body>one\r\n<ParaStyle:Head\\>1>two\rthree", kTextUTF8, "one\rtwo\rthree", {15, 16, 16}},
+      {"other tags skipped", "a<CharStyle:x>b<cTracking:5>c", 0, "abc", {15}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    IDataBase* db = Open(kTextDoc, "tagged" + std::to_string(n++) + ".lhd");
+    IOS_TextBox* box = Box(30);
+    EXPECT_EQ(box->SetText(c.mText, kTextTagged | c.mFlags), 0) << c.mWhat;
+    EXPECT_EQ(Plain(box, kTextPlain | kTextUTF8), c.mWant) << c.mWhat;
+    EXPECT_EQ(ParagraphStyles(db, 80), c.mStyles) << c.mWhat;
+    EXPECT_EQ(DocumentUtils::UndoCount(db), 1) << c.mWhat;
+    box->Release();
+    DocumentUtils::Close(db);
+  }
+
+  // The export escapes style names and leaves the user's export setting as it was; what it
+  // wrote reads back the same.
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->SetText("<ParaStyle:Body>one\r<ParaStyle:Head\\>1>t\\<o", kTextTagged), 0);
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<ITaggedTextPrefs> prefs(workspace, hosttextiid::kTaggedTextPrefs);
+  ASSERT_TRUE(prefs);
+  prefs->SetEncoding(ITaggedTextPrefs::kUTF16);
+  CString tagged;
+  ASSERT_EQ(box->GetText(&tagged, kTextTagged), 0);
+  EXPECT_STREQ(tagged.Get(), "<ASCII-WIN>\r\n<Version:5><ParaStyle:Body>one\r\n<ParaStyle:Head\\>1>t\\<o");
+  EXPECT_EQ(prefs->GetEncoding(), ITaggedTextPrefs::kUTF16);
+  ASSERT_EQ(box->SetText("", kTextPlain), 0);
+  ASSERT_EQ(box->SetText(tagged.Get(), kTextTagged), 0);
+  EXPECT_EQ(Plain(box), "one\rt<o");
+  EXPECT_EQ(ParagraphStyles(db, 80), std::vector<UID>({15, 16}));
+  prefs->SetEncoding(ITaggedTextPrefs::kEightBit);
+  box->Release();
+}
+
+// A filter that loses the check marker fails the import: 29043, and the old text stays. Here
+// no module gave hooks: no alert, nothing to report to, no crash.
+TEST_F(TextFrames, LostCheckMarkerFailsTheImportAndKeepsTheText) {
+  std::wstring journal = TestWideText(mDir.File("journal.txt"));
+  HostRuntime::SetJournalFile(journal);
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  TaggedTextUtils::SetDropCheckText(1);
+  EXPECT_EQ(box->SetText("<ParaStyle:Body>new", kTextTagged | kTextUTF8), 29043);
+  EXPECT_EQ(box->ReplaceRange("<ParaStyle:Body>new", 0, 4, kTextTagged | kTextUTF8), -108);
+  EXPECT_EQ(box->SetText("8-bit text has no marker", kTextTagged), 0);
+  TaggedTextUtils::SetDropCheckText(0);
+  HostRuntime::SetJournalFile(L"");
+  EXPECT_EQ(Plain(box), "8-bit text has no marker");
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1) << "the failed imports left no step";
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Plain(box), "aaaa bbbb cccc dddd eeee");
+  EXPECT_EQ(TestReadTextW(journal).find("alert"), std::string::npos) << TestReadTextW(journal);
+  box->Release();
+}
+
+// Anchored-box markers become inline frames of their size at the marker's place; a path may
+// hold commas; a malformed marker (zero width) ends the scan and stays as text.
+TEST_F(TextFrames, AnchoredBoxMarkersBecomeInlineFrames) {
+  std::string textFile = mDir.File("box, text.txt");
+  ASSERT_TRUE(TestWriteText(textFile, "inner"));
+  std::string text = "A ANCHBOX_1(pict,30,20," + mDir.File("missing, 1.png") + ",PROP|EMBED,1)dropBOXEND B ANCHBOX_1(TEXT,40,24," +
+                     textFile + ",,1)BOXEND C ANCHBOX_1(PICT,0,10,,,1)BOXEND";
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->SetText(text.c_str(), kTextTagged), 0);
+  EXPECT_EQ(Plain(box, kTextPlain | kTextUTF8), "A \xEF\xBF\xBC B \xEF\xBF\xBC C ANCHBOX_1(PICT,0,10,,,1)BOXEND");
+  IOS_LayoutHelpers* helpers = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  int32 picture = helpers->GetItemOfTextIndex(30, 2), inner = helpers->GetItemOfTextIndex(30, 6);
+  ASSERT_NE(picture, 0);
+  ASSERT_NE(inner, 0);
+  InterfacePtr<IGeometry> geometry(static_cast<IGeometry*>(db->Instantiate(static_cast<UID>(picture), hostlayoutiid::kGeometry)));
+  ASSERT_TRUE(geometry);
+  EXPECT_DOUBLE_EQ(geometry->GetBounds().Width(), 30);
+  EXPECT_DOUBLE_EQ(geometry->GetBounds().Height(), 20);
+  InterfacePtr<IGraphicFrameData> frame(static_cast<IGraphicFrameData*>(db->Instantiate(static_cast<UID>(picture), hostlayoutiid::kGraphicFrameData)));
+  EXPECT_TRUE(frame && frame->IsGraphicFrame()) << "an empty picture frame: the file is missing";
+  IOS_TextBox* innerBox = Box(inner);
+  EXPECT_EQ(Plain(innerBox), "inner");
+  innerBox->Release();
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 2) << "the import, then the boxes";
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 2), 0);
+  helpers->Release();
+  box->Release();
 }
 
 TEST_F(TextFrames, RangesReplacedAndRead) {
@@ -215,7 +331,7 @@ TEST_F(TextFrames, RangesReplacedAndRead) {
       {"up to the final return", "Q", 0, 24, kTextPlain, 0, "Q"},
       {"end past the text", "Z", 0, 25, kTextPlain, -1, "aaaa bbbb cccc dddd eeee"},
       {"a negative start", "Z", -1, 2, kTextPlain, -1, "aaaa bbbb cccc dddd eeee"},
-      {"tagged: nothing deleted", "Z", 0, 4, kTextTagged, -108, "aaaa bbbb cccc dddd eeee"},
+      {"tagged", "<ParaStyle:Body>Z", 0, 4, kTextTagged, 0, "Z bbbb cccc dddd eeee"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -236,7 +352,9 @@ TEST_F(TextFrames, RangesReplacedAndRead) {
   EXPECT_EQ(box->GetTextRange(&s, 0, 3, 0), 0);
   EXPECT_STREQ(s.Get(), "");
   EXPECT_EQ(box->GetTextLength(), 24);
-  EXPECT_EQ(box->GetText(&s, kTextTagged), -1) << "no text produced";
+  EXPECT_EQ(box->GetText(&s, 0), -1) << "no text produced";
+  EXPECT_EQ(box->GetTextRange(&s, 5, 9, kTextTagged), 0);
+  EXPECT_STREQ(s.Get(), "<ASCII-WIN>\r\n<Version:5><ParaStyle:Body>bbbb") << "tagged ranges end before their end";
   box->Release();
 
   // Never attached: every answer is a failure or nothing, and no document changes.
