@@ -36,6 +36,16 @@ def frames(path):
     return out, locked
 
 
+def anchored(path):
+    """frame uid -> (story uid, text index) of the picture frames anchored in text."""
+    out = {}
+    for story in ET.parse(path).iter("story"):
+        for owned in story.findall("owned"):
+            for frame in owned.findall("frame"):
+                out[frame.get("uid")] = (story.get("uid"), owned.get("at"))
+    return out
+
+
 def journal_states(journal):
     """Windows path (lower case) -> ("saved" | "unchanged" | "skipped", reason)."""
     states = {}
@@ -73,7 +83,7 @@ def main():
         for row in open(a.expect, encoding="utf-8").read().splitlines():
             doc, frame, file = row.split("\t")
             expected[(doc + ".lhd", frame)] = win(os.path.join(root, file.replace("\\", "/")))
-    totals = {"relinked": 0, "failed": 0, "kept": 0, "missing": 0, "wrong": 0}
+    totals = {"relinked": 0, "failed": 0, "kept": 0, "missing": 0, "wrong": 0, "anchored": 0}
     bad = 0
     relinks, missing = [], []
     for name in sorted(os.listdir(a.originals)):
@@ -97,6 +107,13 @@ def main():
             bad += 1
             continue
         print(f"{state + ':':10} {doc}")
+        anchors = anchored(doc)
+        for uid, where in anchored(os.path.join(a.originals, name)).items():
+            if anchors.get(uid) != where:
+                print(f"  frame {uid}: no longer anchored in story {where[0]} at {where[1]}")
+                bad += 1
+            else:
+                totals["anchored"] += 1
         for uid, (link, layer) in after.items():
             old = before.get(uid, ({}, None))[0]
             exists = os.path.exists(local(a.documents, link["path"]))
@@ -124,6 +141,7 @@ def main():
     listed("still missing", missing)
     print("frames relinked {relinked}, relinks to a missing file {failed}, left as they were {kept} "
           "(of them still missing {missing})".format(**totals))
+    print("frames anchored in text, still at their index: {anchored}".format(**totals))
     if a.expect:
         print("every frame links the file it must" if totals["wrong"] == 0 else f"{totals['wrong']} frame(s) do not link the file they must")
     return 1 if bad else 0

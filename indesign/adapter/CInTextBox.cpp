@@ -15,7 +15,6 @@
 namespace {
 
 const int16 kRangeFailed = -108;
-const int32 kFlowFlag = 0x10;
 
 class NestingScope {
 public:
@@ -282,32 +281,6 @@ int32 CInTextBox::GetTextFromIndex(CString* fText) {
   InterfacePtr<ITextModel> model(QueryTextModel());
   if (fText && model) AssignToString(fText, model->GetText(index, model->PrimaryLength() - 1 - index));
   return index;
-}
-
-// Fitting needs the composer's line metrics, which this adapter does not read yet.
-int16 CInTextBox::FitFrameToText(int32) { return -1; }
-
-// The target is checked before its text goes, and clearing and threading are one step.
-int16 CInTextBox::LinkToFrame(int32 fUID) {
-  CInTextBox target;
-  if (!mStory.IsValid() || target.AttachBox(fUID) != 0 || target.Story() == mStory) return -1;
-  InterfacePtr<ITextModel> model(target.QueryTextModel());
-  if (!model || model->TotalLength() != model->PrimaryLength()) return -1;
-  CommandSequenceGuard sequence(kFailure);
-  sequence.Begin(mStory.mDataBase, "Thread");
-  bool done = target.ClearText() == 0 && TextUtils::ThreadFrames(mStory.mDataBase, mFrame.mUID, target.Frame().mUID) == kSuccess;
-  sequence.SetCode(done ? kSuccess : kFailure);
-  sequence.End();
-  return done ? 0 : -1;
-}
-
-int16 CInTextBox::AutoFlowText() {
-  int32 flags = 0;
-  IUNI_ModuleHooks* hooks = Hooks();
-  if (!hooks || !mFrame.IsValid() || hooks->GetValue(static_cast<int32>(mFrame.mUID), &flags) == 0) return -1;
-  if (!(flags & kFlowFlag)) return 0;
-  // New pages with flow targets are not made by this adapter yet.
-  return -1;
 }
 
 int16 CInTextBox::PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline) {

@@ -48,6 +48,16 @@ public:
   const UIDRef& Story() const { return mStory; }
   // How deep SetText calls (and the link-text setting) are nested in this process.
   static int32& NestingDepth();
+  // Fitting and flow: the frame's height (its top-left kept; 0 or 1), balancing its columns,
+  // the story's frames and their threading.
+  int16 SetFrameHeight(double fHeight);
+  int16 BalanceColumns();
+  void GrowFrameToText();
+  // 1 when the lines, in story order, find room in that many columns of that height.
+  static int16 FitsInColumns(const K2Vector<WaxLine>& fLines, double fHeight, int32 fColumns);
+  static UID FirstFrameOfStory(const UIDRef& fFrame);
+  static UID LastFrameOfStory(const UIDRef& fFrame);
+  static int16 LinkFrameChain(const UIDRef& fFrom, const UIDRef& fStoryFrame);
 
 private:
   int16 SetPlainText(const PMString& fText);
@@ -56,8 +66,13 @@ private:
   int16 ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset);
   void HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const;
   IUNI_ModuleHooks* Hooks();
+  bool Bounds(PMRect& fFrame, PMRect& fPage) const;
+  int32 ColumnCount() const;  // of every frame of the story
+  bool FitSingleFrame(const PMRect& fOld, const PMRect& fPage);
+  UID FlowTargetOnPage(int32 fPage);
 
   UIDRef mFrame;
   UIDRef mStory;
   IUNI_ModuleHooks* mHooks = nullptr;
+  K2Vector<PMString> mMasterNames;  // of new pages, filled by the first flow
 };

@@ -239,6 +239,21 @@ public:
 
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory) { return ContentsOfStory(fDoc, fStory); }
 
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem) {
+  for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
+       t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
+    mxml_node_t* story = fDoc->NodeOf(AttrUID(t, "story"));
+    if (!Is(story, "story")) continue;
+    StoryText text = ReadStory(story);
+    UID uid = fDoc->NextUID();
+    mxml_node_t* copy = mxmlNewElement(ChangeStories(fDoc), "story");
+    mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
+    WriteStory(copy, text);
+    fDoc->Adopt(copy);
+    mxmlElementSetAttr(t, "story", std::to_string(uid).c_str());
+  }
+}
+
 void RegisterTextClasses() {
   Registry& r = Registry::Get();
   r.RegisterImpl(MakeImpl<TextModelImpl>(hosttextimpl::kTextModel.Get()));

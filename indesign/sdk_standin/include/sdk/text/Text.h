@@ -46,6 +46,17 @@ struct TextDataHolder {
   K2Vector<UID> mStyles;
 };
 
+// A composed line: [mStart, mEnd) of the primary thread, where it stands (its top-left corner
+// from its frame's), and the room it takes after another line of its column (mFollowing) and
+// opening a column (mOpening).
+struct WaxLine {
+  int32_t mStart, mEnd;
+  UID mFrame;
+  int32_t mColumn;
+  double mLeft, mTop;
+  double mFollowing, mOpening;
+};
+
 // Runs before every text edit; a non-zero answer refuses the edit, which then changes nothing.
 typedef ErrorCode (*TextPreProcess)(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount);
 
@@ -88,4 +99,8 @@ public:
   // holds (-1 when everything fits), and the frame whose columns hold an index.
   static int32_t FirstOversetIndex(IDataBase* fDoc, UID fStory);
   static UID FrameHoldingIndex(IDataBase* fDoc, UID fStory, int32_t fIndex);
+  static K2Vector<WaxLine> ComposedLines(IDataBase* fDoc, UID fStory);  // the lines its frames hold
+  // The frame's height becomes that of its fullest column (its top-left stays); a frame that
+  // holds no line keeps its bounds. One undo step, or a part of the running command sequence.
+  static ErrorCode FitFrameToText(IDataBase* fDoc, UID fFrame);
 };
