@@ -429,9 +429,11 @@ TEST(LayoutHost, DrawsTextFramesAndEditsTheirStories) {
       std::vector<unsigned char> bytes = TestReadFile(s->mJournal);
       return std::string(bytes.begin(), bytes.end()).find("edits done") != std::string::npos;
     };
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     for (int i = 0; i < 800 && !drawn(); ++i) Sleep(25);
     UIScreenshot("text_frames");
     TestWriteText(s->mDone, "done");
+    CoUninitialize();
     return 0;
   }, &shot, 0, nullptr);
   ASSERT_EQ(stage.Run("open text.lhd\ntext-insert 81 0 \"Overset: \"\ntext-copy 81 0 9\ntext-paste 81 9\ntext-cut 81 0 9\n"
