@@ -352,6 +352,24 @@ public:
   virtual ~IOS_TextBox() {}                                                                  // 18
 };
 
+// Kind 30: the paragraph-style runs of the story of one text frame of the front document,
+// collected once and then read one by one. The reserved operations answer 29015.
+class IOS_Styles {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int32 Reserved2(int32 fArgument) = 0;                                              // 2
+  virtual int32 Reserved3(int32 fArgument) = 0;                                              // 3
+  virtual int32 Reserved4(int32 fArgument) = 0;                                              // 4
+  virtual int32 Reserved5(int32 fArgument) = 0;                                              // 5
+  virtual int32 Reserved6(int32 fArg1, int32 fArg2, int32 fArg3) = 0;                        // 6
+  virtual int32 Reserved7(int32 fArg1, int32 fArg2, int32 fArg3) = 0;                        // 7
+  // Runs of the frame's story replace the list and the reading starts again; no result to read.
+  virtual int32 CollectStyleRuns(int32 fUID) = 0;                                            // 8
+  // 1 and the next run [start, end) with its style's name, or 0 when there is none left.
+  virtual int16 GetNextStyleRun(int32* fStart, int32* fEnd, IUNI_WStringInterface* fName) = 0;  // 9
+  virtual ~IOS_Styles() {}                                                                   // 10
+};
+
 // Owners of IOS_Slug::OpenSlug.
 enum {
   kSlugOwnerItem = 0,      // a page item by UID

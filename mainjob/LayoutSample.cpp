@@ -29,6 +29,7 @@ const Picture kPictures[] = {
     {"pictures\\2025\\deep\\quay.jpg", TestPicFormat::Jpeg, TestPicPixels::Gray, 500, 300, 200, 2021},
     {"pictures\\banner.gif", TestPicFormat::Gif, TestPicPixels::Indexed, 400, 100, 72, 2020},
     {"pictures\\other\\unrelated.bmp", TestPicFormat::Bmp, TestPicPixels::Rgb, 64, 64, 96, 2019},
+    {"pictures\\other\\anchor.png", TestPicFormat::Png, TestPicPixels::Rgb, 64, 64, 72, 2024},
 };
 
 // The proxy every picture of the sample carries (as the program stores it when placing), so
@@ -119,12 +120,17 @@ std::string Harbour(const std::string& fFolder) {
   return head + masters + spreads;
 }
 
+// Quay's text frame 50 holds a picture anchored at index 9 of its story (U+FFFC there).
 std::string Quay(const std::string& fFolder) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"quay\" next-uid=\"100\">\n"
          "<setup page-width=\"595\" page-height=\"842\"/>\n<layers><layer uid=\"10\" name=\"Pictures\"/></layers>\n"
          "<spreads><spread uid=\"30\"><page uid=\"31\"/>" +
          Frame(40, 10, "100 72 400 500", "JPEG", "500 300", 200, "Gray", Link(fFolder, 42, "Links\\old\\quay.jpg", "linked", false)) +
-         "</spread></spreads>\n</layout-document>\n";
+         "<frame uid=\"50\" layer=\"10\" bounds=\"450 72 650 500\"><text uid=\"51\" story=\"80\"/></frame>"
+         "</spread></spreads>\n<stories><story uid=\"80\"><p>Mooring: \xEF\xBF\xBC the anchor of the quay.</p>"
+         "<owned at=\"9\" class=\"0x208\" uid=\"81\">" +
+         Frame(82, 10, "450 72 490 112", "PNG", "64 64", 72, "RGB", Link(fFolder, 84, "Links\\old\\anchor.png", "linked", false)) +
+         "</owned></story></stories>\n</layout-document>\n";
 }
 
 }  // namespace
@@ -162,6 +168,7 @@ const std::vector<SampleLink>& LayoutSampleLinks() {
       {"harbour", 69, "documents\\Links\\old\\night.png", kPicMissing, "pictures\\2025\\night.png"},  // on the hidden layer
       {"harbour", 72, "documents\\Links\\old\\lost-for-good.png", kPicMissing, nullptr},  // no candidate anywhere
       {"quay", 40, "documents\\Links\\old\\quay.jpg", kPicMissing, "pictures\\2025\\deep\\quay.jpg"},
+      {"quay", 82, "documents\\Links\\old\\anchor.png", kPicMissing, "pictures\\other\\anchor.png"},  // anchored in text
   };
   return links;
 }

@@ -39,6 +39,16 @@ def frames(path):
     return out, locked
 
 
+def anchored(path):
+    """frame uid -> (story uid, text index) of the picture frames anchored in text."""
+    out = {}
+    for story in ET.parse(path).iter("story"):
+        for owned in story.findall("owned"):
+            for frame in owned.findall("frame"):
+                out[frame.get("uid")] = (story.get("uid"), owned.get("at"))
+    return out
+
+
 def journal_states(journal):
     """Windows path (lower case) -> ("saved" | "unchanged" | "skipped", reason)."""
     states = {}
@@ -110,7 +120,7 @@ def main():
         for row in open(a.expect, encoding="utf-8").read().splitlines():
             doc, frame, file = row.split("\t")
             expected[(doc + ".lhd", frame)] = win(os.path.join(root, file.replace("\\", "/")))
-    totals = {"relinked": 0, "failed": 0, "kept": 0, "missing": 0, "wrong": 0}
+    totals = {"relinked": 0, "failed": 0, "kept": 0, "missing": 0, "wrong": 0, "anchored": 0}
     bad = 0
     relinks, missing = [], []
     unfound = set()  # names of pictures with no candidate, as the dialog counts them
@@ -135,6 +145,13 @@ def main():
             bad += 1
             continue
         print(f"{state + ':':10} {doc}")
+        anchors = anchored(doc)
+        for uid, where in anchored(os.path.join(a.originals, name)).items():
+            if anchors.get(uid) != where:
+                print(f"  frame {uid}: no longer anchored in story {where[0]} at {where[1]}")
+                bad += 1
+            else:
+                totals["anchored"] += 1
         for uid, (link, layer) in after.items():
             old = before.get(uid, ({}, None))[0]
             exists = os.path.exists(local(a.documents, link["path"]))
@@ -166,6 +183,7 @@ def main():
     listed("not searched", folders)
     print("frames relinked {relinked}, relinks to a missing file {failed}, left as they were {kept} "
           "(of them still missing {missing})".format(**totals))
+    print("frames anchored in text, still at their index: {anchored}".format(**totals))
     print(f"pictures without a candidate {len(unfound)}, folders that could not be searched {len(folders)}")
     if a.dialog:
         said = dialog_counts(a.dialog)

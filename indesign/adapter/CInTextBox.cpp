@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "CInPictureBox.h"
 #include "CIndesignMain.h"
+#include "CTaggedText.h"
 #include "IUNI_ModuleHooks.h"
+#include "SDKLayoutHelper.h"
 #include "UAppMain.h"
 #include "UString.h"
 #include "sdk/graphics/Links.h"
@@ -12,7 +15,6 @@
 namespace {
 
 const int16 kRangeFailed = errMemory;   // the text calls' own failure value
-const int32 kFlowFlag = 0x10;
 
 class NestingScope {
 public:
@@ -119,6 +121,21 @@ int16 CInTextBox::SetTextFromFile(const PMString& fPath, int32) {
   return SetPlainText(PMString(text));
 }
 
+// Clearing and the import are one step, so a failed import keeps the old text. The program's
+// paragraphs carry no overrides, so flag 0x10 has no start attribute to keep.
+int16 CInTextBox::SetTaggedText(const PMString& fText, int32 fFlags) {
+  if (!mStory.IsValid()) return -1;
+  std::wstring text = fText.Text();
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(mStory.mDataBase, "Tagged Text");
+  int result = ClearText() == 0 ? CTaggedText().ImportIntoFrameStory(mFrame, text, 0, false, (fFlags & kTextUTF8) != 0) : -1;
+  sequence.SetCode(result == 0 ? kSuccess : kFailure);
+  sequence.End();
+  if (result != 0) return result == CTaggedText::kFilterFailed ? CTaggedText::kFilterFailed : -1;
+  if (ConvertLinkMarkers() == 1) ConvertBoxMarkers(-1, -1);
+  return 0;
+}
+
 int16 CInTextBox::SetText(const char* fText, int32 fFlags) {
   NestingScope nesting;
   if (!fText) return -1;
@@ -126,13 +143,13 @@ int16 CInTextBox::SetText(const char* fText, int32 fFlags) {
   int16 result = 0;
   if (fFlags & kTextPlain) result = SetPlainText(text);
   if (result == 0 && (fFlags & kTextFromFile)) result = SetTextFromFile(text, fFlags);
-  // Tagged text is not read by this program's stories.
-  if (result == 0 && (fFlags & kTextTagged)) result = -1;
+  if (result == 0 && (fFlags & kTextTagged)) result = SetTaggedText(text, fFlags);
   // Only a change that went through is flowed on; without hooks there is nothing to flow.
   if (result == 0 && NestingDepth() == 1 && Hooks()) result = AutoFlowText();
   return result;
 }
 
+// The deletion, the insertion and the tagged import are one step: a failure deletes nothing.
 int16 CInTextBox::ReplaceRange(const char* fText, int32 fStart, int32 fEnd, int32 fFlags) {
   PMString text = TextToHostString(fText, fFlags);
   InterfacePtr<ITextModel> model(QueryTextModel());
@@ -140,11 +157,21 @@ int16 CInTextBox::ReplaceRange(const char* fText, int32 fStart, int32 fEnd, int3
   // This program's stories hold no tables: a start past the primary thread names nothing.
   if (fStart >= model->PrimaryLength()) return -1;
   bool insert = !text.IsEmpty() && (fFlags & kTextPlain);
-  if (!text.IsEmpty() && (fFlags & kTextTagged)) return kRangeFailed;
+  bool tagged = !text.IsEmpty() && (fFlags & kTextTagged);
   int32 count = fEnd > fStart ? fEnd - fStart : 0;
-  if (count == 0 && !insert) return 0;
-  ErrorCode done = TextUtils::ReplaceText(mStory.mDataBase, mStory.mUID, fStart, count, insert ? text : PMString());
-  return done == kSuccess ? 0 : kRangeFailed;
+  if (count == 0 && !insert && !tagged) return 0;
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(mStory.mDataBase, "Replace Text");
+  int16 result = 0;
+  if (count > 0 || insert)
+    result = TextUtils::ReplaceText(mStory.mDataBase, mStory.mUID, fStart, count, insert ? text : PMString()) == kSuccess ? 0 : kRangeFailed;
+  std::wstring markup = text.Text();
+  if (result == 0 && tagged && CTaggedText().ImportIntoFrameStory(mFrame, markup, fStart, false, (fFlags & kTextUTF8) != 0) != 0)
+    result = kRangeFailed;
+  if (result == 0 && tagged && !(fFlags & kTextNoLinkMarkers) && ConvertLinkMarkers() != 1) result = kRangeFailed;
+  if (result == 0 && tagged) ConvertBoxMarkers(-1, -1);
+  sequence.SetCode(result == 0 ? kSuccess : kFailure);
+  return result;
 }
 
 void CInTextBox::HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const {
@@ -159,12 +186,23 @@ void CInTextBox::HandOver(CString* fTarget, std::wstring fText, int32 fFlags) co
 }
 
 int16 CInTextBox::GetText(CString* fText, int32 fFlags) {
-  if (!fText || !mStory.IsValid() || !(fFlags & kTextPlain)) return -1;
-  HandOver(fText, GetStoryText().Text(), fFlags);
+  if (!fText || !mStory.IsValid()) return -1;
+  std::wstring text;
+  bool produced = false;
+  if (fFlags & kTextTagged) {
+    fText->Clear();
+    produced = CTaggedText().ExportRange(mFrame, text, -1, 0, (fFlags & kTextUTF8) != 0) == 0;
+  }
+  if (fFlags & kTextPlain) {
+    text = GetStoryText().Text();
+    produced = true;
+  }
+  if (!produced) return -1;
+  HandOver(fText, text, fFlags);
   return 0;
 }
 
-// Plain text is read from start to end, end included.
+// Plain text is read from start to end, end included; tagged text ends before end.
 int16 CInTextBox::GetTextRange(CString* fText, int32 fStart, int32 fEnd, int32 fFlags) {
   InterfacePtr<ITextModel> model(QueryTextModel());
   if (!fText || !model) return -1;
@@ -173,9 +211,64 @@ int16 CInTextBox::GetTextRange(CString* fText, int32 fStart, int32 fEnd, int32 f
     if (fEnd < fStart || fStart < 0) return kRangeFailed;
     text = model->GetText(fStart, fEnd - fStart + 1).Text();
   }
-  if (fFlags & kTextTagged) return kRangeFailed;
+  if ((fFlags & kTextTagged) && CTaggedText().ExportRange(mFrame, text, fStart, fEnd - fStart - 1, (fFlags & kTextUTF8) != 0) != 0)
+    return kRangeFailed;
   HandOver(fText, text, fFlags);
   return 0;
+}
+
+// Hidden links are not built into this program's stories yet: a text without link markers has
+// them all converted, one holding any has not.
+int16 CInTextBox::ConvertLinkMarkers() { return CTaggedText().ParseLinkMarkers(GetStoryText().Text()).empty() ? 1 : 0; }
+
+// Every anchored-box marker of the range (start -1: the whole text) becomes an inline frame of
+// its size, from the last to the first so that earlier indices stay; one step, rolled back
+// when a marker cannot be converted.
+int16 CInTextBox::ConvertBoxMarkers(int32 fStart, int32 fEnd) {
+  if (!mStory.IsValid()) return -1;
+  std::wstring text = GetStoryText().Text();
+  int32 offset = fStart == -1 ? 0 : fStart;
+  if (fStart != -1) {
+    if (fStart < 0 || fEnd < fStart || fStart > static_cast<int32>(text.size())) return -1;
+    text = text.substr(static_cast<size_t>(fStart), static_cast<size_t>(fEnd - fStart));
+  }
+  CTaggedText tagged;
+  std::vector<TaggedTextMarker> markers = tagged.ParseBoxMarkers(text);
+  if (markers.empty()) return 0;
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(mStory.mDataBase, "Anchored Boxes");
+  bool done = true;
+  for (auto it = markers.rbegin(); done && it != markers.rend(); ++it) done = ConvertBoxMarker(*it, offset) == 0;
+  sequence.SetCode(done ? kSuccess : kFailure);
+  return done ? 0 : -1;
+}
+
+// The box's frame is made on this frame's page. A picture is placed by the module's hooks; a
+// text file gives its text. Without hooks the picture frame stays empty. The composer keeps no
+// baselines, so an inline stays where it was put (align mode 0 has nothing to align).
+int16 CInTextBox::ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset) {
+  int32 at = fMarker.mMarkerStart + fOffset;
+  UIDRef page{mFrame.mDataBase, PageOfItem(mFrame)};
+  InterfacePtr<IPage> pageData(QueryOn<IPage>(page, hostlayoutiid::kPage));
+  if (!pageData || DeleteRange(at, fMarker.mMarkerEnd - fMarker.mMarkerStart) != 0) return -1;
+  SDKLayoutHelper helper;
+  UIDRef parent{page.mDataBase, pageData->GetSpread()};
+  PMRect bounds = helper.MarginRectToSpread({0, 0, fMarker.mWidth, fMarker.mHeight}, page);
+  UIDRef frame = fMarker.mIsPicture ? helper.CreateRectangleFrame(parent, bounds) : helper.CreateTextFrame(parent, bounds, 0, 0, nullptr);
+  if (!frame.IsValid()) return -1;
+  bool exists = !fMarker.mPath.empty() && GetFileAttributesW(fMarker.mPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+  IUNI_ModuleHooks* hooks = CIndesignMain::Instance() ? CIndesignMain::Instance()->GetModuleHooks() : nullptr;
+  std::string path = PMString(fMarker.mPath).GetCString();
+  if (exists && fMarker.mIsPicture && hooks && hooks->PlacePicture(static_cast<int32>(frame.mUID), path.c_str(), 0) != 0) {
+    CInPictureBox picture;
+    if (picture.AttachBox(static_cast<int32>(frame.mUID)) == 0) picture.FitPicture(fMarker.mFitOption);
+  }
+  if (exists && !fMarker.mIsPicture) {
+    CInTextBox box;
+    if (box.AttachBox(static_cast<int32>(frame.mUID)) != 0 || box.SetTextFromFile(PMString(fMarker.mPath), 0) != 0) return -1;
+    if (fMarker.mFitOption != 0) box.FitFrameToText(fMarker.mFitOption);
+  }
+  return PutInline(at, frame, nullptr);
 }
 
 int16 CInTextBox::IsOverset() {
@@ -188,32 +281,6 @@ int32 CInTextBox::GetTextFromIndex(CString* fText) {
   InterfacePtr<ITextModel> model(QueryTextModel());
   if (fText && model) AssignToString(fText, model->GetText(index, model->PrimaryLength() - 1 - index));
   return index;
-}
-
-// Fitting needs the composer's line metrics, which this adapter does not read yet.
-int16 CInTextBox::FitFrameToText(int32) { return -1; }
-
-// The target is checked before its text goes, and clearing and threading are one step.
-int16 CInTextBox::LinkToFrame(int32 fUID) {
-  CInTextBox target;
-  if (!mStory.IsValid() || target.AttachBox(fUID) != 0 || target.Story() == mStory) return -1;
-  InterfacePtr<ITextModel> model(target.QueryTextModel());
-  if (!model || model->TotalLength() != model->PrimaryLength()) return -1;
-  CommandSequenceGuard sequence(kFailure);
-  sequence.Begin(mStory.mDataBase, "Thread");
-  bool done = target.ClearText() == 0 && TextUtils::ThreadFrames(mStory.mDataBase, mFrame.mUID, target.Frame().mUID) == kSuccess;
-  sequence.SetCode(done ? kSuccess : kFailure);
-  sequence.End();
-  return done ? 0 : -1;
-}
-
-int16 CInTextBox::AutoFlowText() {
-  int32 flags = 0;
-  IUNI_ModuleHooks* hooks = Hooks();
-  if (!hooks || !mFrame.IsValid() || hooks->GetValue(static_cast<int32>(mFrame.mUID), &flags) == 0) return -1;
-  if (!(flags & kFlowFlag)) return 0;
-  // New pages with flow targets are not made by this adapter yet.
-  return -1;
 }
 
 int16 CInTextBox::PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline) {

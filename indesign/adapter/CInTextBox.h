@@ -1,6 +1,7 @@
 #pragma once
 // CInTextBox (host object kind 6): one text frame of the front document and its story. It
-// reads and replaces the story's text (plain, or a file's text), inserts page items as inline
+// reads and replaces the story's text (plain, tagged, or a file's text), turns anchored-box
+// markers into inline frames, inserts page items as inline
 // objects and threads the story into further frames. Every change runs through the program's
 // text edits inside one command sequence, so a refused or failed change leaves the story as it
 // was. Owned by its caller; the module hooks object it may make is released with it.
@@ -9,6 +10,7 @@
 #include "sdk/text/Text.h"
 
 class IUNI_ModuleHooks;
+struct TaggedTextMarker;
 
 class CInTextBox : public IOS_TextBox {
 public:
@@ -29,8 +31,7 @@ public:
   int32 GetTextLength() override;
   int16 IsOverset() override;
   int32 GetTextFromIndex(CString* fText) override;
-  // Hidden links are not part of this program's stories: no marker becomes a link.
-  int16 ConvertLinkMarkers() override { return 0; }
+  int16 ConvertLinkMarkers() override;
   int16 AutoFlowText() override;
   int16 InsertInlineFrame(int32 fUID, int32 fPosition) override;
   int32 Reserved16(int32 fArgument) override { return fArgument; }
@@ -38,6 +39,7 @@ public:
 
   // For the other adapters.
   int16 PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline);
+  int16 ConvertBoxMarkers(int32 fStart, int32 fEnd);  // 0 / -1; start -1: the whole text
   ITextModel* QueryTextModel() const;  // a reference added; null without story
   PMString GetStoryText() const;       // the text: the primary thread without its final return
   int16 DeleteRange(int32 fStart, int32 fLength);
@@ -46,14 +48,31 @@ public:
   const UIDRef& Story() const { return mStory; }
   // How deep SetText calls (and the link-text setting) are nested in this process.
   static int32& NestingDepth();
+  // Fitting and flow: the frame's height (its top-left kept; 0 or 1), balancing its columns,
+  // the story's frames and their threading.
+  int16 SetFrameHeight(double fHeight);
+  int16 BalanceColumns();
+  void GrowFrameToText();
+  // 1 when the lines, in story order, find room in that many columns of that height.
+  static int16 FitsInColumns(const K2Vector<WaxLine>& fLines, double fHeight, int32 fColumns);
+  static UID FirstFrameOfStory(const UIDRef& fFrame);
+  static UID LastFrameOfStory(const UIDRef& fFrame);
+  static int16 LinkFrameChain(const UIDRef& fFrom, const UIDRef& fStoryFrame);
 
 private:
   int16 SetPlainText(const PMString& fText);
   int16 SetTextFromFile(const PMString& fPath, int32 fFlags);
+  int16 SetTaggedText(const PMString& fText, int32 fFlags);
+  int16 ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset);
   void HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const;
   IUNI_ModuleHooks* Hooks();
+  bool Bounds(PMRect& fFrame, PMRect& fPage) const;
+  int32 ColumnCount() const;  // of every frame of the story
+  bool FitSingleFrame(const PMRect& fOld, const PMRect& fPage);
+  UID FlowTargetOnPage(int32 fPage);
 
   UIDRef mFrame;
   UIDRef mStory;
   IUNI_ModuleHooks* mHooks = nullptr;
+  K2Vector<PMString> mMasterNames;  // of new pages, filled by the first flow
 };

@@ -120,6 +120,14 @@ TEST(SlotOrder, HostKinds) {
                {"TextBox::Reserved17", Slot(&IOS_TextBox::Reserved17), 16}});
 }
 
+TEST(SlotOrder, Styles) {
+  ExpectSlots({{"Release", Slot(&IOS_Styles::Release), 0},
+               {"Reserved5", Slot(&IOS_Styles::Reserved5), 4},
+               {"Reserved7", Slot(&IOS_Styles::Reserved7), 6},
+               {"CollectStyleRuns", Slot(&IOS_Styles::CollectStyleRuns), 7},
+               {"GetNextStyleRun", Slot(&IOS_Styles::GetNextStyleRun), 8}});
+}
+
 TEST(SlotOrder, SpreadAndPages) {
   ExpectSlots({{"Release", Slot(&IOS_SpreadAndPages::Release), 0},
                {"IsRightPage", Slot(&IOS_SpreadAndPages::IsRightPage), 5},

@@ -445,6 +445,58 @@ TEST(LayoutHost, APanelKeepsItsDialogsLimitsAndPassesOnSelectionChanges) {
   ExpectCleanEnd(stage, 0);
 }
 
+// Stories as the program draws them (lines at the fixed metrics, the thread from frame 30 to
+// frame 32, an inline picture in story 80, an overset mark on frame 34), and text edits from a
+// script, each an undo step. For a person to look at: the window after the edits.
+TEST(LayoutHost, DrawsTextFramesAndEditsTheirStories) {
+  StageCopy stage;
+  std::string words, more;
+  for (int i = 0; i < 40; ++i) words += "harbour quay anchor ";
+  for (int i = 0; i < 60; ++i) more += "overset text ";
+  std::string doc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="text" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="60 40 280 280"><text uid="31" story="80"/></frame>
+    <frame uid="32" layer="10" bounds="320 40 540 280"><text uid="33" story="80"/></frame>
+    <frame uid="34" layer="10" bounds="600 40 680 555"><text uid="35" story="81"/></frame>
+  </spread></spreads>
+  <stories>
+    <story uid="80" frames="31 33"><p>Quay: )" + std::string("\xEF\xBF\xBC") + words + R"(</p>
+      <owned at="6" class="0x208" uid="90"><frame uid="91" layer="10" bounds="0 0 40 40"><image uid="92" format="PNG"><link uid="93" path="missing.png" stored="linked"/></image></frame></owned></story>
+    <story uid="81"><p>)" + more + R"(</p></story>
+  </stories>
+</layout-document>
+)";
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\text.lhd", doc));
+  struct Shot {
+    std::string mJournal, mDone;
+  } shot{stage.Root() + "\\journal.txt", stage.Root() + "\\shot.done"};
+  HANDLE thread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+    Shot* s = static_cast<Shot*>(p);
+    auto drawn = [s] {
+      std::vector<unsigned char> bytes = TestReadFile(s->mJournal);
+      return std::string(bytes.begin(), bytes.end()).find("edits done") != std::string::npos;
+    };
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (int i = 0; i < 800 && !drawn(); ++i) Sleep(25);
+    UIScreenshot("text_frames");
+    TestWriteText(s->mDone, "done");
+    CoUninitialize();
+    return 0;
+  }, &shot, 0, nullptr);
+  ASSERT_EQ(stage.Run("open text.lhd\ntext-insert 81 0 \"Overset: \"\ntext-copy 81 0 9\ntext-paste 81 9\ntext-cut 81 0 9\n"
+                      "undo\nredo\ntext-delete 81 0 400\nundo\npump\njournal \"edits done\"\nwait-file shot.done\nquit\n"),
+            0);
+  WaitForSingleObject(thread, 30000);
+  CloseHandle(thread);
+  ExpectInOrder(stage, {"text 81 \"Overset: overset text", "text 81 \"Overset: Overset: overset text", "text 81 \"Overset: overset text",
+                        "text 81 \"verset text overset", "edits done"});
+  EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\text_frames.png"));
+  ExpectCleanEnd(stage, 0);
+}
+
 // The front window's selection as scripts make it, journaled and drawn; for a person to look at,
 // the window with two frames selected.
 TEST(LayoutHost, SelectsInTheLayoutWindow) {

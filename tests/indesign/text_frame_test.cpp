@@ -12,9 +12,13 @@
 #include "InProcessSuite.h"
 #include "TestFiles.h"
 #include "UString.h"
+#include "UWString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/HostRuntime.h"
+#include "sdk/Session.h"
+#include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
 
 namespace {
@@ -26,7 +30,7 @@ const char kTextDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <layout-document format="1" name="text" next-uid="200">
   <setup page-width="595" page-height="842"/>
   <layers><layer uid="10" name="Main"/></layers>
-  <styles><para-style uid="15" name="Body"/></styles>
+  <styles><para-style uid="15" name="Body"/><para-style uid="16" name="Head&gt;1"/></styles>
   <spreads><spread uid="20"><page uid="21"/>
     <frame uid="30" layer="10" bounds="100 100 140 160"><text uid="31" story="80"/></frame>
     <frame uid="32" layer="10" bounds="200 100 240 160"><text uid="33" story="81"/></frame>
@@ -46,6 +50,15 @@ const wchar_t kStory80[] = L"aaaa bbbb cccc dddd eeee";
 std::wstring Text(IDataBase* fDoc, UID fStory) {
   InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
   return model ? model->GetText(0, model->TotalLength()).Text() : L"(no story)";
+}
+
+// The paragraph style of each paragraph of the primary thread.
+std::vector<UID> ParagraphStyles(IDataBase* fDoc, UID fStory) {
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+  std::vector<UID> out;
+  std::wstring text = model->GetText(0, model->PrimaryLength()).Text();
+  for (size_t i = 0; i < text.size(); i = text.find(L'\r', i) + 1) out.push_back(model->GetParaStyle(static_cast<int32_t>(i), nullptr));
+  return out;
 }
 
 ErrorCode Refuse(IDataBase*, UID, int32_t, int32_t) { return kFailure; }
@@ -188,7 +201,7 @@ TEST_F(TextFrames, SetTextByFlags) {
       {"empty plain text clears", "", kTextPlain, 0, ""},
       {"a file's text", textFile.c_str(), kTextFromFile, 0, "line one\rline two"},
       {"a missing file keeps the text", missing.c_str(), kTextFromFile, -1, "aaaa bbbb cccc dddd eeee"},
-      {"tagged text is refused and keeps the text", "<ASCII-WIN>x", kTextTagged, -1, "aaaa bbbb cccc dddd eeee"},
+      {"tagged text", "<ASCII-WIN>x", kTextTagged, 0, "x"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -200,6 +213,146 @@ TEST_F(TextFrames, SetTextByFlags) {
     box->Release();
     DocumentUtils::Close(db);
   }
+}
+
+// Tagged text through SetText: the header completed, "<ParaStyleCur:>" resolved to the style
+// at the insert position (Body, which the emptied story keeps), escapes, skipped tags.
+TEST_F(TextFrames, TaggedTextImportedWithItsHeaderAndStyles) {
+  struct {
+    const char* mWhat;
+    const char* mText;
+    int32 mFlags;
+    const char* mWant;
+    std::vector<UID> mStyles;
+  } cases[] = {
+      {"a header right before a style tag", "<ASCII-WIN><ParaStyle:Head\\>1>Title", 0, "Title", {16}},
+      {"no header, no tags: the current style", "plain words", 0, "plain words", {15}},
+      {"text before the first tag stays", "<ASCII-WIN>Hello<ParaStyle:Head\\>1>World", 0, "HelloWorld", {16}},
+      {"a version tag: no current style", "<Version:5>no style", 0, "no style", {0}},
+      {"only a Mac header", "<ASCII-MAC>\r<ParaStyle:Body>mac", 0, "mac", {15}},
+      {"UTF-16, escapes", "<UNICODE-WIN>\r\nK\xC3\xA4se \\<b\\> \\\\", kTextUTF8, "K\xC3\xA4se <b> \\", {15}},
+      {"paragraphs and their styles", "<ParaStyle:Body>one\r\n<ParaStyle:Head\\>1>two\rthree", kTextUTF8, "one\rtwo\rthree", {15, 16, 16}},
+      {"other tags skipped", "a<CharStyle:x>b<cTracking:5>c", 0, "abc", {15}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    IDataBase* db = Open(kTextDoc, "tagged" + std::to_string(n++) + ".lhd");
+    IOS_TextBox* box = Box(30);
+    EXPECT_EQ(box->SetText(c.mText, kTextTagged | c.mFlags), 0) << c.mWhat;
+    EXPECT_EQ(Plain(box, kTextPlain | kTextUTF8), c.mWant) << c.mWhat;
+    EXPECT_EQ(ParagraphStyles(db, 80), c.mStyles) << c.mWhat;
+    EXPECT_EQ(DocumentUtils::UndoCount(db), 1) << c.mWhat;
+    box->Release();
+    DocumentUtils::Close(db);
+  }
+
+  // The export escapes style names and leaves the user's export setting as it was; what it
+  // wrote reads back the same.
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->SetText("<ParaStyle:Body>one\r<ParaStyle:Head\\>1>t\\<o", kTextTagged), 0);
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<ITaggedTextPrefs> prefs(workspace, hosttextiid::kTaggedTextPrefs);
+  ASSERT_TRUE(prefs);
+  prefs->SetEncoding(ITaggedTextPrefs::kUTF16);
+  CString tagged;
+  ASSERT_EQ(box->GetText(&tagged, kTextTagged), 0);
+  EXPECT_STREQ(tagged.Get(), "<ASCII-WIN>\r\n<Version:5><ParaStyle:Body>one\r\n<ParaStyle:Head\\>1>t\\<o");
+  EXPECT_EQ(prefs->GetEncoding(), ITaggedTextPrefs::kUTF16);
+  ASSERT_EQ(box->SetText("", kTextPlain), 0);
+  ASSERT_EQ(box->SetText(tagged.Get(), kTextTagged), 0);
+  EXPECT_EQ(Plain(box), "one\rt<o");
+  EXPECT_EQ(ParagraphStyles(db, 80), std::vector<UID>({15, 16}));
+  prefs->SetEncoding(ITaggedTextPrefs::kEightBit);
+  box->Release();
+}
+
+// A filter that loses the check marker fails the import: 29043, and the old text stays. Here
+// no module gave hooks: no alert, nothing to report to, no crash.
+TEST_F(TextFrames, LostCheckMarkerFailsTheImportAndKeepsTheText) {
+  std::wstring journal = TestWideText(mDir.File("journal.txt"));
+  HostRuntime::SetJournalFile(journal);
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  TaggedTextUtils::SetDropCheckText(1);
+  EXPECT_EQ(box->SetText("<ParaStyle:Body>new", kTextTagged | kTextUTF8), 29043);
+  EXPECT_EQ(box->ReplaceRange("<ParaStyle:Body>new", 0, 4, kTextTagged | kTextUTF8), -108);
+  EXPECT_EQ(box->SetText("8-bit text has no marker", kTextTagged), 0);
+  TaggedTextUtils::SetDropCheckText(0);
+  HostRuntime::SetJournalFile(L"");
+  EXPECT_EQ(Plain(box), "8-bit text has no marker");
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1) << "the failed imports left no step";
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Plain(box), "aaaa bbbb cccc dddd eeee");
+  EXPECT_EQ(TestReadTextW(journal).find("alert"), std::string::npos) << TestReadTextW(journal);
+  box->Release();
+}
+
+// Anchored-box markers become inline frames of their size at the marker's place; a path may
+// hold commas; a malformed marker (zero width) ends the scan and stays as text.
+TEST_F(TextFrames, AnchoredBoxMarkersBecomeInlineFrames) {
+  std::string textFile = mDir.File("box, text.txt");
+  ASSERT_TRUE(TestWriteText(textFile, "inner"));
+  std::string text = "A ANCHBOX_1(pict,30,20," + mDir.File("missing, 1.png") + ",PROP|EMBED,1)dropBOXEND B ANCHBOX_1(TEXT,40,24," +
+                     textFile + ",,1)BOXEND C ANCHBOX_1(PICT,0,10,,,1)BOXEND";
+  IDataBase* db = Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->SetText(text.c_str(), kTextTagged), 0);
+  EXPECT_EQ(Plain(box, kTextPlain | kTextUTF8), "A \xEF\xBF\xBC B \xEF\xBF\xBC C ANCHBOX_1(PICT,0,10,,,1)BOXEND");
+  IOS_LayoutHelpers* helpers = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  int32 picture = helpers->GetItemOfTextIndex(30, 2), inner = helpers->GetItemOfTextIndex(30, 6);
+  ASSERT_NE(picture, 0);
+  ASSERT_NE(inner, 0);
+  InterfacePtr<IGeometry> geometry(static_cast<IGeometry*>(db->Instantiate(static_cast<UID>(picture), hostlayoutiid::kGeometry)));
+  ASSERT_TRUE(geometry);
+  EXPECT_DOUBLE_EQ(geometry->GetBounds().Width(), 30);
+  EXPECT_DOUBLE_EQ(geometry->GetBounds().Height(), 20);
+  InterfacePtr<IGraphicFrameData> frame(static_cast<IGraphicFrameData*>(db->Instantiate(static_cast<UID>(picture), hostlayoutiid::kGraphicFrameData)));
+  EXPECT_TRUE(frame && frame->IsGraphicFrame()) << "an empty picture frame: the file is missing";
+  IOS_TextBox* innerBox = Box(inner);
+  EXPECT_EQ(Plain(innerBox), "inner");
+  innerBox->Release();
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 2) << "the import, then the boxes";
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(helpers->GetItemOfTextIndex(30, 2), 0);
+  helpers->Release();
+  box->Release();
+}
+
+// Paragraph-style runs (kind 30): one per run of a style, none crossing a thread's end.
+TEST_F(TextFrames, StyleRunsOfAStory) {
+  Open(kTextDoc);
+  IOS_Styles* styles = Make<IOS_Styles>(kHostObjStyles);
+  ASSERT_NE(styles, nullptr);
+  int32 start = -1, end = -1;
+  CWString name;
+  EXPECT_EQ(styles->GetNextStyleRun(&start, &end, &name.mString), 0) << "before any collection";
+  EXPECT_EQ(styles->Reserved2(1), 29015);
+  auto runs = [&](int32 fFrame) {
+    styles->CollectStyleRuns(fFrame);
+    std::string out;
+    while (styles->GetNextStyleRun(&start, &end, &name.mString) == 1)
+      out += std::to_string(start) + "-" + std::to_string(end) + ":" + PMString(std::wstring(reinterpret_cast<const wchar_t*>(name.Get()))).GetUTF8() + " ";
+    return out;
+  };
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->SetText("<ParaStyle:Body>one\r<ParaStyle:Head\\>1>two\rthree", kTextTagged), 0);
+  box->Release();
+  struct {
+    int32 mFrame;
+    const char* mWant;
+  } cases[] = {
+      {30, "0-4:Body 4-14:Head>1 "},
+      {34, "0-5: 5-10: "},  // no style; the second thread is a run of its own
+      {32, "0-1: "},        // an empty story: its final return
+      {40, ""},             // no story
+  };
+  for (const auto& c : cases) EXPECT_EQ(runs(c.mFrame), c.mWant) << c.mFrame;
+  styles->CollectStyleRuns(30);
+  EXPECT_EQ(styles->GetNextStyleRun(nullptr, &end, &name.mString), 0);
+  ASSERT_EQ(styles->GetNextStyleRun(&start, &end, nullptr), 1) << "the reading starts again";
+  EXPECT_EQ(start, 0);
+  styles->Release();
 }
 
 TEST_F(TextFrames, RangesReplacedAndRead) {
@@ -215,7 +368,7 @@ TEST_F(TextFrames, RangesReplacedAndRead) {
       {"up to the final return", "Q", 0, 24, kTextPlain, 0, "Q"},
       {"end past the text", "Z", 0, 25, kTextPlain, -1, "aaaa bbbb cccc dddd eeee"},
       {"a negative start", "Z", -1, 2, kTextPlain, -1, "aaaa bbbb cccc dddd eeee"},
-      {"tagged: nothing deleted", "Z", 0, 4, kTextTagged, -108, "aaaa bbbb cccc dddd eeee"},
+      {"tagged", "<ParaStyle:Body>Z", 0, 4, kTextTagged, 0, "Z bbbb cccc dddd eeee"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -236,7 +389,9 @@ TEST_F(TextFrames, RangesReplacedAndRead) {
   EXPECT_EQ(box->GetTextRange(&s, 0, 3, 0), 0);
   EXPECT_STREQ(s.Get(), "");
   EXPECT_EQ(box->GetTextLength(), 24);
-  EXPECT_EQ(box->GetText(&s, kTextTagged), -1) << "no text produced";
+  EXPECT_EQ(box->GetText(&s, 0), -1) << "no text produced";
+  EXPECT_EQ(box->GetTextRange(&s, 5, 9, kTextTagged), 0);
+  EXPECT_STREQ(s.Get(), "<ASCII-WIN>\r\n<Version:5><ParaStyle:Body>bbbb") << "tagged ranges end before their end";
   box->Release();
 
   // Never attached: every answer is a failure or nothing, and no document changes.
@@ -292,6 +447,57 @@ TEST_F(TextFrames, OversetAndThreading) {
   box->Release();
 }
 
+// Fitting with the fixed metrics: a column of n lines is 12 + (n - 1) x 14.4 points tall.
+TEST_F(TextFrames, FramesFittedToTheirText) {
+  const char kFitDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="fit" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 140 160"><text uid="31" story="80"/></frame>
+    <frame uid="32" layer="10" bounds="800 100 830 160"><text uid="33" story="81"/></frame>
+    <frame uid="34" layer="10" bounds="400 100 440 280"><text uid="35" story="82" columns="3"/></frame>
+  </spread></spreads>
+  <stories>
+    <story uid="80"><p>aaaa bbbb cccc dddd eeee</p></story>
+    <story uid="81"><p>aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa</p></story>
+    <story uid="82"><p>aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa</p></story>
+  </stories>
+</layout-document>
+)";
+  struct {
+    const char* mWhat;
+    int32 mFrame, mFlags;
+    const char* mText;  // replaces the story's when given
+    double mTop, mBottom;
+    int16 mOverset;
+  } cases[] = {
+      {"three lines, the bottom stays", 30, 0, nullptr, 140 - 40.8, 140, 0},
+      {"three lines, the top stays", 30, 2, nullptr, 100, 140.8, 0},
+      {"one line that already fitted shrinks the frame", 30, 0, "short", 128, 140, 0},
+      {"overset at the page's bottom: it grows to the bottom, no further", 32, 2, nullptr, 800, 842, 1},
+      {"three columns share seven lines 3, 3, 1", 34, 2, nullptr, 400, 440.8, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    IDataBase* db = Open(kFitDoc, "fit" + std::to_string(n++) + ".lhd");
+    IOS_TextBox* box = Box(c.mFrame);
+    if (c.mText) {
+      ASSERT_EQ(box->SetText(c.mText, kTextPlain), 0);
+    }
+    int32 steps = DocumentUtils::UndoCount(db);
+    EXPECT_EQ(box->FitFrameToText(c.mFlags), 0) << c.mWhat;
+    InterfacePtr<IGeometry> geometry(static_cast<IGeometry*>(db->Instantiate(static_cast<UID>(c.mFrame), hostlayoutiid::kGeometry)));
+    PMRect b = geometry->GetBounds();
+    EXPECT_NEAR(b.mTop, c.mTop, 1e-6) << c.mWhat;
+    EXPECT_NEAR(b.mBottom, c.mBottom, 1e-6) << c.mWhat;
+    EXPECT_EQ(box->IsOverset(), c.mOverset) << c.mWhat;
+    EXPECT_EQ(DocumentUtils::UndoCount(db), steps + 1) << c.mWhat << ": one step";
+    box->Release();
+    DocumentUtils::Close(db);
+  }
+}
+
 TEST_F(TextFrames, LayoutHelpersMakeAndFillTextFramesAndTheFilterReadsTheirFlags) {
   IDataBase* db = Open(kTextDoc);
   EXPECT_EQ(Items(0x1), std::vector<int32>({30, 32, 34}));
@@ -317,6 +523,113 @@ TEST_F(TextFrames, LayoutHelpersMakeAndFillTextFramesAndTheFilterReadsTheirFlags
   EXPECT_EQ(Plain(box), "from a file");
   box->Release();
   helpers->Release();
+}
+
+// With the module's hooks (the test module, answering from its script).
+const std::string kHooksModule = "ZfkHooksModule.xdll";
+
+std::string ModulePluginFolder(const std::string& fRoot) { return fRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins"; }
+
+// Page 31 shows frame 32 (60 x 40 points: two lines of ten characters) with nine lines of
+// text; master A's frame 22 is where the story goes on on each new page.
+const char kFlowDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="flow" next-uid="200">
+  <setup page-width="500" page-height="800"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <masters>
+    <spread uid="20" name="A-Master" prefix="A"><page uid="21"/>
+      <frame uid="22" layer="10" bounds="100 100 140 160"><text uid="23" story="90" flags="1"/></frame></spread>
+  </masters>
+  <spreads><spread uid="30"><page uid="31" master="20"/>
+    <frame uid="32" layer="10" bounds="100 100 140 160"><text uid="33" story="80"/></frame>
+  </spread></spreads>
+  <stories>
+    <story uid="80"><p>aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa</p></story>
+    <story uid="90"/>
+  </stories>
+</layout-document>
+)";
+
+class TextFlow : public InProcessSuite<TextFlow> {
+public:
+  static constexpr const char* kName = "TextFlow";
+  static void PrepareStage(const std::string& fRoot) {
+    ASSERT_TRUE(CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), (ModulePluginFolder(fRoot) + "\\" + kHooksModule).c_str(), FALSE));
+  }
+
+protected:
+  void SetUp() override {
+    Answers("");
+    DeleteFileA(HooksFile(".calls").c_str());
+  }
+  static std::string HooksFile(const char* fSuffix) { return ModulePluginFolder(sRoot.Path()) + "\\" + kHooksModule + fSuffix; }
+  static void Answers(const std::string& fScript) { ASSERT_TRUE(TestWriteText(HooksFile(".answers"), fScript)); }
+  static std::string Calls() {
+    std::vector<unsigned char> bytes = TestReadFile(HooksFile(".calls"));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  static int32 Pages() {
+    IOS_SpreadAndPages* pages = static_cast<IOS_SpreadAndPages*>(sMain->NewObject(kHostObjSpreadAndPages, 0));
+    pages->AttachDocument(DocumentUtils::HandleOf(DocumentUtils::Front()));
+    int32 count = pages->GetPageCount();
+    pages->Release();
+    return count;
+  }
+  IOS_TextBox* Box(int32 fUID) {
+    IOS_TextBox* box = static_cast<IOS_TextBox*>(sMain->NewObject(kHostObjTextBox, 0));
+    EXPECT_EQ(box->AttachBox(fUID), 0) << fUID;
+    return box;
+  }
+};
+
+// Nine lines, two a frame: four new pages, each threading the story on into its copy of
+// the master's frame, in one step that undo takes back whole.
+TEST_F(TextFlow, AutomaticFlowAddsThePredictedPagesInOneStep) {
+  IDataBase* db = Open(kFlowDoc);
+  IOS_TextBox* box = Box(32);
+  Answers("GetValue 32 -> 1 0\n");
+  EXPECT_EQ(box->AutoFlowText(), 0) << "the frame does not flow";
+  EXPECT_EQ(Pages(), 1);
+  Answers("GetValue * -> 1 16\n");
+  EXPECT_EQ(box->AutoFlowText(), -1) << "no flow target on the new page";
+  EXPECT_EQ(Pages(), 1) << "the page without a target went again";
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 0);
+
+  Answers("GetValue * -> 1 48\n");
+  ASSERT_EQ(box->AutoFlowText(), 0);
+  EXPECT_EQ(Pages(), 5);
+  EXPECT_EQ(box->IsOverset(), 0);
+  EXPECT_EQ(TextUtils::FramesOfStory(db, 80).size(), 5u);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1);
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Pages(), 1);
+  EXPECT_EQ(box->IsOverset(), 1);
+  box->Release();
+}
+
+// A lost check marker with hooks: the alert only when the module says it is interactive, and
+// one report either way. Not run yet: the import asks the hooks the plug-in's main object holds,
+// which it takes only when the program starts the module, and this suite starts the module
+// itself, so the main object holds none here.
+TEST_F(TextFlow, DISABLED_LostCheckMarkerIsReported) {
+  std::wstring journal = TestWideText(mDir.File("journal.txt"));
+  HostRuntime::SetJournalFile(journal);
+  Open(kFlowDoc);
+  IOS_TextBox* box = Box(32);
+  TaggedTextUtils::SetDropCheckText(1);
+  Answers("IsInteractive -> 0\n");
+  EXPECT_EQ(box->SetText("x", kTextTagged | kTextUTF8), 29043);
+  EXPECT_EQ(TestReadTextW(journal).find("warning-alert"), std::string::npos);
+  Answers("IsInteractive -> 1\n");
+  EXPECT_EQ(box->SetText("x", kTextTagged | kTextUTF8), 29043);
+  TaggedTextUtils::SetDropCheckText(0);
+  HostRuntime::SetJournalFile(L"");
+  EXPECT_NE(TestReadTextW(journal).find("warning-alert \"Quorvell: InDesign Tagged Text Filter does not work properly."), std::string::npos);
+  std::string calls = Calls();
+  size_t first = calls.find("ReportError 2 2000");
+  EXPECT_NE(first, std::string::npos) << calls;
+  EXPECT_NE(calls.find("ReportError 2 2000", first + 1), std::string::npos) << calls;
+  box->Release();
 }
 
 }  // namespace

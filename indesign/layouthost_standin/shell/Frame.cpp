@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Shortcuts.h"
+#include "TextView.h"
 #include "sdk/select/Selection.h"
 
 Frame gFrame;
@@ -353,7 +354,7 @@ std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc) {
 }
 
 // The spreads side by side, each page a white sheet with its frames; a frame whose file is
-// missing is drawn red, a selected frame with a thick border.
+// missing is drawn red, a selected frame with a thick border; then the stories in their frames.
 void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
   if (!d) return;
@@ -383,6 +384,7 @@ void Frame::PaintDocument(HWND fWindow, HDC fDC) {
     std::wstring leaf = f.mLinkPath.substr(f.mLinkPath.find_last_of(L'\\') + 1);
     DrawTextW(fDC, leaf.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
+  DrawStories(fDC, d->mDataBase, rects, kScale);
 }
 
 void Frame::ClickAt(HWND fWindow, POINT fAt) {

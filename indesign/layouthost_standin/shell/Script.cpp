@@ -12,6 +12,7 @@
 #include "sdk/Scripting.h"
 #include "sdk/Session.h"
 #include "sdk/select/Selection.h"
+#include "sdk/text/Text.h"
 
 ScriptRunner gScript;
 
@@ -193,6 +194,30 @@ bool AccessProperty(const std::vector<std::string>& fArgs, bool fSet, std::strin
 }
 
 // Takes the front document's last step back, or takes the last one taken back again.
+// Text edits of the front document's stories as a user makes them, each one undo step; the
+// story's text afterwards is journaled. Cut and copy keep the range, styles with it, for paste.
+bool EditText(const std::string& fCommand, const std::vector<std::string>& fArgs, std::string& fWhy) {
+  static TextDataHolder clipboard;
+  OpenDocument* front = gFrame.Front();
+  if (!front) return (fWhy = "no document is open", false);
+  bool paste = fCommand == "text-paste";
+  if (fArgs.size() != (paste ? 2u : 3u))
+    return (fWhy = fCommand == "text-insert" ? "needs STORY AT \"text\"" : paste ? "needs STORY AT" : "needs STORY START END", false);
+  IDataBase* db = front->mDataBase;
+  UID story = static_cast<UID>(strtoul(fArgs[0].c_str(), nullptr, 10));
+  int32_t at = atoi(fArgs[1].c_str()), count = paste || fCommand == "text-insert" ? 0 : atoi(fArgs[2].c_str()) - at;
+  ErrorCode done = kFailure;
+  if (fCommand == "text-insert") done = TextUtils::InsertText(db, story, at, PMString(Wide(fArgs[2])));
+  if (paste) done = clipboard.mText.IsEmpty() ? kFailure : TextUtils::InsertData(db, story, at, clipboard);
+  if (fCommand == "text-copy" || fCommand == "text-cut") done = TextUtils::CopyRange(db, story, at, count, &clipboard);
+  if (fCommand == "text-delete" || (fCommand == "text-cut" && done == kSuccess)) done = TextUtils::DeleteText(db, story, at, count);
+  if (done != kSuccess) return (fWhy = "the story refused the edit", false);
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(story, hosttextiid::kTextModel)));
+  HostRuntime::JournalLine("text " + fArgs[0] + " \"" + model->GetText(0, model->PrimaryLength() - 1).GetUTF8() + "\"");
+  InvalidateRect(front->mWindow, nullptr, TRUE);
+  return true;
+}
+
 bool UndoOrRedo(bool fUndo, std::string& fWhy) {
   OpenDocument* front = gFrame.Front();
   if (!front) return fWhy = "no document is open", false;
@@ -402,6 +427,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
   if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "undo" || c == "redo") return UndoOrRedo(c == "undo", fWhy);
+  if (c == "text-insert" || c == "text-delete" || c == "text-cut" || c == "text-copy" || c == "text-paste") return EditText(c, a, fWhy);
   if (c == "get-property") return need(2) && AccessProperty(a, false, fWhy);
   if (c == "set-property") return need(3) && AccessProperty(a, true, fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);

@@ -14,6 +14,10 @@
 //   show-selection                         (journals the front window's selection)
 //   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
 //   undo | redo                           (the front document's last step)
+//   text-insert STORY AT "text" | text-delete STORY START END | text-cut STORY START END
+//   text-copy STORY START END | text-paste STORY AT
+//                                          (the front document's story, each an undo step; the
+//                                          story's text is journaled: text STORY "...")
 //   get-property TARGET "KVda" | set-property TARGET "KVda" VALUE
 //                                          (TARGET: a UID of the front document, application or
 //                                          preferences; the answer is journaled)

@@ -90,3 +90,32 @@ UID TextUtils::FrameHoldingIndex(IDataBase* fDoc, UID fStory, int32_t fIndex) {
     if (fIndex >= line.mStart && fIndex < line.mEnd) return line.mFrame;
   return kInvalidUID;
 }
+
+K2Vector<WaxLine> TextUtils::ComposedLines(IDataBase* fDoc, UID fStory) {
+  K2Vector<WaxLine> out;
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d || !Is(d->NodeOf(fStory), "story")) return out;
+  mxml_node_t* root = d->NodeOf(kDocumentRootUID);
+  for (const ComposedLine& line : Compose(d, fStory).mLines) {
+    PMRect frame = BoundsOf(d->NodeOf(line.mFrame), root);
+    out.push_back({line.mStart, line.mEnd, line.mFrame, line.mColumn, line.mLeft - frame.mLeft, line.mTop - frame.mTop,
+                   textmetrics::kLeading, textmetrics::kFirstLine});
+  }
+  return out;
+}
+
+ErrorCode TextUtils::FitFrameToText(IDataBase* fDoc, UID fFrame) {
+  UID story = StoryOfFrame(fDoc, fFrame);
+  mxml_node_t* frame = NodeOf(fDoc, fFrame);
+  if (story == kInvalidUID) return kFailure;
+  std::vector<int32_t> perColumn;
+  for (const WaxLine& line : ComposedLines(fDoc, story)) {
+    if (line.mFrame != fFrame) continue;
+    if (perColumn.size() <= static_cast<size_t>(line.mColumn)) perColumn.resize(static_cast<size_t>(line.mColumn) + 1, 0);
+    ++perColumn[static_cast<size_t>(line.mColumn)];
+  }
+  if (perColumn.empty()) return kSuccess;
+  int32_t most = *std::max_element(perColumn.begin(), perColumn.end());
+  PMRect bounds = BoundsOf(frame, NodeOf(fDoc, kDocumentRootUID));
+  return LayoutUtils::ResizeItem(fDoc, fFrame, bounds.Width(), textmetrics::kFirstLine + (most - 1) * textmetrics::kLeading);
+}

@@ -10,6 +10,7 @@
 
 #include "Journal.h"
 #include "LayoutDocument.h"
+#include "TextStory.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Layout.h"
 #include "sdk/select/Selection.h"
@@ -272,6 +273,7 @@ ErrorCode PageUtils::OverrideMasterItems(IDataBase* fDoc, const K2Vector<UID>& f
     mxmlLoadString(copy, InnerXML(j.mItem).c_str(), MXML_OPAQUE_CALLBACK);
     mxmlElementSetAttr(copy, "overrides", std::to_string(d->UIDOf(j.mItem)).c_str());
     Renumber(d, copy);
+    GiveOwnStories(d, copy);
     PMRect from = BoundsOf(j.mMasterPage, Root(d)), to = BoundsOf(j.mPage, Root(d));
     Shift(copy, Root(d), to.mLeft - from.mLeft, to.mTop - from.mTop);
     d->Adopt(copy);

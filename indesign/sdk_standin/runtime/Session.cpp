@@ -128,6 +128,7 @@ void RegisterHostClasses() {
   RegisterServiceImpls();
   RegisterLayoutClasses();
   RegisterTextClasses();
+  RegisterTaggedTextClasses();
   RegisterUnitClasses();
   RegisterSelectionClasses();
   RegisterSwatchClasses();

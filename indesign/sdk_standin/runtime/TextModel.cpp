@@ -116,7 +116,10 @@ void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fR
   }
 }
 
-ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const std::wstring& fInsert, const char* fName) {
+// Replaces [fStart, fStart + fCount) by fInsert; the inserted characters take fStyles when
+// given (one per character), else the paragraph style where they go.
+ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const std::wstring& fInsert, const char* fName,
+               const std::vector<UID>* fStyles = nullptr) {
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
   if (!Is(story, "story")) return kFailure;
@@ -134,7 +137,10 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   if (primary) t.mStyle.erase(t.mStyle.begin() + fStart, t.mStyle.begin() + fStart + fCount);
   t.mText.insert(at, fInsert);
   ShiftThreads(t, fStart, static_cast<int32_t>(fInsert.size()));
-  if (primary) t.mStyle.insert(t.mStyle.begin() + fStart, fInsert.size(), t.mStyle[at < t.mStyle.size() ? at : t.mStyle.size() - 1]);
+  if (primary && fStyles && fStyles->size() == fInsert.size())
+    t.mStyle.insert(t.mStyle.begin() + fStart, fStyles->begin(), fStyles->end());
+  else if (primary)
+    t.mStyle.insert(t.mStyle.begin() + fStart, fInsert.size(), t.mStyle[at < t.mStyle.size() ? at : t.mStyle.size() - 1]);
   ShiftOwned(*d, story, fStart, fCount, static_cast<int32_t>(fInsert.size()));
   WriteStory(story, t);
   return kSuccess;
@@ -233,14 +239,28 @@ public:
 
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory) { return ContentsOfStory(fDoc, fStory); }
 
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem) {
+  for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
+       t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
+    mxml_node_t* story = fDoc->NodeOf(AttrUID(t, "story"));
+    if (!Is(story, "story")) continue;
+    StoryText text = ReadStory(story);
+    UID uid = fDoc->NextUID();
+    mxml_node_t* copy = mxmlNewElement(ChangeStories(fDoc), "story");
+    mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
+    WriteStory(copy, text);
+    fDoc->Adopt(copy);
+    mxmlElementSetAttr(t, "story", std::to_string(uid).c_str());
+  }
+}
+
 void RegisterTextClasses() {
   Registry& r = Registry::Get();
-  const uint32_t first = 0x3D00;  // the text implementations
-  r.RegisterImpl(MakeImpl<TextModelImpl>(first));
-  r.RegisterImpl(MakeImpl<TextFrameImpl>(first + 1));
+  r.RegisterImpl(MakeImpl<TextModelImpl>(hosttextimpl::kTextModel.Get()));
+  r.RegisterImpl(MakeImpl<TextFrameImpl>(hosttextimpl::kTextFrame.Get()));
   r.DefineClass(hosttextclass::kStory, kInvalidClass);
-  r.AddPair(hosttextclass::kStory, hosttextiid::kTextModel, ImplementationID(first));
-  r.AddPair(hostlayoutclass::kTextContent, hosttextiid::kTextFrame, ImplementationID(first + 1));
+  r.AddPair(hosttextclass::kStory, hosttextiid::kTextModel, hosttextimpl::kTextModel);
+  r.AddPair(hostlayoutclass::kTextContent, hosttextiid::kTextFrame, hosttextimpl::kTextFrame);
 }
 
 }  // namespace rt
@@ -281,6 +301,85 @@ ErrorCode TextUtils::ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, in
 }
 
 void TextUtils::SetPreProcess(TextPreProcess fHook) { gPreProcess = fHook; }
+
+ErrorCode TextUtils::CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
+  if (!Is(story, "story") || !fOut) return kFailure;
+  StoryText t = ReadStory(story);
+  if (fStart < 0 || fCount < 0 || fStart + fCount > static_cast<int32_t>(t.mText.size())) return kFailure;
+  fOut->mText = PMString(t.mText.substr(static_cast<size_t>(fStart), static_cast<size_t>(fCount)));
+  fOut->mStyles.clear();
+  for (int32_t i = fStart; i < fStart + fCount; ++i)
+    fOut->mStyles.push_back(i < t.mPrimary ? t.mStyle[static_cast<size_t>(i)] : kInvalidUID);
+  return kSuccess;
+}
+
+ErrorCode TextUtils::InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData) {
+  return Edit(fDoc, fStory, fAt, 0, fData.mText.Text(), "Paste Text", &fData.mStyles);
+}
+
+ErrorCode TextUtils::ApplyParaStyle(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, UID fStyle) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
+  if (!Is(story, "story")) return kFailure;
+  StoryText t = ReadStory(story);
+  if (fStart < 0 || fCount < 1 || fStart + fCount > t.mPrimary) return kFailure;
+  ChangeStep step(fDoc, "Paragraph Style");
+  d->WillChange(story);
+  // Whole paragraphs: from the start of the first to the return of the last.
+  size_t first = t.mText.rfind(L'\r', static_cast<size_t>(fStart) - (fStart > 0 ? 1 : 0));
+  first = fStart == 0 || first == std::wstring::npos ? 0 : first + 1;
+  size_t last = t.mText.find(L'\r', static_cast<size_t>(fStart + fCount - 1));
+  std::fill(t.mStyle.begin() + static_cast<std::ptrdiff_t>(first), t.mStyle.begin() + static_cast<std::ptrdiff_t>(last) + 1, fStyle);
+  WriteStory(story, t);
+  return kSuccess;
+}
+
+UID TextUtils::CreateStory(IDataBase* fDoc, const TextDataHolder& fData) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d) return kInvalidUID;
+  StoryText t;
+  t.mText = fData.mText.Text() + L"\r";
+  t.mStyle.assign(fData.mStyles.begin(), fData.mStyles.end());
+  t.mStyle.resize(t.mText.size(), t.mStyle.empty() ? kInvalidUID : t.mStyle.back());
+  t.mPrimary = static_cast<int32_t>(t.mText.size());
+  ChangeStep step(fDoc, "New Story");
+  mxml_node_t* stories = ChangeStories(d);
+  UID uid = d->NextUID();
+  mxml_node_t* story = mxmlNewElement(stories, "story");
+  mxmlElementSetAttr(story, "uid", std::to_string(uid).c_str());
+  WriteStory(story, t);
+  d->Adopt(story);
+  return uid;
+}
+
+ErrorCode TextUtils::DeleteStory(IDataBase* fDoc, UID fStory) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
+  if (!Is(story, "story") || !ContentsOfStory(d, fStory).empty()) return kFailure;
+  ChangeStep step(fDoc, "Delete Story");
+  ChangeStories(d);
+  d->Forget(story);
+  mxmlDelete(story);
+  return kSuccess;
+}
+
+PMString TextUtils::ParaStyleName(IDataBase* fDoc, UID fStyle) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* styles = d ? Child(d->NodeOf(kDocumentRootUID), "styles") : nullptr;
+  for (mxml_node_t* s : Elements(styles, "para-style"))
+    if (AttrUID(s, "uid") == fStyle && fStyle != kInvalidUID) return PMString(FromUTF8(AttrText(s, "name")));
+  return PMString();
+}
+
+UID TextUtils::FindParaStyle(IDataBase* fDoc, const PMString& fName) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* styles = d ? Child(d->NodeOf(kDocumentRootUID), "styles") : nullptr;
+  for (mxml_node_t* s : Elements(styles, "para-style"))
+    if (FromUTF8(AttrText(s, "name")) == fName.Text()) return AttrUID(s, "uid");
+  return kInvalidUID;
+}
 
 ErrorCode TextUtils::PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline) {
   LayoutDoc* d = DocOf(fDoc);

@@ -14,15 +14,7 @@
 #include "../PMString.h"
 #include "../layout/Layout.h"
 
-namespace hosttextiid {
-constexpr PMIID kTextModel(514);   // on stories
-constexpr PMIID kTextFrame(598);   // on text contents
-}  // namespace hosttextiid
-
-namespace hosttextclass {
-constexpr ClassID kStory(0x1B20);
-constexpr ClassID kInline(520);    // an owned item of a story holding an anchored frame
-}  // namespace hosttextclass
+// Its class and interface numbers are in ids.tsv (hosttextclass, hosttextiid, hosttextimpl).
 
 constexpr wchar_t kInlineCharacter = 0xFFFC;
 
@@ -48,6 +40,23 @@ public:
   virtual bool16 GetStateFlag(int32_t fWhich) = 0;  // 0: the first, 1: the second
 };
 
+// A text-data holder: a copied range with the paragraph style of each of its characters.
+struct TextDataHolder {
+  PMString mText;
+  K2Vector<UID> mStyles;
+};
+
+// A composed line: [mStart, mEnd) of the primary thread, where it stands (its top-left corner
+// from its frame's), and the room it takes after another line of its column (mFollowing) and
+// opening a column (mOpening).
+struct WaxLine {
+  int32_t mStart, mEnd;
+  UID mFrame;
+  int32_t mColumn;
+  double mLeft, mTop;
+  double mFollowing, mOpening;
+};
+
 // Runs before every text edit; a non-zero answer refuses the edit, which then changes nothing.
 typedef ErrorCode (*TextPreProcess)(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount);
 
@@ -66,6 +75,18 @@ public:
   // frame moves into the new owned item, whose UID goes to fInline when given.
   static ErrorCode PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline);
   static void SetPreProcess(TextPreProcess fHook);  // null: none
+  // The range [fStart, fStart + fCount) of the story into a holder; kFailure outside the story.
+  static ErrorCode CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
+  // A holder's text inserted at the index, each character with its own paragraph style.
+  static ErrorCode InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData);
+  // The paragraphs holding [fStart, fStart + fCount) of the primary thread take the style.
+  static ErrorCode ApplyParaStyle(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, UID fStyle);
+  // A story that no frame shows, holding the holder's text and styles (a final return added).
+  static UID CreateStory(IDataBase* fDoc, const TextDataHolder& fData);
+  static ErrorCode DeleteStory(IDataBase* fDoc, UID fStory);  // one no frame shows
+  // The document's paragraph styles: the name of one (empty when none) and the style of a name.
+  static PMString ParaStyleName(IDataBase* fDoc, UID fStyle);
+  static UID FindParaStyle(IDataBase* fDoc, const PMString& fName);
 
   // A new text frame with a new empty story, on the document's first unlocked layer.
   static UID CreateTextFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds, int32_t fColumns);
@@ -78,4 +99,8 @@ public:
   // holds (-1 when everything fits), and the frame whose columns hold an index.
   static int32_t FirstOversetIndex(IDataBase* fDoc, UID fStory);
   static UID FrameHoldingIndex(IDataBase* fDoc, UID fStory, int32_t fIndex);
+  static K2Vector<WaxLine> ComposedLines(IDataBase* fDoc, UID fStory);  // the lines its frames hold
+  // The frame's height becomes that of its fullest column (its top-left stays); a frame that
+  // holds no line keeps its bounds. One undo step, or a part of the running command sequence.
+  static ErrorCode FitFrameToText(IDataBase* fDoc, UID fFrame);
 };

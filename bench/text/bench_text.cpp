@@ -1,0 +1,112 @@
+// Stories through the staged plug-in in this process, with the composer's fixed metrics:
+// - the automatic flow of a story of 10^5 characters from one page-sized frame onto new pages
+//   (the test module's hooks flag every frame as flowing and as a flow target), in ms per added
+//   page, beside one full recomposition of the same story;
+// - a tagged import of 10^6 characters (SetText with the tagged flag), beside reading the same
+//   text from its file into memory.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "BenchClock.h"
+#include "CIndesignMain.h"
+#include "HostRun.h"
+#include "IOS_Application.h"
+#include "PluginIDs.h"
+#include "PluginInterfaces.h"
+#include "TestFiles.h"
+#include "TestModuleApp.h"
+#include "sdk/HostRuntime.h"
+#include "sdk/Session.h"
+#include "sdk/doc/Document.h"
+#include "sdk/text/Text.h"
+
+namespace {
+
+const int kFlowCharacters = 100000;
+const int kTaggedCharacters = 1000000;
+
+// 80 characters a line, 48 lines a page-sized frame: 3840 characters a page.
+std::string Document(const std::string& fWords) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"bench\" next-uid=\"200\">\n"
+         "<setup page-width=\"595\" page-height=\"842\"/>\n<layers><layer uid=\"10\" name=\"Main\"/></layers>\n"
+         "<styles><para-style uid=\"15\" name=\"Body\"/></styles>\n"
+         "<masters><spread uid=\"20\" name=\"A-Master\" prefix=\"A\"><page uid=\"21\"/>"
+         "<frame uid=\"22\" layer=\"10\" bounds=\"40 40 736 520\"><text uid=\"23\" story=\"90\" flags=\"1\"/></frame></spread></masters>\n"
+         "<spreads><spread uid=\"30\"><page uid=\"31\" master=\"20\"/>"
+         "<frame uid=\"32\" layer=\"10\" bounds=\"40 40 736 520\"><text uid=\"33\" story=\"80\"/></frame></spread></spreads>\n"
+         "<stories><story uid=\"80\"><p>" + fWords + "</p></story><story uid=\"90\"/></stories>\n</layout-document>\n";
+}
+
+std::string Words(int fCount) {
+  std::string out;
+  while (static_cast<int>(out.size()) < fCount) out += "quay harbour anchor ";
+  out.resize(static_cast<size_t>(fCount));
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  TestTempDir root, work;
+  CopyTree(BuildPath(PIX_STAGE_DIR), root.Path());
+  std::string modules = root.Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins\\ZfkHooksModule.xdll";
+  CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), modules.c_str(), FALSE);
+  TestWriteText(modules + ".answers", "GetValue * -> 1 48\n");
+  TestWriteText(work.File("bench.lhd"), Document(Words(kFlowCharacters)));
+
+  HostOptions options;
+  options.mHostFolder = TestWideText(root.Path());
+  HostRuntime::LoadPlugins(options);
+  CIndesignMain* main = nullptr;
+  {
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    InterfacePtr<IPluginCommunicate> door(workspace, pixiid::kPluginCommunicate);
+    main = door ? static_cast<CIndesignMain*>(door->GetMain(1)) : nullptr;
+  }
+  std::string error;
+  IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
+  if (!main || !doc) {
+    fprintf(stderr, "cannot start: %s\n", error.c_str());
+    return 1;
+  }
+  TestStartModule(main, "BenchText");
+  IOS_TextBox* box = static_cast<IOS_TextBox*>(main->NewObject(kHostObjTextBox, 0));
+  box->AttachBox(32);
+
+  double t = BenchSeconds();
+  int32 overset = TextUtils::FirstOversetIndex(doc, 80);
+  double compose = BenchSeconds() - t;
+  int32 before = static_cast<int32>(TextUtils::FramesOfStory(doc, 80).size());
+  t = BenchSeconds();
+  int16 flowed = box->AutoFlowText();
+  double flow = BenchSeconds() - t;
+  int32 added = static_cast<int32>(TextUtils::FramesOfStory(doc, 80).size()) - before;
+  printf("automatic flow of %d characters (first overset at %ld): %s, %ld pages added, %.2f ms per added page\n", kFlowCharacters,
+         static_cast<long>(overset), flowed == 0 ? "done" : "FAILED", static_cast<long>(added), flow * 1e3 / (added > 0 ? added : 1));
+  printf("  reference: one full recomposition of the same story           %.2f ms\n", compose * 1e3);
+
+  std::string tagged = "<ASCII-WIN>\r\n<ParaStyle:Body>";
+  std::string words = Words(80);
+  while (static_cast<int>(tagged.size()) < kTaggedCharacters) tagged += words + "\r\n<ParaStyle:Body>";
+  tagged.resize(static_cast<size_t>(kTaggedCharacters));
+  TestWriteText(work.File("tagged.txt"), tagged);
+  t = BenchSeconds();
+  std::vector<unsigned char> read = TestReadFile(work.File("tagged.txt"));
+  double reading = BenchSeconds() - t;
+  IOS_TextBox* other = static_cast<IOS_TextBox*>(main->NewObject(kHostObjTextBox, 0));
+  other->AttachBox(32);
+  std::string text(read.begin(), read.end());
+  t = BenchSeconds();
+  int16 imported = other->SetText(text.c_str(), 0x04);
+  double import = BenchSeconds() - t;
+  printf("tagged import of %d characters: %s, %.1f ms\n", kTaggedCharacters, imported == 0 ? "done" : "FAILED", import * 1e3);
+  printf("  reference: reading the same file into memory                   %.1f ms\n", reading * 1e3);
+  other->Release();
+  box->Release();
+  TestStopModule();
+  DocumentUtils::Close(doc);
+  HostRuntime::UnloadPlugins();
+  return 0;
+}
