@@ -154,7 +154,7 @@ TEST_F(ItemDrawing, ProxyFitsInsideTheFrameWithTheBadgeOfItsState) {
     EXPECT_EQ(texts.size() == 2 ? texts[0].mText.GetUTF8() : "", c.mBadge);
     std::vector<GraphicsCall> colours = port.CallsNamed("SetRGBColor");
     ASSERT_FALSE(colours.empty());
-    EXPECT_EQ(colours[0].mArgs, (std::vector<double>{c.mRed, c.mGreen, c.mBlue}));
+    EXPECT_EQ(colours[0].mArgs, (std::vector<double>{c.mRed, c.mGreen, c.mBlue})) << "the outline first";
     EXPECT_EQ(port.CallsNamed("GSave").size(), port.CallsNamed("GRestore").size());
   }
 }

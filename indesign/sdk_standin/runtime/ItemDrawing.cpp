@@ -61,7 +61,12 @@ void DrawBadge(const Badge& fBadge, const PMRect& fFrame, IGraphicsPort& fPort) 
 void DrawName(const std::wstring& fPath, const PMRect& fFrame, IGraphicsPort& fPort) {
   std::wstring leaf = fPath.substr(fPath.find_last_of(L"\\/") + 1);
   if (leaf.empty()) return;
+  // On a white strip along the bottom edge, so it reads over any picture.
   fPort.GSave();
+  fPort.SetRGBColor(1, 1, 1);
+  fPort.NewPath();
+  fPort.Rectangle({fFrame.mLeft, std::max(fFrame.mTop, fFrame.mBottom - kNameTextSize - kNameInset), fFrame.mRight, fFrame.mBottom});
+  fPort.Fill();
   fPort.SetRGBColor(0, 0, 0);
   fPort.ShowText({fFrame.mLeft + kNameInset, fFrame.mBottom - kNameInset}, PMString(leaf), kNameTextSize);
   fPort.GRestore();
