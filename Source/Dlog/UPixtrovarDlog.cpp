@@ -117,6 +117,7 @@ void CPixtrovarDlog::WAPTimer(int32) {
 
 void CPixtrovarDlog::StepCountFolders() {
   mAbort = 0;
+  CheckTempFolder();
   CPrefSettings& s = Settings();
   s.RewindPaths();
   CWString path;
@@ -130,6 +131,18 @@ void CPixtrovarDlog::StepCountFolders() {
   mProgressMax = count;
   mControl.SetState(CDlogControl::kVerifyFolder);
   mControl.SetProgress(0, count);
+}
+
+// Previews, the information of every picture and the report pages are made in the module's
+// temporary folder: when it cannot be written (a full disk) the job finds and relinks nothing,
+// so the user is told once, with the dialog on screen.
+void CPixtrovarDlog::CheckTempFolder() {
+  if (mTempFolderChecked) return;
+  mTempFolderChecked = 1;
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  CString folder(main ? main->GetTempFolder().Get() : "");
+  if (ZFK_CanWriteFolder(folder.Get()) != 1)
+    ZFK_Alert(kMsgWarning | kMsgOK, CPixtrovarMain::kStrings, kMsgTempFolderNotWritable, folder.Get());
 }
 
 void CPixtrovarDlog::StepVerifyFolder() {
@@ -305,7 +318,7 @@ int16 CPixtrovarDlog::ReportSearchResult(int16 fAborted) {
   int32 total = 0, notFound = 0, chosen = 0;
   CPictureArray* record = nullptr;
   for (mPicScan.SetupNextPictureArray(); mPicScan.NextPictureArray(record);) {
-    if (!record || record->mNoInformation) continue;
+    if (!record) continue;
     ++total;
     if (record->CandidateCount() == 0) ++notFound;
     if (record->mCurUsedPic) ++chosen;

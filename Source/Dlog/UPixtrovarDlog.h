@@ -78,6 +78,7 @@ public:
 private:
   // Steps of the machine (one tick each).
   void StepCountFolders();
+  void CheckTempFolder();
   void StepVerifyFolder();
   void StepSaveSet();
   void StepBoxScan();
@@ -160,6 +161,7 @@ private:
   int16 mTimerID;
   int16 mItemsOK;
   int32 mUnsearchedFolders;
+  int16 mTempFolderChecked = 0;  // the module's temporary folder is probed once per opening
   std::vector<COS_TreeListNode*> mCandidateRows;
   int16 mChoosing;      // the choice after a search runs, record by record
   double mFoundStepMs;  // what the last found file's information and row took

@@ -272,6 +272,29 @@ TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {
   ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
 }
 
+// A temporary folder the module cannot write (a full disk) is told once, with the folder, when
+// the dialog opens; the frames are still listed. (Before, nothing was said and nothing relinked.)
+TEST_F(MainDialogTest, ATemporaryFolderThatCannotBeWrittenIsToldOnce) {
+  Save();
+  const std::wstring temp = Wide(mApp->GetTempFolder().Get()), aside = temp + L".aside";
+  ASSERT_TRUE(MoveFileW(temp.c_str(), aside.c_str()));
+  ASSERT_TRUE(TestWriteTextW(temp, "a file where the folder was"));
+  DialogDriver driver;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    EXPECT_EQ(Rows().size(), 3u);
+    DialogDriver::Dlog()->ApplyChangedSettings(2);  // the folders are checked again: no second alert
+  });
+  driver.Then("idle after the folder check", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Close(); });
+  bool ran = driver.Run(mApp, 30000);
+  DeleteFileW(temp.c_str());
+  ASSERT_TRUE(MoveFileW(aside.c_str(), temp.c_str()));
+  ASSERT_TRUE(ran) << driver.Failure();
+  ASSERT_EQ(driver.mMessages.size(), 1u);
+  EXPECT_EQ(driver.mMessages[0], "The temporary folder " + std::string(mApp->GetTempFolder().Get()) +
+                                     " cannot be written (is the disk full?). Without it there are no previews, picture "
+                                     "information or report pages: pictures are then not found or relinked.");
+}
+
 // A check box toggled while the machine is not idle is undone at once.
 TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
   Save();

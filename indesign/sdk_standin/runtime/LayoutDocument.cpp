@@ -190,6 +190,7 @@ void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
     mRunning = UndoStep{fName, {}, {}, {}, {}};
     mRunningData.clear();
+    mStepStart = {AttrUID(NodeOf(kDocumentRootUID), "next-uid"), mDataBase->IsModified()};
   }
 }
 
@@ -246,6 +247,10 @@ void LayoutDoc::EndStep(bool fKeep) {
   if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
   if (!fKeep) {
     PutBack(mRunning.mElements, mRunning.mData);
+    // The document is as it was: no element holds the UIDs the step gave out, so the counter
+    // goes back, and so does the changed mark.
+    mxmlElementSetAttr(NodeOf(kDocumentRootUID), "next-uid", std::to_string(mStepStart.mNextUID).c_str());
+    mDataBase->SetModified(mStepStart.mModified);
     Journal::Line("rolled back \"" + mRunning.mName.GetUTF8() + "\"");
   } else {
     Flush();

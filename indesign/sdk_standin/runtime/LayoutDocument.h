@@ -81,6 +81,10 @@ private:
   std::map<UID, mxml_node_t*> mNodes;
   std::map<mxml_node_t*, UID> mUIDs;
   UndoStep mRunning;
+  struct StepStart {
+    UID mNextUID = kInvalidUID;
+    bool mModified = false;
+  } mStepStart;  // the document's counter and changed mark when the running step began
 };
 
 // The running command sequence, or one of its own for a change made outside any.
