@@ -10,7 +10,6 @@
 #include "CInSlug.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
-#include "CInHiddenLink.h"
 #include "CInTextBox.h"
 
 #include "../plugin/PluginIDs.h"
@@ -176,7 +175,6 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjLayoutHelpers: return static_cast<IOS_LayoutHelpers*>(new CInLayoutHelpers());
     case kHostObjPictureBox: return static_cast<IOS_PictureBox*>(new CInPictureBox());
     case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
-    case kHostObjHiddenLink: return static_cast<IOS_HiddenLink*>(new CInHiddenLink());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());

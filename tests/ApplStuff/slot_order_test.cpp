@@ -117,10 +117,6 @@ TEST(SlotOrder, HostKinds) {
                {"TextBox::GetTextLength", Slot(&IOS_TextBox::GetTextLength), 9},
                {"TextBox::AutoFlowText", Slot(&IOS_TextBox::AutoFlowText), 13},
                {"TextBox::InsertInlineFrame", Slot(&IOS_TextBox::InsertInlineFrame), 14},
-               {"HiddenLink::ScanLinks", Slot(&IOS_HiddenLink::ScanLinks), 2},
-               {"HiddenLink::FindLink", Slot(&IOS_HiddenLink::FindLink), 7},
-               {"HiddenLink::SetLinkText", Slot(&IOS_HiddenLink::SetLinkText), 10},
-               {"HiddenLink::DeleteLink", Slot(&IOS_HiddenLink::DeleteLink), 14},
                {"TextBox::Reserved17", Slot(&IOS_TextBox::Reserved17), 16}});
 }
 

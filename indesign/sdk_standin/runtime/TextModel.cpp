@@ -62,6 +62,8 @@ StoryText ReadStory(mxml_node_t* fStory) {
   return t;
 }
 
+namespace {
+
 // Puts the text back into the element: paragraphs, then threads, then the owned items as they stand.
 void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
   for (mxml_node_t* c = mxmlGetFirstChild(fStory); c;) {
@@ -82,8 +84,6 @@ void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
     mxmlElementSetAttr(last, "key", th.mKey.c_str());
   }
 }
-
-namespace {
 
 // A thread's last character (its return) stays: no edit may remove one.
 bool RemovesAReturn(const StoryText& fText, int32_t fStart, int32_t fCount) {

@@ -23,8 +23,6 @@ struct StoryText {
 };
 
 StoryText ReadStory(mxml_node_t* fStory);
-// Writes the text back into the story's element (its owned items stay as they are).
-void WriteStory(mxml_node_t* fStory, const StoryText& fText);
 // The story's text contents in thread order.
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory);
 
