@@ -23,7 +23,7 @@
 
 namespace {
 
-int16 gShowMarkers = 0;
+int16 gShowMarkers = 0;  // the marker switch, one for the process
 
 // The pages of the spreads of a list, counted in order.
 int32 CountPages(PMIID fList) {
@@ -102,6 +102,8 @@ int16 CInLayoutHelpers::SetShowMarkers(int16 fFlag) {
 }
 
 int16 CInLayoutHelpers::GetShowMarkers() { return gShowMarkers; }
+
+int16 MarkersShown() { return gShowMarkers; }
 
 int32 CInLayoutHelpers::GetOpenDocumentCount() { return static_cast<int32>(DocumentUtils::OpenDocuments().size()); }
 

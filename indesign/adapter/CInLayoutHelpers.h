@@ -85,3 +85,6 @@ private:
   int16 FileInformation(IUNI_NodeTree* fRequest);
   int16 TemporaryFrameInformation(IUNI_NodeTree* fRequest);
 };
+
+// The switch SetShowMarkers sets, for the marker drawing (frame crosses, hidden-text anchors).
+int16 MarkersShown();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "../adapter/CIndesignMain.h"
+#include "../adapter/InDrawEventService.h"
 #include "Actions.h"
 #include "HostHooks.h"
 #include "DataTagAttr.h"
@@ -62,6 +63,8 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<BPIPrefsScriptProvider>(0xA7136),
     MakeImpl<BPIScriptProvider>(0xA7137),
     MakeImpl<BPIErrorStringService>(0xA7138),
+    MakeImpl<InDrawEventService>(0xA711A),
+    MakeImpl<InDrawEventServiceProvider>(0xA711B),
 };
 
 wchar_t gPluginFile[MAX_PATH];  // the plug-in file's own path, from the attach

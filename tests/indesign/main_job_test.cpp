@@ -70,8 +70,14 @@ struct JobRun {
     MainDialogWatch watch(TestWideText(mWork.Path()), pages, TestWideText(fStage.Root() + "\\journal.txt"),
                           fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog");
     std::thread watcher([&] { mWatched = watch.Run(); });
+    // The harbour's view after the job, for a person to see the relinked pictures in their frames.
+    CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
+    std::string shot = BuildPath(LH_SHOT_DIR) + (fLastFound ? "\\mainjob_relinked_automatic.png" : "\\mainjob_relinked.png");
+    DeleteFileA(shot.c_str());
     int code = fStage.Run("open " + harbour + "\nopen " + quay + "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n" +
-                          MainDialogWaitLines(mWork.Path()) + "pump\nactivate harbour\nsave\nactivate quay\nsave\nquit\n");
+                          MainDialogWaitLines(mWork.Path()) + "pump\nactivate harbour\nsave\nscreenshot " + shot +
+                          "\nactivate quay\nsave\nquit\n");
+    EXPECT_TRUE(TestFileExists(shot)) << shot;
     MainDialogWatch::ProgramEnded(TestWideText(mWork.Path()));
     watcher.join();
     mMessages = watch.mMessages;

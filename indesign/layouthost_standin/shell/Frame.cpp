@@ -5,6 +5,10 @@
 
 #include "Shortcuts.h"
 #include "TextView.h"
+#include "UOS_Scoped.h"
+#include "sdk/graphics/Links.h"
+#include "sdk/draw/Graphics.h"
+#include "sdk/draw/ItemDrawing.h"
 #include "sdk/select/Selection.h"
 
 Frame gFrame;
@@ -326,19 +330,18 @@ std::vector<LONG> SpreadLefts(const LhdDocument& fDoc) {
   return left;
 }
 
-// A selected frame: an outline just outside it and a handle on each corner.
-void DrawSelection(HDC fDC, const RECT& fFrame) {
-  HBRUSH selection = CreateSolidBrush(RGB(0, 120, 215));
-  for (LONG grow = 2; grow <= 3; ++grow) {
-    RECT outline = {fFrame.left - grow, fFrame.top - grow, fFrame.right + grow, fFrame.bottom + grow};
-    FrameRect(fDC, &outline, selection);
-  }
+// A selected frame: an outline just outside it and a handle on each corner, in window pixels.
+void DrawSelection(IGraphicsPort& fPort, const RECT& fFrame) {
+  fPort.GSave();
+  fPort.SetRGBColor(0, 0.47, 0.84);
+  fPort.SetLineWidth(2);
+  fPort.NewPath();
+  fPort.Rectangle({fFrame.left - 2.5, fFrame.top - 2.5, fFrame.right + 1.5, fFrame.bottom + 1.5});
+  fPort.Stroke();
   for (LONG x : {fFrame.left, fFrame.right})
-    for (LONG y : {fFrame.top, fFrame.bottom}) {
-      RECT handle = {x - 4, y - 4, x + 4, y + 4};
-      FillRect(fDC, &handle, selection);
-    }
-  DeleteObject(selection);
+    for (LONG y : {fFrame.top, fFrame.bottom}) fPort.Rectangle({x - 4.0, y - 4.0, x + 4.0, y + 4.0});
+  fPort.Fill();
+  fPort.GRestore();
 }
 }  // namespace
 
@@ -353,38 +356,66 @@ std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc) {
   return out;
 }
 
-// The spreads side by side, each page a white sheet with its frames; a frame whose file is
-// missing is drawn red, a selected frame with a thick border; then the stories in their frames.
+// The spreads side by side, each page a white sheet with its frames drawn as the runtime draws
+// page items; a selected frame gets handles; then the stories in their frames.
 void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
   if (!d) return;
   const LhdDocument& doc = d->File();
-  LONG w = static_cast<LONG>(doc.PageWidth() * kScale), h = static_cast<LONG>(doc.PageHeight() * kScale);
-  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(fDC);
+  double w = static_cast<LONG>(doc.PageWidth() * kScale), h = static_cast<LONG>(doc.PageHeight() * kScale);
   std::vector<LONG> left = SpreadLefts(doc);
   std::vector<int> pages = doc.PageCounts();
   for (size_t s = 0; s < pages.size(); ++s)
     for (int p = 0; p < pages[s]; ++p) {
-      RECT page = {left[s] + p * w, kMargin, left[s] + (p + 1) * w, kMargin + h};
-      FillRect(fDC, &page, white);
-      FrameRect(fDC, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      PMRect page = {left[s] + p * w, static_cast<double>(kMargin), left[s] + (p + 1) * w, kMargin + h};
+      port->SetRGBColor(1, 1, 1);
+      port->NewPath();
+      port->Rectangle(page);
+      port->Fill();
+      port->SetRGBColor(0, 0, 0);
+      port->Rectangle(page);
+      port->Stroke();
     }
-  SetBkMode(fDC, TRANSPARENT);
   K2Vector<UID> selected = SelectionUtils::SelectedItems(d->mDataBase).mUIDs;
   std::vector<std::pair<UID, RECT>> rects = FrameRects(doc);
   std::vector<LhdDocument::Frame> frames = doc.AllFrames();
   for (size_t i = 0; i < frames.size(); ++i) {
-    const LhdDocument::Frame& f = frames[i];
-    RECT r = rects[i].second;
-    bool missing = !f.mLinkPath.empty() && GetFileAttributesW(f.mLinkPath.c_str()) == INVALID_FILE_ATTRIBUTES;
-    HBRUSH pen = CreateSolidBrush(missing ? RGB(200, 0, 0) : RGB(40, 90, 200));
-    FrameRect(fDC, &r, pen);
-    DeleteObject(pen);
-    if (std::find(selected.begin(), selected.end(), f.mUID) != selected.end()) DrawSelection(fDC, r);
-    std::wstring leaf = f.mLinkPath.substr(f.mLinkPath.find_last_of(L'\\') + 1);
-    DrawTextW(fDC, leaf.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    port->GSave();
+    port->Translate(left[static_cast<size_t>(frames[i].mSpread)], kMargin);
+    port->Scale(kScale, kScale);
+    ItemDrawingUtils::DrawPageItem(d->mDataBase, frames[i].mUID, *port);
+    port->GRestore();
+    if (std::find(selected.begin(), selected.end(), frames[i].mUID) != selected.end()) DrawSelection(*port, rects[i].second);
   }
   DrawStories(fDC, d->mDataBase, rects, kScale);
+}
+
+bool Frame::ScreenshotFront(const std::wstring& fPath, std::string& fError) {
+  OpenDocument* d = Front();
+  if (!d) return (fError = "no document is open", false);
+  RECT client;
+  GetClientRect(d->mWindow, &client);
+  int w = client.right, h = client.bottom;
+  if (w <= 0 || h <= 0) return (fError = "the layout window has no area", false);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  CWindowDC screen(nullptr);
+  CGdiObject<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  CMemoryDC dc(screen.Get());
+  if (!bitmap.Get() || !dc.Get()) return (fError = "no bitmap for the view", false);
+  {
+    CSelectObject use(dc.Get(), bitmap.Get());
+    FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_BTNSHADOW));
+    PaintDocument(d->mWindow, dc.Get());
+    GdiFlush();
+  }
+  std::string pixels(static_cast<const char*>(bits), static_cast<size_t>(w) * 4 * static_cast<size_t>(h));
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = static_cast<char>(0xFF);  // GDI leaves alpha 0
+  if (!ImageUtils::WritePNG(fPath, w, h, pixels)) return (fError = "the PNG cannot be written", false);
+  HostRuntime::JournalLine("screenshot " + PMString(fPath).GetUTF8());
+  return true;
 }
 
 void Frame::ClickAt(HWND fWindow, POINT fAt) {

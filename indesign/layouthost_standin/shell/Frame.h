@@ -44,6 +44,8 @@ public:
   void CloseAll();
   OpenDocument* Front();
   bool Activate(const std::wstring& fName, std::string& fError);
+  // The front layout window's view as it draws itself, written as a PNG; false with the error.
+  bool ScreenshotFront(const std::wstring& fPath, std::string& fError);
 
   // The menu bar as the user sees it: command id of an item given as "Plug-ins:Show".
   void RebuildMenusIfNeeded();

@@ -431,6 +431,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   if (c == "get-property") return need(2) && AccessProperty(a, false, fWhy);
   if (c == "set-property") return need(3) && AccessProperty(a, true, fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
+  if (c == "screenshot") return need(1) && gFrame.ScreenshotFront(Resolve(a[0]), fWhy);
   if (c == "quit") {
     mRunning = false;
     gFrame.Quit();

@@ -21,6 +21,7 @@
 //   get-property TARGET "KVda" | set-property TARGET "KVda" VALUE
 //                                          (TARGET: a UID of the front document, application or
 //                                          preferences; the answer is journaled)
+//   screenshot FILE                        (the front layout window's view, drawn into a PNG)
 //   journal "text" | quit
 #include <string>
 #include <vector>

@@ -199,18 +199,64 @@ std::string ImageUtils::MakeProxy(const std::wstring& fPath) {
   return ProxyOfDecoder(factory.p, decoder.p, 256);
 }
 
+namespace rt {
+namespace {
+// A decoder over bytes in memory, which must outlive it.
+bool DecoderOfBytes(IWICImagingFactory* fFactory, std::string& fBytes, Com<IWICStream>& fStream, Com<IWICBitmapDecoder>& fDecoder) {
+  return !fBytes.empty() && SUCCEEDED(fFactory->CreateStream(&fStream)) &&
+         SUCCEEDED(fStream->InitializeFromMemory(reinterpret_cast<BYTE*>(&fBytes[0]), static_cast<DWORD>(fBytes.size()))) &&
+         SUCCEEDED(fFactory->CreateDecoderFromStream(fStream.p, nullptr, WICDecodeMetadataCacheOnDemand, &fDecoder));
+}
+}  // namespace
+}  // namespace rt
+
 std::string ImageUtils::RenderJPEG(const std::string& fJPEG, int32_t fMaxSide) {
-  if (fJPEG.empty()) return std::string();
   ComScope com;
   Com<IWICImagingFactory> factory;
   Com<IWICStream> stream;
   Com<IWICBitmapDecoder> decoder;
   std::string bytes = fJPEG;
-  if (!Factory(factory) || FAILED(factory->CreateStream(&stream)) ||
-      FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(&bytes[0]), static_cast<DWORD>(bytes.size()))) ||
-      FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
-    return std::string();
+  if (!Factory(factory) || !DecoderOfBytes(factory.p, bytes, stream, decoder)) return std::string();
   return ProxyOfDecoder(factory.p, decoder.p, fMaxSide);
+}
+
+bool ImageUtils::JPEGSize(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(fJPEG.data());
+  size_t n = fJPEG.size(), at = 2;
+  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  // Segments follow the start marker, each with its length; a frame header (SOF0 to SOF15 but
+  // the tables C4, C8 and CC) holds the height and the width.
+  while (at + 9 <= n && p[at] == 0xFF) {
+    uint8_t marker = p[at + 1];
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      fHeight = static_cast<int32_t>(BigEndian(p + at + 5, 2));
+      fWidth = static_cast<int32_t>(BigEndian(p + at + 7, 2));
+      return fWidth > 0 && fHeight > 0;
+    }
+    at += 2 + BigEndian(p + at + 2, 2);
+  }
+  return false;
+}
+
+bool ImageUtils::DecodeJPEG(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
+  ComScope com;
+  Com<IWICImagingFactory> factory;
+  Com<IWICStream> stream;
+  Com<IWICBitmapDecoder> decoder;
+  Com<IWICBitmapFrameDecode> frame;
+  Com<IWICFormatConverter> bgra;
+  std::string bytes = fJPEG;
+  UINT w = 0, h = 0;
+  if (!Factory(factory) || !DecoderOfBytes(factory.p, bytes, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
+      FAILED(frame->GetSize(&w, &h)) || !w || !h || FAILED(factory->CreateFormatConverter(&bgra)) ||
+      FAILED(bgra->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom)))
+    return false;
+  std::string pixels(static_cast<size_t>(w) * 4 * h, '\0');
+  if (FAILED(bgra->CopyPixels(nullptr, w * 4, static_cast<UINT>(pixels.size()), reinterpret_cast<BYTE*>(&pixels[0])))) return false;
+  fWidth = static_cast<int32_t>(w);
+  fHeight = static_cast<int32_t>(h);
+  fBGRA.swap(pixels);
+  return true;
 }
 
 std::string ImageUtils::FormatName(ClassID fClass) {
@@ -314,4 +360,24 @@ ErrorCode LinkUtils::ClearFrame(IDataBase* fDoc, UID fFrame) {
   d->Forget(image);
   mxmlDelete(image);
   return kSuccess;
+}
+
+bool ImageUtils::WritePNG(const std::wstring& fPath, int32_t fWidth, int32_t fHeight, const std::string& fBGRA) {
+  if (fWidth <= 0 || fHeight <= 0 || fBGRA.size() != static_cast<size_t>(fWidth) * 4 * static_cast<size_t>(fHeight)) return false;
+  ComScope com;
+  Com<IWICImagingFactory> factory;
+  Com<IWICStream> stream;
+  Com<IWICBitmapEncoder> encoder;
+  Com<IWICBitmapFrameEncode> frame;
+  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+  std::string rows = fBGRA;
+  UINT w = static_cast<UINT>(fWidth), h = static_cast<UINT>(fHeight);
+  return Factory(factory) && SUCCEEDED(factory->CreateStream(&stream)) &&
+         SUCCEEDED(stream->InitializeFromFilename(fPath.c_str(), GENERIC_WRITE)) &&
+         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+         SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(w, h)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA) &&
+         SUCCEEDED(frame->WritePixels(h, w * 4, static_cast<UINT>(rows.size()), reinterpret_cast<BYTE*>(&rows[0]))) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }

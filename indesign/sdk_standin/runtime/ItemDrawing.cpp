@@ -1,0 +1,98 @@
+// Page items as the views draw them. What a frame shows comes from the document's objects
+// (geometry, content, link manager), as a plug-in would read it.
+#include <algorithm>
+
+#include "sdk/doc/Document.h"
+#include "sdk/draw/DrawEvents.h"
+#include "sdk/draw/ItemDrawing.h"
+#include "sdk/graphics/Links.h"
+#include "sdk/layout/Layout.h"
+
+namespace {
+
+const double kBadgeSide = 44, kBadgeTextSize = 36, kNameTextSize = 32, kNameInset = 8;
+
+template <class T>
+T* Query(IDataBase* fDoc, UID fUID, PMIID fIID) {
+  return fUID == kInvalidUID ? nullptr : static_cast<T*>(fDoc->Instantiate(fUID, fIID));
+}
+
+// The link resource of the frame's picture, or null when it holds none.
+ILinkResource* QueryPictureResource(IDataBase* fDoc, UID fFrame) {
+  InterfacePtr<IHierarchy> frame(Query<IHierarchy>(fDoc, fFrame, hostlayoutiid::kHierarchy));
+  InterfacePtr<ILinkManager> links(Query<ILinkManager>(fDoc, kDocumentRootUID, hostdociid::kLinkManager));
+  if (!frame || !links || frame->GetChildCount() < 1) return nullptr;
+  K2Vector<UID> of = links->GetLinksOf(frame->GetChildUID(0));
+  InterfacePtr<ILink> link(of.empty() ? nullptr : Query<ILink>(fDoc, of[0], hostlinkiid::kLink));
+  return link ? links->QueryResource(link->GetResourceUID()) : nullptr;
+}
+
+// The largest rectangle of the picture's proportions centred in the frame.
+PMRect FittedInto(const PMRect& fFrame, int32_t fWidth, int32_t fHeight) {
+  double scale = std::min(fFrame.Width() / fWidth, fFrame.Height() / fHeight);
+  double w = fWidth * scale, h = fHeight * scale;
+  double left = fFrame.mLeft + (fFrame.Width() - w) / 2, top = fFrame.mTop + (fFrame.Height() - h) / 2;
+  return {left, top, left + w, top + h};
+}
+
+void DrawProxy(const std::string& fJPEG, const PMRect& fFrame, IGraphicsPort& fPort) {
+  int32_t w = 0, h = 0;
+  if (fFrame.Width() <= 0 || fFrame.Height() <= 0 || !ImageUtils::JPEGSize(fJPEG, w, h)) return;
+  fPort.DrawImage(fJPEG, FittedInto(fFrame, w, h));
+}
+
+struct Badge {
+  double mRed, mGreen, mBlue;
+  const char* mSign;
+};
+
+void DrawBadge(const Badge& fBadge, const PMRect& fFrame, IGraphicsPort& fPort) {
+  PMRect square = {fFrame.mLeft, fFrame.mTop, fFrame.mLeft + kBadgeSide, fFrame.mTop + kBadgeSide};
+  fPort.GSave();
+  fPort.SetRGBColor(fBadge.mRed, fBadge.mGreen, fBadge.mBlue);
+  fPort.NewPath();
+  fPort.Rectangle(square);
+  fPort.Fill();
+  fPort.SetRGBColor(fBadge.mGreen > 0.5 ? 0 : 1, fBadge.mGreen > 0.5 ? 0 : 1, fBadge.mGreen > 0.5 ? 0 : 1);
+  fPort.ShowText({square.mLeft + kBadgeSide * 0.3, square.mBottom - kBadgeSide * 0.2}, PMString(fBadge.mSign), kBadgeTextSize);
+  fPort.GRestore();
+}
+
+void DrawName(const std::wstring& fPath, const PMRect& fFrame, IGraphicsPort& fPort) {
+  std::wstring leaf = fPath.substr(fPath.find_last_of(L"\\/") + 1);
+  if (leaf.empty()) return;
+  // On a white strip along the bottom edge, so it reads over any picture.
+  fPort.GSave();
+  fPort.SetRGBColor(1, 1, 1);
+  fPort.NewPath();
+  fPort.Rectangle({fFrame.mLeft, std::max(fFrame.mTop, fFrame.mBottom - kNameTextSize - kNameInset), fFrame.mRight, fFrame.mBottom});
+  fPort.Fill();
+  fPort.SetRGBColor(0, 0, 0);
+  fPort.ShowText({fFrame.mLeft + kNameInset, fFrame.mBottom - kNameInset}, PMString(leaf), kNameTextSize);
+  fPort.GRestore();
+}
+
+}  // namespace
+
+void ItemDrawingUtils::DrawPageItem(IDataBase* fDoc, UID fItem, IGraphicsPort& fPort) {
+  InterfacePtr<IGeometry> geometry(Query<IGeometry>(fDoc, fItem, hostlayoutiid::kGeometry));
+  if (!geometry) return;
+  PMRect bounds = geometry->GetBounds();
+  InterfacePtr<ILinkResource> picture(QueryPictureResource(fDoc, fItem));
+  bool embedded = picture && picture->GetStoredState() == kStoredEmbedded;
+  int32_t state = picture && !embedded ? picture->GetState() : kLinkNormal;
+  if (picture) DrawProxy(picture->GetProxy(), bounds, fPort);
+  fPort.GSave();
+  if (state == kLinkMissing) fPort.SetRGBColor(0.78, 0, 0);
+  else fPort.SetRGBColor(0.16, 0.35, 0.78);
+  fPort.NewPath();
+  fPort.Rectangle(bounds);
+  fPort.Stroke();
+  fPort.GRestore();
+  if (embedded) DrawBadge({0.16, 0.35, 0.78, "E"}, bounds, fPort);
+  else if (state == kLinkMissing) DrawBadge({0.78, 0, 0, "?"}, bounds, fPort);
+  else if (state == kLinkModified) DrawBadge({0.95, 0.8, 0.1, "!"}, bounds, fPort);
+  if (picture) DrawName(picture->GetId(), bounds, fPort);
+  DrawEventData event = {0, fDoc, fItem, &fPort};
+  DrawEventUtils::Dispatch(kEndShapeMessage, event);
+}

@@ -1,0 +1,174 @@
+// Drawing: the GDI port paints what it is asked in the right place and colour and takes its
+// state back on restore; page items draw their picture's proxy inside the frame with the badge
+// of the link's state, as the recording port reads it back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "HostRun.h"
+#include "LayoutSample.h"
+#include "TestFiles.h"
+#include "TestPictures.h"
+#include "UOS_Scoped.h"
+#include "sdk/doc/Document.h"
+#include "sdk/draw/Graphics.h"
+#include "sdk/draw/ItemDrawing.h"
+#include "sdk/graphics/Links.h"
+
+namespace {
+
+// A 100 x 100 white 32-bit bitmap in a memory DC; pixels read back as COLORREF.
+class Canvas {
+public:
+  Canvas() : mScreen(nullptr), mDC(mScreen.Get()), mBitmap(CreateCompatibleBitmap(mScreen.Get(), 100, 100)), mUse(mDC.Get(), mBitmap.Get()) {
+    RECT all = {0, 0, 100, 100};
+    FillRect(mDC.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  HDC DC() const { return mDC.Get(); }
+  COLORREF At(int x, int y) const { return GetPixel(mDC.Get(), x, y); }
+
+private:
+  CWindowDC mScreen;
+  CMemoryDC mDC;
+  CGdiObject<HBITMAP> mBitmap;
+  CSelectObject mUse;
+};
+
+}  // namespace
+
+TEST(GdiPort, FillsStrokesAndRestoresItsState) {
+  Canvas canvas;
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(canvas.DC());
+  port->GSave();
+  port->Translate(10, 10);
+  port->Scale(2, 2);
+  port->SetRGBColor(1, 0, 0);
+  port->NewPath();
+  port->MoveTo(0, 0);
+  port->LineTo(20, 0);
+  port->LineTo(0, 20);
+  port->ClosePath();
+  port->Fill();
+  port->GRestore();
+  // The triangle (10,10) (50,10) (10,50) in device pixels, red; beside its slope, white.
+  EXPECT_EQ(canvas.At(15, 15), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(45, 45), RGB(255, 255, 255));
+  // Restored: no transformation and black again.
+  port->SetLineWidth(3);
+  port->DrawLine({60, 80}, {90, 80});
+  EXPECT_EQ(canvas.At(75, 80), RGB(0, 0, 0));
+  EXPECT_EQ(canvas.At(75, 84), RGB(255, 255, 255));
+  // A fill empties the path: a stroke after it draws nothing more.
+  port->SetRGBColor(0, 0, 1);
+  port->Rectangle({60, 20, 90, 40});
+  port->Fill();
+  port->Stroke();
+  EXPECT_EQ(canvas.At(75, 30), RGB(0, 0, 255));
+  port->GRestore();  // more restores than saves: nothing happens
+  port->DrawLine({60, 60}, {90, 60});
+  EXPECT_EQ(canvas.At(75, 60), RGB(0, 0, 255));
+}
+
+TEST(GdiPort, StretchesAJPEGIntoItsRectangle) {
+  TestTempDir dir;
+  ASSERT_TRUE(TestWritePicture(dir.File("p.jpg"), TestPicFormat::Jpeg, TestPicPixels::Rgb, 40, 40, 72));
+  std::vector<unsigned char> bytes = TestReadFile(dir.File("p.jpg"));
+  Canvas canvas;
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(canvas.DC());
+  port->DrawImage(std::string(bytes.begin(), bytes.end()), {20, 20, 80, 80});
+  // The test picture is red above, blue below.
+  COLORREF top = canvas.At(50, 30), bottom = canvas.At(50, 70);
+  EXPECT_GT(GetRValue(top), 200);
+  EXPECT_LT(GetBValue(top), 60);
+  EXPECT_GT(GetBValue(bottom), 200);
+  EXPECT_EQ(canvas.At(10, 10), RGB(255, 255, 255));
+  port->DrawImage("not a jpeg", {0, 0, 100, 100});
+  EXPECT_EQ(canvas.At(10, 10), RGB(255, 255, 255));
+}
+
+namespace {
+
+// Frames 200 x 100 points at (100, 100): intact, modified, missing, embedded, with the 40 x 20
+// test proxy; one without a picture; one with a square proxy.
+class ItemDrawing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(TestWritePicture(mDir.File("intact.png"), TestPicFormat::Png, TestPicPixels::Rgb, 40, 20, 72));
+    ASSERT_TRUE(TestWritePicture(mDir.File("proxy.jpg"), TestPicFormat::Jpeg, TestPicPixels::Rgb, 40, 20, 72));
+    ASSERT_TRUE(TestWritePicture(mDir.File("square.jpg"), TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72));
+    mProxy = TestReadFile(mDir.File("proxy.jpg"));
+    std::string proxy = "<proxy>" + Base64Text(mProxy) + "</proxy>", frames;
+    auto frame = [&](int uid, const std::string& link) {
+      frames += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"100 100 200 300\">" +
+                (link.empty() ? "" : "<image uid=\"" + std::to_string(uid + 1) + "\" format=\"PNG\" px=\"40 20\" dpi=\"72\" colour=\"RGB\">" +
+                                         "<link uid=\"" + std::to_string(uid + 2) + "\" " + link + "/>" + proxy + "</image>") +
+                "</frame>";
+    };
+    frame(40, R"(path="intact.png" stored="linked")");
+    frame(43, R"(path="intact.png" stored="linked" size="1")");
+    frame(46, R"(path="gone.png" stored="linked")");
+    frame(49, R"(path="gone.png" stored="embedded")");
+    frame(52, "");
+    proxy = "<proxy>" + Base64Text(TestReadFile(mDir.File("square.jpg"))) + "</proxy>";
+    frame(55, R"(path="intact.png" stored="linked")");
+    std::string path = mDir.File("pics.lhd"), error;
+    ASSERT_TRUE(TestWriteText(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"pics\" next-uid=\"90\">"
+                                    "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers>"
+                                    "<spreads><spread uid=\"30\"><page uid=\"31\"/>" + frames + "</spread></spreads></layout-document>"));
+    mDoc = DocumentUtils::Open(TestWideText(path), error);
+    ASSERT_NE(mDoc, nullptr) << error;
+  }
+  void TearDown() override {
+    if (mDoc) DocumentUtils::Close(mDoc);
+  }
+  RecordingGraphicsPort Draw(UID fFrame) {
+    RecordingGraphicsPort port;
+    ItemDrawingUtils::DrawPageItem(mDoc, fFrame, port);
+    return port;
+  }
+
+  TestTempDir mDir;
+  std::vector<unsigned char> mProxy;
+  IDataBase* mDoc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ItemDrawing, ProxyFitsInsideTheFrameWithTheBadgeOfItsState) {
+  struct Case {
+    UID mFrame;
+    const char* mBadge;  // "" none
+    double mRed, mGreen, mBlue;  // the outline's colour
+  } cases[] = {
+      {40, "", 0.16, 0.35, 0.78}, {43, "!", 0.16, 0.35, 0.78}, {46, "?", 0.78, 0, 0}, {49, "E", 0.16, 0.35, 0.78}};
+  for (const Case& c : cases) {
+    RecordingGraphicsPort port = Draw(c.mFrame);
+    SCOPED_TRACE(std::to_string(c.mFrame) + "\n" + port.Listing());
+    std::vector<GraphicsCall> images = port.CallsNamed("DrawImage");
+    ASSERT_EQ(images.size(), 1u);
+    // 40 x 20 into 200 x 100: the whole frame; the proxy's bytes as stored.
+    EXPECT_EQ(images[0].mArgs, (std::vector<double>{100, 100, 300, 200, static_cast<double>(mProxy.size())}));
+    std::vector<GraphicsCall> texts = port.CallsNamed("ShowText");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().mText.GetUTF8(), c.mFrame >= 46 ? "gone.png" : "intact.png");
+    EXPECT_EQ(texts.size() == 2 ? texts[0].mText.GetUTF8() : "", c.mBadge);
+    std::vector<GraphicsCall> colours = port.CallsNamed("SetRGBColor");
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours[0].mArgs, (std::vector<double>{c.mRed, c.mGreen, c.mBlue})) << "the outline first";
+    EXPECT_EQ(port.CallsNamed("GSave").size(), port.CallsNamed("GRestore").size());
+  }
+}
+
+TEST_F(ItemDrawing, AnEmptyFrameIsItsOutlineAndAProxyKeepsItsShape) {
+  RecordingGraphicsPort empty = Draw(52);
+  EXPECT_TRUE(empty.CallsNamed("DrawImage").empty()) << empty.Listing();
+  EXPECT_EQ(empty.CallsNamed("Rectangle").size(), 1u);
+  EXPECT_EQ(empty.CallsNamed("Stroke").size(), 1u);
+  EXPECT_TRUE(Draw(999).Calls().empty()) << "no such item";
+  // A square proxy in the 200 x 100 frame: 100 x 100, centred.
+  std::vector<GraphicsCall> square = Draw(55).CallsNamed("DrawImage");
+  ASSERT_EQ(square.size(), 1u);
+  EXPECT_EQ(std::vector<double>(square[0].mArgs.begin(), square[0].mArgs.begin() + 4), (std::vector<double>{150, 100, 250, 200}));
+  int32_t w = 0, h = 0;
+  EXPECT_FALSE(ImageUtils::JPEGSize(std::string("\xFF\xD8\xFF\xC0", 4), w, h)) << "a header cut short";
+}
