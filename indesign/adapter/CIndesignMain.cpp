@@ -10,6 +10,7 @@
 #include "CInSlug.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
+#include "CInTable.h"
 #include "CInTextBox.h"
 
 #include "../plugin/PluginIDs.h"
@@ -175,6 +176,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjLayoutHelpers: return static_cast<IOS_LayoutHelpers*>(new CInLayoutHelpers());
     case kHostObjPictureBox: return static_cast<IOS_PictureBox*>(new CInPictureBox());
     case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
+    case kHostObjTable: return static_cast<IOS_Table*>(new CInTable());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());

@@ -124,6 +124,7 @@ std::string InnerXML(mxml_node_t* fNode);
 void ClearInner(mxml_node_t* fNode);
 void RegisterLayoutClasses();
 void RegisterTextClasses();
+void RegisterTableClasses();
 bool IsItem(mxml_node_t* fNode);  // a frame, group or content element
 mxml_node_t* FirstUnlockedLayer(LayoutDoc* fDoc);  // null when every layer is locked
 // A file's size and its time of change as the file format writes it; false when it is missing.

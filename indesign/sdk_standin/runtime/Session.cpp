@@ -128,6 +128,7 @@ void RegisterHostClasses() {
   RegisterServiceImpls();
   RegisterLayoutClasses();
   RegisterTextClasses();
+  RegisterTableClasses();
   RegisterUnitClasses();
   RegisterSelectionClasses();
   RegisterSwatchClasses();

@@ -13,6 +13,7 @@ namespace rt {
 struct StoryThread {
   std::string mDict, mKey;
   int32_t mStart, mLength;  // its return included
+  mxml_node_t* mCell = nullptr;  // a table cell's element, whose text the thread is
 };
 
 struct StoryText {
@@ -23,6 +24,7 @@ struct StoryText {
 };
 
 StoryText ReadStory(mxml_node_t* fStory);
+void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
 // The story's text contents in thread order.
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory);
 
@@ -39,5 +41,12 @@ struct Composition {
 };
 
 Composition Compose(LayoutDoc* fDoc, UID fStory);
+
+// The end of the line opening at fStart in the paragraph whose return stands at fReturn, in a
+// column of fCapacity characters.
+int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int32_t fCapacity);
+// The text of an element (its character data, inner elements left out).
+std::string ElementText(mxml_node_t* fNode);
+std::wstring FromUTF8(const std::string& fText);
 
 }  // namespace rt
