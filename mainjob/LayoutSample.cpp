@@ -29,6 +29,7 @@ const Picture kPictures[] = {
     {"pictures\\2025\\deep\\quay.jpg", TestPicFormat::Jpeg, TestPicPixels::Gray, 500, 300, 200, 2021},
     {"pictures\\banner.gif", TestPicFormat::Gif, TestPicPixels::Indexed, 400, 100, 72, 2020},
     {"pictures\\other\\unrelated.bmp", TestPicFormat::Bmp, TestPicPixels::Rgb, 64, 64, 96, 2019},
+    {"pictures\\2025\\buoy.png", TestPicFormat::Png, TestPicPixels::Rgb, 160, 120, 150, 2025},
 };
 
 bool SetYear(const std::string& fPath, int fYear) {
@@ -103,12 +104,19 @@ std::string Harbour(const std::string& fFolder) {
   return head + masters + spreads;
 }
 
+// A text frame whose story holds a table of two rows; cell 56 anchors picture frame 90.
 std::string Quay(const std::string& fFolder) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"quay\" next-uid=\"100\">\n"
          "<setup page-width=\"595\" page-height=\"842\"/>\n<layers><layer uid=\"10\" name=\"Pictures\"/></layers>\n"
          "<spreads><spread uid=\"30\"><page uid=\"31\"/>" +
          Frame(40, 10, "100 72 400 500", "JPEG", "500 300", 200, "Gray", Link(fFolder, 42, "Links\\old\\quay.jpg", "linked", false)) +
-         "</spread></spreads>\n</layout-document>\n";
+         "<frame uid=\"46\" layer=\"10\" bounds=\"450 72 600 372\"><text uid=\"47\" story=\"50\" flags=\"3\"/></frame>"
+         "</spread></spreads>\n<stories><story uid=\"50\"><p>&#xE016;</p>"
+         "<table uid=\"51\" at=\"0\" widths=\"120 180\"><row><cell uid=\"52\">Berth</cell><cell uid=\"53\">View</cell></row>"
+         "<row><cell uid=\"55\">North quay</cell><cell uid=\"56\">&#xFFFC;</cell></row></table>"
+         "<owned at=\"24\" class=\"0x208\" uid=\"57\">" +
+         Frame(90, 10, "0 0 60 80", "PNG", "160 120", 150, "RGB", Link(fFolder, 92, "Links\\old\\buoy.png", "linked", false)) +
+         "</owned></story></stories>\n</layout-document>\n";
 }
 
 }  // namespace
@@ -148,6 +156,7 @@ const std::vector<SampleLink>& LayoutSampleLinks() {
       {"harbour", 69, "documents\\Links\\old\\night.png", kPicMissing, "pictures\\2025\\night.png"},  // on the hidden layer
       {"harbour", 72, "documents\\Links\\old\\lost-for-good.png", kPicMissing, nullptr},  // no candidate anywhere
       {"quay", 40, "documents\\Links\\old\\quay.jpg", kPicMissing, "pictures\\2025\\deep\\quay.jpg"},
+      {"quay", 90, "documents\\Links\\old\\buoy.png", kPicMissing, "pictures\\2025\\buoy.png"},  // in a table cell
   };
   return links;
 }

@@ -433,6 +433,19 @@ void ForAnchors(const Grid& fGrid, const TableArea& fArea, F fDo) {
 
 }  // namespace
 
+UID FrameOfCellIndex(LayoutDoc* fDoc, mxml_node_t* fStory, int32_t fIndex) {
+  for (const StoryThread& th : ReadStory(fStory).mThreads) {
+    if (!th.mCell || fIndex < th.mStart || fIndex >= th.mStart + th.mLength) continue;
+    mxml_node_t* row = mxmlGetParent(th.mCell);
+    Tables t(fDoc, mxmlGetParent(row));
+    int32_t r = static_cast<int32_t>(std::find(t.G().mRows.begin(), t.G().mRows.end(), row) - t.G().mRows.begin());
+    for (const TableParcel& p : t.Lay().mParcels)
+      if (r >= p.mFirstRow && r < p.mEndRow) return p.mFrame;
+    return kInvalidUID;
+  }
+  return kInvalidUID;
+}
+
 void RegisterTableClasses() {
   Registry& r = Registry::Get();
   const uint32_t first = 0x3D10;  // the table implementations

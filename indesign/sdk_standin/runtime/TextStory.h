@@ -41,6 +41,8 @@ struct Composition {
 };
 
 Composition Compose(LayoutDoc* fDoc, UID fStory);
+// The frame that shows the table row whose cell holds the index; kInvalidUID outside cells.
+UID FrameOfCellIndex(LayoutDoc* fDoc, mxml_node_t* fStory, int32_t fIndex);
 
 // The end of the line opening at fStart in the paragraph whose return stands at fReturn, in a
 // column of fCapacity characters.
