@@ -204,6 +204,36 @@ TEST(TableStream, ReadsItsOwnAndRefusesForgedStreams) {
   EXPECT_EQ(written.GetItem(-1, 0), nullptr);
 }
 
+// The table's stream record, written as the plug-in writes per-object data, restores header
+// cell 91's data on RefreshTable; a record shorter than the stream's head is refused.
+TEST_F(Tables, RefreshRestoresHeaderCellDataFromTheTablesRecord) {
+  IDataBase* db = Open(kTableDoc);
+  Answers("GetValue 90 -> 1 0\n");
+  // One item: the cell data stream of one record under the default key, four bytes.
+  const std::vector<uint8_t> cellData = StreamBytes({0x10001, 0x42465112, 4}, {1, 2, 3, 4});
+  CInTableSuperSlug stream;
+  ASSERT_EQ(stream.AddItem(cellData.data(), static_cast<int32>(cellData.size())), 0);
+  MemoryXferBytes sink;
+  std::unique_ptr<IPMStream> out(StreamUtil::CreateMemoryWriteStream(&sink));
+  ASSERT_EQ(stream.ReadWrite(out.get()), 0);
+  IOS_Slug* record = static_cast<IOS_Slug*>(sMain->NewObject(kHostObjSlug, 0));
+  ASSERT_EQ(record->OpenSlug(90, kSlugOwnerItem, 0x53505553, 1), 0);
+
+  record->WriteSlugData(sink.Bytes().data(), 8);
+  IOS_Table* table = Table(90);
+  EXPECT_EQ(table->RefreshTable(), -1) << "a record of 8 bytes";
+  record->WriteSlugData(sink.Bytes().data(), static_cast<int32>(sink.Bytes().size()));
+  EXPECT_EQ(table->RefreshTable(), 0);
+  std::string error, file = mDir.File("saved.lhd");
+  ASSERT_TRUE(DocumentUtils::Save(db, TestWideText(file), error)) << error;
+  std::vector<unsigned char> bytes = TestReadFile(file);
+  std::string saved(bytes.begin(), bytes.end());
+  EXPECT_NE(saved.find("<cell uid=\"91\">Caption<data impl=\"0xA7104\">01000100125146420400000001020304</data></cell>"), std::string::npos)
+      << saved;
+  record->Release();
+  table->Release();
+}
+
 TEST_F(Tables, AttachesByTableOrFrameAndAnswersItsKind) {
   IDataBase* db = Open(kTableDoc);
   (void)db;

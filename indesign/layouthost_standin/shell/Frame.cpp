@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Shortcuts.h"
+#include "TableView.h"
 #include "sdk/select/Selection.h"
 
 Frame gFrame;
@@ -343,7 +344,7 @@ std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc) {
 }
 
 // The spreads side by side, each page a white sheet with its frames; a frame whose file is
-// missing is drawn red, a selected frame with a thick border.
+// missing is drawn red, a selected frame with a thick border; tables in the frames that show them.
 void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
   if (!d) return;
@@ -372,6 +373,7 @@ void Frame::PaintDocument(HWND fWindow, HDC fDC) {
     if (std::find(selected.begin(), selected.end(), f.mUID) != selected.end()) DrawSelection(fDC, r);
     std::wstring leaf = f.mLinkPath.substr(f.mLinkPath.find_last_of(L'\\') + 1);
     DrawTextW(fDC, leaf.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawTablesOfFrame(fDC, d->mDataBase, f.mUID, {left[static_cast<size_t>(f.mSpread)], kMargin, kScale});
   }
 }
 
