@@ -36,7 +36,6 @@ public:
   virtual int16 ReadBlobText(int32 fID, IUNI_WStringInterface* fOut);                        // 20
   virtual int16 ReadBlob2(int32 fID, IUNI_Handle* fOut);                                     // 21: ReadBlob
 
-  CZFK_ZorbPrefDB& GetPrefDB() { return mPrefDB; }
 
 private:
   bool Attached() const { return mPrefDB.GetConnection() != nullptr; }

@@ -25,7 +25,6 @@ public:
   virtual int16 GetTimeT(int32* fSeconds);  // 6: seconds since 1970 (UTC); -1 when not convertible
   ~IWIN_DateTime() override;
 
-  const SYSTEMTIME& GetSystemTimeRecord() const { return mTime; }
   // Seconds since 1970 (UTC) of any year, for comparing times past 2038; false when the held
   // value is no valid time. Not a slot.
   bool GetTimeT64(int64& fSeconds) const;

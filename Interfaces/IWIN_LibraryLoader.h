@@ -15,7 +15,6 @@ public:
   virtual FARPROC GetProcAddress(const char* fName);   // 5: the export, or null
   virtual ~IWIN_LibraryLoader() {}
 
-  HMODULE GetModule() const { return mModule; }
 
 private:
   HMODULE mModule;

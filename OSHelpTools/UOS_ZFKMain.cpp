@@ -256,11 +256,6 @@ void* COS_ZFKMain::GetImageModule() {
   return gImageModule;
 }
 
-COS_ZFKMain* COS_ZFKMain::GetPlugin(int32 fIndex) const {
-  if (fIndex < 0 || fIndex >= (int32)mPlugins.size()) return nullptr;
-  return mPlugins[fIndex]->mApp;
-}
-
 // ---- keyboard shortcuts of module menu items ----
 
 int16 COS_ZFKMain::AddShortcut(OS_MenuRef fMenu, int32 fActionID, int32 fKey, int32 fModifiers) {

@@ -141,7 +141,6 @@ public:
   CString& GetModuleFolder() { return mModuleFolder; }
   CString& GetPrefFolder() { return mPrefFolder; }
   CString& GetTempFolder() { return mTempFolder; }
-  COS_FSSpec* GetModuleSpec() const { return mModuleSpec; }
   void MakeAppDataFolder(CString& fFolder);
   const char* GetHostFolderName();
 
@@ -160,7 +159,6 @@ public:
   void SetWritePrefsOnDelete(int16 fOn) { mWritePrefsOnDelete = fOn; }
   // Non-zero when the preference file existed but could not be read whole; it is then kept
   // and never overwritten.
-  int16 IsPrefFileKept() const { return mPrefFileKept; }
 
   // Error list.
   void ErrorLog(int32 fKind, const char* fFile, int32 fLine, int32 fOSErr, int32 fZFKErr, const char* fFormat, ...);
@@ -175,8 +173,6 @@ public:
   // Plug-in modules.
   int16 LoadPlugins();
   void GetPluginFolder(CString& fFolder);
-  int32 CountPlugins() const { return (int32)mPlugins.size(); }
-  COS_ZFKMain* GetPlugin(int32 fIndex) const;
 
   // Keyboard shortcuts of module menu items.
   int16 AddShortcut(OS_MenuRef fMenu, int32 fActionID, int32 fKey, int32 fModifiers);

@@ -48,7 +48,6 @@ public:
   int32 GetMode() const { return mMode; }
   int32 GetSourceMask() const { return mSourceMask; }
   int32 GetTabSize() const { return mTabSize; }
-  const CString& GetLogPath() const { return mLogPath; }
 
 private:
   int16 WriteRaw(const char* fText);  // 0, or the write's error (reported the first time)

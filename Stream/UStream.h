@@ -43,7 +43,6 @@ public:
   int16 WriteHeader();  // result of the last write
 
   uint32 GetModeBits() const { return mModeBits; }
-  uint32 GetFormat() const { return mFormat; }
   bool IsMacWritten() const { return (mModeBits & kModeMac) != 0; }
 
   // Big-endian value helpers over Read/Write (1 success, 0 failure).

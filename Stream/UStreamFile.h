@@ -19,7 +19,6 @@ public:
   int16 SetPos(int32 position) override;
   int32 GetPos() override;
 
-  CFile& GetFile() { return mFile; }
 
 private:
   CFile mFile;

@@ -169,7 +169,6 @@ public:
   int16 LoadDescriptionFromFile(int32 fResID);
   int16 LoadDescriptionFromParams(CB_LLArray* fTree);
 
-  COS_Dlog* GetFather() const { return mFather; }
   COS_DlogRes* GetDlogRes() const { return mDlogRes; }
   COS_Dlog_W2K* GetWindowObject() const { return mWindow; }
   COS_Dlog_Paras* GetParams() const { return mDlogParam; }

@@ -97,7 +97,6 @@ public:
   int32 GetItemID() const { return mItemID; }
   int32 GetType() const { return mType; }
   int32 GetFlags() const { return mFlags; }
-  int32 GetFlags2() const { return mFlags2; }
   COS_DropTarget& GetDropTarget() { return mDropTarget; }
 
   // Makes a child control of the dialog window with the item id as control id, hidden with

@@ -63,7 +63,6 @@ public:
   // A header click: sorts by the column, then turns the direction round.
   void HeaderClicked(int32 fColumn);
   int32 GetStretchColumn() const { return mStretchColumn; }
-  int32 GetCurrentRow() const { return mCurrentRow; }
 
 protected:
   // Resolves a negative row to the first selected one; -1 when there is none.

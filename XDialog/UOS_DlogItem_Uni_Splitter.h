@@ -24,8 +24,6 @@ public:
   virtual int16 SetSelected(int16 fSelected) = 0;                  // 35: the previous flag
 
   void Attach(COS_DlogItem_Uni* fItem) { mFramed = fItem; }
-  COS_DlogItem_Uni* GetFramed() const { return mFramed; }
-  int16 IsSelected() const { return mSelected; }
 
 protected:
   COS_DlogItem_Uni* mFramed;

@@ -64,7 +64,6 @@ public:
 
   CB_LLArray* GetTree() const { return mTree; }
   double GetScaleX() const { return mScaleX; }
-  double GetScaleY() const { return mScaleY; }
 
 private:
   CB_LLArray* Props();

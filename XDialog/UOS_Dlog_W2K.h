@@ -50,11 +50,9 @@ public:
   int16 CreateItemsFromDescription();
   // Makes the item with this id the dialog's default button once initialisation is over.
   void SetDefaultButton(int32 fItemID) { mDefaultButton = fItemID; }
-  int32 GetDefaultButton() const { return mDefaultButton; }
   HWND GetHwnd() const { return mHwnd; }
   HWND* GetHwndRef() { return &mHwnd; }
   HWND GetFrameWindow() const { return mMdiFrame ? mMdiFrame : mHwnd; }
-  int16 UsesHostColours() const { return mHostColours; }
   const std::vector<uint16>& GetTemplate() const { return mTemplate; }
 
   // Builds the in-memory template (style, size, title of any length, font) into mTemplate.

@@ -12,7 +12,6 @@ public:
   void WAPStart() override;
   void WAPItemHit(int32 fItemID, int32 fValue) override;
 
-  const CString& GetCopyText() const { return mCopyText; }
 
 private:
   CString mCopyText;

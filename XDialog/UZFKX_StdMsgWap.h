@@ -27,7 +27,6 @@ public:
   // The string-table ids of the labels of the right, middle and left button (0: hidden).
   static void ButtonLabels(int32 fKind, int32 fLabels[3]);
   int32 GetKind() const { return mKind; }
-  int32 GetDefaultButtonID() const { return mDefaultID; }
 
 private:
   int32 mKind;

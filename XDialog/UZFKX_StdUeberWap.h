@@ -75,7 +75,6 @@ public:
   void WAPFillItems() override;
   void WAPStart() override;
 
-  const CString& GetVideoPath() const { return mVideoPath; }
 
 private:
   // Writes the embedded video to the temporary folder; 0 and the path, or the failing step.

@@ -124,7 +124,6 @@ public:
   [[nodiscard]] ZFKOk Resize(int32 fLength);  // SetSize's answer in the other convention
   char GetAt(int32 fIndex) const { return mText[fIndex]; }
   void SetAt(int32 fIndex, char fByte) { mText[fIndex] = fByte; }
-  int16 GetGrow() const { return mGrow; }
 
   // Texts in and out
   void SetFromBuffer(const char* fSource, int32 fOffset, int32 fCount);
@@ -178,7 +177,6 @@ public:
   void EscapeDelimiters(CString* fTarget);
   void UnescapeDelimiters(CString* fTarget);
   CString* NewCellTemporary(int32 fColumn, int32 fRow);
-  char GetColumnDelimiter() const { return mColumnDelimiter; }
   char GetRowDelimiter() const { return mRowDelimiter; }
 
 private:

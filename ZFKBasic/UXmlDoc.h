@@ -23,7 +23,6 @@ public:
   // 0; 29003 when a document is loaded already, 29007 for an empty text, 29002 unparsable
   // (also for a text Mini-XML cannot read safely).
   int16 Load(CString& text);
-  bool IsLoaded() const { return mDoc != nullptr; }
 
   // The first element below start (the document when null), in document order, with the name
   // and, when attribute is given, that attribute (with that value when value is given).

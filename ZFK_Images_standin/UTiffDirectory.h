@@ -16,7 +16,6 @@ public:
 
   bool BigEndian() const { return mBigEndian; }
   bool BigTiff() const { return mBigTiff; }
-  bool Has(uint16 tag) const { return mEntries.count(tag) != 0; }
   // The first value of a SHORT, LONG or LONG8 entry, or fallback.
   uint64 Number(uint16 tag, uint64 fallback) const;
   // Every value of a SHORT or LONG entry (at most maxCount of them).

@@ -118,9 +118,7 @@ public:
   int32 GetConnectionID() const { return mConnectionID; }
   CString& GetErrorText() { return mErrorText; }
   CString& GetConnectOptions() { return mConnectOptions; }
-  CString& GetCmdBuffer() { return mCmdBuffer; }
   CZFKdb_DataLog* GetDataLog() const { return mDataLog; }
-  int32 GetRowsFetched() const { return mRowsFetched; }
   static CZFKdb* FindConnection(int32 fConnectionID);  // an open connection, or null
 
 protected:

@@ -90,8 +90,6 @@ public:
   void SetSocketTimeOut(int32 fMilliseconds);
 
   int32 GetSessionID() const { return mSessionID; }
-  int16 GetLastRouterError() const { return mLastError; }
-  CB_LLArray* GetReply() const { return mReply; }
   bool HasSocket() const { return mSocket != nullptr; }
 
   static const char* const kCmdFileDefault;

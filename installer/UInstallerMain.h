@@ -64,7 +64,6 @@ public:
   static int16 DeleteEntry(const char* fPath, int32 fKind);
 
   // State shared by the pages.
-  int16 GetAbortNeedsConfirmation() const { return mAskAbort; }
   void ClearAbortConfirmation() { mAskAbort = 0; }
   int16 mLicenseAccepted;
   int32 mSelectedProduct;

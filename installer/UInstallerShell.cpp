@@ -91,7 +91,6 @@ std::string WithoutBlanks(const char* fText) {
 }  // namespace
 
 HWND CInstallerShell::GetFrame() { return gFrame; }
-HWND CInstallerShell::GetMdiClient() { return gMdiClient; }
 
 HWND CInstallerShell::CreateFrame(HINSTANCE fInstance, int fShow, bool fEndsLoop) {
   if (!RegisterFrameClass(fInstance) || !RegisterMdiChildClass(fInstance)) return nullptr;

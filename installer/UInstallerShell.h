@@ -16,7 +16,6 @@ public:
   // stand-alone host's main window. With fEndsLoop its destruction posts the quit message.
   static HWND CreateFrame(HINSTANCE fInstance, int fShow, bool fEndsLoop);
   static HWND GetFrame();
-  static HWND GetMdiClient();
 
   static void InstallGradientBackground();
   static void SetGradientColors(int fTopR, int fTopG, int fTopB, int fBottomR, int fBottomG, int fBottomB);

@@ -225,12 +225,6 @@ void* CB_SortedRecordList::GetByIndex(int32 fIndex) {
   return Entries()[fIndex].mRecord;
 }
 
-int32 CB_SortedRecordList::GetLengthByIndex(int32 fIndex) {
-  if (!BuildIndex() || fIndex < 0 || fIndex >= mIndexCount) return 0;
-  MergeTail();
-  return Entries()[fIndex].mLength;
-}
-
 const CB_SortedRecordList::Entry* CB_SortedRecordList::Search(const Entry* fFrom, int32 fCount, const char* fKey) {
   int32 low = 0, high = fCount - 1;
   while (low <= high) {

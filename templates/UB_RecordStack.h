@@ -69,9 +69,7 @@ public:
   int16 BuildIndex();
   int32 Count();
   void* GetByIndex(int32 fIndex);
-  int32 GetLengthByIndex(int32 fIndex);
   void* FindByKey(const char* fKey);
-  int16 IsCaseSensitive() const { return bCaseSensitive; }
 
 private:
   const char* KeyOf(const Entry* fEntry) const { return (const char*)fEntry->mRecord + mKeyOffset; }

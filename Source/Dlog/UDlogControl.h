@@ -42,7 +42,6 @@ public:
   // The page of a record, else of a candidate, else an empty one.
   void WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandidate);
   void DeleteTmpFiles();
-  const CString& GetHtmlFolder() const { return mHtmlFolder; }
 
   // The look of one state: which switches it sets (the table is in the source).
   struct Look;

@@ -29,7 +29,6 @@ public:
   [[nodiscard]] ZFKErr WriteConfig();
   [[nodiscard]] ZFKErr WriteSearchInfo(const CWString& fFolder, const CWString& fLastFound);
 
-  const std::string& PageText() const { return mPage; }  // UTF-8
 
   // "&", "<", ">" and the double quote as entities; the text is UTF-8.
   static std::string EscapeHtml(const std::string& fText);

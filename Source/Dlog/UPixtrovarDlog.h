@@ -70,8 +70,6 @@ public:
 
   // What the steps and tests read.
   CDlogControl& Control() { return mControl; }
-  CPicScanner& Scanner() { return mPicScan; }
-  int16 IsAborted() const { return mAbort; }
   int16 IsRunning() const { return mRunning; }
   int16 IsRescanPending() const { return mRescanPending; }
   int32 GetRowCounter() const { return mRowCounter; }

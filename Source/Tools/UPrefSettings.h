@@ -52,7 +52,6 @@ public:
 
   int16 IsModified() const { return mModified; }
   void SetModified(int16 fOn) { mModified = fOn; }
-  CB_LLArray* GetPrefArray() const { return mPrefArray; }
 
   CB_LLArray mSearchFolders;
   int16 mIgnoreSuffix;
