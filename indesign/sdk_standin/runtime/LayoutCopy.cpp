@@ -1,5 +1,4 @@
 // Copies of page items made inside the document, without the program's clipboard.
-#include <cstring>
 #include <string>
 
 #include "LayoutDocument.h"
@@ -10,22 +9,25 @@ namespace rt {
 
 namespace {
 
-// A deep copy of the element whose every UID is a new one.
-mxml_node_t* CloneWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fNode) {
-  if (mxmlGetType(fNode) == MXML_OPAQUE) return mxmlNewOpaque(MXML_NO_PARENT, mxmlGetOpaque(fNode));
-  if (mxmlGetType(fNode) != MXML_ELEMENT) return nullptr;
-  mxml_node_t* copy = mxmlNewElement(MXML_NO_PARENT, mxmlGetElement(fNode));
-  for (int i = 0; i < mxmlElementGetAttrCount(fNode); ++i) {
-    const char* name = nullptr;
-    const char* value = mxmlElementGetAttrByIndex(fNode, i, &name);
-    mxmlElementSetAttr(copy, name, strcmp(name, "uid") == 0 ? std::to_string(fDoc->NextUID()).c_str() : value);
-  }
+void Renumber(LayoutDoc* fDoc, mxml_node_t* fNode) {
+  if (mxmlElementGetAttr(fNode, "uid")) mxmlElementSetAttr(fNode, "uid", std::to_string(fDoc->NextUID()).c_str());
   for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c))
-    if (mxml_node_t* inner = CloneWithNewUIDs(fDoc, c)) mxmlAdd(copy, MXML_ADD_AFTER, nullptr, inner);
-  return copy;
+    if (mxmlGetType(c) == MXML_ELEMENT) Renumber(fDoc, c);
 }
 
 }  // namespace
+
+mxml_node_t* CopyWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fParent) {
+  mxml_node_t* copy = mxmlNewElement(fParent, mxmlGetElement(fItem));
+  for (int a = 0; a < mxmlElementGetAttrCount(fItem); ++a) {
+    const char* name = nullptr;
+    const char* value = mxmlElementGetAttrByIndex(fItem, a, &name);
+    mxmlElementSetAttr(copy, name, value);
+  }
+  mxmlLoadString(copy, InnerXML(fItem).c_str(), MXML_OPAQUE_CALLBACK);
+  Renumber(fDoc, copy);
+  return copy;
+}
 
 }  // namespace rt
 
@@ -38,8 +40,7 @@ UID LayoutUtils::DuplicateItem(IDataBase* fDoc, UID fItem, double fDX, double fD
   if (!Is(frame, "frame") || !spread || mxmlGetParent(frame) != spread) return kInvalidUID;
   ChangeStep step(fDoc, "Duplicate");
   d->WillChange(spread);
-  mxml_node_t* copy = CloneWithNewUIDs(d, frame);
-  mxmlAdd(spread, MXML_ADD_AFTER, nullptr, copy);
+  mxml_node_t* copy = CopyWithNewUIDs(d, frame, spread);
   Shift(copy, d->NodeOf(kDocumentRootUID), fDX, fDY);
   d->Adopt(copy);
   return d->UIDOf(copy);
