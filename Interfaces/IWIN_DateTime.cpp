@@ -51,6 +51,10 @@ bool IWIN_DateTime::ToTimeT(int64& fSeconds) const {
 int16 IWIN_DateTime::GetText(IUNI_WString* fOut, int32) {
   int64 seconds;
   if (!ToTimeT(seconds)) return errFailed;
+  return GetText64(fOut) ? errNoErr : errFailed;
+}
+
+bool IWIN_DateTime::GetText64(IUNI_WString* fOut) const {
   // The C library's ctime form of the held local time: "Wed Jul 01 12:00:05 2026\n".
   static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -58,13 +62,13 @@ int16 IWIN_DateTime::GetText(IUNI_WString* fOut, int32) {
   // The weekday of the held date (the record's own field may not be set).
   SYSTEMTIME day = mTime;
   FILETIME ft;
-  if (!SystemTimeToFileTime(&day, &ft) || !FileTimeToSystemTime(&ft, &day)) return errFailed;
+  if (!SystemTimeToFileTime(&day, &ft) || !FileTimeToSystemTime(&ft, &day)) return false;
   char text[32];
   snprintf(text, sizeof text, "%s %s %02u %02u:%02u:%02u %04u\n", kDays[day.wDayOfWeek % 7],
            kMonths[(mTime.wMonth + 11) % 12], mTime.wDay, mTime.wHour, mTime.wMinute, mTime.wSecond,
            mTime.wYear);
   if (fOut) fOut->AssignAnsi(text);
-  return errNoErr;
+  return true;
 }
 
 int16 IWIN_DateTime::GetDate(int32* fYear, int32* fMonth, int32* fDay) {

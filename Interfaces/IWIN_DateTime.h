@@ -28,6 +28,9 @@ public:
   // Seconds since 1970 (UTC) of any year, for comparing times past 2038; false when the held
   // value is no valid time. Not a slot.
   bool GetTimeT64(int64& fSeconds) const;
+  // GetText's form of any year, for the pages' dates past 2038; false when the held value is
+  // no valid time. Not a slot.
+  bool GetText64(IUNI_WString* fOut) const;
 
 private:
   // The held local time as seconds since 1970, read with the daylight-saving rule of that

@@ -33,5 +33,6 @@ enum : int32 {
   kMsgSetNotSaved = 60,
   kMsgNotAllRelinked = 61,  // "%ld of %ld frames could not be relinked."
   kMsgFoldersNotSearched = 62,
-  kMsgBadMask = 71
+  kMsgBadMask = 71,
+  kMsgTempFolderNotWritable = 72  // "... temporary folder %s cannot be written ..."
 };

@@ -386,7 +386,8 @@ int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut) {
   if (!date) return errFactoryNoObject;
   int16 err = ItemFor(item, fPath.Get());
   if (!err) err = item->GetModificationDate(date.get());
-  if (!err) err = date->GetText(&fOut.mString, 4);
+  // Files dated past 2038 show their date too.
+  if (!err && !date->GetText64(&fOut.mString)) err = errFailed;
   return err;
 }
 

@@ -122,6 +122,7 @@ void COS_DlogItem_Uni_List::GetCellTextAt(CString& fText, int32 fColumn, int32 f
 }
 
 void COS_DlogItem_Uni_List::GetCellTextAtW(CWString& fText, int32 fColumn, int32 fRow) {
+  fText->Clear();
   int32 row = ResolveRow(fRow);
   if (row >= 0) GetCellTextW(fText, fColumn, row);
 }

@@ -11,6 +11,10 @@ enum {
   kFrameOutside = 0, kFrameInside = 1, kFrameTopLeft = 2, kFrameTop = 3, kFrameTopRight = 4, kFrameRight = 5,
   kFrameBottomRight = 6, kFrameBottom = 7, kFrameBottomLeft = 8, kFrameLeft = 9
 };
+
+// Sides of the splitter's AttachItem: left of or above the bar go to the first list, right of or
+// below it to the second.
+enum { kSplitterSideLeft = 1, kSplitterSideRight = 2, kSplitterSideAbove = 3, kSplitterSideBelow = 4 };
 enum { kFrameBand = 6 };   // width of the frame's bands and size of its handles
 enum { kSplitterVertical = 0x2 };   // flags2: a vertical bar, dragged left and right
 
@@ -35,7 +39,7 @@ public:
   COS_DlogItem_Uni_Splitter(COS_Dlog* fDlog, int32 fItemID)
       : COS_DlogItem_Uni(fDlog, fItemID), mHorizontal(1), mDragging(0), mCursor(nullptr),
         mColour(GetSysColor(COLOR_BTNFACE)) {}
-  // Side 1 and 3 go to the first list, 2 and 4 to the second; other sides are ignored.
+  // Other sides than the four named ones are ignored.
   virtual void AttachItem(COS_DlogItem_Uni* fItem, int32 fSide, int32 fAnchors);   // 34
 
   void MoveAttachedItems(int32 fHorizontal, int32 fVertical);

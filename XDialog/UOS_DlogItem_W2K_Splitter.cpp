@@ -107,8 +107,8 @@ int16 COS_DlogItem_W2K_SelFrame::SetSelected(int16 fSelected) {
 
 void COS_DlogItem_Uni_Splitter::AttachItem(COS_DlogItem_Uni* fItem, int32 fSide, int32 fAnchors) {
   if (!fItem) return;
-  if (fSide == 1 || fSide == 3) mFirst.push_back({fItem, fAnchors});
-  else if (fSide == 2 || fSide == 4) mSecond.push_back({fItem, fAnchors});
+  if (fSide == kSplitterSideLeft || fSide == kSplitterSideAbove) mFirst.push_back({fItem, fAnchors});
+  else if (fSide == kSplitterSideRight || fSide == kSplitterSideBelow) mSecond.push_back({fItem, fAnchors});
 }
 
 void COS_DlogItem_Uni_Splitter::MoveAttachedItems(int32 fHorizontal, int32 fVertical) {

@@ -26,7 +26,6 @@ public:
   int32 GetCurrentPage() override;
   COS_Dlog* GetPage(int32 fIndex) override;
 
-  int16 IsPageStack() const { return mPageStack; }
   COS_Dlog* GetLastAdded() const { return mLastAdded; }
 
 private:

@@ -8,16 +8,16 @@ class CByteSource {
 public:
   virtual ~CByteSource() = default;
   virtual uint64 Size() const = 0;
-  // The bytes [at, at + n) that exist (fewer at the end); empty when reading failed.
-  virtual std::string Read(uint64 at, uint32 n) const = 0;
+  // The bytes [fAt, fAt + fN) that exist (fewer at the end); empty when reading failed.
+  virtual std::string Read(uint64 fAt, uint32 fN) const = 0;
 };
 
 class CMemoryBytes : public CByteSource {
 public:
-  explicit CMemoryBytes(const std::string& bytes) : mBytes(bytes) {}
+  explicit CMemoryBytes(const std::string& fBytes) : mBytes(fBytes) {}
   uint64 Size() const override { return mBytes.size(); }
-  std::string Read(uint64 at, uint32 n) const override {
-    return at >= mBytes.size() ? std::string() : mBytes.substr((size_t)at, n);
+  std::string Read(uint64 fAt, uint32 fN) const override {
+    return fAt >= mBytes.size() ? std::string() : mBytes.substr((size_t)fAt, fN);
   }
 
 private:
@@ -26,11 +26,11 @@ private:
 
 class CFileByteSource : public CByteSource {
 public:
-  explicit CFileByteSource(const CFileBytes& file) : mFile(file) {}
+  explicit CFileByteSource(const CFileBytes& fFile) : mFile(fFile) {}
   uint64 Size() const override { return mFile.Size(); }
-  std::string Read(uint64 at, uint32 n) const override {
+  std::string Read(uint64 fAt, uint32 fN) const override {
     std::string out;
-    mFile.Append(at, n, out);
+    mFile.Append(fAt, fN, out);
     return out;
   }
 

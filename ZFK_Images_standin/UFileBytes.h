@@ -5,26 +5,26 @@
 
 #include <string>
 
-// The n-byte (n <= 4) value at b[at]; 0 where the bytes are not all there.
-uint32 BytesBE(const std::string& b, size_t at, int n);
-uint32 BytesLE(const std::string& b, size_t at, int n);
+// The fN-byte (fN <= 4) value at fB[fAt]; 0 where the bytes are not all there.
+uint32 BytesBE(const std::string& fB, size_t fAt, int fN);
+uint32 BytesLE(const std::string& fB, size_t fAt, int fN);
 
 // Windows wide path as the file functions take it: paths of MAX_PATH characters and more get
 // the long-path prefix.
-std::wstring FileApiPath(const std::wstring& path);
+std::wstring FileApiPath(const std::wstring& fPath);
 
 // Read access to one file, shared with writers (a picture may be open in another program).
 class CFileBytes {
 public:
-  explicit CFileBytes(const std::wstring& path);
+  explicit CFileBytes(const std::wstring& fPath);
   ~CFileBytes();
   CFileBytes(const CFileBytes&) = delete;
   CFileBytes& operator=(const CFileBytes&) = delete;
 
   bool IsOpen() const { return mHandle != nullptr; }
   uint64 Size() const { return mSize; }
-  // Appends the bytes [at, at + n) that the file has to out; false when reading failed.
-  bool Append(uint64 at, uint32 n, std::string& out) const;
+  // Appends the bytes [fAt, fAt + fN) that the file has to fOut; false when reading failed.
+  bool Append(uint64 fAt, uint32 fN, std::string& fOut) const;
 
 private:
   void* mHandle = nullptr;

@@ -26,14 +26,14 @@ struct SCompositeArgs {
 };
 
 // 0 or 29007 for a vector the engine does not accept.
-[[nodiscard]] ZFKErr ParseConvertArgs(const char* const* argv, SConvertArgs& out);
-[[nodiscard]] ZFKErr ParseCompositeArgs(const char* const* argv, SCompositeArgs& out);
+[[nodiscard]] ZFKErr ParseConvertArgs(const char* const* fArgv, SConvertArgs& fOut);
+[[nodiscard]] ZFKErr ParseCompositeArgs(const char* const* fArgv, SCompositeArgs& fOut);
 
-// A narrow path text as a Windows wide path: UTF-8 when preferUtf8 and the text is valid
+// A narrow path text as a Windows wide path: UTF-8 when fPreferUtf8 and the text is valid
 // UTF-8, otherwise the system code page.
-std::wstring WidePathOf(const std::string& text, bool preferUtf8);
+std::wstring WidePathOf(const std::string& fText, bool fPreferUtf8);
 
 // A plain (unprefixed) path: system code page text, or UTF-8 for a name the code page cannot
 // hold (a Cyrillic or CJK name). The reading that names an existing file wins; the system
 // code page when neither does.
-std::wstring PlainPathOf(const std::string& text);
+std::wstring PlainPathOf(const std::string& fText);

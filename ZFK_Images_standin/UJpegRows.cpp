@@ -30,10 +30,10 @@ void JumpOnError(j_common_ptr fInfo) { longjmp(reinterpret_cast<SJpegError*>(fIn
 void IgnoreMessage(j_common_ptr, int) {}
 
 // The largest reduction 1/8, 1/4, 1/2 that keeps at least the wanted size (0: full size).
-unsigned ScaleDenominator(uint32 w, uint32 h, uint32 minW, uint32 minH) {
-  if (minW == 0 || minH == 0) return 1;
+unsigned ScaleDenominator(uint32 fW, uint32 fH, uint32 fMinW, uint32 fMinH) {
+  if (fMinW == 0 || fMinH == 0) return 1;
   for (unsigned d : {8u, 4u, 2u})
-    if ((w + d - 1) / d >= minW && (h + d - 1) / d >= minH) return d;
+    if ((fW + d - 1) / d >= fMinW && (fH + d - 1) / d >= fMinH) return d;
   return 1;
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-// Rows of the picture scaled to no less than minWidth x minHeight (0: full size); null with
-// err set when the file cannot be opened (-43) or decoded (29003).
-std::unique_ptr<CPixelRows> OpenJpegRows(const std::wstring& path, uint32 minWidth, uint32 minHeight,
-                                         ZFKErr& err);
+// Rows of the picture scaled to no less than fMinWidth x fMinHeight (0: full size); null with
+// fErr set when the file cannot be opened (-43) or decoded (29003).
+std::unique_ptr<CPixelRows> OpenJpegRows(const std::wstring& fPath, uint32 fMinWidth, uint32 fMinHeight,
+                                         ZFKErr& fErr);

@@ -4,6 +4,6 @@
 // them as it finds every other object.
 #include <string>
 
-// The objects of every Flate-compressed object stream in pdf; empty when there is none.
+// The objects of every Flate-compressed object stream in fPdf; empty when there is none.
 // Inflated sizes are capped, so a forged stream cannot make it allocate without bound.
-std::string ExpandObjectStreams(const std::string& pdf);
+std::string ExpandObjectStreams(const std::string& fPdf);

@@ -3,6 +3,7 @@
 #include "UFileBytes.h"
 #include "UJpegRows.h"
 #include "UPictureHeaders.h"
+#include "UPngRows.h"
 #include "UWicRows.h"
 #include "UZFKObject.h"
 
@@ -22,57 +23,59 @@ struct SBgra {
 
 // The header's information for a picture the module is to decode: refused when it has no
 // preview, and when it is too large for one.
-ZFKErr DecodableInfo(const std::wstring& path, SPictureInfo& info) {
-  ZFKErr err = ReadPictureInfo(path, info);
+ZFKErr DecodableInfo(const std::wstring& fPath, SPictureInfo& fInfo) {
+  ZFKErr err = ReadPictureInfo(fPath, fInfo);
   if (err) return err;
-  if ((uint64)info.width * (uint64)info.height > kMaxDecodePixels) return errNewFailed;
-  return info.hasPreview ? 0 : errFailed;
+  if ((uint64)fInfo.width * (uint64)fInfo.height > kMaxDecodePixels) return errNewFailed;
+  return fInfo.hasPreview ? 0 : errFailed;
 }
 
-// Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG).
-std::unique_ptr<CPixelRows> OpenRows(IWICImagingFactory* f, const std::wstring& path, const SPictureInfo& info,
-                                     uint32 minW, uint32 minH, ZFKErr& err) {
-  if (info.format == kPicFmtJPG) return OpenJpegRows(path, minW, minH, err);
-  return OpenWicRows(f, path, info, err);
+// Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG);
+// PNG row by row through libpng, interlaced PNG and the rest through the system decoder.
+std::unique_ptr<CPixelRows> OpenRows(IWICImagingFactory* fFactory, const std::wstring& fPath, const SPictureInfo& fInfo,
+                                     uint32 fMinW, uint32 fMinH, ZFKErr& fErr) {
+  if (fInfo.format == kPicFmtJPG) return OpenJpegRows(fPath, fMinW, fMinH, fErr);
+  if (fInfo.format == kPicFmtPNG && !fInfo.interlaced) return OpenPngRows(fPath, fErr);
+  return OpenWicRows(fFactory, fPath, fInfo, fErr);
 }
 
-ZFKErr DecodeBgra(IWICImagingFactory* f, const std::wstring& path, SBgra& out) {
+ZFKErr DecodeBgra(IWICImagingFactory* fFactory, const std::wstring& fPath, SBgra& fOut) {
   SPictureInfo info;
-  ZFKErr err = DecodableInfo(path, info);
+  ZFKErr err = DecodableInfo(fPath, info);
   if (err) return err;
-  std::unique_ptr<CPixelRows> rows = OpenRows(f, path, info, 0, 0, err);
+  std::unique_ptr<CPixelRows> rows = OpenRows(fFactory, fPath, info, 0, 0, err);
   if (!rows) return err;
-  out.w = rows->Width();
-  out.h = rows->Height();
-  out.dpiX = info.dpiX;
-  out.dpiY = info.dpiY;
-  out.px.resize((size_t)out.w * out.h * 4);
-  return rows->ReadNext(out.h, out.px.data());
+  fOut.w = rows->Width();
+  fOut.h = rows->Height();
+  fOut.dpiX = info.dpiX;
+  fOut.dpiY = info.dpiY;
+  fOut.px.resize((size_t)fOut.w * fOut.h * 4);
+  return rows->ReadNext(fOut.h, fOut.px.data());
 }
 
 // Resamples the rows into outW x outH, reading them in bands: an area average when shrinking,
 // repeated pixels when enlarging. Integer sums of each sample laid over white (in units of
 // 1/255), so that transparent edges stay light; the preview is opaque.
-ZFKErr ScaleBgra(CPixelRows& rows, UINT outW, UINT outH, SBgra& out) {
-  const UINT w = rows.Width(), h = rows.Height();
-  std::vector<uint64> sum((size_t)outW * outH * 3, 0);
-  std::vector<uint32> count((size_t)outW * outH, 0);
+ZFKErr ScaleBgra(CPixelRows& fRows, UINT fOutW, UINT fOutH, SBgra& fOut) {
+  const UINT w = fRows.Width(), h = fRows.Height();
+  std::vector<uint64> sum((size_t)fOutW * fOutH * 3, 0);
+  std::vector<uint32> count((size_t)fOutW * fOutH, 0);
   // Each source pixel adds to the output pixels it covers: one when shrinking, a run when
   // enlarging.
   std::vector<UINT> colFirst(w), colEnd(w), rowFirst(h), rowEnd(h);
   for (UINT x = 0; x < w; ++x) {
-    colFirst[x] = (UINT)((uint64)x * outW / w);
-    colEnd[x] = std::max(colFirst[x] + 1, (UINT)(((uint64)x + 1) * outW / w));
+    colFirst[x] = (UINT)((uint64)x * fOutW / w);
+    colEnd[x] = std::max(colFirst[x] + 1, (UINT)(((uint64)x + 1) * fOutW / w));
   }
   for (UINT y = 0; y < h; ++y) {
-    rowFirst[y] = (UINT)((uint64)y * outH / h);
-    rowEnd[y] = std::max(rowFirst[y] + 1, (UINT)(((uint64)y + 1) * outH / h));
+    rowFirst[y] = (UINT)((uint64)y * fOutH / h);
+    rowEnd[y] = std::max(rowFirst[y] + 1, (UINT)(((uint64)y + 1) * fOutH / h));
   }
   const UINT band = std::max<UINT>(1, std::min<UINT>(h, (UINT)(8u * 1024 * 1024 / ((uint64)w * 4 + 1))));
   std::vector<uint8> buf((size_t)w * 4 * band);
   for (UINT y0 = 0; y0 < h; y0 += band) {
     UINT n = std::min(band, h - y0);
-    ZFKErr err = rows.ReadNext(n, buf.data());
+    ZFKErr err = fRows.ReadNext(n, buf.data());
     if (err) return err;
     for (UINT r = 0; r < n; ++r) {
       const UINT y = y0 + r;
@@ -82,7 +85,7 @@ ZFKErr ScaleBgra(CPixelRows& rows, UINT outW, UINT outH, SBgra& out) {
         const uint32 v0 = p[0] * a + white, v1 = p[1] * a + white, v2 = p[2] * a + white;
         for (UINT oy = rowFirst[y]; oy < rowEnd[y]; ++oy)
           for (UINT ox = colFirst[x]; ox < colEnd[x]; ++ox) {
-            const size_t at = (size_t)oy * outW + ox;
+            const size_t at = (size_t)oy * fOutW + ox;
             uint64* s = &sum[at * 3];
             s[0] += v0;
             s[1] += v1;
@@ -92,56 +95,56 @@ ZFKErr ScaleBgra(CPixelRows& rows, UINT outW, UINT outH, SBgra& out) {
       }
     }
   }
-  out.w = outW;
-  out.h = outH;
-  out.px.resize((size_t)outW * outH * 4);
+  fOut.w = fOutW;
+  fOut.h = fOutH;
+  fOut.px.resize((size_t)fOutW * fOutH * 4);
   for (size_t i = 0; i < count.size(); ++i) {
     const uint64 units = (uint64)count[i] * 255;
-    for (int k = 0; k < 3; ++k) out.px[i * 4 + k] = units ? (uint8)((sum[i * 3 + k] + units / 2) / units) : 255;
-    out.px[i * 4 + 3] = 255;
+    for (int k = 0; k < 3; ++k) fOut.px[i * 4 + k] = units ? (uint8)((sum[i * 3 + k] + units / 2) / units) : 255;
+    fOut.px[i * 4 + 3] = 255;
   }
   return 0;
 }
 
-ZFKErr WriteAll(const std::wstring& path, const std::vector<uint8>& bytes) {
-  HANDLE h = CreateFileW(FileApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+ZFKErr WriteAll(const std::wstring& fPath, const std::vector<uint8>& fBytes) {
+  HANDLE h = CreateFileW(FileApiPath(fPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return errIOError;
   DWORD done = 0;
-  BOOL ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &done, nullptr) && done == bytes.size();
+  BOOL ok = WriteFile(h, fBytes.data(), (DWORD)fBytes.size(), &done, nullptr) && done == fBytes.size();
   ok = CloseHandle(h) && ok;
   if (!ok) {
-    DeleteFileW(FileApiPath(path).c_str());
+    DeleteFileW(FileApiPath(fPath).c_str());
     return errIOError;
   }
   return 0;
 }
 
-void PutLE(std::vector<uint8>& b, size_t at, uint32 v, int n) {
-  for (int i = 0; i < n; ++i) b[at + i] = (uint8)(v >> (8 * i));
+void PutLE(std::vector<uint8>& fB, size_t fAt, uint32 fV, int fN) {
+  for (int i = 0; i < fN; ++i) fB[fAt + i] = (uint8)(fV >> (8 * i));
 }
 
 // 24-bit bottom-up BMP with a 40-byte BITMAPINFOHEADER; alpha is laid over white.
-std::vector<uint8> BmpV3Bytes(const SBgra& pic) {
-  const size_t stride = ((size_t)pic.w * 3 + 3) & ~(size_t)3;
+std::vector<uint8> BmpV3Bytes(const SBgra& fPic) {
+  const size_t stride = ((size_t)fPic.w * 3 + 3) & ~(size_t)3;
   const size_t offBits = 14 + 40;
-  std::vector<uint8> b(offBits + stride * pic.h, 0);
+  std::vector<uint8> b(offBits + stride * fPic.h, 0);
   b[0] = 'B';
   b[1] = 'M';
   PutLE(b, 2, (uint32)b.size(), 4);
   PutLE(b, 10, (uint32)offBits, 4);
   PutLE(b, 14, 40, 4);
-  PutLE(b, 18, pic.w, 4);
-  PutLE(b, 22, pic.h, 4);
+  PutLE(b, 18, fPic.w, 4);
+  PutLE(b, 22, fPic.h, 4);
   PutLE(b, 26, 1, 2);
   PutLE(b, 28, 24, 2);
-  PutLE(b, 34, (uint32)(stride * pic.h), 4);
-  PutLE(b, 38, (uint32)std::lround(pic.dpiX / 0.0254), 4);
-  PutLE(b, 42, (uint32)std::lround(pic.dpiY / 0.0254), 4);
-  for (UINT y = 0; y < pic.h; ++y) {
-    const uint8* src = pic.px.data() + (size_t)y * pic.w * 4;
-    uint8* dst = b.data() + offBits + (size_t)(pic.h - 1 - y) * stride;
-    for (UINT x = 0; x < pic.w; ++x, src += 4, dst += 3) {
+  PutLE(b, 34, (uint32)(stride * fPic.h), 4);
+  PutLE(b, 38, (uint32)std::lround(fPic.dpiX / 0.0254), 4);
+  PutLE(b, 42, (uint32)std::lround(fPic.dpiY / 0.0254), 4);
+  for (UINT y = 0; y < fPic.h; ++y) {
+    const uint8* src = fPic.px.data() + (size_t)y * fPic.w * 4;
+    uint8* dst = b.data() + offBits + (size_t)(fPic.h - 1 - y) * stride;
+    for (UINT x = 0; x < fPic.w; ++x, src += 4, dst += 3) {
       unsigned a = src[3];
       for (int k = 0; k < 3; ++k) dst[k] = (uint8)((src[k] * a + 255 * (255 - a) + 127) / 255);
     }
@@ -151,49 +154,49 @@ std::vector<uint8> BmpV3Bytes(const SBgra& pic) {
 
 }  // namespace
 
-ZFKErr ReadPictureInfo(const std::wstring& path, SPictureInfo& info) {
-  ZFKErr err = ReadHeaderInfo(path, info);
+ZFKErr ReadPictureInfo(const std::wstring& fPath, SPictureInfo& fInfo) {
+  ZFKErr err = ReadHeaderInfo(fPath, fInfo);
   if (err != kErrUnknownHeader) return err;
   CComScope com;
   CCom<IWICImagingFactory> f;
   if (!MakeWicFactory(f)) return errFailed;
-  return WicReadUnknownInfo(f.Get(), path, info);
+  return WicReadUnknownInfo(f.Get(), fPath, fInfo);
 }
 
-ZFKErr WritePreviewBmp(const std::wstring& source, int32 maxSide, const std::wstring& target) {
-  if (target.empty()) return errBadArgument;
+ZFKErr WritePreviewBmp(const std::wstring& fSource, int32 fMaxSide, const std::wstring& fTarget) {
+  if (fTarget.empty()) return errBadArgument;
   SPictureInfo info;
-  ZFKErr err = DecodableInfo(source, info);
+  ZFKErr err = DecodableInfo(fSource, info);
   if (err) return err;
   const UINT w = (UINT)info.width, h = (UINT)info.height;
   UINT outW = w, outH = h;
-  if (maxSide > 0) {
-    double scale = std::min((double)maxSide / w, (double)maxSide / h);
+  if (fMaxSide > 0) {
+    double scale = std::min((double)fMaxSide / w, (double)fMaxSide / h);
     outW = std::max<UINT>(1, (UINT)std::lround(w * scale));
     outH = std::max<UINT>(1, (UINT)std::lround(h * scale));
   }
   CComScope com;
   CCom<IWICImagingFactory> f;
   if (!MakeWicFactory(f)) return errFailed;
-  std::unique_ptr<CPixelRows> rows = OpenRows(f.Get(), source, info, outW, outH, err);
+  std::unique_ptr<CPixelRows> rows = OpenRows(f.Get(), fSource, info, outW, outH, err);
   if (!rows) return err;
   SBgra pic;
   if ((err = ScaleBgra(*rows, outW, outH, pic))) return err;
   // The preview keeps the picture's physical size.
   pic.dpiX = info.dpiX * outW / w;
   pic.dpiY = info.dpiY * outH / h;
-  return WriteAll(target, BmpV3Bytes(pic));
+  return WriteAll(fTarget, BmpV3Bytes(pic));
 }
 
-ZFKErr BlendToJpeg(const std::wstring& base, const std::wstring& overlay, int32 percent,
-                   const std::wstring& target) {
-  if (target.empty() || percent < 0 || percent > 100) return errBadArgument;
+ZFKErr BlendToJpeg(const std::wstring& fBase, const std::wstring& fOverlay, int32 fPercent,
+                   const std::wstring& fTarget) {
+  if (fTarget.empty() || fPercent < 0 || fPercent > 100) return errBadArgument;
   CComScope com;
   CCom<IWICImagingFactory> f;
   if (!MakeWicFactory(f)) return errFailed;
   SBgra pic, over;
-  ZFKErr err = DecodeBgra(f.Get(), base, pic);
-  if (!err) err = DecodeBgra(f.Get(), overlay, over);
+  ZFKErr err = DecodeBgra(f.Get(), fBase, pic);
+  if (!err) err = DecodeBgra(f.Get(), fOverlay, over);
   if (err) return err;
 
   const long offX = ((long)pic.w - (long)over.w) / 2, offY = ((long)pic.h - (long)over.h) / 2;
@@ -205,7 +208,7 @@ ZFKErr BlendToJpeg(const std::wstring& base, const std::wstring& overlay, int32 
       if (x < 0 || x >= (long)pic.w) continue;
       const uint8* o = over.px.data() + ((size_t)oy * over.w + ox) * 4;
       uint8* p = pic.px.data() + ((size_t)y * pic.w + x) * 4;
-      double a = percent / 100.0 * o[3] / 255.0;
+      double a = fPercent / 100.0 * o[3] / 255.0;
       for (int k = 0; k < 3; ++k) p[k] = (uint8)std::lround(p[k] * (1 - a) + o[k] * a);
     }
   }
@@ -219,7 +222,7 @@ ZFKErr BlendToJpeg(const std::wstring& base, const std::wstring& overlay, int32 
   }
 
   // Written beside the target first: a failed encode leaves the old file as it was.
-  std::wstring tmp = target + L".blend.tmp";
+  std::wstring tmp = fTarget + L".blend.tmp";
   {
     CCom<IWICStream> stream;
     CCom<IWICBitmapEncoder> enc;
@@ -238,7 +241,7 @@ ZFKErr BlendToJpeg(const std::wstring& base, const std::wstring& overlay, int32 
               SUCCEEDED(frame->Commit()) && SUCCEEDED(enc->Commit());
     if (!ok) err = errIOError;
   }
-  if (!err && !MoveFileExW(FileApiPath(tmp).c_str(), FileApiPath(target).c_str(), MOVEFILE_REPLACE_EXISTING)) err = errIOError;
+  if (!err && !MoveFileExW(FileApiPath(tmp).c_str(), FileApiPath(fTarget).c_str(), MOVEFILE_REPLACE_EXISTING)) err = errIOError;
   if (err) DeleteFileW(FileApiPath(tmp).c_str());
   return err;
 }

@@ -10,14 +10,14 @@
 
 // 0, -43 when the file cannot be opened, -39 for a damaged header, 29003 when it is no
 // picture this module understands.
-[[nodiscard]] ZFKErr ReadPictureInfo(const std::wstring& path, SPictureInfo& info);
+[[nodiscard]] ZFKErr ReadPictureInfo(const std::wstring& fPath, SPictureInfo& fInfo);
 
-// Decodes the first frame, scales it to fit inside maxSide x maxSide keeping its aspect ratio
-// (maxSide <= 0: original size) and writes a 24-bit BMP version 3 to target. 29001 for a
+// Decodes the first frame, scales it to fit inside fMaxSide x fMaxSide keeping its aspect ratio
+// (fMaxSide <= 0: original size) and writes a 24-bit BMP version 3 to fTarget. 29001 for a
 // picture larger than kMaxDecodePixels, 29003 for one without a preview.
-[[nodiscard]] ZFKErr WritePreviewBmp(const std::wstring& source, int32 maxSide, const std::wstring& target);
+[[nodiscard]] ZFKErr WritePreviewBmp(const std::wstring& fSource, int32 fMaxSide, const std::wstring& fTarget);
 
-// Blends overlay over the centre of base at the given opacity (0-100) and writes the result to
-// target as a JPEG. target may name the same file as base.
-[[nodiscard]] ZFKErr BlendToJpeg(const std::wstring& base, const std::wstring& overlay, int32 percent,
-                   const std::wstring& target);
+// Blends fOverlay over the centre of fBase at the opacity fPercent (0-100) and writes the result
+// to fTarget as a JPEG. fTarget may name the same file as fBase.
+[[nodiscard]] ZFKErr BlendToJpeg(const std::wstring& fBase, const std::wstring& fOverlay, int32 fPercent,
+                   const std::wstring& fTarget);

@@ -25,9 +25,9 @@ const uint64 kMaxDecodePixels = (uint64)1 << 28;
 // progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block): a fixed
 // cap, and less for a small file, so that a forged header of a few hundred bytes cannot make
 // it fill gigabytes.
-inline uint64 JpegMemoryLimit(uint64 fileSize) {
+inline uint64 JpegMemoryLimit(uint64 fFileSize) {
   const uint64 kFixedCap = (uint64)768 << 20, kBase = (uint64)64 << 20, kPerFileByte = 128;
-  return fileSize > (kFixedCap - kBase) / kPerFileByte ? kFixedCap : kBase + fileSize * kPerFileByte;
+  return fFileSize > (kFixedCap - kBase) / kPerFileByte ? kFixedCap : kBase + fFileSize * kPerFileByte;
 }
 
 // The largest side libjpeg decodes.
@@ -46,7 +46,8 @@ struct SPictureInfo {
   // Sample layout where decoding depends on it (TIFF): bits per sample and their byte order.
   int32 bitsPerSample = 8;
   bool bigEndianSamples = false;
+  bool interlaced = false;  // PNG: Adam7 passes, which are decoded as a whole
 };
 
 // Sets the resolution (kDefaultDpi where none is stated) and the physical size from it.
-void SetRasterResolution(SPictureInfo& info, double dpiX, double dpiY);
+void SetRasterResolution(SPictureInfo& fInfo, double fDpiX, double fDpiY);

@@ -8,12 +8,12 @@
 
 const ZFKErr kErrUnknownHeader = 1;
 
-[[nodiscard]] ZFKErr ParseJpegHeader(const CByteSource& src, SPictureInfo& info);
-[[nodiscard]] ZFKErr ParsePngHeader(const CByteSource& src, SPictureInfo& info);
-[[nodiscard]] ZFKErr ParseGifHeader(const CByteSource& src, SPictureInfo& info);
-[[nodiscard]] ZFKErr ParseBmpHeader(const CByteSource& src, SPictureInfo& info);
-[[nodiscard]] ZFKErr ParseTiffHeader(const CByteSource& src, SPictureInfo& info);
+[[nodiscard]] ZFKErr ParseJpegHeader(const CByteSource& fSrc, SPictureInfo& fInfo);
+[[nodiscard]] ZFKErr ParsePngHeader(const CByteSource& fSrc, SPictureInfo& fInfo);
+[[nodiscard]] ZFKErr ParseGifHeader(const CByteSource& fSrc, SPictureInfo& fInfo);
+[[nodiscard]] ZFKErr ParseBmpHeader(const CByteSource& fSrc, SPictureInfo& fInfo);
+[[nodiscard]] ZFKErr ParseTiffHeader(const CByteSource& fSrc, SPictureInfo& fInfo);
 
 // The resolution of the resolution resource (id 0x03ED) in a run of image
 // resources ("8BIM" blocks); false when there is none.
-bool ResolutionOfImageResources(const std::string& resources, double& dpiX, double& dpiY);
+bool ResolutionOfImageResources(const std::string& fResources, double& fDpiX, double& fDpiY);

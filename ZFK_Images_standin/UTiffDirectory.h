@@ -9,19 +9,19 @@
 
 class CTiffDirectory {
 public:
-  // Reads the header at base (byte order, kind, first directory offset) and the first
+  // Reads the header at fBase (byte order, kind, first directory offset) and the first
   // directory. false when the bytes are no TIFF structure or the directory is damaged (an
   // entry whose values lie beyond the bytes is damage, not a missing entry).
-  bool ReadFirst(const CByteSource& src, uint64 base);
+  bool ReadFirst(const CByteSource& fSrc, uint64 fBase);
 
   bool BigEndian() const { return mBigEndian; }
   bool BigTiff() const { return mBigTiff; }
   // The first value of a SHORT, LONG or LONG8 entry, or fallback.
-  uint64 Number(uint16 tag, uint64 fallback) const;
-  // Every value of a SHORT or LONG entry (at most maxCount of them).
-  std::vector<uint32> Numbers(uint16 tag, uint32 maxCount) const;
+  uint64 Number(uint16 fTag, uint64 fFallback) const;
+  // Every value of a SHORT or LONG entry (at most fMaxCount of them).
+  std::vector<uint32> Numbers(uint16 fTag, uint32 fMaxCount) const;
   // A RATIONAL entry as a double, or 0.
-  double Rational(uint16 tag) const;
+  double Rational(uint16 fTag) const;
 
 private:
   struct SEntry {
@@ -29,10 +29,10 @@ private:
     uint64 count = 0;
     std::string inlineBytes;  // the value field: the values when all fit, else their offset
   };
-  bool ValuesInFile(const SEntry& e, uint64 size) const;
-  // The first size bytes of the entry's values.
-  std::string ValueBytes(const SEntry& e, uint32 size) const;
-  uint64 Get(const std::string& b, size_t at, int n) const;
+  bool ValuesInFile(const SEntry& fEntry, uint64 fSize) const;
+  // The first fSize bytes of the entry's values.
+  std::string ValueBytes(const SEntry& fEntry, uint32 fSize) const;
+  uint64 Get(const std::string& fB, size_t fAt, int fN) const;
 
   const CByteSource* mSrc = nullptr;
   uint64 mBase = 0;

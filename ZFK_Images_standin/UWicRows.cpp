@@ -1,6 +1,9 @@
 #include "UWicRows.h"
 
+#include "UByteSource.h"
 #include "UFileBytes.h"
+#include "UGifFrame.h"
+#include "UPlacedRows.h"
 #include "UZFKObject.h"
 
 #include <initializer_list>
@@ -8,28 +11,28 @@
 
 namespace {
 
-bool IsOneOf(const GUID& g, std::initializer_list<const GUID*> list) {
-  for (const GUID* p : list)
-    if (g == *p) return true;
+bool IsOneOf(const GUID& fG, std::initializer_list<const GUID*> fList) {
+  for (const GUID* p : fList)
+    if (fG == *p) return true;
   return false;
 }
 
-ZFKErr OpenFrame(IWICImagingFactory* f, const std::wstring& path, CCom<IWICBitmapDecoder>& dec,
-                 CCom<IWICBitmapFrameDecode>& frame) {
-  const std::wstring apiPath = FileApiPath(path);
+ZFKErr OpenFrame(IWICImagingFactory* fFactory, const std::wstring& fPath, CCom<IWICBitmapDecoder>& fDec,
+                 CCom<IWICBitmapFrameDecode>& fFrame) {
+  const std::wstring apiPath = FileApiPath(fPath);
   if (GetFileAttributesW(apiPath.c_str()) == INVALID_FILE_ATTRIBUTES) return errFileNotFound;
-  if (FAILED(f->CreateDecoderFromFilename(apiPath.c_str(), nullptr, GENERIC_READ,
-                                          WICDecodeMetadataCacheOnDemand, &dec)))
+  if (FAILED(fFactory->CreateDecoderFromFilename(apiPath.c_str(), nullptr, GENERIC_READ,
+                                          WICDecodeMetadataCacheOnDemand, &fDec)))
     return errFailed;
-  if (FAILED(dec->GetFrame(0, &frame))) return errFailed;
+  if (FAILED(fDec->GetFrame(0, &fFrame))) return errFailed;
   return 0;
 }
 
-int32 ModelOfPixelFormat(const WICPixelFormatGUID& pf) {
-  if (IsOneOf(pf, {&GUID_WICPixelFormat32bppCMYK, &GUID_WICPixelFormat64bppCMYK,
+int32 ModelOfPixelFormat(const WICPixelFormatGUID& fPixelFormat) {
+  if (IsOneOf(fPixelFormat, {&GUID_WICPixelFormat32bppCMYK, &GUID_WICPixelFormat64bppCMYK,
                    &GUID_WICPixelFormat40bppCMYKAlpha, &GUID_WICPixelFormat80bppCMYKAlpha}))
     return kPicModelCMYK;
-  if (IsOneOf(pf, {&GUID_WICPixelFormatBlackWhite, &GUID_WICPixelFormat2bppGray,
+  if (IsOneOf(fPixelFormat, {&GUID_WICPixelFormatBlackWhite, &GUID_WICPixelFormat2bppGray,
                    &GUID_WICPixelFormat4bppGray, &GUID_WICPixelFormat8bppGray,
                    &GUID_WICPixelFormat16bppGray}))
     return kPicModelGray;
@@ -45,70 +48,86 @@ struct SRawLayout {
   int Channels() const { return kind == kGray ? 1 : kind == kRgb ? 3 : 4; }
 };
 
-SRawLayout RawLayoutOf(const WICPixelFormatGUID& pf, const SPictureInfo& info) {
+SRawLayout RawLayoutOf(const WICPixelFormatGUID& fPixelFormat, const SPictureInfo& fInfo) {
   SRawLayout l;
-  if (pf == GUID_WICPixelFormat32bppCMYK) l.kind = SRawLayout::kCmyk;
-  if (pf == GUID_WICPixelFormat64bppCMYK) { l.kind = SRawLayout::kCmyk; l.bytes = 2; }
+  if (fPixelFormat == GUID_WICPixelFormat32bppCMYK) l.kind = SRawLayout::kCmyk;
+  if (fPixelFormat == GUID_WICPixelFormat64bppCMYK) { l.kind = SRawLayout::kCmyk; l.bytes = 2; }
   // The system decoder hands 16-bit TIFF samples on in the file's byte order, and its
   // converter takes them as little-endian: big-endian ones are read here.
-  if (info.format == kPicFmtTIFF && info.bitsPerSample == 16 && info.bigEndianSamples) {
-    if (pf == GUID_WICPixelFormat16bppGray) { l.kind = SRawLayout::kGray; l.bytes = 2; }
-    if (pf == GUID_WICPixelFormat48bppRGB) { l.kind = SRawLayout::kRgb; l.bytes = 2; }
-    if (pf == GUID_WICPixelFormat64bppRGBA) { l.kind = SRawLayout::kRgba; l.bytes = 2; }
+  if (fInfo.format == kPicFmtTIFF && fInfo.bitsPerSample == 16 && fInfo.bigEndianSamples) {
+    if (fPixelFormat == GUID_WICPixelFormat16bppGray) { l.kind = SRawLayout::kGray; l.bytes = 2; }
+    if (fPixelFormat == GUID_WICPixelFormat48bppRGB) { l.kind = SRawLayout::kRgb; l.bytes = 2; }
+    if (fPixelFormat == GUID_WICPixelFormat64bppRGBA) { l.kind = SRawLayout::kRgba; l.bytes = 2; }
   }
-  if (l.bytes == 2) l.high = info.bigEndianSamples && info.format == kPicFmtTIFF ? 0 : 1;
+  if (l.bytes == 2) l.high = fInfo.bigEndianSamples && fInfo.format == kPicFmtTIFF ? 0 : 1;
   return l;
 }
 
 class CWicRows : public CPixelRows {
 public:
-  ZFKErr Open(IWICImagingFactory* f, const std::wstring& path, const SPictureInfo& info) {
-    ZFKErr err = OpenFrame(f, path, mDecoder, mFrame);
-    if (err) return err;
+  ZFKErr Open(IWICImagingFactory* fFactory, const std::wstring& fPath, const SPictureInfo& fInfo) {
+    ZFKErr err = OpenFrame(fFactory, fPath, mDecoder, mFrame);
+    return err ? err : Prepare(fFactory, fInfo);
+  }
+
+  // The picture from bytes in memory, which the rows keep.
+  ZFKErr OpenBytes(IWICImagingFactory* fFactory, std::string fBytes, const SPictureInfo& fInfo) {
+    mBytes = std::move(fBytes);
+    if (FAILED(fFactory->CreateStream(&mStream)) ||
+        FAILED(mStream->InitializeFromMemory((BYTE*)&mBytes[0], (DWORD)mBytes.size())) ||
+        FAILED(fFactory->CreateDecoderFromStream(mStream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &mDecoder)) ||
+        FAILED(mDecoder->GetFrame(0, &mFrame)))
+      return errFailed;
+    return Prepare(fFactory, fInfo);
+  }
+
+  uint32 Width() const override { return mW; }
+  uint32 Height() const override { return mH; }
+
+  ZFKErr ReadNext(uint32 fN, uint8* fBgra) override {
+    if (fN > mH - mNext) return errFailed;
+    WICRect rc = {0, (INT)mNext, (INT)mW, (INT)fN};
+    mNext += fN;
+    if (mRaw.kind == SRawLayout::kNone)
+      return FAILED(mConv->CopyPixels(&rc, mW * 4, mW * 4 * fN, fBgra)) ? errFailed : 0;
+    const size_t px = (size_t)mRaw.Channels() * mRaw.bytes, stride = mW * px;
+    mSamples.resize(stride * fN);
+    if (FAILED(mFrame->CopyPixels(&rc, (UINT)stride, (UINT)mSamples.size(), mSamples.data())))
+      return errFailed;
+    for (size_t i = 0, count = (size_t)mW * fN; i < count; ++i) ConvertPixel(&mSamples[i * px], fBgra + i * 4);
+    return 0;
+  }
+
+private:
+  ZFKErr Prepare(IWICImagingFactory* fFactory, const SPictureInfo& fInfo) {
     WICPixelFormatGUID pf;
     if (FAILED(mFrame->GetSize(&mW, &mH)) || mW == 0 || mH == 0 || FAILED(mFrame->GetPixelFormat(&pf)))
       return errFailed;
-    mRaw = RawLayoutOf(pf, info);
+    mRaw = RawLayoutOf(pf, fInfo);
     if (mRaw.kind != SRawLayout::kNone) return 0;
     // Straight to BGRA: indexed pictures fail when converted to 24-bit directly.
-    if (FAILED(f->CreateFormatConverter(&mConv)) ||
+    if (FAILED(fFactory->CreateFormatConverter(&mConv)) ||
         FAILED(mConv->Initialize(mFrame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                                  nullptr, 0.0, WICBitmapPaletteTypeCustom)))
       return errFailed;
     return 0;
   }
 
-  uint32 Width() const override { return mW; }
-  uint32 Height() const override { return mH; }
-
-  ZFKErr ReadNext(uint32 n, uint8* bgra) override {
-    if (n > mH - mNext) return errFailed;
-    WICRect rc = {0, (INT)mNext, (INT)mW, (INT)n};
-    mNext += n;
-    if (mRaw.kind == SRawLayout::kNone)
-      return FAILED(mConv->CopyPixels(&rc, mW * 4, mW * 4 * n, bgra)) ? errFailed : 0;
-    const size_t px = (size_t)mRaw.Channels() * mRaw.bytes, stride = mW * px;
-    mSamples.resize(stride * n);
-    if (FAILED(mFrame->CopyPixels(&rc, (UINT)stride, (UINT)mSamples.size(), mSamples.data())))
-      return errFailed;
-    for (size_t i = 0, count = (size_t)mW * n; i < count; ++i) ConvertPixel(&mSamples[i * px], bgra + i * 4);
-    return 0;
-  }
-
-private:
-  void ConvertPixel(const uint8* s, uint8* d) const {
-    auto at = [&](int channel) { return s[channel * mRaw.bytes + mRaw.high]; };
+  void ConvertPixel(const uint8* fS, uint8* fD) const {
+    auto at = [&](int channel) { return fS[channel * mRaw.bytes + mRaw.high]; };
     switch (mRaw.kind) {
-      case SRawLayout::kGray: d[0] = d[1] = d[2] = at(0); d[3] = 255; break;
-      case SRawLayout::kRgb: d[0] = at(2); d[1] = at(1); d[2] = at(0); d[3] = 255; break;
-      case SRawLayout::kRgba: d[0] = at(2); d[1] = at(1); d[2] = at(0); d[3] = at(3); break;
+      case SRawLayout::kGray: fD[0] = fD[1] = fD[2] = at(0); fD[3] = 255; break;
+      case SRawLayout::kRgb: fD[0] = at(2); fD[1] = at(1); fD[2] = at(0); fD[3] = 255; break;
+      case SRawLayout::kRgba: fD[0] = at(2); fD[1] = at(1); fD[2] = at(0); fD[3] = at(3); break;
       default: {
         const uint8 cmyk[4] = {at(0), at(1), at(2), at(3)};
-        CmykToBgra(cmyk, false, d);
+        CmykToBgra(cmyk, false, fD);
       }
     }
   }
 
+  std::string mBytes;  // before the stream and decoder that read them
+  CCom<IWICStream> mStream;
   CCom<IWICBitmapDecoder> mDecoder;
   CCom<IWICBitmapFrameDecode> mFrame;
   CCom<IWICFormatConverter> mConv;
@@ -117,35 +136,56 @@ private:
   std::vector<uint8> mSamples;
 };
 
-}  // namespace
-
-bool MakeWicFactory(CCom<IWICImagingFactory>& f) {
-  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, (void**)&f));
+// The decoder gets the first frame alone, its data in full sub-blocks; the frame is then put
+// where it lies on the screen.
+std::unique_ptr<CPixelRows> OpenGifRows(IWICImagingFactory* fFactory, const std::wstring& fPath,
+                                        const SPictureInfo& fInfo, ZFKErr& fErr) {
+  CFileBytes file(fPath);
+  SGifFrame frame;
+  fErr = !file.IsOpen() ? errFileNotFound : ReadGifFirstFrame(CFileByteSource(file), true, frame) ? 0 : errFailed;
+  if (fErr) return nullptr;
+  std::unique_ptr<CWicRows> rows(new CWicRows());
+  if ((fErr = rows->OpenBytes(fFactory, std::move(frame.decoderBytes), fInfo))) return nullptr;
+  if (rows->Width() != frame.width || rows->Height() != frame.height) {
+    fErr = errFailed;
+    return nullptr;
+  }
+  if (frame.left == 0 && frame.top == 0 && frame.width == frame.screenW && frame.height == frame.screenH)
+    return rows;
+  return std::unique_ptr<CPixelRows>(
+      new CPlacedRows(std::move(rows), frame.screenW, frame.screenH, frame.left, frame.top));
 }
 
-ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPictureInfo& info) {
-  info = SPictureInfo();
+}  // namespace
+
+bool MakeWicFactory(CCom<IWICImagingFactory>& fFactory) {
+  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, (void**)&fFactory));
+}
+
+ZFKErr WicReadUnknownInfo(IWICImagingFactory* fFactory, const std::wstring& fPath, SPictureInfo& fInfo) {
+  fInfo = SPictureInfo();
   CCom<IWICBitmapDecoder> dec;
   CCom<IWICBitmapFrameDecode> frame;
-  ZFKErr err = OpenFrame(f, path, dec, frame);
+  ZFKErr err = OpenFrame(fFactory, fPath, dec, frame);
   if (err) return err;
   UINT w = 0, h = 0;
   WICPixelFormatGUID pf;
   if (FAILED(frame->GetSize(&w, &h)) || w == 0 || h == 0 || FAILED(frame->GetPixelFormat(&pf))) return errFailed;
-  info.width = (int32)w;
-  info.height = (int32)h;
-  info.colourModel = ModelOfPixelFormat(pf);
-  info.format = kPicFmtOther;
-  info.hasPreview = (uint64)w * h <= kMaxDecodePixels;
-  SetRasterResolution(info, 0, 0);
+  fInfo.width = (int32)w;
+  fInfo.height = (int32)h;
+  fInfo.colourModel = ModelOfPixelFormat(pf);
+  fInfo.format = kPicFmtOther;
+  fInfo.hasPreview = (uint64)w * h <= kMaxDecodePixels;
+  SetRasterResolution(fInfo, 0, 0);
   return 0;
 }
 
-std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* f, const std::wstring& path,
-                                        const SPictureInfo& info, ZFKErr& err) {
+std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath,
+                                        const SPictureInfo& fInfo, ZFKErr& fErr) {
+  if (fInfo.format == kPicFmtGIF) return OpenGifRows(fFactory, fPath, fInfo, fErr);
   std::unique_ptr<CWicRows> rows(new CWicRows());
-  err = rows->Open(f, path, info);
-  if (err) rows.reset();
+  fErr = rows->Open(fFactory, fPath, fInfo);
+  if (fErr) rows.reset();
   return rows;
 }

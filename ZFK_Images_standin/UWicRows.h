@@ -24,13 +24,13 @@ private:
   HRESULT mHr;
 };
 
-bool MakeWicFactory(CCom<IWICImagingFactory>& f);
+bool MakeWicFactory(CCom<IWICImagingFactory>& fFactory);
 
 // Information of a picture that only the system decoder knows (no header parser here), as
 // format Other: size, colour model, the default resolution.
-[[nodiscard]] ZFKErr WicReadUnknownInfo(IWICImagingFactory* f, const std::wstring& path, SPictureInfo& info);
+[[nodiscard]] ZFKErr WicReadUnknownInfo(IWICImagingFactory* fFactory, const std::wstring& fPath, SPictureInfo& fInfo);
 
-// Rows of the first frame; info (from the header) tells the sample layout. Null with err set
+// Rows of the first frame; fInfo (from the header) tells the sample layout. Null with fErr set
 // (-43 missing file, 29003 not decodable).
-std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* f, const std::wstring& path,
-                                        const SPictureInfo& info, ZFKErr& err);
+std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath,
+                                        const SPictureInfo& fInfo, ZFKErr& fErr);

@@ -1,4 +1,4 @@
-# SQLite 3, Mini-XML, libjpeg-turbo and GoogleTest, cross-built by scripts/setup.sh into PIX_DEPS.
+# SQLite 3, Mini-XML, libjpeg-turbo, libpng and GoogleTest, cross-built by scripts/setup.sh into PIX_DEPS.
 if(NOT PIX_DEPS)
   if(DEFINED ENV{PIX_DEPS})
     set(PIX_DEPS "$ENV{PIX_DEPS}")
@@ -8,13 +8,17 @@ if(NOT PIX_DEPS)
 endif()
 set(PIX_DEPS "${PIX_DEPS}" CACHE PATH "Folder of the cross-built dependencies")
 
-foreach(lib sqlite3 mxml)
-  if(NOT EXISTS "${PIX_DEPS}/lib/lib${lib}.a")
-    message(FATAL_ERROR "${PIX_DEPS}/lib/lib${lib}.a is missing: run scripts/setup.sh deps")
+# Mini-XML is built with the tree's patch for failed allocations (libmxml-guarded.a).
+foreach(lib sqlite3:sqlite3 mxml:mxml-guarded)
+  string(REPLACE ":" ";" names "${lib}")
+  list(GET names 0 target)
+  list(GET names 1 file)
+  if(NOT EXISTS "${PIX_DEPS}/lib/lib${file}.a")
+    message(FATAL_ERROR "${PIX_DEPS}/lib/lib${file}.a is missing: run scripts/setup.sh deps")
   endif()
-  add_library(${lib} STATIC IMPORTED GLOBAL)
-  set_target_properties(${lib} PROPERTIES
-    IMPORTED_LOCATION "${PIX_DEPS}/lib/lib${lib}.a"
+  add_library(${target} STATIC IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES
+    IMPORTED_LOCATION "${PIX_DEPS}/lib/lib${file}.a"
     INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include")
 endforeach()
 
@@ -27,6 +31,15 @@ add_library(jpeg STATIC IMPORTED GLOBAL)
 set_target_properties(jpeg PROPERTIES
   IMPORTED_LOCATION "${PIX_DEPS}/lib/libjpeg.a"
   INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/jpeg")
+
+# libpng, with its headers in a folder of their own as well.
+if(NOT EXISTS "${PIX_DEPS}/lib/libpng.a")
+  message(FATAL_ERROR "${PIX_DEPS}/lib/libpng.a is missing: run scripts/setup.sh deps")
+endif()
+add_library(png STATIC IMPORTED GLOBAL)
+set_target_properties(png PROPERTIES
+  IMPORTED_LOCATION "${PIX_DEPS}/lib/libpng.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/png")
 
 # Real pictures for the image module's tests (scripts/setup.sh collects them).
 set(PIX_PICTURES "${PIX_DEPS}/pictures")

@@ -32,21 +32,30 @@ const Picture kPictures[] = {
     {"pictures\\2025\\buoy.png", TestPicFormat::Png, TestPicPixels::Rgb, 160, 120, 150, 2025},
 };
 
-bool SetYear(const std::string& fPath, int fYear) {
+// The proxy every picture of the sample carries (as the program stores it when placing), so
+// that pictures whose files are missing still preview.
+std::string gProxy;
+
+std::string Link(const std::string& fFolder, int fUID, const char* fRelative, const char* fStored, bool fModified) {
+  return LinkElement(TestWideText(fFolder + "\\documents\\" + fRelative), fUID, fRelative, fStored, fModified);
+}
+
+}  // namespace
+
+bool SetFileYear(const std::wstring& fPath, int fYear) {
   SYSTEMTIME st = {static_cast<WORD>(fYear), 6, 0, 1, 12, 0, 0, 0};
   FILETIME ft;
   SystemTimeToFileTime(&st, &ft);
-  HANDLE h = CreateFileA(fPath.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(fPath.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   bool good = h != INVALID_HANDLE_VALUE && SetFileTime(h, nullptr, nullptr, &ft);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   return good;
 }
 
-// The link as the program writes it: size and time of the file when placed.
-std::string Link(const std::string& fFolder, int fUID, const char* fRelative, const char* fStored, bool fModified) {
+std::string LinkElement(const std::wstring& fFile, int fUID, const std::string& fPath, const char* fStored, bool fModified) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   std::string stamp;
-  if (GetFileAttributesExA((fFolder + "\\documents\\" + fRelative).c_str(), GetFileExInfoStandard, &data)) {
+  if (GetFileAttributesExW(fFile.c_str(), GetFileExInfoStandard, &data)) {
     SYSTEMTIME t;
     FileTimeToSystemTime(&data.ftLastWriteTime, &t);
     char text[96];
@@ -54,14 +63,23 @@ std::string Link(const std::string& fFolder, int fUID, const char* fRelative, co
              t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
     stamp = text;
   }
-  return "<link uid=\"" + std::to_string(fUID) + "\" path=\"" + fRelative + "\" stored=\"" + fStored + "\"" + stamp + "/>";
+  return "<link uid=\"" + std::to_string(fUID) + "\" path=\"" + fPath + "\" stored=\"" + fStored + "\"" + stamp + "/>";
 }
 
-// The proxy every picture of the sample carries (as the program stores it when placing), so
-// that pictures whose files are missing still preview.
-std::string gProxy;
+std::string FrameElement(int fUID, int fLayer, const std::string& fBounds, const char* fFormat, const char* fPx, int fDpi,
+                         const char* fColour, const std::string& fLink, const std::string& fProxy) {
+  return "<frame uid=\"" + std::to_string(fUID) + "\" layer=\"" + std::to_string(fLayer) + "\" bounds=\"" + fBounds +
+         "\"><image uid=\"" + std::to_string(fUID + 1) + "\" format=\"" + fFormat + "\" px=\"" + fPx + "\" dpi=\"" +
+         std::to_string(fDpi) + "\" colour=\"" + fColour + "\">" + fLink + "<proxy>" + fProxy + "</proxy></image></frame>";
+}
 
-}  // namespace
+std::string SampleProxyText(const std::string& fScratch) {
+  const std::string proxy = fScratch + "\\proxy.jpg";
+  if (!TestWritePicture(proxy, TestPicFormat::Jpeg, TestPicPixels::Rgb, 64, 48, 72)) return std::string();
+  std::string text = Base64Text(TestReadFile(proxy));
+  DeleteFileA(proxy.c_str());
+  return text;
+}
 
 std::string Base64Text(const std::vector<unsigned char>& fBytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -78,9 +96,7 @@ namespace {
 
 std::string Frame(int fUID, int fLayer, const char* fBounds, const char* fFormat, const char* fPx, int fDpi, const char* fColour,
                   const std::string& fLink) {
-  return "<frame uid=\"" + std::to_string(fUID) + "\" layer=\"" + std::to_string(fLayer) + "\" bounds=\"" + fBounds +
-         "\"><image uid=\"" + std::to_string(fUID + 1) + "\" format=\"" + fFormat + "\" px=\"" + fPx + "\" dpi=\"" +
-         std::to_string(fDpi) + "\" colour=\"" + fColour + "\">" + fLink + "<proxy>" + gProxy + "</proxy></image></frame>";
+  return FrameElement(fUID, fLayer, fBounds, fFormat, fPx, fDpi, fColour, fLink, gProxy);
 }
 
 std::string Harbour(const std::string& fFolder) {
@@ -127,18 +143,16 @@ bool WriteLayoutSample(const std::string& folder, std::string& fError) {
     CreateDirectoryA((folder + sub).c_str(), nullptr);
   for (const Picture& p : kPictures) {
     std::string path = folder + "\\" + p.mPath, why;
-    if (!TestWritePicture(path, p.mFormat, p.mPixels, p.mWidth, p.mHeight, p.mDpi, &why) || !SetYear(path, p.mYear)) {
+    if (!TestWritePicture(path, p.mFormat, p.mPixels, p.mWidth, p.mHeight, p.mDpi, &why) || !SetFileYear(TestWideText(path), p.mYear)) {
       fError = "cannot write " + path + ": " + why;
       return false;
     }
   }
-  const std::string proxy = folder + "\\proxy.jpg";
-  if (!TestWritePicture(proxy, TestPicFormat::Jpeg, TestPicPixels::Rgb, 64, 48, 72)) {
+  gProxy = SampleProxyText(folder);
+  if (gProxy.empty()) {
     fError = "cannot write the proxy";
     return false;
   }
-  gProxy = Base64Text(TestReadFile(proxy));
-  DeleteFileA(proxy.c_str());
   if (!TestWriteText(folder + "\\documents\\harbour.lhd", Harbour(folder)) || !TestWriteText(folder + "\\documents\\quay.lhd", Quay(folder))) {
     fError = "cannot write the documents";
     return false;

@@ -24,3 +24,16 @@ const std::vector<SampleLink>& LayoutSampleLinks();
 
 // Bytes as base64 text, the form of the proxies in documents.
 std::string Base64Text(const std::vector<unsigned char>& fBytes);
+
+// The pieces the sample's documents are made of, also used by the large sample (LargeSample.h).
+// A file's time: 1 June of the year, noon.
+bool SetFileYear(const std::wstring& fPath, int fYear);
+// A <link> as the program writes it when placing fFile under the name fPath (UTF-8): with the
+// file's size (17 bytes more when fModified, so it reads as changed) and time when it exists.
+std::string LinkElement(const std::wstring& fFile, int fUID, const std::string& fPath, const char* fStored, bool fModified);
+// A picture frame (uid fUID, its image fUID + 1) holding the link and a stored preview.
+std::string FrameElement(int fUID, int fLayer, const std::string& fBounds, const char* fFormat, const char* fPx, int fDpi,
+                         const char* fColour, const std::string& fLink, const std::string& fProxy);
+// The stored preview of the sample's pictures as the document keeps it; empty when it cannot
+// be made (a scratch file is written in fScratch and removed).
+std::string SampleProxyText(const std::string& fScratch);

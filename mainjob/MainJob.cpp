@@ -22,6 +22,8 @@ enum { kAssignBtn = 8, kPicTreeList = 10, kSearchBtn = 12, kBoxText = 4, kBoxRig
 const wchar_t kDialogTitle[] = L"Pixtrovar";
 // With nothing to assign after the search the dialog waits for the user: it is closed after that long.
 const DWORD kNothingToAssignMs = 2000;
+// A run that never waits for the user is shot again that often: the last shot is the nearest to its end.
+const DWORD kRunningShotMs = 2000;
 
 std::string Narrow(const std::wstring& fWide) {
   std::string out;
@@ -218,7 +220,7 @@ bool MainDialogWatch::Watch() {
   Flag(L"dialog-seen");
   const HWND dialog = w.mDialog;
   bool chosen = false, closing = false;
-  DWORD lastMessage = 0;
+  DWORD lastMessage = 0, lastShot = 0;
   while ((w = Find()).mDialog) {
     if (w.mBox) {
       // After the choice only a failed relink speaks: the dialog then stays open for the user.
@@ -235,11 +237,15 @@ bool MainDialogWatch::Watch() {
       chosen = mAssignPressed = true;
       PostClick(w.mDialog, kAssignBtn);
     } else if (!closing && ((stopped && GetTickCount() - lastMessage > kNothingToAssignMs) || mRelinkFailed)) {
+      // The search is over and nothing can be assigned: the dialog as the user leaves it.
+      if (stopped) Choose(w.mDialog);
       PostMessageW(w.mDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       closing = true;
-    } else if (!chosen && mMessages.empty() && mShot.empty() && SendMessageW(GetDlgItem(w.mDialog, kPicTreeList), LVM_GETITEMCOUNT, 0, 0) > 0) {
-      // A run that never waits for the user is shown as first seen with its rows.
+    } else if (!chosen && mMessages.empty() && GetTickCount() - lastShot > kRunningShotMs &&
+               SendMessageW(GetDlgItem(w.mDialog, kPicTreeList), LVM_GETITEMCOUNT, 0, 0) > 0) {
+      // A run that never waits for the user closes on its own: it is shot as it goes.
       Choose(w.mDialog);
+      lastShot = GetTickCount();
     }
     Sleep(20);
   }

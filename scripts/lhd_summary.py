@@ -2,12 +2,15 @@
 # The main job's summary, what a user reads: per document what the program did with it (from
 # its journal: saved, unchanged and left as it was, skipped with the reason it did not open, or
 # never reached), the frames relinked (old link, new file), the pictures still missing and why,
-# and the totals. With --expect (the job's sample's expected-links.tsv) every frame must link
-# exactly the file written there. Exit code 1 when a document was skipped, not reached or does
-# not read back, a relink points at a missing file, or an expected link is not there.
-#   lhd_summary.py --journal FILE [--expect FILE] <originals> <documents>
+# the folders that could not be searched, and the totals. With --dialog (the watcher's
+# dialog.txt) its counts are set beside the dialog's own messages. With --expect (the job's
+# sample's expected-links.tsv) every frame must link exactly the file written there. Exit code 1
+# when a document was skipped, not reached or does not read back, a relink points at a missing
+# file, an expected link is not there, or a count disagrees with the dialog's.
+#   lhd_summary.py --journal FILE [--dialog FILE] [--folder DIR]... [--expect FILE] <originals> <documents>
 import argparse
 import os
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -52,6 +55,38 @@ def journal_states(journal):
     return states
 
 
+def unsearchable(folders):
+    """The folders (given ones or below them) that cannot be searched: missing or unreadable."""
+    out = []
+    for top in folders:
+        if not os.path.isdir(top):
+            out.append(top)
+            continue
+        for _ in os.walk(top, onerror=lambda e: out.append(e.filename)):
+            pass
+    return out
+
+
+def dialog_counts(dialog):
+    """What the dialog's messages counted: pictures not found, folders not searched."""
+    counts = {}
+    try:
+        text = open(dialog, encoding="utf-8", errors="replace").read()
+    except OSError:
+        return counts
+    for key, pattern in (("not found", r"(\d+) picture\(s\) could not be found"),
+                         ("not searched", r"(\d+) folder\(s\) could not be searched")):
+        m = re.search(pattern, text)
+        counts[key] = int(m.group(1)) if m else 0
+    return counts
+
+
+def picture_name(path):
+    """The name the tool searches a frame's picture by: the file name without its suffix."""
+    leaf = path.replace("\\", "/").rsplit("/", 1)[-1]
+    return leaf.rsplit(".", 1)[0] if "." in leaf else leaf
+
+
 def listed(title, rows):
     for row in rows[:SHOWN]:
         print(f"  {title}: {row}")
@@ -63,6 +98,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--journal", required=True)
     ap.add_argument("--expect")
+    ap.add_argument("--dialog")
+    ap.add_argument("--folder", action="append", default=[])
     ap.add_argument("originals")
     ap.add_argument("documents")
     a = ap.parse_args()
@@ -76,6 +113,7 @@ def main():
     totals = {"relinked": 0, "failed": 0, "kept": 0, "missing": 0, "wrong": 0}
     bad = 0
     relinks, missing = [], []
+    unfound = set()  # names of pictures with no candidate, as the dialog counts them
     for name in sorted(os.listdir(a.originals)):
         if not name.endswith(".lhd"):
             continue
@@ -119,11 +157,23 @@ def main():
                 if not exists:
                     totals["missing"] += 1
                     why = "on a locked layer" if locked.get(layer) else "no candidate was found"
+                    if not locked.get(layer):
+                        unfound.add(picture_name(link["path"]))
                     missing.append(f"{name} frame {uid}: {link['path']} ({why})")
     listed("relinked", relinks)
     listed("still missing", missing)
+    folders = unsearchable(a.folder)
+    listed("not searched", folders)
     print("frames relinked {relinked}, relinks to a missing file {failed}, left as they were {kept} "
           "(of them still missing {missing})".format(**totals))
+    print(f"pictures without a candidate {len(unfound)}, folders that could not be searched {len(folders)}")
+    if a.dialog:
+        said = dialog_counts(a.dialog)
+        for what, mine, theirs in (("pictures without a candidate", len(unfound), said.get("not found", 0)),
+                                   ("folders that could not be searched", len(folders), said.get("not searched", 0))):
+            if mine != theirs:
+                print(f"  the dialog counted {theirs} {what}, the documents and folders show {mine}")
+                bad += 1
     if a.expect:
         print("every frame links the file it must" if totals["wrong"] == 0 else f"{totals['wrong']} frame(s) do not link the file they must")
     return 1 if bad else 0

@@ -113,11 +113,13 @@ watcher=$!
 run "$out/program/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" \
   > "$out/program-output.txt" 2>&1 || status=$?
 touch "$out/program-ended"
+[ $status = 0 ] || echo "run.sh: the layout program ended with exit code $status (its last steps: $journal)"
 wait "$watcher" || status=1
 [ -f "$out/dialog.txt" ] && grep -v '^assign pressed' "$out/dialog.txt" | sed 's/^/dialog: /'
 grep -q '^relink failed' "$out/dialog.txt" 2>/dev/null && status=1
 
-check=(--journal "$journal")
+check=(--journal "$journal" --dialog "$out/dialog.txt")
+for p in "${pictures[@]}"; do check+=(--folder "$p"); done
 [ $sample = 1 ] && check+=(--expect "$out/sample/expected-links.tsv")
 python3 "$here/lhd_summary.py" "${check[@]}" "$out/originals" "$docs" || status=1
 grep -h '^script-error' "$journal" 2>/dev/null | sed 's/^/program: /' || true

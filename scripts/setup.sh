@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a Debian machine; quick when it is already there.
 #   packages     the cross compiler, Wine, Xvfb and tools
-#   deps         SQLite 3, Mini-XML, libjpeg-turbo and GoogleTest cross-built from Debian's sources
+#   deps         SQLite 3, Mini-XML, libjpeg-turbo, libpng and GoogleTest cross-built from Debian's sources
 #                (cached), and the picture corpus of the image module's tests
 # Usage: scripts/setup.sh [packages] [deps]   (both when none named)
 set -euo pipefail
@@ -68,19 +68,23 @@ build_sqlite() {
 }
 
 # Bumped whenever the recipe below changes, so that a cached library built by an older one is rebuilt.
-MXML_RECIPE=2
+# The library's name says it carries the tree's patch (scripts/patches), so that a cache shared with
+# an older tree keeps both.
+MXML_RECIPE=3
 build_mxml() {
-  local stamp="$PIX_DEPS/lib/libmxml.recipe"
-  [ -f "$PIX_DEPS/lib/libmxml.a" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$MXML_RECIPE" ] && return 0
+  local lib="$PIX_DEPS/lib/libmxml-guarded.a" stamp="$PIX_DEPS/lib/libmxml-guarded.recipe"
+  [ -f "$lib" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$MXML_RECIPE" ] && return 0
   echo "setup: building Mini-XML for the target"
   local src; src=$(fetch_source mxml)
   local b="$PIX_DEPS/src/mxml-build"
   rm -rf "$b"; cp -r "$src" "$b"
+  # A failed allocation left an element without a name, which the parse then compared.
+  patch -s -p1 -d "$b" <"$PIX_ROOT/scripts/patches/mxml-failed-allocations.patch"
   # Its file code calls read and write but includes <unistd.h> only off Windows: io.h declares them.
   (cd "$b" && ./configure -q --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
       CPPFLAGS="-include io.h" --disable-shared --disable-threads >/dev/null && make -s libmxml.a >/dev/null)
   mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include"
-  cp "$b/libmxml.a" "$PIX_DEPS/lib/"; cp "$b/mxml.h" "$PIX_DEPS/include/"
+  cp "$b/libmxml.a" "$lib"; cp "$b/mxml.h" "$PIX_DEPS/include/"
   echo "$MXML_RECIPE" >"$stamp"
 }
 
@@ -97,6 +101,22 @@ build_jpeg() {
   mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include/jpeg"
   cp "$b/libjpeg.a" "$PIX_DEPS/lib/"
   cp "$b/jconfig.h" "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$PIX_DEPS/include/jpeg/"
+}
+
+# libpng on the mingw zlib, for the image module's PNG previews read row by row.
+build_png() {
+  [ -f "$PIX_DEPS/lib/libpng.a" ] && return 0
+  echo "setup: building libpng for the target"
+  local src; src=$(fetch_source libpng1.6)
+  local b="$PIX_DEPS/src/png-build"
+  rm -rf "$b"
+  cmake -S "$src" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DCMAKE_INSTALL_PREFIX="$b/unused" >/dev/null
+  cmake --build "$b" --target png_static >/dev/null
+  mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include/png"
+  cp "$b"/libpng16*.a "$PIX_DEPS/lib/libpng.a"
+  cp "$src/png.h" "$src/pngconf.h" "$b/pnglibconf.h" "$PIX_DEPS/include/png/"
 }
 
 # Real pictures for the image module's tests: the test images that ship with the sources of
@@ -130,7 +150,7 @@ build_gtest() {
 for s in "${steps[@]}"; do
   case $s in
     packages) need_packages ;;
-    deps) build_sqlite; build_mxml; build_jpeg; build_gtest; fetch_pictures ;;
+    deps) build_sqlite; build_mxml; build_jpeg; build_png; build_gtest; fetch_pictures ;;
     *) echo "setup: unknown step $s" >&2; exit 2 ;;
   esac
 done

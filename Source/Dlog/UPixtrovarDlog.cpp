@@ -24,10 +24,28 @@
 
 namespace {
 
+// The splitters' minimum distances from the dialog's client edges, in pixels; the minimum
+// tracking size keeps them too.
+constexpr int32 kMinLeftOfVert = 550, kMinRightOfVert = 200;
+constexpr int32 kMinAboveHori = 110, kMinBelowHori = 320;
+constexpr int32 kMinAboveHori2 = 280, kMinBelowHori2 = 120;
+
 // Message kinds of the alerts.
 const int32 kInfoMessage = kMsgOK | kMsgInformation;  // 258
 
 void LogLine(const char* fText) { ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, fText, ""); }
+
+// Marks a tick as running while it lives.
+class CTickScope {
+public:
+  explicit CTickScope(int16& fFlag) : mFlag(fFlag) { mFlag = 1; }
+  ~CTickScope() { mFlag = 0; }
+  CTickScope(const CTickScope&) = delete;
+  CTickScope& operator=(const CTickScope&) = delete;
+
+private:
+  int16& mFlag;
+};
 
 }  // namespace
 
@@ -36,7 +54,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
       mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(0),
-      mFoundStepMs(0) {}
+      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -89,9 +107,13 @@ void CPixtrovarDlog::WAPStart() {
 
 // ---- the tick ----
 
+// An alert shown by a step runs a modal loop that delivers the timer again: the step must not
+// start over inside its own alert (it would alert again, without end).
 void CPixtrovarDlog::WAPTimer(int32) {
-  if (!mItemsOK) return;
+  if (!mItemsOK || mInTick) return;
+  CTickScope tick(mInTick);
   int32 state = mControl.GetState();
+  mListTouched = 0;
   if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) ListFoundCandidates();
   switch (state) {
     case CDlogControl::kCountFolders: StepCountFolders(); break;
@@ -113,10 +135,12 @@ void CPixtrovarDlog::WAPTimer(int32) {
       break;
     default: break;
   }
+  RepaintListIfDue();
 }
 
 void CPixtrovarDlog::StepCountFolders() {
   mAbort = 0;
+  CheckTempFolder();
   CPrefSettings& s = Settings();
   s.RewindPaths();
   CWString path;
@@ -130,6 +154,18 @@ void CPixtrovarDlog::StepCountFolders() {
   mProgressMax = count;
   mControl.SetState(CDlogControl::kVerifyFolder);
   mControl.SetProgress(0, count);
+}
+
+// Previews, the information of every picture and the report pages are made in the module's
+// temporary folder: when it cannot be written (a full disk) the job finds and relinks nothing,
+// so the user is told once, with the dialog on screen.
+void CPixtrovarDlog::CheckTempFolder() {
+  if (mTempFolderChecked) return;
+  mTempFolderChecked = 1;
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  CString folder(main ? main->GetTempFolder().Get() : "");
+  if (ZFK_CanWriteFolder(folder.Get()) != 1)
+    ZFK_Alert(kMsgWarning | kMsgOK, CPixtrovarMain::kStrings, kMsgTempFolderNotWritable, folder.Get());
 }
 
 void CPixtrovarDlog::StepVerifyFolder() {
@@ -209,7 +245,7 @@ void CPixtrovarDlog::StepBoxScan() {
 void CPixtrovarDlog::StepAddBoxRows() {
   CTickBudget budget(PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview);
   int32 taken = 0;
-  if (mList) mList->EnableRedraw(0);
+  HoldListRedraw();
   CPictureArray* record = nullptr;
   while (!mAbort && budget.More(taken) && mPicScan.LoadNextBoxInfo(record)) {
     ++taken;
@@ -217,7 +253,6 @@ void CPixtrovarDlog::StepAddBoxRows() {
     ++mRowCounter;
     AddBoxRow(record);
   }
-  if (mList) mList->EnableRedraw(1);
   if (taken > 0) SetCountText(kNumPics, kMsgNumPics, mRowCounter);
   if (taken > 0 && !mAbort) return;
   CPrefSettings& s = Settings();
@@ -250,7 +285,8 @@ void CPixtrovarDlog::StepStartDiskSearch() {
 
 // A tick walks the folders for its time, up to kCallsPerTick files. The files found get their
 // information and rows once the search ended or stopped (see ListFoundCandidates): a file's
-// information can take the host longer than the whole tick.
+// information can take the host longer than the whole tick. Their pictures' counts are shown at
+// once.
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
   CTickBudget budget(0, kSearchTickMs);
@@ -264,6 +300,8 @@ void CPixtrovarDlog::StepDiskSearch() {
     if (!record || !candidate) continue;
     ++found;
     mFoundRows.emplace_back(record, candidate);
+    mFoundSorted = 0;
+    ShowCandidateCount(record);
     mCandidateRowsPresent = 1;
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }
@@ -292,6 +330,7 @@ void CPixtrovarDlog::StepFinishSearch() {
   mChoosing = 0;
   UpdateBoxIcons();
   SelectFirstRow();
+  ReleaseListRedraw();  // the list is shown whole beside the report
   int16 clean = ReportSearchResult(mAbort);
   mAbort = clean ? 0 : 1;
   CPrefSettings& s = Settings();
@@ -305,7 +344,7 @@ int16 CPixtrovarDlog::ReportSearchResult(int16 fAborted) {
   int32 total = 0, notFound = 0, chosen = 0;
   CPictureArray* record = nullptr;
   for (mPicScan.SetupNextPictureArray(); mPicScan.NextPictureArray(record);) {
-    if (!record || record->mNoInformation) continue;
+    if (!record) continue;
     ++total;
     if (record->CandidateCount() == 0) ++notFound;
     if (record->mCurUsedPic) ++chosen;
@@ -383,28 +422,29 @@ void CPixtrovarDlog::SwapKept() {
   if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SwapPicture", err);
 }
 
+// Relinks for a tick's time; a frame the user is asked about ends the tick.
 void CPixtrovarDlog::StepSwap() {
-  if (mAbort) {
-    mControl.SetState(CDlogControl::kSwapFinished);
-    return;
-  }
   int16 ask = AskBeforeSwap();
-  CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
-  if (!mPicScan.NextSwapBox(record, candidate, ask)) {
-    mControl.SetState(CDlogControl::kSwapFinished);
-    return;
+  int32 done = 0;
+  for (CTickBudget budget(1); budget.More(done); ++done) {
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    if (mAbort || !mPicScan.NextSwapBox(record, candidate, ask)) {
+      mControl.SetState(CDlogControl::kSwapFinished);
+      break;
+    }
+    ++mProgressCount;
+    if (!record || !candidate) continue;
+    mSwapRecord = record;
+    mSwapCandidate = candidate;
+    if (ask) {
+      SelectAndShowRow(RowOfCandidate(candidate));
+      mControl.SetState(CDlogControl::kAskSwap);
+      break;
+    }
+    SwapKept();
   }
-  mControl.SetProgress(++mProgressCount, mProgressMax);
-  if (!record || !candidate) return;
-  mSwapRecord = record;
-  mSwapCandidate = candidate;
-  if (ask) {
-    SelectAndShowRow(RowOfCandidate(candidate));
-    mControl.SetState(CDlogControl::kAskSwap);
-    return;
-  }
-  SwapKept();
+  mControl.SetProgress(mProgressCount, mProgressMax);
 }
 
 void CPixtrovarDlog::StepSwapConfirmed() {
@@ -480,13 +520,25 @@ void CPixtrovarDlog::AttachSplitters() {
       splitter->mMinBottom = fMin2;
     }
   };
+  // An item that follows the bar with one edge grows or shrinks; with both edges it moves.
+  constexpr int32 kRight = kItemAnchorRight, kLeft = kItemAnchorLeft, kSideways = kItemAnchorLeft | kItemAnchorRight;
+  constexpr int32 kTop = kItemAnchorTop, kBottom = kItemAnchorBottom, kUpDown = kItemAnchorTop | kItemAnchorBottom;
+  constexpr int32 kL = kSplitterSideLeft, kR = kSplitterSideRight, kAbove = kSplitterSideAbove,
+                  kBelow = kSplitterSideBelow;
   attach(kVertSplitter,
-         {{11, 1, 8}, {12, 1, 40}, {15, 2, 32}, {14, 2, 32}, {7, 1, 8}, {16, 2, 32}, {17, 2, 32}, {18, 2, 40},
-          {9, 1, 40}, {8, 1, 40}, {4, 1, 40}, {5, 1, 40}, {6, 1, 40}, {27, 2, 32}, {20, 2, 32}, {21, 2, 32},
-          {22, 2, 32}, {25, 2, 32}, {3, 1, 8}, {28, 1, 8}, {10, 1, 8}},
-         550, 200);
-  attach(kHoriSplitter, {{15, 3, 16}, {16, 4, 80}, {17, 4, 64}}, 110, 320);
-  attach(kHori2Splitter, {{11, 4, 64}, {10, 3, 16}}, 280, 120);
+         {{kInfoBrowser, kL, kRight}, {kSearchBtn, kL, kSideways}, {kPicturePreviewPic, kR, kLeft},
+          {kHoriSplitter, kR, kLeft}, {kHori2Splitter, kL, kRight}, {kPrefPopup, kR, kLeft},
+          {kConfigBrowser, kR, kLeft}, {kEditCfgBtn, kR, kSideways}, {kSearchWaitAni, kL, kSideways},
+          {kReassignPicturesBtn, kL, kSideways}, {kAssignPictureTxt, kL, kSideways}, {kAssignYesBtn, kL, kSideways},
+          {kAssignNoBtn, kL, kSideways}, {kInfoTextGrp, kR, kLeft}, {kNumDocs, kR, kLeft}, {kNumPages, kR, kLeft},
+          {kNumPics, kR, kLeft}, {kNumFound, kR, kLeft}, {kProgressBar, kL, kRight}, {kProgressBarGrp, kL, kRight},
+          {kPicTreeList, kL, kRight}},
+         kMinLeftOfVert, kMinRightOfVert);
+  attach(kHoriSplitter, {{kPicturePreviewPic, kAbove, kBottom}, {kPrefPopup, kBelow, kUpDown},
+                         {kConfigBrowser, kBelow, kTop}},
+         kMinAboveHori, kMinBelowHori);
+  attach(kHori2Splitter, {{kInfoBrowser, kBelow, kTop}, {kPicTreeList, kAbove, kBottom}}, kMinAboveHori2,
+         kMinBelowHori2);
 }
 
 void CPixtrovarDlog::WAPGetMinMaxSize(int32& fMinHeight, int32&, int32& fMinWidth, int32&) {
@@ -499,6 +551,6 @@ void CPixtrovarDlog::WAPGetMinMaxSize(int32& fMinHeight, int32&, int32& fMinWidt
   vertical->GetRect(v);
   list->GetRect(l);
   preview->GetRect(p);
-  fMinWidth = (client.right - v.right) + 550;
-  fMinHeight = std::max<int32>((client.bottom - l.bottom) + 280, p.top + 320);
+  fMinWidth = (client.right - v.right) + kMinLeftOfVert;
+  fMinHeight = std::max<int32>((client.bottom - l.bottom) + kMinAboveHori2, p.top + kMinBelowHori);
 }

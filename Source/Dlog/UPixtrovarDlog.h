@@ -39,8 +39,9 @@ public:
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
   // The least rows a tick of the frame scan adds (it adds more while its time lasts); the most
-  // folder-walk calls of a disk-search tick and its time.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kSearchTickMs = 20 };
+  // folder-walk calls of a disk-search tick and its time; how often a list being filled is
+  // repainted.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kSearchTickMs = 20, kRepaintMs = 250 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
@@ -78,6 +79,7 @@ public:
 private:
   // Steps of the machine (one tick each).
   void StepCountFolders();
+  void CheckTempFolder();
   void StepVerifyFolder();
   void StepSaveSet();
   void StepBoxScan();
@@ -101,6 +103,12 @@ private:
   void AddBoxRow(CPictureArray* fRecord);
   void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
   void ListFoundCandidates();
+  void SortFoundByRow();
+  void ShowCandidateCount(CPictureArray* fRecord);
+  // Redrawing of the list is held off while steps fill it: see HoldListRedraw.
+  void HoldListRedraw();
+  void ReleaseListRedraw();
+  void RepaintListIfDue();
   // The row's preview, made at its first showing; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
@@ -160,9 +168,15 @@ private:
   int16 mTimerID;
   int16 mItemsOK;
   int32 mUnsearchedFolders;
+  int16 mTempFolderChecked = 0;  // the module's temporary folder is probed once per opening
   std::vector<COS_TreeListNode*> mCandidateRows;
   int16 mChoosing;      // the choice after a search runs, record by record
   double mFoundStepMs;  // what the last found file's information and row took
   // The files the running disk search found, listed once it ended or stopped.
   std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
+  int16 mFoundSorted;   // mFoundRows is in the list's order
+  int16 mListHeld;      // the list's redrawing is off
+  int16 mListTouched;   // a step of this tick changed the list
+  DWORD mListHeldAt;
+  int16 mInTick;        // WAPTimer runs
 };

@@ -1,4 +1,5 @@
 // The main dialog's picture list, its item events and the settings-set controls.
+#include <algorithm>
 #include <cstddef>
 #include <cwchar>
 
@@ -97,6 +98,16 @@ void CPixtrovarDlog::SetDimensions(COS_TreeListNode* fRow, CWString fHeight, CWS
   SetText(fRow, kColDimensions, text);
 }
 
+// A cell set with redrawing on repaints that row alone, if it is in sight: cheap enough for the
+// disk search, where a repaint of the whole list would take longer than a tick.
+void CPixtrovarDlog::ShowCandidateCount(CPictureArray* fRecord) {
+  COS_TreeListNode* row = static_cast<COS_TreeListNode*>(fRecord->mRow);
+  if (!row || !mList) return;
+  CWString count;
+  count.Format(L"%ld", static_cast<long>(fRecord->CandidateCount()));
+  SetText(row, kColCount, count);
+}
+
 void CPixtrovarDlog::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord) {
   SetText(fRow, kColName, FileName(fRecord->mPicPath, IsLayoutHost() ? 1 : 0));
   SetText(fRow, kColCount, CWString(L"0"));
@@ -152,10 +163,7 @@ void CPixtrovarDlog::AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCan
   FillChildCells(row, fCandidate);
   SetCheck(row, record->mCurUsedPic == fCandidate ? 1 : 0);
   mList->SetRowData(row, reinterpret_cast<intptr_t>(fCandidate));
-  CWString count;
-  mList->GetCellTextW(count, fParent, kColCount);
-  count.Format(L"%ld", std::wcstol(count.Get() ? count.Get() : L"0", nullptr, 10) + 1);
-  SetText(fParent, kColCount, count);
+  ShowCandidateCount(record);
 }
 
 // The preview is asked for by the cell's own file name (a preview cell of another row must not
@@ -167,13 +175,51 @@ const char* CPixtrovarDlog::PreviewOfRow(COS_TreeListNode* fRow) {
   return file;
 }
 
-// A row added to the shown list repaints the list's visible part at once (50 to 200 ms with
-// 2,000 rows here), so the disk search keeps what it found and each tick here reads the files'
-// information and adds their rows in one batch with redrawing off, which costs one repaint. A
-// file's information is read only while the last one's time still fits into the tick.
+// The list repaints its visible part whenever its redrawing is turned on (50 to 200 ms with
+// 2,000 rows here), so the steps that fill it hold redrawing off across their ticks and the list
+// is repainted once per kRepaintMs, and once more in the tick after they stopped touching it.
+void CPixtrovarDlog::HoldListRedraw() {
+  mListTouched = 1;
+  if (mListHeld || !mList) return;
+  mList->EnableRedraw(0);
+  mListHeld = 1;
+  mListHeldAt = GetTickCount();
+}
+
+void CPixtrovarDlog::ReleaseListRedraw() {
+  if (!mListHeld) return;
+  mListHeld = 0;
+  mList->EnableRedraw(1);
+}
+
+void CPixtrovarDlog::RepaintListIfDue() {
+  if (mListHeld && (!mListTouched || GetTickCount() - mListHeldAt >= kRepaintMs)) ReleaseListRedraw();
+}
+
+// No row is put in meanwhile, so the lookups only ever number the list further: linear in all.
+void CPixtrovarDlog::SortFoundByRow() {
+  std::vector<std::pair<int32, size_t>> order;
+  order.reserve(mFoundRows.size());
+  for (size_t i = 0; i < mFoundRows.size(); ++i) {
+    auto* row = static_cast<COS_TreeListNode*>(mFoundRows[i].first->mRow);
+    order.emplace_back(row && mList ? mList->ViewIndexOf(row) : -1, i);
+  }
+  std::sort(order.begin(), order.end());  // by row, then in the order found
+  std::vector<std::pair<CPictureArray*, CB_LLArray*>> sorted;
+  sorted.reserve(order.size());
+  for (const auto& o : order) sorted.push_back(mFoundRows[o.second]);
+  mFoundRows.swap(sorted);
+  mFoundSorted = 1;
+}
+
+// The disk search keeps what it found, and each tick here reads the files' information and adds
+// their rows, a file's information read only while the last one's time still fits into the tick.
+// The files go in the list's order: a row put in renumbers the rows after it as far as the next
+// lookup, so rows in walk order would make each insertion a walk through the list.
 void CPixtrovarDlog::ListFoundCandidates() {
   if (mFoundRows.empty()) return;
-  if (mList) mList->EnableRedraw(0);
+  if (!mFoundSorted) SortFoundByRow();
+  HoldListRedraw();
   size_t done = 0;
   for (CTickBudget budget(1); done < mFoundRows.size() && budget.More((int32)done, mFoundStepMs); ++done) {
     CTickBudget step(0);
@@ -184,7 +230,6 @@ void CPixtrovarDlog::ListFoundCandidates() {
     if (record->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), candidate);
     mFoundStepMs = step.ElapsedMs();
   }
-  if (mList) mList->EnableRedraw(1);
   mFoundRows.erase(mFoundRows.begin(), mFoundRows.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
@@ -244,6 +289,7 @@ void CPixtrovarDlog::CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNo
 int16 CPixtrovarDlog::MarkSelectedCandidates() {
   CPictureArray* record = nullptr;
   int32 done = 0;
+  HoldListRedraw();
   for (CTickBudget budget(1); budget.More(done); ++done) {
     if (!mPicScan.SelectNextCandidate(record)) return 1;
     if (record && record->mRow) CheckCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), RowOfCandidate(record->mCurUsedPic));

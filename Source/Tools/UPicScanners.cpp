@@ -14,6 +14,7 @@
 #include "UPixtrovarMain.h"
 #include "UPrefSettings.h"
 #include "UStringTools.h"
+#include "UZFKdb.h"
 #include "UZFKLog.h"
 #include "UZFK_FileTools.h"
 
@@ -116,7 +117,7 @@ ZFKErr CPicScanner::StageRecord(CPictureArray* fRecord) {
   MapKey(fRecord->mLookupName, key);
   if (!mStaging || !mStaging->AddObject(key.Get(), fRecord)) {
     delete fRecord;
-    return 29013;
+    return errDBNoRowInfo;   // the item could not be added to the staging list
   }
   ++mActiveRecords;
   return errNoErr;
@@ -141,7 +142,7 @@ int16 CPicScanner::NextPictureArray(CPictureArray*& fRecord) {
 // The next record that has a row in the picture list.
 int16 CPicScanner::NextActiveRecord(CPictureArray*& fRecord) {
   while (NextPictureArray(fRecord))
-    if (fRecord && !fRecord->mNoInformation) return 1;
+    if (fRecord) return 1;
   return 0;
 }
 
@@ -233,12 +234,10 @@ int16 CPicScanner::LoadNextBoxInfo(CPictureArray*& fRecord) {
     if (!err) mLastCurrentDocument = fRecord->mDocuId;
   }
   if (!err) err = fRecord->LoadPictureInformation();
-  if (err) {
-    ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadNextBoxInfo", err);
-    fRecord->mNoInformation = 1;
-    --mActiveRecords;
-    fRecord = nullptr;
-  }
+  // The frame is still lost or outdated: it keeps its row and is searched for and relinked by
+  // its name, only without what the host could not tell.
+  fRecord->mInfoError = err;
+  if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadNextBoxInfo", err);
   return 1;
 }
 
@@ -381,7 +380,7 @@ ZFKErr CPicScanner::MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate
     name.Assign(units, cut);
     record = FindRecord(name);
   }
-  if (!record || record->mNoInformation) return errNoErr;
+  if (!record) return errNoErr;
   fRecord = record;
   return AddFoundFile(record, fCandidate);
 }
@@ -392,7 +391,7 @@ ZFKErr CPicScanner::MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandida
   int32 n = mPrefSet->mWildcardMatchCnt;
   CPictureArray* record = nullptr;
   if (mEntryName.GetLength() < n || !NextPictureArray(record)) return errEndOfList;
-  if (!record || record->mNoInformation || record->mLookupName.GetLength() < n) return errNoErr;
+  if (!record || record->mLookupName.GetLength() < n) return errNoErr;
   const uchar16* name = mEntryName.Get();
   if (ZFK_WStrCompareN(name, record->mLookupName.Get(), n, 0) != 0) return errNoErr;
   if (ZFK_WildcardMatchW(mPrefSet->mWildcardEdit.Get() ? mPrefSet->mWildcardEdit.Get() : L"", name + n) < 0)
@@ -451,7 +450,7 @@ int16 CPicScanner::NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate,
     if (ReadFrame(frame, path, status)) continue;
     CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
     CPictureArray* record = FindRecord(name);
-    if (!record || record->mNoInformation || !record->mCurUsedPic) continue;
+    if (!record || !record->mCurUsedPic) continue;
     if (mPrefSet->mIgnoreLinkedPictures && FileExists(path, status)) continue;
     if (fShow) {
       IOS_LayoutHelpers* layout = (IOS_LayoutHelpers*)ZFK_NewObject(kHostObjLayoutHelpers, 0);

@@ -32,7 +32,7 @@ public:
   void SetPrefSet(CPrefSettings* fSettings);
 
   // Frame scan. NextBox answers 1 per frame (also for one it passes over), 0 at the end;
-  // LoadNextBoxInfo answers 1 per record (fRecord null when its information failed), 0 after the last.
+  // LoadNextBoxInfo answers 1 per record (its information failed: mInfoError), 0 after the last.
   [[nodiscard]] ZFKErr StartBoxScan();
   int16 NextBox(CPictureArray*& fRecord);
   [[nodiscard]] ZFKErr BeginCollectInfo();

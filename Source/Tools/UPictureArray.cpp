@@ -55,7 +55,7 @@ CPictureArray::CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, con
                              const int16& fCreateInformation)
     : mBoxId(fBoxId), mDocuId(fDocuId), mMasterFlag(fMasterFlag), mpCreatePreview(fCreatePreview),
       mpCreateInformation(fCreateInformation), mStatus(0), mDPI(0), mPageNum(0), mCurUsedPic(nullptr), mRow(nullptr),
-      mFileExist(0), mNoInformation(0), mPreviewAsked(0) {
+      mFileExist(0), mInfoError(errNoErr), mPreviewAsked(0) {
   ReadStatus();
 }
 

@@ -80,9 +80,9 @@ public:
   void* mRow;               // the record's row in the picture list; null when it has none
   int16 mFileExist;
   CWString mLookupName;     // the name the record map knows it by, whole
-  // Set when the record's information could not be read: it gets no row in the picture list,
-  // so the search, the choice and the relink pass it over.
-  int16 mNoInformation;
+  // Why the host could not give the record's information (0 when it did): the record keeps
+  // its row, its information cells stay empty, and it is searched for and relinked all the same.
+  ZFKErr mInfoError;
   int16 mPreviewAsked;      // PreviewFile asked the host for the record's preview
 
 private:

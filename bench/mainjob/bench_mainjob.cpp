@@ -3,8 +3,9 @@
 // and 10^4 frames, each frame a distinct missing picture, the pictures in a tree of 10^5 files
 // (the whole tree is searched). Prints per phase the dialog's time beside the engine's own time
 // for the same phase on the same document in the same run (the scanner driven call by call
-// without a dialog), the dialog's longest tick, and at 10^3 frames the time Stop takes in each
-// phase; beside them a bare 1 ms window timer's ticks per second.
+// without a dialog), the dialog's longest tick and the time its list spent repainting, and at
+// 10^3 frames the time Stop takes in each phase; beside them a bare 1 ms window timer's ticks per
+// second.
 //   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
 #include <windows.h>
 
@@ -117,7 +118,8 @@ Phase PhaseOfState(int32 fState, bool fFoundListed) {
 struct DialogRun {
   double seconds[kPhases] = {};
   double longestTickCpu = 0, longestTickWall = 0, total = 0;
-  long ticks = 0;
+  double listPaintMs = 0, longestListPaint = 0;
+  long ticks = 0, listPaints = 0;
   bool ok = false;
 };
 
@@ -128,9 +130,11 @@ DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
   DialogDriver driver;
   double phaseStart = 0;
   Phase phase = kOpen;
+  HWND list = nullptr;
   auto watch = [&] {
     CPixtrovarDlog* dlog = DialogDriver::Dlog();
     if (!dlog) return false;
+    if (dlog->PictureList()) list = dlog->PictureList()->GetWindow();
     bool listed = dlog->PictureList() && dlog->PictureList()->GetRowCount() >= 2 * fFrames;
     Phase now = PhaseOfState(DialogDriver::State(), listed);
     if (now > phase) {
@@ -147,28 +151,44 @@ DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
   run.total = clock.Now() / 1000.0;
   for (size_t i = 0; i + 1 < clock.mEntries.size(); ++i) {
     const MessageClock::Entry& e = clock.mEntries[i];
+    double wall = clock.mEntries[i + 1].ms - e.ms;
+    if (e.message == WM_PAINT && e.window == list && list) {
+      ++run.listPaints;
+      run.listPaintMs += wall;
+      run.longestListPaint = std::max(run.longestListPaint, wall);
+    }
     if (e.message != WM_TIMER || e.wParam != CDlogControl::kStepTimer || !e.window) continue;
     ++run.ticks;
     run.longestTickCpu = std::max(run.longestTickCpu, clock.mEntries[i + 1].cpuMs - e.cpuMs);
-    run.longestTickWall = std::max(run.longestTickWall, clock.mEntries[i + 1].ms - e.ms);
+    run.longestTickWall = std::max(run.longestTickWall, wall);
   }
   return run;
 }
 
-// Stop pressed once the dialog is in fState (and a second after the automatic start, which
-// Start/Stop takes as a double click before): the time until the press was handled, -1 when the
-// phase ended first.
-double StopLatency(CPixtrovarMain* fApp, int32 fState) {
+struct StopCase {
+  const char* name;
+  int32 state;
+  bool afterSearchStart;  // pressed a second after the automatic start, which Start/Stop takes
+                          // as a double click before
+  int listed;             // -1 any; 0 the files found not all listed yet; 1 all listed (the choice)
+};
+
+// Stop pressed once the dialog is in the case's phase: the time until the press was handled,
+// -1 when the phase ended first.
+double StopLatency(CPixtrovarMain* fApp, const StopCase& fCase, int fFrames) {
   MessageClock clock;
   DialogDriver driver;
   DWORD searchStart = 0;
   double posted = -1;
   driver.Then("the search begun", [&] {
     if (DialogDriver::State() == C::kStartDiskSearch || DialogDriver::State() == C::kDiskSearch) searchStart = GetTickCount();
-    return searchStart != 0 || fState == C::kAddBoxRows;
+    return searchStart != 0 || !fCase.afterSearchStart;
   });
   driver.Then("the phase", [&] {
-    return DialogDriver::State() == fState && (fState == C::kAddBoxRows || GetTickCount() - searchStart >= 1100);
+    CPixtrovarDlog* dlog = DialogDriver::Dlog();
+    bool listed = dlog && dlog->PictureList() && dlog->PictureList()->GetRowCount() >= 2 * fFrames;
+    return DialogDriver::State() == fCase.state && (fCase.listed < 0 || listed == (fCase.listed == 1)) &&
+           (!fCase.afterSearchStart || GetTickCount() - searchStart >= 1100);
   }, [&] {
     posted = clock.Now();
     DialogDriver::Press(CPixtrovarDlog::kSearchBtn);
@@ -221,16 +241,22 @@ int main(int argc, char** argv) {
     std::printf("| whole job | %.2f | %.3f | %.1f |\n", run.total, engineTotal, run.total / engineTotal);
     std::printf("ticks %ld (%.1f/s), longest tick %.0f ms processor time (counted in 10 ms steps), %.1f ms wall\n",
                 run.ticks, run.ticks / run.total, run.longestTickCpu, run.longestTickWall);
+    std::printf("list repaints %ld, %.2f s in all, longest %.1f ms\n", run.listPaints, run.listPaintMs / 1000.0,
+                run.longestListPaint);
   }
-  SetDocument(session, 1000);
-  std::printf("\nStop at 1,000 frames, handled after (ms):");
-  const std::pair<int32, const char*> stops[] = {{C::kAddBoxRows, "frame rows"}, {C::kDiskSearch, "disk search"},
-                                                 {C::kFinishSearch, "found files' information"}, {C::kSwap, "assignment"}};
-  for (const auto& stop : stops) {
-    SetDocument(session, 1000);
-    double ms = StopLatency(app, stop.first);
-    if (ms >= 0) std::printf("  %s %.1f", stop.second, ms);
-    else std::printf("  %s (phase ended first)", stop.second);
+  const int stopFrames = 1000;
+  std::printf("\nStop at %d frames, handled after (ms):", stopFrames);
+  const StopCase stops[] = {{"frame scan", C::kBoxScan, false, -1},
+                            {"frame rows", C::kAddBoxRows, false, -1},
+                            {"disk search", C::kDiskSearch, true, -1},
+                            {"found files' information", C::kFinishSearch, true, 0},
+                            {"choice", C::kFinishSearch, true, 1},
+                            {"assignment", C::kSwap, true, -1}};
+  for (const StopCase& stop : stops) {
+    SetDocument(session, stopFrames);
+    double ms = StopLatency(app, stop, stopFrames);
+    if (ms >= 0) std::printf("  %s %.1f", stop.name, ms);
+    else std::printf("  %s (phase ended first)", stop.name);
   }
   std::printf("\n");
   return 0;

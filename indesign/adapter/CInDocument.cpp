@@ -1,9 +1,15 @@
 #include "CInDocument.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "UString.h"
 #include "sdk/doc/Document.h"
+#include "sdk/doc/Output.h"
+#include "sdk/layout/Layout.h"
+
+PrintState gPrintState;
 
 UIDRef CInDocument::DocumentHandleToRef(int32 fHandle) {
   if (fHandle == -1) return FrontDocumentRef();
@@ -25,16 +31,22 @@ int16 CInDocument::NewDocument(int32, const char* fHeight, const char* fWidth, i
   IDataBase* db = DocumentUtils::New(setup);
   if (!db) return -1;
   if (fDoc) *fDoc = DocumentUtils::HandleOf(db);
-  return 0;
+  return OpenLayoutWindow(db);
 }
 
-int16 CInDocument::OpenDocument(const char* fPath, int32, int32* fDoc) {
+int16 CInDocument::OpenLayoutWindow(IDataBase* fDoc) {
+  if (DocumentUtils::OpenLayoutWindow(fDoc)) return 0;
+  DocumentUtils::Close(fDoc);
+  return -1;
+}
+
+int16 CInDocument::OpenDocument(const char* fPath, int32 fFlags, int32* fDoc) {
   if (!fPath || !fDoc) return -1;
   std::string error;
   IDataBase* db = DocumentUtils::Open(PMString(fPath).Text(), error);
   if (!db) return -1;
   *fDoc = DocumentUtils::HandleOf(db);
-  return 0;
+  return fFlags & kOpenWithoutWindow ? 0 : OpenLayoutWindow(db);
 }
 
 int16 CInDocument::SaveDocumentAs(const char* fPath, int32 fDoc) {
@@ -80,4 +92,73 @@ int16 CInDocument::GetDocumentPath(int32 fDoc, CString* fPath) {
   std::wstring path = d->GetPath();
   AssignToString(fPath, path.empty() ? d->GetName() : PMString(path));
   return 0;
+}
+
+bool CInDocument::PagesOfRange(const UIDRef& fDoc, int32 fFrom, int32 fTo, K2Vector<UID>& fPages) {
+  InterfacePtr<IUIDListData> spreads(QueryOn<IUIDListData>(fDoc, hostdociid::kSpreadList));
+  if (!spreads) return false;
+  K2Vector<UID> all;
+  for (int32 i = 0; i < spreads->Count(); ++i) {
+    InterfacePtr<ISpread> spread(QueryOn<ISpread>({fDoc.mDataBase, spreads->At(i)}, hostlayoutiid::kSpread));
+    for (int32 p = 0; spread && p < spread->PageCount(); ++p) all.push_back(spread->PageAt(p));
+  }
+  int32 count = static_cast<int32>(all.size());
+  int32 from = fFrom == -1 ? 1 : fFrom, to = fTo == -1 ? count : std::min(fTo, count);
+  if (from < 1 || from > count || fTo < -1 || fTo == 0 || to < from) return false;
+  fPages.assign(all.begin() + (from - 1), all.begin() + to);
+  return true;
+}
+
+int16 CInDocument::ExportPages(int32 fDoc, const char* fPath, int32 fFrom, int32 fTo) {
+  UIDRef doc = DocumentHandleToRef(fDoc);
+  K2Vector<UID> pages;
+  if (!fPath || !doc.IsValid() || !PagesOfRange(doc, fFrom, fTo, pages)) return -1;
+  std::string error;
+  return OutputUtils::ExportPages(doc.mDataBase, pages, PMString(fPath).Text(), error) ? 0 : -1;
+}
+
+int16 CInDocument::PrintDocument(int32 fDoc, const char* fStyle, const char* fOutput, int32 fFrom, int32 fTo) {
+  if (!fStyle || !fOutput) return -1;
+  UIDRef doc = DocumentHandleToRef(fDoc);
+  K2Vector<UID> pages;
+  if (!doc.IsValid() || !PagesOfRange(doc, fFrom, fTo, pages)) return -1;
+  PMString style(fStyle);
+  if (!OutputUtils::HasPrintStyle(style)) return -1;
+  return PrintWithStyle(doc, style, pages, fOutput);
+}
+
+namespace {
+
+// The creation date of the document's file as PostScript dates are written (D:YYYYMMDDHHmmSS),
+// empty for a document never saved.
+std::string CreationDate(const std::wstring& fPath) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  SYSTEMTIME t;
+  if (fPath.empty() || !GetFileAttributesExW(fPath.c_str(), GetFileExInfoStandard, &data) ||
+      !FileTimeToSystemTime(&data.ftCreationTime, &t))
+    return std::string();
+  char text[32];
+  snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+  return text;
+}
+
+std::string UserName() {
+  char name[256];
+  DWORD size = sizeof name;
+  return GetUserNameA(name, &size) ? name : "";
+}
+
+}  // namespace
+
+int16 CInDocument::PrintWithStyle(const UIDRef& fDoc, const PMString& fStyle, const K2Vector<UID>& fPages, const char* fOutput) {
+  std::wstring file = DocumentUtils::PathOf(fDoc.mDataBase);
+  gPrintState.mDocumentPath = PMString(file).GetCString();
+  gPrintState.mCreationDate = CreationDate(file);
+  gPrintState.mUserName = UserName();
+  gPrintState.mPrintToFilePath = fOutput;
+  gPrintState.mPrintToFile = 1;
+  std::string error;
+  bool printed = OutputUtils::Print(fDoc.mDataBase, fStyle, fPages, error);
+  gPrintState.mPrintToFile = 0;
+  return printed ? 0 : -1;  // a print that failed is no success
 }

@@ -1,5 +1,7 @@
 #include "CInLayoutHelpers.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -47,6 +49,22 @@ int32 NumberOfPage(PMIID fList, UID fPage) {
     }
   }
   return 0;
+}
+
+// A path as the image engine reads a narrow path: the system code page text when that carries
+// every letter, else UTF-8 (the engine takes a name the code page cannot hold in UTF-8), so a
+// Cyrillic or CJK folder reaches it unchanged.
+std::string EnginePathText(const wchar_t* fPath) {
+  for (UINT page : {static_cast<UINT>(CP_ACP), static_cast<UINT>(CP_UTF8)}) {
+    BOOL lossy = FALSE;
+    int n = WideCharToMultiByte(page, 0, fPath, -1, nullptr, 0, nullptr, page == CP_UTF8 ? nullptr : &lossy);
+    if (n <= 0 || lossy) continue;
+    std::string text(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(page, 0, fPath, -1, &text[0], n, nullptr, nullptr);
+    text.resize(static_cast<size_t>(n - 1));
+    return text;
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -109,7 +127,8 @@ int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
 }
 
 // What the program itself knows of a file the image engine cannot read: the file placed into
-// a frame made for the question, the frame's answer, and the frame deleted again.
+// a frame made for the question, the frame's answer, and the frame deleted again. All of it
+// is one change that is rolled back, so the user's document keeps no undo step of it.
 int16 CInLayoutHelpers::TemporaryFrameInformation(IUNI_NodeTree* fTree) {
   CB_LLArray* request = fTree->GetOrAddArray(nullptr, kPicInfoRequest);
   if (!request) return errBadArgument;
@@ -122,17 +141,25 @@ int16 CInLayoutHelpers::TemporaryFrameInformation(IUNI_NodeTree* fTree) {
   left.SetDouble(10);
   width.SetDouble(20);
   height.SetDouble(20);
+  const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+  CommandSequenceGuard question(kFailure);
+  question.Begin(FrontDocumentRef().mDataBase, "Picture information");
   int32 frame = CreateFrame(2, &top, &left, &width, &height, 1);
-  if (!frame) return -1;
-  CInPictureBox placer;
-  placer.AttachBox(frame);
-  err = placer.PlacePicture(path.get(), 0);
+  err = frame ? 0 : -1;
+  if (frame) {
+    CInPictureBox placer;
+    placer.AttachBox(frame);
+    err = placer.PlacePicture(path.get(), 0);
+  }
   if (!err) {
     CInPictureBox reader;
     reader.AttachBox(frame);
     err = reader.FillPictureRecord(fTree);
   }
-  DeleteItem(frame);
+  // Inside a change of the caller's the roll-back is the caller's: the frame goes here.
+  if (frame) DeleteItem(frame);
+  question.End();
+  ErrorUtils::PMSetGlobalErrorCode(before);
   return err;
 }
 
@@ -147,7 +174,8 @@ int16 CInLayoutHelpers::FileInformation(IUNI_NodeTree* fTree) {
   Made<IUNI_PicConvert> convert(ModuleNew<IUNI_PicConvert>(kObjPicConvert));
   if (!info || !text || !path || !preview || !convert) return -1;
   if (!fTree->GetWString(request, kPicInfoFile, static_cast<IUNI_WString*>(path.get()))) return -1;
-  std::string narrow = PMString(reinterpret_cast<const wchar_t*>(path->Get())).GetCString();
+  std::string narrow = EnginePathText(reinterpret_cast<const wchar_t*>(path->Get()));
+  if (narrow.empty()) return -1;
   text->Assign(narrow.c_str());
   int16 err = convert->ReadPictureInfo(text.get());
   if (!err) {

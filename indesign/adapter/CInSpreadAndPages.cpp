@@ -3,6 +3,8 @@
 #include "CInDocument.h"
 #include "IUNI_ModuleHooks.h"
 #include "ModuleObjects.h"
+#include "PluginIDs.h"
+#include "PluginInterfaces.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Pages.h"
@@ -25,9 +27,11 @@ int32 PageCountOf(const UIDRef& fDoc) {
   return count;
 }
 
-// The plug-in's per-object data of an item holds at least one record. The data interface is not
-// offered by this build's items, so no item qualifies yet.
-bool CarriesPluginData(const UIDRef&) { return false; }
+// The plug-in's per-object data of an item holds at least one record.
+bool CarriesPluginData(const UIDRef& fItem) {
+  Ptr<IKVData> data(QueryOn<IKVData>(fItem, pixiid::kKVData));
+  return data && data->GetCount() > 0;
+}
 
 }  // namespace
 

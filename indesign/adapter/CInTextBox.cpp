@@ -11,7 +11,7 @@
 
 namespace {
 
-const int16 kRangeFailed = -108;
+const int16 kRangeFailed = errMemory;   // the text calls' own failure value
 const int32 kFlowFlag = 0x10;
 
 class NestingScope {

@@ -1,5 +1,7 @@
 #include "InSuite.h"
 
+#include <algorithm>
+
 #include "PluginIDs.h"
 #include "sdk/select/Selection.h"
 
@@ -10,6 +12,62 @@ void InSuiteASB::GetSelection(UIDList& fItems, int16_t& fKind, int32_t& fStart, 
     if (!suite) break;
     suite->GetSelection(fItems, fKind, fStart, fEnd, fHostObject);
   }
+}
+
+void InSuiteCSB::HandleSelectionMessage(const SelectionChange& fChange, SelectionMessageList& fMessages) {
+  if (fChange.mMessage != kSelectionItemsChangedMessage || fChange.mProtocol != pixiid::kKVData ||
+      fChange.mKind != kSelectionChangeOfData || !IntersectsSelection(fChange.mItems))
+    return;
+  fMessages.EntryOf(pixiid::kInSuite).push_back(fChange);
+}
+
+K2Vector<PMIID> InSuiteCSB::GetWatchedProtocols() {
+  K2Vector<PMIID> protocols;
+  protocols.push_back(pixiid::kKVData);
+  return protocols;
+}
+
+bool InSuiteCSB::IntersectsSelection(const UIDList& fItems) {
+  int32_t start = 0, end = 0;
+  UIDList own = GetItems(start, end);
+  if (!fItems.mDataBase || fItems.mDataBase != own.mDataBase) return false;
+  for (UID uid : fItems.mUIDs)
+    if (std::find(own.mUIDs.begin(), own.mUIDs.end(), uid) != own.mUIDs.end()) return true;
+  return false;
+}
+
+template <class Call>
+void SelectionExt::OnSuite(Call fCall) {
+  InterfacePtr<IInSuite> suite(this, pixiid::kInSuite);
+  // The program adds only the plug-in's concrete suites to the selections this extension sits on.
+  if (suite) fCall(static_cast<InSuiteCSB*>(suite.get()));
+}
+
+void SelectionExt::Startup() {
+  OnSuite([](InSuiteCSB* fSuite) { fSuite->Startup(); });
+}
+
+void SelectionExt::Shutdown() {
+  OnSuite([](InSuiteCSB* fSuite) { fSuite->Shutdown(); });
+}
+
+void SelectionExt::SelectionChanged(int32_t fReason, const PMIID& fProtocol, void* fData) {
+  OnSuite([&](InSuiteCSB* fSuite) { fSuite->SelectionChanged(fReason, fProtocol, fData); });
+}
+
+void SelectionExt::HandleSelectionMessage(const SelectionChange& fChange, SelectionMessageList& fMessages) {
+  OnSuite([&](InSuiteCSB* fSuite) { fSuite->HandleSelectionMessage(fChange, fMessages); });
+}
+
+void SelectionExt::SelectionAttributeChanged(ClassID fChange, ISubject* fSubject, const PMIID& fProtocol, void* fChangedBy,
+                                             int32_t fFlags) {
+  OnSuite([&](InSuiteCSB* fSuite) { fSuite->SelectionAttributeChanged(fChange, fSubject, fProtocol, fChangedBy, fFlags); });
+}
+
+K2Vector<PMIID> SelectionExt::GetWatchedProtocols() {
+  K2Vector<PMIID> protocols;
+  OnSuite([&](InSuiteCSB* fSuite) { protocols = fSuite->GetWatchedProtocols(); });
+  return protocols;
 }
 
 void InSuiteLayoutCSB::GetSelection(UIDList& fItems, int16_t& fKind, int32_t& fStart, int32_t& fEnd, IPMUnknown*&) {

@@ -14,6 +14,7 @@
 #include "InSuite.h"
 #include "PluginIDs.h"
 #include "PanelViews.h"
+#include "PrintHooks.h"
 #include "Startup.h"
 #include "WorkspaceLists.h"
 #include "sdk/Services.h"
@@ -34,6 +35,9 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<InSuiteASB>(0xA7116),
     MakeImpl<InSuiteLayoutCSB>(0xA7117),
     MakeImpl<InSuiteTextCSB>(0xA712E),
+    // Selection extensions over the layout and the text suite, bound by no class of the shipped table.
+    MakeImpl<SelectionExt>(0xA7118),
+    MakeImpl<SelectionExt>(0xA712F),
     MakeImpl<QuorvellActionFilter>(0xA7130),
     MakePersistentImpl<QuorvellActionSaveList>(0xA7131),
     MakePersistentImpl<QuorvellPanelUIDList>(0xA7132),
@@ -45,6 +49,11 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<QuorvellDocServiceProvider>(0xA713A),
     MakeImpl<QuorvellTextPreProcess>(0xA713B),
     MakeImpl<QuorvellIdleTask>(0xA713C),
+    // Print hooks, bound by no class of the shipped table.
+    MakeImpl<QuorvellPrintSetupProvider>(0xA713D),
+    MakeImpl<QuorvellPrintSetupService>(0xA713E),
+    MakeImpl<PrtPrintInsertPsSetupService>(0xA713F),
+    MakeImpl<PrtPrintInsertPsProcProvider>(0xA7140),
     // Per-object data, its command, the data-tag attribute, scripting and error strings.
     MakePersistentImpl<KVDataPersist>(0xA7104, pixiid::kKVData),
     MakeImpl<KVData>(0xA7105),

@@ -133,6 +133,7 @@ TEST_F(TestModuleInHost, BuildsItsMenuAndRunsItsCommands) {
     mDriver.mHost.mMenuItems.clear();
     COS_ZFKMain* app = mDriver.Load();
     ASSERT_NE(app, nullptr);
+    EXPECT_EQ((intptr_t)GetModuleHandleA(nullptr), app->GetLoaderArgument());   // the host's instance, kept
     app->SetLanguage(2, 0);
     ASSERT_EQ(app->Start(0), 0);
     TestHost& host = mDriver.mHost;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <vector>
 
 #include "DialogDriver.h"
 #include "PixtrovarStage.h"
 #include "UITestKit.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
+#include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
 #include "UnixSide.h"
@@ -30,10 +33,28 @@ bool Idle(int32 fPhase) {
 }
 bool InState(int32 fState) { return DialogDriver::State() == fState; }
 
+// The picture rows whose "#" cell is not their picture's candidate count, and those above 0.
+void CountCells(int32& fWrong, int32& fAboveZero) {
+  COS_DlogItem_Uni_TreeList* list = DialogDriver::Dlog()->PictureList();
+  std::vector<COS_TreeListNode*> rows;
+  list->BeginRows(nullptr, 0);
+  while (COS_TreeListNode* row = list->NextRow()) rows.push_back(row);
+  fWrong = fAboveZero = 0;
+  for (COS_TreeListNode* row : rows) {
+    CWString text;
+    list->GetCellTextW(text, row, D::kColCount);
+    long shown = std::wcstol(text.Get() ? text.Get() : L"", nullptr, 10);
+    fWrong += shown != reinterpret_cast<CPictureArray*>(list->GetRowData(row))->CandidateCount();
+    fAboveZero += shown > 0;
+  }
+}
+
 class BigDialogTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { RunUnixCommand("python3 '" PIX_TEST_SOURCE_DIR "/make_tree.py' '" PIX_BIG_TREE_UNIX "'");
-    WaitForFile(PIX_BIG_TREE "\\complete", 120000); }
+  static void SetUpTestSuite() {
+    RunUnixCommand("python3 '" PIX_TEST_SOURCE_DIR "/make_tree.py' '" PIX_BIG_TREE_UNIX "'");
+    WaitForFile(PIX_BIG_TREE "\\complete", 120000);
+  }
 
   void SetUp() override {
     ASSERT_TRUE(TestFileExists(PIX_BIG_TREE "\\complete"));
@@ -120,8 +141,9 @@ TEST_F(BigDialogTest, ClosingDuringTheFrameScanEndsTheDialogAndItsFiles) {
   EXPECT_FALSE(FolderExists(Temp("HTML")));
 }
 
-// While the disk search walks 10^5 files, Stop is handled within 100 ms and no tick of the
-// dialog runs longer than 50 ms; the candidates found so far are listed. A second search is closed.
+// While the disk search walks the tree, Stop is handled within 100 ms and no tick of the dialog
+// runs longer than 50 ms; the pictures' "#" cells count the files found so far, whose rows are
+// listed after the stop. A second search is closed.
 void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTick) {
   Folders(0);
   MessageClock clock;
@@ -133,11 +155,15 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
     pressed = GetTickCount();
     DialogDriver::Press(D::kSearchBtn);
   });
-  // The search takes at least 4 s: 333 ticks of 300 files and 100 of 2 found ones, at about 100
-  // ticks a second. Its second second is measured, after the screenshot.
+  // The search takes at least 4 s: 333 ticks of 300 files, at about 100 ticks a second. Its
+  // second second is measured, after the screenshot.
   driver.Then("a second into the search", [&] { return GetTickCount() - pressed >= 1000; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
+    int32 wrong = 0, aboveZero = 0;
+    CountCells(wrong, aboveZero);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(aboveZero, 0);
     searchFrom = clock.Now();
   });
   driver.Then("a second measured", [&] { return clock.Now() - searchFrom >= 1000; }, [&] {
@@ -150,8 +176,12 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
     EXPECT_FALSE(DialogDriver::Enabled(D::kReassignPicturesBtn));
   });
   // The rows of the files found come in one batch after the search.
-  driver.Then("the files found listed", [&] { return RowCount() == kPictures + foundAtStop; },
-              [&] { pressed = GetTickCount(); });
+  driver.Then("the files found listed", [&] { return RowCount() == kPictures + foundAtStop; }, [&] {
+    int32 wrong = 0, aboveZero = 0;
+    CountCells(wrong, aboveZero);
+    EXPECT_EQ(wrong, 0);
+    pressed = GetTickCount();
+  });
   driver.Then("a second later", [&] { return GetTickCount() - pressed >= 1200; }, [] { DialogDriver::Press(D::kSearchBtn); });
   driver.Then("searching again", [] { return InState(C::kDiskSearch); }, [] { DialogDriver::Close(); });
   ASSERT_TRUE(driver.Run(mApp, 90000)) << driver.Failure();

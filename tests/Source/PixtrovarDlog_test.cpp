@@ -272,6 +272,29 @@ TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {
   ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
 }
 
+// A temporary folder the module cannot write (a full disk) is told once, with the folder, when
+// the dialog opens; the frames are still listed. (Before, nothing was said and nothing relinked.)
+TEST_F(MainDialogTest, ATemporaryFolderThatCannotBeWrittenIsToldOnce) {
+  Save();
+  const std::wstring temp = Wide(mApp->GetTempFolder().Get()), aside = temp + L".aside";
+  ASSERT_TRUE(MoveFileW(temp.c_str(), aside.c_str()));
+  ASSERT_TRUE(TestWriteTextW(temp, "a file where the folder was"));
+  DialogDriver driver;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    EXPECT_EQ(Rows().size(), 3u);
+    DialogDriver::Dlog()->ApplyChangedSettings(2);  // the folders are checked again: no second alert
+  });
+  driver.Then("idle after the folder check", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Close(); });
+  bool ran = driver.Run(mApp, 30000);
+  DeleteFileW(temp.c_str());
+  ASSERT_TRUE(MoveFileW(aside.c_str(), temp.c_str()));
+  ASSERT_TRUE(ran) << driver.Failure();
+  ASSERT_EQ(driver.mMessages.size(), 1u);
+  EXPECT_EQ(driver.mMessages[0], "The temporary folder " + std::string(mApp->GetTempFolder().Get()) +
+                                     " cannot be written (is the disk full?). Without it there are no previews, picture "
+                                     "information or report pages: pictures are then not found or relinked.");
+}
+
 // A check box toggled while the machine is not idle is undone at once.
 TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
   Save();
@@ -331,10 +354,12 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
   EXPECT_EQ(Link(102), File("Old\\logo.png"));
 }
 
-// 300 frames of one picture: the assignment takes one frame per tick and can be stopped.
+// 300 frames of one picture on a host that takes 10 ms a relink: the assignment relinks for a
+// tick's time each tick, so it runs for seconds, and can be stopped.
 TEST_F(MainDialogTest, StoppingTheAssignmentLeavesTheRestOfTheFrames) {
   for (int32 uid = 1000; uid < 1300; ++uid) Frame(Host().mDocuments[0], uid, L"Old\\photo.tif");
   Save();
+  Host().mPlaceMs = 10;
   DialogDriver driver;
   DWORD pressed = 0;
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });

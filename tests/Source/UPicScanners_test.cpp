@@ -243,6 +243,25 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   EXPECT_EQ(host.mPlaceCount, 6);  // photo twice, modified, pasteboard, Grüße, the long name
 }
 
+// A frame whose information the host cannot give is still a lost picture: it keeps its row (with
+// the error), is searched for and relinked; before, it vanished from the list without a word.
+TEST_F(EngineTest, AFrameWithoutInformationIsListedSearchedAndRelinked) {
+  mScanner->SetPrefSet(&Set());
+  mSession.mHost.mFailInfoOfFrame = 101;
+  EXPECT_EQ(ScanFrames(), std::vector<std::wstring>({L"Grüße", L"intact", L"modified", L"pasteboard", L"photo", kLongName}));
+  CPictureArray* photo = Record(L"photo");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_NE(photo->mInfoError, errNoErr);
+  EXPECT_EQ(Record(L"intact")->mInfoError, errNoErr);
+  EXPECT_EQ(photo->mDPI, 0);  // nothing the host did not tell
+  EXPECT_GE(Search(), 9);
+  EXPECT_EQ(photo->CandidateCount(), 4);
+  Choose();
+  ASSERT_NE(photo->mCurUsedPic, nullptr);
+  EXPECT_EQ(Swap(), 0);
+  EXPECT_EQ(mSession.mHost.FindFrame(101)->mLink, std::wstring(photo->mCurUsedPic->GetCWStringText(CPictureArray::kCandPath)));
+}
+
 // Which frames make records, by the document switches and the name rules.
 TEST_F(EngineTest, TheSwitchesChooseTheFramesAndTheNameRules) {
   mScanner->SetPrefSet(&Set());

@@ -299,11 +299,10 @@ TEST_F(FileTools, ModificationDates) {
     int64 seconds = 0;
     ASSERT_EQ(ZFK_GetFileTimeW(wide, &seconds), 0) << c.mYear;
     EXPECT_EQ(seconds, c.mSeconds) << c.mYear;
-    if (c.mYear == 2026) {
-      CWString text;
-      ASSERT_EQ(ZFK_GetFileDateW(wide, text), 0);
-      EXPECT_EQ(Text(text).size(), 25u);
-    }
+    CWString text;  // the pages' date, past 2038 too
+    ASSERT_EQ(ZFK_GetFileDateW(wide, text), 0) << c.mYear;
+    EXPECT_EQ(Text(text).size(), 25u);
+    EXPECT_NE(Text(text).find(std::to_wstring(c.mYear)), std::wstring::npos) << c.mYear;
   }
   CWString missing = Wide(dir.File("missing.txt"));
   int64 seconds = 0;

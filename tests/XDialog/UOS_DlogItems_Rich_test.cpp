@@ -210,13 +210,13 @@ TEST(Splitter, DraggingMovesAndResizesTheAttachedItemsWithinTheLimits) {
   auto* horizontal = Item<COS_DlogItem_W2K_Splitter>(dlog, 4);
   EXPECT_FALSE(vertical->IsHorizontal());
   EXPECT_TRUE(horizontal->IsHorizontal());
-  vertical->AttachItem(dlog->FindItem(1), 1, kItemAnchorRight);
-  for (int32 id : {3, 4, 5}) vertical->AttachItem(dlog->FindItem(id), 2, kItemAnchorLeft);
-  vertical->AttachItem(dlog->FindItem(6), 2, kItemAnchorLeft | kItemAnchorRight);
+  vertical->AttachItem(dlog->FindItem(1), kSplitterSideLeft, kItemAnchorRight);
+  for (int32 id : {3, 4, 5}) vertical->AttachItem(dlog->FindItem(id), kSplitterSideRight, kItemAnchorLeft);
+  vertical->AttachItem(dlog->FindItem(6), kSplitterSideRight, kItemAnchorLeft | kItemAnchorRight);
   vertical->AttachItem(dlog->FindItem(1), 5, kItemAnchorLeft);      // no such side: ignored
-  horizontal->AttachItem(dlog->FindItem(3), 1, kItemAnchorBottom);
-  horizontal->AttachItem(dlog->FindItem(5), 2, kItemAnchorTop);
-  horizontal->AttachItem(dlog->FindItem(6), 4, kItemAnchorTop | kItemAnchorBottom);
+  horizontal->AttachItem(dlog->FindItem(3), kSplitterSideAbove, kItemAnchorBottom);
+  horizontal->AttachItem(dlog->FindItem(5), kSplitterSideBelow, kItemAnchorTop);
+  horizontal->AttachItem(dlog->FindItem(6), kSplitterSideBelow, kItemAnchorTop | kItemAnchorBottom);
 
   Drag(horizontal, POINT{600, 230});                                // down by 30
   EXPECT_EQ(220, ItemRect(dlog, 3).bottom - ItemRect(dlog, 3).top);   // grown by 30

@@ -19,6 +19,20 @@ RECT ItemRect(TestDlog* fDlog, int32 fID) {
   return r;
 }
 
+// A dialog with one report list (item 1) of two columns, "Name" and "Wert".
+TestDlog* OpenTwoColumnList() {
+  TestDescription d(400, 200);
+  CB_LLArray* props = d.Item(1, kItemList, 10, 10, 190, 390, 0, kListSortHeaders);
+  CB_LLArray* columns = props->AddCB_LLArray(kItemPropValue, 0);
+  for (const char* title : {"Name", "Wert"}) {
+    CB_LLArray* c = columns->AddCB_LLArray(kItemPropExtra, 0);
+    TestDescription::Text(c, kItemPropText, title, nullptr);
+    c->AddInt32(kItemPropValue, 50);
+    c->AddInt32(kItemPropExtra, 0);
+  }
+  return OpenTestDialog(d);
+}
+
 }  // namespace
 
 TEST(DlogItems, TheFactoryFollowsTheDescription) {
@@ -125,16 +139,7 @@ TEST(DlogItems, CheckBoxesEditFieldsAndProgressBars) {
 }
 
 TEST(DlogItems, ReportListRowsSortingAndSelection) {
-  TestDescription d(400, 200);
-  CB_LLArray* props = d.Item(1, kItemList, 10, 10, 190, 390, 0, kListSortHeaders);
-  CB_LLArray* columns = props->AddCB_LLArray(kItemPropValue, 0);
-  for (const char* title : {"Name", "Wert"}) {
-    CB_LLArray* c = columns->AddCB_LLArray(kItemPropExtra, 0);
-    TestDescription::Text(c, kItemPropText, title, nullptr);
-    c->AddInt32(kItemPropValue, 50);
-    c->AddInt32(kItemPropExtra, 0);
-  }
-  TestDlog* dlog = OpenTestDialog(d);
+  TestDlog* dlog = OpenTwoColumnList();
   ASSERT_NE(nullptr, dlog);
   auto* list = static_cast<COS_DlogItem_Uni_List*>(dlog->FindListItem(1));
   ASSERT_NE(nullptr, list);
@@ -181,6 +186,36 @@ TEST(DlogItems, ReportListRowsSortingAndSelection) {
   EXPECT_EQ(1, dlog->lastValue);   // a double activation
   list->DeleteAllRows();
   EXPECT_EQ(0, list->GetRowCount());
+  dlog->Close();
+}
+
+// The wide forms carry text that the ANSI code page (1252 here) cannot hold.
+TEST(DlogItems, ReportListWideFormsKeepTextOutsideTheCodePage) {
+  TestDlog* dlog = OpenTwoColumnList();
+  ASSERT_NE(nullptr, dlog);
+  auto* list = static_cast<COS_DlogItem_Uni_List*>(dlog->FindListItem(1));
+  ASSERT_NE(nullptr, list);
+  const char* cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD1\x81\xD1\x82\xD0\xB0\xD0\xBD\xD1\x8C";
+  EXPECT_EQ(0, list->AddRowFormattedW("%s\t%ld", cyrillic, 5L));
+  CWString wide;
+  list->GetCellTextAtW(wide, 0, 0);
+  EXPECT_STREQ(cyrillic, wide.GetUTF8());
+  CWString wanted;
+  wanted->AssignUTF8(cyrillic);
+  EXPECT_EQ(0, list->FindRowByTextW(wanted, 0));
+
+  CWString replaced;
+  replaced->AssignUTF8("\xE6\xB8\xAF\tx");   // a CJK cell, then a plain one
+  list->SetRowTextsW(replaced, 0);
+  list->GetCellTextAtW(wide, 0, 0);
+  EXPECT_STREQ("\xE6\xB8\xAF", wide.GetUTF8());
+  CString plain;
+  list->GetCellTextAt(plain, 1, 0);
+  EXPECT_STREQ("x", plain.Get());
+  EXPECT_EQ(-1, list->FindRowByTextW(wanted, 0));
+
+  list->GetCellTextAtW(wide, 0, -1);   // no selected row: an empty answer, not the last one read
+  EXPECT_EQ(0, wide.GetLength());
   dlog->Close();
 }
 

@@ -262,27 +262,48 @@ TEST(ItemTreeRobust, EveryFailingAllocationWhileReadingIsAnErrorThatChangesNothi
 }
 
 namespace {
-// Seeded mutations of the input for about a second (at least 20 rounds on a slow machine): bytes changed, set to values the formats
-// give meaning to, flipped, dropped, or a UTF-16 byte-order mark put in.
+// One seeded mutation of the bytes after the first fKeep: 1 to 4 bytes changed, set to values
+// the formats give meaning to, flipped, dropped, or a UTF-16 byte-order mark put in.
+void Mutate(Bytes& fBytes, size_t fKeep, std::mt19937& fRandom) {
+  const uint8 nasty[] = {0x00, 0xFF, 0xFE, 0x7F, 0x80, 0x03, 0xE8, 0xE9, 0x01, 0xF4, 0x05, 0xDC, '<', '>', '"', '/', '='};
+  int edits = 1 + static_cast<int>(fRandom() % 4);
+  for (int e = 0; e < edits && fBytes.size() > fKeep + 2; ++e) {
+    size_t at = fKeep + fRandom() % (fBytes.size() - fKeep - 1);
+    switch (fRandom() % 5) {
+      case 0: fBytes[at] = static_cast<uint8>(fRandom()); break;
+      case 1: fBytes[at] = nasty[fRandom() % sizeof nasty]; break;
+      case 2: fBytes[at] ^= static_cast<uint8>(1u << (fRandom() % 8)); break;
+      case 3: fBytes.erase(fBytes.begin() + at); break;
+      default: fBytes[at] = 0xFF; fBytes[at + 1] = 0xFE; break;
+    }
+  }
+}
+
+// The fixture's XML form; empty when it cannot be made.
+Bytes XmlFormOf(const Fixture& fFixture) {
+  CB_LLArray whole;
+  CString text;
+  if (ReadBytes(whole, fFixture.bytes) != 1 || whole.ToXMLString(text) != 0) return Bytes();
+  return Bytes(text.Get(), text.Get() + text.GetLength());
+}
+
+// Reads an XML form (mutated or not) into a tree that is then dropped.
+void ReadXmlForm(const Bytes& fBytes) {
+  std::string text(fBytes.begin(), fBytes.end());
+  CString in(text.c_str());
+  CB_LLArray tree;
+  (void)tree.FromXMLString(in);  // a mutated text may well be refused
+}
+
+// Seeded mutations of the input for about a second (at least 20 rounds on a slow machine).
 template <class Read>
 int MutateForASecond(const Bytes& original, size_t keep, uint32 seed, Read read) {
   std::mt19937 random(seed);
-  const uint8 nasty[] = {0x00, 0xFF, 0xFE, 0x7F, 0x80, 0x03, 0xE8, 0xE9, 0x01, 0xF4, 0x05, 0xDC, '<', '"'};
   ULONGLONG end = GetTickCount64() + 1000;
   int rounds = 0;
   for (; rounds < 20 || (rounds < 20000 && GetTickCount64() < end); ++rounds) {
     Bytes bytes = original;
-    int edits = 1 + static_cast<int>(random() % 4);
-    for (int e = 0; e < edits && bytes.size() > keep + 2; ++e) {
-      size_t at = keep + random() % (bytes.size() - keep - 1);
-      switch (random() % 5) {
-        case 0: bytes[at] = static_cast<uint8>(random()); break;
-        case 1: bytes[at] = nasty[random() % sizeof nasty]; break;
-        case 2: bytes[at] ^= static_cast<uint8>(1u << (random() % 8)); break;
-        case 3: bytes.erase(bytes.begin() + at); break;
-        default: bytes[at] = 0xFF; bytes[at + 1] = 0xFE; break;
-      }
-    }
+    Mutate(bytes, keep, random);
     read(bytes);
   }
   return rounds;
@@ -293,13 +314,8 @@ int MutateForASecond(const Bytes& original, size_t keep, uint32 seed, Read read)
 // Bytes FF FE inside an XML text used to switch Mini-XML to two-byte units past the text's end.
 TEST(ItemTreeRobust, MutatedInputsAreReadWithinTheirBytes) {
   Fixture f = MakeFixture();
-  CString xmlText;
-  {
-    CB_LLArray whole;
-    ASSERT_EQ(1, ReadBytes(whole, f.bytes));
-    ASSERT_EQ(0, whole.ToXMLString(xmlText));
-  }
-  Bytes xml(xmlText.Get(), xmlText.Get() + xmlText.GetLength());
+  const Bytes xml = XmlFormOf(f);
+  ASSERT_FALSE(xml.empty());
   long objects = gLiveAllocations;
   int binaryRounds = MutateForASecond(f.bytes, 8, 1215, [](const Bytes& bytes) {
     TestGuardedAllocations guard;
@@ -315,12 +331,46 @@ TEST(ItemTreeRobust, MutatedInputsAreReadWithinTheirBytes) {
   });
   int xmlRounds = MutateForASecond(xml, 0, 1216, [](const Bytes& bytes) {
     TestGuardedAllocations guard;
-    std::string text(bytes.begin(), bytes.end());
-    CString in(text.c_str());
-    CB_LLArray tree;
-    (void)tree.FromXMLString(in);  // mutated text: only reading within its bytes counts here
+    ReadXmlForm(bytes);  // mutated text: only reading within its bytes counts here
   });
   EXPECT_EQ(objects, gLiveAllocations.load());
   EXPECT_GE(binaryRounds, 20);
   EXPECT_GE(xmlRounds, 20);
+}
+
+// Every block the C library hands out while a mutated input is read (objects, memory blocks
+// and the XML library's nodes) must be freed with the tree: the readers used to leave a few
+// behind on about one in 10^4 inputs.
+TEST(ItemTreeRobust, SeededMutationsOfBothFormsLeaveNoBlockBehind) {
+  Fixture f = MakeFixture();
+  const Bytes xml = XmlFormOf(f);
+  ASSERT_FALSE(xml.empty());
+  struct {
+    const char* name;
+    const Bytes& bytes;
+    size_t keep;
+    std::function<void(const Bytes&)> read;
+  } forms[] = {
+      {"binary", f.bytes, 8, [](const Bytes& b) { CB_LLArray tree; (void)ReadBytes(tree, b); }},
+      {"XML", xml, 0, ReadXmlForm},
+  };
+  const int kRounds = 20000;
+  for (const auto& form : forms) {
+    form.read(form.bytes);  // what the libraries set up once
+    std::mt19937 random(20261216);
+    int leaking = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      Bytes bytes = form.bytes;
+      Mutate(bytes, form.keep, random);
+      long live;
+      {
+        TestFailingNthMalloc counting(0);
+        form.read(bytes);
+        live = counting.LiveBlocks();
+      }
+      if (live != 0 && ++leaking <= 3)
+        ADD_FAILURE() << form.name << " round " << round << " left " << live << " block(s)";
+    }
+    EXPECT_EQ(0, leaking) << form.name;
+  }
 }

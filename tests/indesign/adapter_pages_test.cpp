@@ -2,7 +2,8 @@
 // page numbering across spreads, page sizes and masters, new, moved and deleted pages checked
 // on the saved file, undo, and master items brought onto pages, by the module hooks of the test
 // module (kind 20) and without them. Beside them the plug-in's host hooks that only the test
-// overlay binds: the idle task and the drop record of the text pre-process.
+// overlay binds: the idle task and the drop record of the text pre-process; and the undo and redo
+// hooks of a command of the test's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,13 +47,40 @@ const char kPagesDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 const std::string kHooksModule = "ZfkHooksModule.xdll";
 
-// The overlay binds the idle task and the text pre-process to classes of their own.
-constexpr ClassID kIdleTaskClass(0xA7151), kPreProcessClass(0xA7152);
+// The overlay binds the idle task and the text pre-process to classes of their own, and the
+// test's command (registered by the test) to a command class.
+constexpr ClassID kIdleTaskClass(0xA7151), kPreProcessClass(0xA7152), kHookedCmdClass(0xA7153), kResponderClass(0xA7155);
+constexpr uint32_t kHookedCmdImpl = 0xA71F0;
 const char kBindings[] = R"(<bindings>
   <class id="0xA7151"><bind iid="0x12C" impl="0xA713C"/></class>
   <class id="0xA7152"><bind iid="0x12D" impl="0xA713B"/></class>
+  <class id="0xA7153"><bind iid="0x1001" impl="0xA71F0"/></class>
+  <class id="0xA7155"><bind iid="0x12B" impl="0xA7139"/></class>
 </bindings>
 )";
+
+// Moves frame 60 by 5 points; its hooks record the frame's left edge as they find it.
+std::vector<std::string> gHookCalls;
+class HookedMoveCmd : public Command {
+public:
+  explicit HookedMoveCmd(IBoss* fBoss) : Command(fBoss) {}
+  void Undo() override { Record("undo"); }
+  void Redo() override { Record("redo"); }
+
+protected:
+  void Do() override {
+    K2Vector<UID> items;
+    items.push_back(60);
+    ErrorUtils::PMSetGlobalErrorCode(LayoutUtils::MoveItemsBy(GetItemList().mDataBase, items, 5, 0));
+  }
+  PMString* CreateName() override { return new PMString("Hooked move"); }
+
+private:
+  void Record(const char* fWhat) {
+    InterfacePtr<IGeometry> frame(static_cast<IGeometry*>(GetItemList().mDataBase->Instantiate(60, hostlayoutiid::kGeometry)));
+    gHookCalls.push_back(std::string(fWhat) + " " + std::to_string(static_cast<int>(frame ? frame->GetBounds().mLeft : -1)));
+  }
+};
 
 std::string ModulePluginFolder(const std::string& fRoot) { return fRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins"; }
 
@@ -261,6 +289,26 @@ TEST_F(AdapterPages, OverrideMasterItemsOnPageAnswersThroughThePages) {
   EXPECT_EQ(helpers->OverrideMasterItemsOnPage(2), 0);
   EXPECT_EQ(helpers->OverrideMasterItemsOnPage(5), 0);  // a page without master
   EXPECT_EQ(DocumentUtils::UndoCount(doc), 0);
+  DocumentUtils::Close(doc);
+
+  // Frame 22 carries a record, 23 an empty record list: only 22 comes onto page 2, once.
+  std::string withData = kPagesDoc;
+  auto carry = [&](const std::string& fBounds, const std::string& fData) {
+    std::string empty = "bounds=\"" + fBounds + "\"/>";
+    withData.replace(withData.find(empty), empty.size(),
+                     "bounds=\"" + fBounds + "\"><data impl=\"0xA7104\">" + fData + "</data></frame>");
+  };
+  carry("50 50 100 100", "01000100125146420400000001020304");
+  carry("200 50 300 100", "01000000");
+  doc = Open(withData, "data.lhd");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(helpers->OverrideMasterItemsOnPage(2), 0);
+  EXPECT_TRUE(PageUtils::IsOverridden(doc, 22, 41));
+  EXPECT_FALSE(PageUtils::IsOverridden(doc, 23, 41));
+  EXPECT_FALSE(PageUtils::IsOverridden(doc, 22, 42));
+  int32 steps = DocumentUtils::UndoCount(doc);
+  EXPECT_EQ(helpers->OverrideMasterItemsOnPage(2), 0);
+  EXPECT_EQ(DocumentUtils::UndoCount(doc), steps);
   helpers->Release();
 }
 
@@ -324,6 +372,59 @@ TEST_F(AdapterPages, TheTextPreProcessRecordsAnArmedDropOnce) {
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   EXPECT_EQ(hooks->PreProcessDrop(), 0);
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+// A signal as the program sends it.
+class TestSignal : public ISignalMgr {
+public:
+  TestSignal(uint32_t fID, IDataBase* fDoc) : mID(fID), mDoc(fDoc) {}
+  ServiceID GetServiceID() override { return mID; }
+  IDataBase* GetDocument() override { return mDoc; }
+
+private:
+  ServiceID mID;
+  IDataBase* mDoc;
+};
+
+// The path remembered before a save under another path serves the one signal after it: a later
+// "saved under another path" without its "about to" has no earlier path, never the stale one.
+TEST_F(AdapterPages, TheRememberedPathServesOneSaveAs) {
+  InterfacePtr<IResponder> responder(static_cast<IResponder*>(CreateObject(kResponderClass, hostiid::kResponder)));
+  ASSERT_TRUE(responder);
+  IDataBase* doc = Open(kPagesDoc);
+  TestSignal before(3602, doc), after(3603, doc);
+  responder->Respond(&before);
+  std::string path;
+  ASSERT_TRUE(sMain->TakeRememberedDocumentPath(path));
+  EXPECT_EQ(path, mDir.File("doc.lhd"));
+  responder->Respond(&before);
+  responder->Respond(&after);
+  EXPECT_FALSE(sMain->TakeRememberedDocumentPath(path));
+  responder->Respond(&after);  // without its 3602: nothing is remembered, nothing breaks
+  EXPECT_FALSE(sMain->TakeRememberedDocumentPath(path));
+}
+
+// Undo calls the command's hook before the document is put back, redo after it is put again;
+// the command lives as long as its step.
+TEST_F(AdapterPages, UndoAndRedoCallTheHooksOfTheStepsCommands) {
+  InterfacePtr<IRegistration> registration(GetExecutionContextSession(), hostiid::kRegistration);
+  ASSERT_TRUE(registration);
+  registration->RegisterImplementation(MakeImpl<HookedMoveCmd>(kHookedCmdImpl));
+  IDataBase* doc = Open(kPagesDoc);
+  gHookCalls.clear();
+  {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kHookedCmdClass));
+    ASSERT_TRUE(command);
+    UIDList items(doc);
+    items.mUIDs.push_back(60);
+    command->SetItemList(items);
+    ASSERT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+  }
+  EXPECT_EQ(DocumentUtils::LastUndoName(doc).GetUTF8(), "Hooked move");
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  ASSERT_TRUE(DocumentUtils::Redo(doc));
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  EXPECT_EQ(gHookCalls, (std::vector<std::string>{"undo 15", "redo 15", "undo 15"}));
 }
 
 }  // namespace

@@ -310,38 +310,44 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
 }
 
 TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
+  // A folder the system code page cannot name: the image module reads it by its wide path (it
+  // went the temporary-frame road before, which left undo steps behind).
+  const std::wstring folder = TestWideText(mDir.Path()) + L"\\\u0424\u043e\u0442\u043e \u5199\u771f";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(TestWideText(mDir.File("new.jpg")).c_str(), (folder + L"\\new.jpg").c_str(), FALSE));
   std::string before = Saved(mDoc);
   IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
-  auto ask = [&](int32 fFrame, const std::string& fFile, IUNI_NodeTree& fTree) {
+  auto ask = [&](int32 fFrame, const std::wstring& fFile, IUNI_NodeTree& fTree) {
     CB_LLArray* request = fTree.GetOrAddArray(nullptr, kPicInfoRequest);
     for (int32 key : {kPicInfoDPI, kPicInfoModel, kPicInfoFormat, kPicInfoFirstDim, kPicInfoSecondDim, kPicInfoPreview})
       fTree.SetLong(request, key, 1);
     if (fFrame) fTree.SetLong(request, kPicInfoFrame, fFrame);
-    else fTree.SetWString(request, kPicInfoFile, reinterpret_cast<const uchar16*>(TestWideText(mDir.File(fFile)).c_str()));
+    else fTree.SetWString(request, kPicInfoFile, reinterpret_cast<const uchar16*>((TestWideText(mDir.Path()) + L"\\" + fFile).c_str()));
     return layout->GetPictureInformation(&fTree);
   };
   struct {
     int32 mFrame;
-    const char* mFile;
+    const wchar_t* mFile;
     int32 mDpi, mColour, mFormat;
     const wchar_t* mWidth;
     int32 mPreviewFormat;
-  } cases[] = {{43, "", 300, 2, 10, L"10.16 mm", 2},  // missing or not, the stored picture answers
-               {46, "", 72, 1, 7, L"3.53 mm", 2},
-               {53, "", 72, 1, 7, L"3.53 mm", 0},  // no proxy: the rest answers, with no preview
-               {0, "new.jpg", 200, 3, 4, L"50.80 mm", 4}};
+  } cases[] = {{43, L"", 300, 2, 10, L"10.16 mm", 2},  // missing or not, the stored picture answers
+               {46, L"", 72, 1, 7, L"3.53 mm", 2},
+               {53, L"", 72, 1, 7, L"3.53 mm", 0},  // no proxy: the rest answers, with no preview
+               {0, L"new.jpg", 200, 3, 4, L"50.80 mm", 4},
+               {0, L"\u0424\u043e\u0442\u043e \u5199\u771f\\new.jpg", 200, 3, 4, L"50.80 mm", 4}};
   for (const auto& c : cases) {
     IUNI_NodeTree* tree = new CUNI_NodeTree();
-    EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), 0) << c.mFrame;
+    EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), 0) << "case " << (&c - cases);
     CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
     ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(tree->GetLong(answer, kPicInfoDPI, 0), c.mDpi) << c.mFrame;
-    EXPECT_EQ(tree->GetLong(answer, kPicInfoModel, 0), c.mColour) << c.mFrame;
-    EXPECT_EQ(tree->GetLong(answer, kPicInfoFormat, 0), c.mFormat) << c.mFrame;
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoDPI, 0), c.mDpi) << "case " << (&c - cases);
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoModel, 0), c.mColour) << "case " << (&c - cases);
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoFormat, 0), c.mFormat) << "case " << (&c - cases);
     CWString width;
     tree->GetWString(answer, kPicInfoFirstDim, &width.mString);
-    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(width.Get())), c.mWidth) << c.mFrame;
-    EXPECT_EQ(tree->GetLong(answer, kPicInfoPreviewKind, 0), c.mPreviewFormat) << c.mFrame;
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(width.Get())), c.mWidth) << "case " << (&c - cases);
+    EXPECT_EQ(tree->GetLong(answer, kPicInfoPreviewKind, 0), c.mPreviewFormat) << "case " << (&c - cases);
     tree->Release();
   }
   EXPECT_EQ(Saved(mDoc), before);
@@ -682,8 +688,9 @@ TEST_F(PictureRoad, FileInformationThroughATemporaryFrameEqualsTheFramesOwn) {
   EXPECT_EQ(direct, (std::vector<std::wstring>{L"200", L"1", L"5", L"76.20 mm", L"38.10 mm"}));
   ASSERT_EQ(ask(0, "scan.pcx", temporary), 0);
   EXPECT_EQ(temporary, direct);
-  EXPECT_GT(DocumentUtils::UndoCount(mDoc), steps) << "answered through a frame of the document";
-  EXPECT_EQ(WithoutNextUID(Saved(mDoc)), WithoutNextUID(before)) << "and the frame is gone again";
+  // Answered through a frame of the document, which leaves no undo step and no UID used behind.
+  EXPECT_EQ(DocumentUtils::UndoCount(mDoc), steps);
+  EXPECT_EQ(Saved(mDoc), before);
 
   const int32 afterwards = DocumentUtils::UndoCount(mDoc);
   EXPECT_EQ(ask(0, "notapicture.png", temporary), -1);

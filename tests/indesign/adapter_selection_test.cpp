@@ -1,7 +1,8 @@
 // The host adapter's selection and swatches in this process: what the front layout window has
 // selected as the module reads it (nothing, frames, a group, a text range), iterating it,
 // selecting a frame the way the tool's go-to-frame does, the selection's measured bounds, the
-// swatch names of the active workspace and the lookup by name, and the text-selection push.
+// swatch names of the active workspace and the lookup by name, and the text-selection push; the
+// plug-in's selection extensions, bound to the layout and text selections by the test overlay.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
+#include "InSuite.h"
+#include "PluginIDs.h"
 #include "sdk/select/Selection.h"
+#include "sdk/select/SelectionExtension.h"
 
 namespace {
 
@@ -57,6 +61,13 @@ const char kPickDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 class AdapterSelection : public InProcessSuite<AdapterSelection> {
 public:
   static constexpr const char* kName = "AdapterSelection";
+  // The selection extensions on the layout and the text selection.
+  static void PrepareStage(const std::string& fRoot) {
+    ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", R"(<bindings>
+  <add-in class="0x2C61"><bind iid="0x2F41" impl="0xA7118"/></add-in>
+  <add-in class="0x2C0"><bind iid="0x2F41" impl="0xA712F"/></add-in>
+</bindings>)"));
+  }
 
 protected:
   // A host object as the tool makes it: through the module's factory, which asks the host.
@@ -302,3 +313,57 @@ TEST_F(AdapterSelection, PushingATextSelectionChangesNothing) {
 }
 
 }  // namespace
+
+// A change of the plug-in data of items reaches the selection's observers through the extension
+// only when the items meet the selection: the same database, a list not empty, a selected item.
+TEST_F(AdapterSelection, TheExtensionsPassOnDataChangesOfSelectedItemsOnly) {
+  IDataBase* other = Open(kPickDoc, "other.lhd");
+  IDataBase* doc = Open(kPickDoc);  // in front
+  auto extension = [] {
+    InterfacePtr<IConcreteSelections> concrete(static_cast<IConcreteSelections*>(SelectionUtils::QueryActiveSelection(hostselectiid::kConcreteSelections)));
+    return concrete ? static_cast<ISelectionExtension*>(concrete->QueryConcrete(0, hostselectiid::kSelectionExtension)) : nullptr;
+  };
+  ASSERT_TRUE(Select(doc, {40, 41}));
+  InterfacePtr<ISelectionExtension> layout(extension());
+  ASSERT_TRUE(layout);
+  K2Vector<PMIID> watched = layout->GetWatchedProtocols();
+  EXPECT_TRUE(watched.size() == 1 && watched[0] == pixiid::kKVData);
+  struct {
+    const char* mWhat;
+    IDataBase* mDoc;
+    std::vector<UID> mItems;
+    ClassID mMessage;
+    PMIID mProtocol;
+    int32 mKind;
+    bool mPassed;
+  } cases[] = {
+      {"a selected item among others", doc, {64, 41}, kSelectionItemsChangedMessage, pixiid::kKVData, kSelectionChangeOfData, true},
+      {"the same UID in another database", other, {41}, kSelectionItemsChangedMessage, pixiid::kKVData, kSelectionChangeOfData, false},
+      {"an empty list", doc, {}, kSelectionItemsChangedMessage, pixiid::kKVData, kSelectionChangeOfData, false},
+      {"no selected item", doc, {64}, kSelectionItemsChangedMessage, pixiid::kKVData, kSelectionChangeOfData, false},
+      {"another kind of change", doc, {41}, kSelectionItemsChangedMessage, pixiid::kKVData, 1, false},
+      {"another protocol", doc, {41}, kSelectionItemsChangedMessage, pixiid::kInSuite, kSelectionChangeOfData, false},
+      {"another message", doc, {41}, ClassID(11363), pixiid::kKVData, kSelectionChangeOfData, false},
+  };
+  for (const auto& c : cases) {
+    UIDList items(c.mDoc);
+    items.mUIDs = c.mItems;
+    SelectionMessageList messages;
+    layout->HandleSelectionMessage({c.mMessage, c.mProtocol, items, c.mKind}, messages);
+    const std::vector<SelectionChange>* passed = messages.Find(pixiid::kInSuite);
+    ASSERT_EQ(passed != nullptr, c.mPassed) << c.mWhat;
+    if (passed) {
+      EXPECT_EQ(passed->size(), 1u) << c.mWhat;
+    }
+  }
+
+  // A text selection's suite has the frame of the focus as its item.
+  ASSERT_TRUE(SelectionUtils::SelectText(doc, 80, 3, 7));
+  InterfacePtr<ISelectionExtension> text(extension());
+  ASSERT_TRUE(text);
+  UIDList frame(doc);
+  frame.mUIDs.push_back(43);
+  SelectionMessageList messages;
+  text->HandleSelectionMessage({kSelectionItemsChangedMessage, pixiid::kKVData, frame, kSelectionChangeOfData}, messages);
+  EXPECT_NE(messages.Find(pixiid::kInSuite), nullptr);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <thread>
 
 #include "HostRun.h"
@@ -381,6 +382,55 @@ TEST(LayoutHost, APanelDialogSurvivesARestart) {
   ExpectCleanEnd(stage, 0);
 }
 
+namespace {
+
+// The text with the first match of fFrom (searched from the panel entry on) replaced.
+std::string InPanel(std::string fText, const std::string& fFrom, const std::string& fTo) {
+  size_t at = fText.find(fFrom, fText.find("<panel "));
+  return at == std::string::npos ? std::string() : fText.replace(at, fFrom.size(), fTo);
+}
+
+}  // namespace
+
+// A workspace whose panel entry was mutated is restored or set aside, never a crash: forged
+// entries of each field, and seeded byte mutations of the entry.
+TEST(LayoutHostWorkspace, AMutatedPanelEntryIsRestoredOrSetAside) {
+  StageCopy stage;
+  stage.UseTestModule();
+  ASSERT_EQ(stage.Run("menu \"Plug-ins:Panel\"\nwait-window \"Test Panel\"\nquit\n"), 0);
+  std::vector<unsigned char> bytes = TestReadFile(stage.Root() + "\\Workspace.xml");
+  const std::string written(bytes.begin(), bytes.end());
+  ASSERT_NE(std::string::npos, written.find("<panel ")) << written;
+  const size_t data = written.find(">", written.find("<data", written.find("<panel "))) + 1;
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"root widget of a class that is no widget", InPanel(written, "class=\"", "class=\"0xA7131\" x=\"")},
+      {"root widget with a parent", InPanel(written, "parent=\"-1\"", "parent=\"0\"")},
+      {"widget whose parent comes later", InPanel(InPanel(written, "parent=\"-1\"", "parent=\"-1\" "), "parent=\"0\"", "parent=\"7\"")},
+      {"largest size", InPanel(InPanel(written, "width=\"", "width=\"2147483647\" w=\""), "left=\"", "left=\"2147483647\" l=\"")},
+      {"smallest position", InPanel(written, "top=\"", "top=\"-2147483648\" t=\"")},
+      {"a count of 2^31 at the start of a widget's data", written.substr(0, data) + "FFFFFF7FFFFFFF7F" + written.substr(data + 16)},
+      {"a widget's data cut by one byte", written.substr(0, data) + written.substr(data + 2)},
+      {"no widgets", InPanel(written, "<widget", "<nowidget")},
+      {"an unknown action", InPanel(written, "action=\"", "action=\"99999999\" a=\"")},
+      {"a very long title", InPanel(written, "title=\"", "title=\"" + std::string(20000, 'T'))},
+  };
+  std::mt19937 random(20261216);
+  const size_t panel = written.find("<panel "), panelEnd = written.find("</panel>");
+  for (int i = 0; i < 6; ++i) {
+    std::string text = written;
+    for (int e = 0; e < 3; ++e) text[panel + random() % (panelEnd - panel)] = "0-9F\"<>/ x"[random() % 11];
+    cases.push_back({"seeded mutation " + std::to_string(i), text});
+  }
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.second.empty()) << c.first;
+    DeleteFileA((stage.Root() + "\\Workspace.xml.damaged").c_str());
+    ASSERT_TRUE(TestWriteText(stage.Root() + "\\Workspace.xml", c.second));
+    EXPECT_EQ(0, stage.Run("pump\nquit\n")) << c.first;
+    EXPECT_TRUE(stage.JournalHas("workspace-read") || stage.JournalHas("workspace-unreadable")) << c.first;
+    ExpectCleanEnd(stage, 0);
+  }
+}
+
 // The panel follows its dialog: resizable within the dialog's limits (heights with room for the
 // size grip), and the dialog hears when another document brings its selection to the front.
 TEST(LayoutHost, APanelKeepsItsDialogsLimitsAndPassesOnSelectionChanges) {
@@ -494,5 +544,34 @@ TEST(LayoutHost, DrawsTablesWithThePicturesInTheirCells) {
   WaitForSingleObject(thread, 30000);
   CloseHandle(thread);
   EXPECT_TRUE(shot.mShot);
+  ExpectCleanEnd(stage, 0);
+}
+
+// Bound by the test overlay, the plug-in's responder turns the program's document signals into
+// the module's document events: opened, saved, saved under another path (with the path before),
+// closing.
+TEST(LayoutHost, TheOverlaysResponderTurnsDocumentSignalsIntoModuleEvents) {
+  StageCopy stage;
+  stage.UseTestModule();
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\bindings.xml", R"(<bindings>
+  <class id="0xA7154"><bind iid="0x124" impl="0xA713A"/><bind iid="0x12B" impl="0xA7139"/></class>
+</bindings>)"));
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\signals.lhd", R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="signals" next-uid="40">
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="30"><page uid="31"/></spread></spreads>
+</layout-document>
+)"));
+  const std::string before = stage.Root() + "\\signals.lhd", after = stage.Root() + "\\renamed.lhd";
+  ASSERT_EQ(stage.Run("open " + before + "\nsave\nsave-as " + after + "\nclose\nquit\n"), 0);
+  ExpectInOrder(stage, {"signal 3599", "module DocumentEvent 100 \"" + before + "\" \"-\"", "signal 3596",
+                        "module DocumentEvent 102 \"" + before + "\" \"-\"", "signal 3602", "signal 3603",
+                        "module DocumentEvent 104 \"" + after + "\" \"" + before + "\"", "signal 3601",
+                        "module DocumentEvent 103 \"-\" \"-\""});
+  // The hooks and the selection extensions are registered: the load journal misses none of them.
+  int factory = stage.Find("factory 52 registered");
+  ASSERT_GE(factory, 0);
+  for (const char* id : {"0xA7118", "0xA712F", "0xA7139", "0xA713A"})
+    EXPECT_EQ(stage.Journal()[factory].find(std::string(" ") + id), std::string::npos) << stage.Journal()[factory];
   ExpectCleanEnd(stage, 0);
 }

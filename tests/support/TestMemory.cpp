@@ -93,3 +93,111 @@ long TestFailingNthAllocation::LiveBlocks() const { return gLive; }
 TestGuardedAllocations::TestGuardedAllocations() : mBefore(COS_Handle::SetReallocatorForTests(GuardingReallocator)) {}
 
 TestGuardedAllocations::~TestGuardedAllocations() { COS_Handle::SetReallocatorForTests(mBefore); }
+
+// The C library's allocation functions as this program imports them: every call of malloc
+// here, in the statically linked libraries too, jumps through these entries.
+extern "C" {
+extern void* (*__imp_malloc)(size_t);
+extern void* (*__imp_calloc)(size_t, size_t);
+extern void* (*__imp_realloc)(void*, size_t);
+extern void (*__imp_free)(void*);
+}
+
+namespace {
+struct SCrtAllocators {
+  void* (*fMalloc)(size_t);
+  void* (*fCalloc)(size_t, size_t);
+  void* (*fRealloc)(void*, size_t);
+  void (*fFree)(void*);
+};
+SCrtAllocators gCrt;
+long gCrtFailAt = 0, gCrtRequests = 0;
+bool gCrtFailed = false;
+// The blocks made under the count, in a fixed open-addressed table (the count cannot allocate).
+const size_t kCrtSlots = 1 << 16;
+void* gCrtBlocks[kCrtSlots];
+long gCrtLive = 0;
+
+size_t SlotOf(void* fBlock) { return (reinterpret_cast<uintptr_t>(fBlock) >> 4) * 2654435761u % kCrtSlots; }
+void NoteMade(void* fBlock) {
+  if (!fBlock) return;
+  for (size_t i = SlotOf(fBlock), n = 0; n < kCrtSlots; i = (i + 1) % kCrtSlots, ++n)
+    if (!gCrtBlocks[i]) {
+      gCrtBlocks[i] = fBlock;
+      ++gCrtLive;
+      return;
+    }
+}
+void NoteFreed(void* fBlock) {
+  if (!fBlock) return;
+  for (size_t i = SlotOf(fBlock), n = 0; n < kCrtSlots && gCrtBlocks[i]; i = (i + 1) % kCrtSlots, ++n)
+    if (gCrtBlocks[i] == fBlock) {
+      // Backward-shift deletion keeps every later entry of the run findable.
+      size_t hole = i;
+      for (size_t j = (hole + 1) % kCrtSlots; gCrtBlocks[j]; j = (j + 1) % kCrtSlots) {
+        const size_t home = SlotOf(gCrtBlocks[j]);
+        if ((j > hole && (home <= hole || home > j)) || (j < hole && home <= hole && home > j)) {
+          gCrtBlocks[hole] = gCrtBlocks[j];
+          hole = j;
+        }
+      }
+      gCrtBlocks[hole] = nullptr;
+      --gCrtLive;
+      return;
+    }
+}
+bool CrtRefuses() {
+  if (++gCrtRequests != gCrtFailAt) return false;
+  gCrtFailed = true;
+  return true;
+}
+
+void* CountingMalloc(size_t fSize) {
+  if (CrtRefuses()) return nullptr;
+  void* p = gCrt.fMalloc(fSize);
+  NoteMade(p);
+  return p;
+}
+void* CountingCalloc(size_t fCount, size_t fSize) {
+  if (CrtRefuses()) return nullptr;
+  void* p = gCrt.fCalloc(fCount, fSize);
+  NoteMade(p);
+  return p;
+}
+void* CountingRealloc(void* fBlock, size_t fSize) {
+  if (fSize && CrtRefuses()) return nullptr;
+  void* p = gCrt.fRealloc(fBlock, fSize);
+  if (p || !fSize) NoteFreed(fBlock);
+  NoteMade(p);
+  return p;
+}
+void CountingFree(void* fBlock) {
+  NoteFreed(fBlock);
+  gCrt.fFree(fBlock);
+}
+
+void SetCrtAllocators(const SCrtAllocators& fTo) {
+  void* entries[] = {&__imp_malloc, &__imp_calloc, &__imp_realloc, &__imp_free};
+  DWORD old[4];
+  for (int i = 0; i < 4; ++i) VirtualProtect(entries[i], sizeof(void*), PAGE_READWRITE, &old[i]);
+  __imp_malloc = fTo.fMalloc;
+  __imp_calloc = fTo.fCalloc;
+  __imp_realloc = fTo.fRealloc;
+  __imp_free = fTo.fFree;
+  for (int i = 3; i >= 0; --i) VirtualProtect(entries[i], sizeof(void*), old[i], &old[i]);
+}
+}  // namespace
+
+TestFailingNthMalloc::TestFailingNthMalloc(long fN) {
+  gCrt = {__imp_malloc, __imp_calloc, __imp_realloc, __imp_free};
+  gCrtFailAt = fN;
+  gCrtRequests = gCrtLive = 0;
+  gCrtFailed = false;
+  memset(gCrtBlocks, 0, sizeof gCrtBlocks);
+  SetCrtAllocators({CountingMalloc, CountingCalloc, CountingRealloc, CountingFree});
+}
+
+TestFailingNthMalloc::~TestFailingNthMalloc() { SetCrtAllocators(gCrt); }
+
+bool TestFailingNthMalloc::Failed() const { return gCrtFailed; }
+long TestFailingNthMalloc::LiveBlocks() const { return gCrtLive; }

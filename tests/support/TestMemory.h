@@ -64,3 +64,18 @@ long TestEveryAllocationFailing(Work fWork, Check fCheck) {
     if (!failed) return n;
   }
 }
+
+// While a TestFailingNthMalloc lives, the n-th request to the C library's malloc, calloc or
+// realloc from its start fails (0: none fails), for code that allocates there directly (the
+// XML library). The program's import entries of those functions are switched, so every call
+// in this program goes through the count. Blocks it sees made and freed are counted too.
+class TestFailingNthMalloc {
+public:
+  explicit TestFailingNthMalloc(long fN);
+  ~TestFailingNthMalloc();
+  TestFailingNthMalloc(const TestFailingNthMalloc&) = delete;
+  TestFailingNthMalloc& operator=(const TestFailingNthMalloc&) = delete;
+
+  bool Failed() const;       // whether the n-th request came and was refused
+  long LiveBlocks() const;   // blocks made minus blocks freed since the start
+};

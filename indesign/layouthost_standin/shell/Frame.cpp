@@ -220,16 +220,28 @@ bool Frame::OpenDocumentFile(const std::wstring& fPath, std::string& fError) {
     CAlert::WarningAlert(PMString(("Cannot open " + PMString(std::wstring(full)).GetUTF8() + ": " + fError).c_str()));
     return false;
   }
-  std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, full, doc, nullptr});
+  return DocumentUtils::OpenLayoutWindow(doc);
+}
+
+// Documents opened here and those a plug-in opened with a window alike.
+void Frame::ShowDocument(IDataBase* fDoc) {
+  std::wstring path = DocumentUtils::PathOf(fDoc);
+  std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, path, fDoc, nullptr});
   std::wstring title = PMString(open->File().Name().c_str()).Text();
-  if (title.empty()) title = full;
-  HostRuntime::JournalLine("open " + PMString(std::wstring(full)).GetUTF8() + " handle " + std::to_string(open->mHandle));
+  if (title.empty()) title = path;
+  HostRuntime::JournalLine("open " + PMString(path).GetUTF8() + " handle " + std::to_string(open->mHandle));
   mDocuments.push_back(std::move(open));
   MDICREATESTRUCTW mcs = {kDocClass, title.c_str(), GetModuleHandleW(nullptr), CW_USEDEFAULT, CW_USEDEFAULT, 640, 560, 0, 0};
   mDocuments.back()->mWindow = reinterpret_cast<HWND>(SendMessageW(mClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
   SetWindowLongPtrW(mDocuments.back()->mWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(mDocuments.back().get()));
   InvalidateRect(mDocuments.back()->mWindow, nullptr, TRUE);
-  return true;
+}
+
+void Frame::DocumentClosing(IDataBase* fDoc) {
+  auto it = std::find_if(mDocuments.begin(), mDocuments.end(), [&](const std::unique_ptr<OpenDocument>& p) { return p->mDataBase == fDoc; });
+  if (it == mDocuments.end()) return;
+  SendMessageW(mClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>((*it)->mWindow), 0);
+  mDocuments.erase(it);
 }
 
 OpenDocument* Frame::Front() {
@@ -290,9 +302,7 @@ bool Frame::CloseFront() {
   OpenDocument* d = Front();
   if (!d) return false;
   HostRuntime::JournalLine("close handle " + std::to_string(d->mHandle));
-  SendMessageW(mClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d->mWindow), 0);
-  DocumentUtils::Close(d->mDataBase);
-  mDocuments.erase(std::find_if(mDocuments.begin(), mDocuments.end(), [&](const std::unique_ptr<OpenDocument>& p) { return p.get() == d; }));
+  DocumentUtils::Close(d->mDataBase);  // its window goes with it (DocumentClosing)
   return true;
 }
 

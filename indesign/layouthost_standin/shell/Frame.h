@@ -33,6 +33,8 @@ public:
   void Quit() override;
   void MenusChanged() override { mMenusDirty = true; }
   void SelectionChanged() override;
+  void ShowDocument(IDataBase* fDoc) override;
+  void DocumentClosing(IDataBase* fDoc) override;
 
   // Documents; false with the error (also alerted) when one does not open or save.
   bool OpenDocumentFile(const std::wstring& fPath, std::string& fError);

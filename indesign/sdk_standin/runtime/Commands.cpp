@@ -1,6 +1,7 @@
 // Commands, their processing and the schedule queue; the program's quit command (class 307).
 #include "HostState.h"
 #include "Journal.h"
+#include "LayoutDocument.h"
 #include "ObjectModel.h"
 #include "sdk/Services.h"
 #include "sdk/doc/Document.h"
@@ -57,6 +58,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* fCommand) {
   PMString name = fCommand->GetName();
   CmdUtils::BeginCommandSequence(fCommand->GetItemList().mDataBase, name);
   fCommand->Execute();
+  KeepInRunningSequence(fCommand);
   CmdUtils::EndCommandSequence();
   Journal::Line("command \"" + name.GetUTF8() + "\" " + std::to_string(gGlobalError));
   return gGlobalError;

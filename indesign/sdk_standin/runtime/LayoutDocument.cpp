@@ -192,8 +192,9 @@ void LayoutDoc::ReadData(UID fUID, mxml_node_t* fElement) {
 
 void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
-    mRunning = UndoStep{fName, {}, {}, {}, {}};
+    mRunning = UndoStep{fName, {}, {}, {}, {}, {}};
     mRunningData.clear();
+    mStepStart = {AttrUID(NodeOf(kDocumentRootUID), "next-uid"), mDataBase->IsModified()};
   }
 }
 
@@ -250,6 +251,10 @@ void LayoutDoc::EndStep(bool fKeep) {
   if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
   if (!fKeep) {
     PutBack(mRunning.mElements, mRunning.mData);
+    // The document is as it was: no element holds the UIDs the step gave out, so the counter
+    // goes back, and so does the changed mark.
+    mxmlElementSetAttr(NodeOf(kDocumentRootUID), "next-uid", std::to_string(mStepStart.mNextUID).c_str());
+    mDataBase->SetModified(mStepStart.mModified);
     Journal::Line("rolled back \"" + mRunning.mName.GetUTF8() + "\"");
   } else {
     Flush();
@@ -269,6 +274,7 @@ bool LayoutDoc::UndoLast() {
   UndoStep step = mUndo.back();
   mUndo.pop_back();
   Capture(step, step.mElementsAfter, step.mDataAfter);
+  for (auto it = step.mCommands.rbegin(); it != step.mCommands.rend(); ++it) (*it)->Undo();
   PutBack(step.mElements, step.mData);
   Journal::Line("undo \"" + step.mName.GetUTF8() + "\"");
   mRedo.push_back(step);
@@ -282,10 +288,21 @@ bool LayoutDoc::RedoLast() {
   UndoStep step = mRedo.back();
   mRedo.pop_back();
   PutBack(step.mElementsAfter, step.mDataAfter);
+  for (const auto& command : step.mCommands) command->Redo();
   Journal::Line("redo \"" + step.mName.GetUTF8() + "\"");
   mUndo.push_back(step);
   mDataBase->SetModified(true);
   return true;
+}
+
+void KeepInRunningSequence(ICommand* fCommand) {
+  if (gSequenceDoc) gSequenceDoc->KeepCommand(fCommand);
+}
+
+void LayoutDoc::KeepCommand(ICommand* fCommand) {
+  if (mSequenceDepth == 0 || !fCommand) return;
+  fCommand->AddRef();
+  mRunning.mCommands.emplace_back(fCommand, [](ICommand* fHeld) { fHeld->Release(); });
 }
 
 ChangeStep::ChangeStep(IDataBase* fDoc, const char* fName) {
@@ -370,10 +387,32 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
   return true;
 }
 
+bool DocumentUtils::OpenLayoutWindow(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (!d) return false;
+  if (!d->mHasWindow) {
+    d->mHasWindow = true;
+    Journal::Line("layout-window " + std::to_string(d->mHandle));
+    if (State().mShell) State().mShell->ShowDocument(fDoc);
+  }
+  return true;
+}
+
+bool DocumentUtils::HasLayoutWindow(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && d->mHasWindow;
+}
+
+std::wstring DocumentUtils::PathOf(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d ? d->mPath : std::wstring();
+}
+
 void DocumentUtils::Close(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);
   if (!d) return;
   SendDocumentSignal(hostservice::kBeforeCloseSignal, fDoc);
+  if (d->mHasWindow && State().mShell) State().mShell->DocumentClosing(fDoc);
   Docs().erase(std::find(Docs().begin(), Docs().end(), d));
   if (gFront == d) gFront = Docs().empty() ? nullptr : Docs().back();
   if (gSequenceDoc == d) gSequenceDoc = nullptr;

@@ -19,6 +19,7 @@
 
 #include "DataBase.h"
 #include "Workspace.h"
+#include "sdk/Commands.h"
 #include "sdk/PMString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
@@ -33,6 +34,8 @@ struct UndoStep {
   // The same elements and bosses as the step left them, taken when it is undone (for redo).
   std::vector<std::pair<UID, std::string>> mElementsAfter;
   std::vector<std::pair<UID, BossParts>> mDataAfter;
+  // The commands processed in the step, in order, for their undo and redo hooks.
+  std::vector<std::shared_ptr<ICommand>> mCommands;
 };
 
 class LayoutDoc final : public DataBaseOwner {
@@ -46,6 +49,7 @@ public:
   LhdDocument mFile;
   std::wstring mPath;
   int32_t mHandle;
+  bool mHasWindow = false;
   std::vector<UndoStep> mUndo;
 
   mxml_node_t* NodeOf(UID fUID) const;
@@ -60,6 +64,7 @@ public:
   void EndStep(bool fKeep);
   bool UndoLast();
   bool RedoLast();
+  void KeepCommand(ICommand* fCommand);  // the running step holds it (a reference added)
   std::vector<UndoStep> mRedo;
   int32_t mSequenceDepth = 0;
   // A boss was marked changed: its element's data is kept for the running step and written back later.
@@ -81,6 +86,10 @@ private:
   std::map<UID, mxml_node_t*> mNodes;
   std::map<mxml_node_t*, UID> mUIDs;
   UndoStep mRunning;
+  struct StepStart {
+    UID mNextUID = kInvalidUID;
+    bool mModified = false;
+  } mStepStart;  // the document's counter and changed mark when the running step began
 };
 
 // The running command sequence, or one of its own for a change made outside any.
@@ -93,6 +102,8 @@ public:
 };
 
 LayoutDoc* DocOf(const IDataBase* fDataBase);
+// The command goes with the running command sequence's undo step; nothing outside a sequence.
+void KeepInRunningSequence(ICommand* fCommand);
 mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID);
 
 // The base of the document bosses' implementations: the element its boss stands for, and the document.

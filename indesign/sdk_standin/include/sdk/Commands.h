@@ -19,9 +19,15 @@ public:
   virtual const UIDList& GetItemList() const = 0;
   virtual void Execute() = 0;  // Do, then DoNotify
   virtual PMString GetName() = 0;
+  // A processed command stays with its document's undo step. Undoing the step calls Undo on its
+  // commands, last first, before the document is put back; redoing it calls Redo, first first,
+  // after the document was put back.
+  virtual void Undo() = 0;
+  virtual void Redo() = 0;
 };
 
-// The base plug-ins derive from: Do and CreateName are theirs.
+// The base plug-ins derive from: Do and CreateName are theirs, Undo and Redo where the document's
+// own undo does not cover all the command did.
 class LAYOUTRT_API Command : public CPMUnknown<ICommand> {
 public:
   explicit Command(IBoss* fBoss);
@@ -29,6 +35,8 @@ public:
   const UIDList& GetItemList() const override;
   void Execute() override;
   PMString GetName() override;
+  void Undo() override {}
+  void Redo() override {}
 
 protected:
   virtual void Do() = 0;

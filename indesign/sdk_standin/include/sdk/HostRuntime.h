@@ -21,6 +21,8 @@ public:
   virtual void Quit() = 0;
   virtual void MenusChanged() = 0;
   virtual void SelectionChanged() {}  // the active selection changed: the window redraws it
+  virtual void ShowDocument(IDataBase*) {}     // an open document gets its layout window
+  virtual void DocumentClosing(IDataBase*) {}  // its window goes, whoever closes it
 };
 
 struct HostOptions {

@@ -48,6 +48,11 @@ public:
   static IDataBase* Front();                       // null when none is open
   static void SetFront(IDataBase* fDoc);           // what activating a layout window does
   static bool IsOpen(IDataBase* fDoc);
+  // A document opened by a plug-in has no layout window until one is opened for it (the
+  // program's window shows it); false when the document is not open.
+  static bool OpenLayoutWindow(IDataBase* fDoc);
+  static bool HasLayoutWindow(IDataBase* fDoc);
+  static std::wstring PathOf(IDataBase* fDoc);  // its file, empty when it has none yet
   // The int32 handle the host interfaces name an open document by: from 1 upward, never reused.
   static int32_t HandleOf(IDataBase* fDoc);        // -1 when not open
   static IDataBase* FromHandle(int32_t fHandle);   // null when no open document has it

@@ -1,0 +1,79 @@
+#include "UPngRows.h"
+
+#include "UFileBytes.h"
+#include "UPictureInfo.h"
+#include "UZFKObject.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <png.h>
+
+namespace {
+
+// A larger file buffer than the C library's: libpng asks for each chunk in small reads.
+const size_t kFileBuffer = 256 * 1024;
+
+// libpng reports fatal errors by jumping back to the operation that called into it; warnings
+// (an ancillary chunk's checksum, say) are not shown.
+void JumpOnError(png_structp fPng, png_const_charp) { png_longjmp(fPng, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+class CPngRows : public CPixelRows {
+public:
+  ~CPngRows() override {
+    if (mPng) png_destroy_read_struct(&mPng, mInfo ? &mInfo : nullptr, nullptr);
+    if (mFile) fclose(mFile);
+  }
+
+  ZFKErr Open(const std::wstring& fPath) {
+    mFile = _wfopen(FileApiPath(fPath).c_str(), L"rb");
+    if (!mFile) return errFileNotFound;
+    setvbuf(mFile, nullptr, _IOFBF, kFileBuffer);
+    mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
+    if (!mPng || !(mInfo = png_create_info_struct(mPng))) return errNewFailed;
+    if (setjmp(png_jmpbuf(mPng))) return errFailed;
+    png_init_io(mPng, mFile);
+    png_read_info(mPng, mInfo);
+    mW = png_get_image_width(mPng, mInfo);
+    mH = png_get_image_height(mPng, mInfo);
+    if (png_get_interlace_type(mPng, mInfo) != PNG_INTERLACE_NONE ||
+        (uint64)mW * mH > kMaxDecodePixels)
+      return errFailed;
+    // Every kind to 8-bit BGRA: palettes, low depths and transparent colours expanded, gray
+    // made RGB, an opaque alpha added where there is none.
+    png_set_expand(mPng);
+    png_set_scale_16(mPng);
+    png_set_gray_to_rgb(mPng);
+    png_set_bgr(mPng);
+    png_set_filler(mPng, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(mPng, mInfo);
+    return png_get_rowbytes(mPng, mInfo) == (size_t)mW * 4 ? 0 : errFailed;
+  }
+
+  uint32 Width() const override { return mW; }
+  uint32 Height() const override { return mH; }
+
+  ZFKErr ReadNext(uint32 fCount, uint8* fBgra) override {
+    if (fCount > mH - mNext) return errFailed;
+    if (setjmp(png_jmpbuf(mPng))) return errFailed;
+    for (uint32 i = 0; i < fCount; ++i) png_read_row(mPng, fBgra + (size_t)i * mW * 4, nullptr);
+    mNext += fCount;
+    return 0;
+  }
+
+private:
+  FILE* mFile = nullptr;
+  png_structp mPng = nullptr;
+  png_infop mInfo = nullptr;
+  uint32 mW = 0, mH = 0, mNext = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<CPixelRows> OpenPngRows(const std::wstring& fPath, ZFKErr& fErr) {
+  std::unique_ptr<CPngRows> rows(new CPngRows());
+  fErr = rows->Open(fPath);
+  if (fErr) rows.reset();
+  return rows;
+}
