@@ -370,6 +370,30 @@ public:
   virtual ~IOS_Styles() {}                                                                   // 10
 };
 
+class IUNI_TableData;
+
+// Kind 23: one table of the front document, which a module's data fills. 16-bit results, 0
+// success and -1 failure, unless stated.
+class IOS_Table {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 AttachTable(int32 fUID) = 0;            // 2: a table, or a text frame holding one
+  virtual int16 Reserved2(int32 fValue) = 0;                                                 // 3
+  virtual int32 GetTableFlags() = 0;                                                         // 4
+  virtual int16 BuildTable(IUNI_TableData* fDataSet) = 0;                                    // 5
+  virtual int32 GetColumnValue(int32 fColumn) = 0;                                           // 6
+  virtual int16 GetCellInfo() = 0;                      // 7: 1 when a template cell spans columns
+  virtual int16 RefreshTable() = 0;                                                          // 8
+  virtual int16 Reserved8() = 0;                                                             // 9
+  virtual int16 Reserved9() = 0;                                                             // 10
+  virtual int16 ContinueInFrame(int32 fFrameUID) = 0;   // 11: 1 success, 0 failure
+  virtual int16 FitFrameToHeight(IOS_FixedValue* fMaxHeight) = 0;  // 12: 1 success, 0 failure
+  virtual int32 PlaceInCell(int32 fItem) = 0;                                                // 13
+  virtual int16 GetCellStyleNames(CString* fList) = 0;  // 14: one UTF-8 name a row
+  virtual ~IOS_Table() {}                                                                    // 15
+  virtual int16 Reserved15(int32 fA, int32 fB) = 0;                                          // 16
+};
+
 // Owners of IOS_Slug::OpenSlug.
 enum {
   kSlugOwnerItem = 0,      // a page item by UID
@@ -400,7 +424,6 @@ public:
 // the module; the module itself never calls them, so only their names are known here.
 class IOS_HiddenLink;
 class IOS_Library;
-class IOS_Table;
 class IOS_Styles;
 
 // Kind 22: pushes a text selection to the host; a layout host has nothing to do for it.

@@ -30,6 +30,7 @@ const Picture kPictures[] = {
     {"pictures\\banner.gif", TestPicFormat::Gif, TestPicPixels::Indexed, 400, 100, 72, 2020},
     {"pictures\\other\\unrelated.bmp", TestPicFormat::Bmp, TestPicPixels::Rgb, 64, 64, 96, 2019},
     {"pictures\\other\\anchor.png", TestPicFormat::Png, TestPicPixels::Rgb, 64, 64, 72, 2024},
+    {"pictures\\2025\\buoy.png", TestPicFormat::Png, TestPicPixels::Rgb, 160, 120, 150, 2025},
 };
 
 // The proxy every picture of the sample carries (as the program stores it when placing), so
@@ -120,16 +121,24 @@ std::string Harbour(const std::string& fFolder) {
   return head + masters + spreads;
 }
 
-// Quay's text frame 50 holds a picture anchored at index 9 of its story (U+FFFC there).
+// Quay's text frame 50 holds a picture anchored at index 9 of its story (U+FFFC there); text
+// frame 46 holds a table of two rows whose cell 93 anchors picture frame 90.
 std::string Quay(const std::string& fFolder) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"quay\" next-uid=\"100\">\n"
          "<setup page-width=\"595\" page-height=\"842\"/>\n<layers><layer uid=\"10\" name=\"Pictures\"/></layers>\n"
          "<spreads><spread uid=\"30\"><page uid=\"31\"/>" +
          Frame(40, 10, "100 72 400 500", "JPEG", "500 300", 200, "Gray", Link(fFolder, 42, "Links\\old\\quay.jpg", "linked", false)) +
          "<frame uid=\"50\" layer=\"10\" bounds=\"450 72 650 500\"><text uid=\"51\" story=\"80\"/></frame>"
+         "<frame uid=\"46\" layer=\"10\" bounds=\"680 72 830 372\"><text uid=\"47\" story=\"85\" flags=\"3\"/></frame>"
          "</spread></spreads>\n<stories><story uid=\"80\"><p>Mooring: \xEF\xBF\xBC the anchor of the quay.</p>"
          "<owned at=\"9\" class=\"0x208\" uid=\"81\">" +
          Frame(82, 10, "450 72 490 112", "PNG", "64 64", 72, "RGB", Link(fFolder, 84, "Links\\old\\anchor.png", "linked", false)) +
+         "</owned></story>"
+         "<story uid=\"85\"><p>&#xE016;</p>"
+         "<table uid=\"86\" at=\"0\" widths=\"120 180\"><row><cell uid=\"87\">Berth</cell><cell uid=\"88\">View</cell></row>"
+         "<row><cell uid=\"89\">North quay</cell><cell uid=\"93\">&#xFFFC;</cell></row></table>"
+         "<owned at=\"24\" class=\"0x208\" uid=\"94\">" +
+         Frame(90, 10, "0 0 60 80", "PNG", "160 120", 150, "RGB", Link(fFolder, 92, "Links\\old\\buoy.png", "linked", false)) +
          "</owned></story></stories>\n</layout-document>\n";
 }
 
@@ -169,6 +178,7 @@ const std::vector<SampleLink>& LayoutSampleLinks() {
       {"harbour", 72, "documents\\Links\\old\\lost-for-good.png", kPicMissing, nullptr},  // no candidate anywhere
       {"quay", 40, "documents\\Links\\old\\quay.jpg", kPicMissing, "pictures\\2025\\deep\\quay.jpg"},
       {"quay", 82, "documents\\Links\\old\\anchor.png", kPicMissing, "pictures\\other\\anchor.png"},  // anchored in text
+      {"quay", 90, "documents\\Links\\old\\buoy.png", kPicMissing, "pictures\\2025\\buoy.png"},  // in a table cell
   };
   return links;
 }

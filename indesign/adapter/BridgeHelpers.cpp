@@ -12,6 +12,8 @@
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Pages.h"
 #include "sdk/layout/Units.h"
+#include "sdk/table/Table.h"
+#include "sdk/text/Text.h"
 
 IDataBase* FrontDocumentDataBase() { return DocumentUtils::Front(); }
 
@@ -61,7 +63,50 @@ UID GetTextContentUID(const UIDRef& fItem) {
 
 int16 HasTextContent(const UIDRef& fItem) { return GetTextContentUID(fItem) != kInvalidUID ? 1 : 0; }
 
-int16 IsTableUID(const UIDRef&) { return 0; }
+int16 IsTableUID(const UIDRef& fItem) {
+  InterfacePtr<ITableModel> model(QueryOn<ITableModel>(fItem, hosttableiid::kTableModel));
+  return model ? 1 : 0;
+}
+
+UID FirstTableOfItemStory(const UIDRef& fItem) {
+  UID story = fItem.IsValid() ? TextUtils::StoryOfFrame(fItem.mDataBase, fItem.mUID) : kInvalidUID;
+  return story != kInvalidUID ? TableUtils::FirstTableOfStory(fItem.mDataBase, story) : kInvalidUID;
+}
+
+int16 HasMarkerRecord(IKVData* fData) {
+  return fData && fData->GetCount() > 0 && fData->GetLength(kDefaultDataKey) != 0 ? 1 : 0;
+}
+
+int16 TableHasMarkerRecord(const UIDRef& fTable) {
+  if (!IsTableUID(fTable)) return 0;
+  InterfacePtr<IKVData> data(QueryOn<IKVData>(fTable, pixiid::kKVData));
+  return HasMarkerRecord(data);
+}
+
+namespace {
+
+// The frame interface of the item's text content, and whether its story exists.
+InterfacePtr<ITextFrame> TextFrameOf(const UIDRef& fItem, bool& fHasStory) {
+  UID content = GetTextContentUID(fItem);
+  InterfacePtr<ITextFrame> frame(content != kInvalidUID ? static_cast<ITextFrame*>(fItem.mDataBase->Instantiate(content, hosttextiid::kTextFrame)) : nullptr);
+  InterfacePtr<ITextModel> model(frame ? static_cast<ITextModel*>(fItem.mDataBase->Instantiate(frame->GetStory(), hosttextiid::kTextModel)) : nullptr);
+  fHasStory = model != nullptr;
+  return frame;
+}
+
+}  // namespace
+
+int16 TextFrameHasFirstFlag(const UIDRef& fItem) {
+  bool story = false;
+  InterfacePtr<ITextFrame> frame = TextFrameOf(fItem, story);
+  return frame && frame->GetStateFlag(0) ? 1 : 0;
+}
+
+int16 TextFrameLacksEitherFlag(const UIDRef& fItem) {
+  bool story = false;
+  InterfacePtr<ITextFrame> frame = TextFrameOf(fItem, story);
+  return frame && story && !(frame->GetStateFlag(0) && frame->GetStateFlag(1)) ? 1 : 0;
+}
 
 UID ContentOfFrame(const UIDRef& fFrame) {
   InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(fFrame, hostlayoutiid::kHierarchy));

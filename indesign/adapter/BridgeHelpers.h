@@ -41,7 +41,15 @@ T* QueryOn(const UIDRef& fRef, PMIID fIID) {
 int16 IsGraphicFrame(const UIDRef& fItem);
 int16 HasTextContent(const UIDRef& fItem);
 UID GetTextContentUID(const UIDRef& fItem);
-int16 IsTableUID(const UIDRef& fItem);  // the program has no tables in this build: always 0
+int16 IsTableUID(const UIDRef& fItem);  // the table-model interface answers for the UID
+// The first table of the story of the item's text, kInvalidUID when there is none.
+UID FirstTableOfItemStory(const UIDRef& fItem);
+class IKVData;
+int16 HasMarkerRecord(IKVData* fData);  // a record under the default key with bytes
+int16 TableHasMarkerRecord(const UIDRef& fTable);
+// The two state flags of the item's text frame (0 without text content).
+int16 TextFrameHasFirstFlag(const UIDRef& fItem);
+int16 TextFrameLacksEitherFlag(const UIDRef& fItem);
 UID ContentOfFrame(const UIDRef& fFrame);  // child 0 of the frame's hierarchy, kInvalidUID when none
 UID PageOfItem(const UIDRef& fItem);      // the page it lies on, else its spread
 

@@ -6,6 +6,7 @@
 
 #include "CInLayoutHelpers.h"
 #include "CInSpecial.h"
+#include "CInTable.h"
 #include "CInTextBox.h"
 #include "IUNI_PointerList.h"
 #include "IUNI_WString.h"
@@ -33,8 +34,12 @@ int16 MoveListToPage(const UIDList& fItems, const UIDRef& fPage, IOS_FixedValue*
 
 }  // namespace
 
-// This program's stories hold no tables, so no text frame carries the table marker.
-int16 CInLayoutHelpers::IsUnmarkedTextFrame(int32 fUID) { return HasTextContent(FrontItemRef(fUID)); }
+int16 CInLayoutHelpers::IsUnmarkedTextFrame(int32 fUID) {
+  UIDRef item = FrontItemRef(fUID);
+  if (!HasTextContent(item)) return 0;
+  UID table = FirstTableOfItemStory(item);
+  return table == kInvalidUID || !TableHasMarkerRecord({item.mDataBase, table}) ? 1 : 0;
+}
 
 int16 CInLayoutHelpers::GetItemKind(int32 fUID) {
   UIDRef item = FrontItemRef(fUID);
@@ -54,8 +59,11 @@ int16 CInLayoutHelpers::IsFrameOrTable(int32 fUID) {
   return frame || IsTable(fUID) ? 1 : 0;
 }
 
-// Without tables in this program's documents every UID is its own frame.
-int32 CInLayoutHelpers::GetFrameOfTable(int32 fUID) { return fUID; }
+int32 CInLayoutHelpers::GetFrameOfTable(int32 fUID) {
+  if (!IsTable(fUID)) return fUID;
+  CInTable table;
+  return table.AttachTable(fUID) == 0 ? static_cast<int32>(table.FrameRef().mUID) : fUID;
+}
 
 int16 CInLayoutHelpers::DeleteItem(int32 fUID) {
   UIDRef item = FrontItemRef(fUID);

@@ -1,5 +1,6 @@
 #include "CInSlug.h"
 
+#include "CInTable.h"
 #include "PluginIDs.h"
 #include "SetDataCmd.h"
 #include "sdk/doc/Document.h"
@@ -33,7 +34,7 @@ int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
     case kSlugOwnerPage: target = front ? PageByNumber(front, fID) : kInvalidUID; break;
     case kSlugOwnerDocument:
     case kSlugOwnerDocument + 2: target = kDocumentRootUID; break;
-    case kSlugOwnerTableCell: break;  // no table selection in this program yet
+    case kSlugOwnerTableCell: break;  // the program has no table selection to name a cell
     // No owner of their own: the previous target, while it is still in the front document.
     default: target = mDoc == front && DocumentUtils::IsOpen(mDoc) ? mTarget : kInvalidUID; break;
   }
@@ -43,6 +44,18 @@ int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
   mKind = fOwnerKind;
   mFlags = fFlags;
   Unbind();
+  // While the module is asked about a template cell, that cell's data is meant.
+  const TableCellContext& context = CurrentTableCellContext();
+  if (front && context.mActive) {
+    CInTable table;
+    InterfacePtr<ITableModel> model(table.AttachTable(context.mTableUID) == 0 ? QueryOn<ITableModel>(table.TableRef(), hosttableiid::kTableModel) : nullptr);
+    int32 cell = model ? model->GetCellID(context.mHeaderRow, context.mColumn) : -1;
+    target = cell > 0 ? static_cast<UID>(cell) : kInvalidUID;
+  } else if (front && target != kInvalidUID && fOwnerKind != kSlugOwnerTableCell) {
+    // A text frame whose story's first table carries the marker: the table's data is meant.
+    UID table = FirstTableOfItemStory({front, target});
+    if (table != kInvalidUID && TableHasMarkerRecord({front, table})) target = table;
+  }
   if (!front || target == kInvalidUID) return -1;
   mData.reset(static_cast<IKVData*>(front->Instantiate(target, pixiid::kKVData)));
   if (!mData) return -1;

@@ -11,6 +11,7 @@
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
 #include "CInStyles.h"
+#include "CInTable.h"
 #include "CInTextBox.h"
 
 #include "../plugin/PluginIDs.h"
@@ -177,6 +178,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjPictureBox: return static_cast<IOS_PictureBox*>(new CInPictureBox());
     case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
     case kHostObjStyles: return static_cast<IOS_Styles*>(new CInStyles());
+    case kHostObjTable: return static_cast<IOS_Table*>(new CInTable());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());

@@ -117,7 +117,12 @@ TEST(SlotOrder, HostKinds) {
                {"TextBox::GetTextLength", Slot(&IOS_TextBox::GetTextLength), 9},
                {"TextBox::AutoFlowText", Slot(&IOS_TextBox::AutoFlowText), 13},
                {"TextBox::InsertInlineFrame", Slot(&IOS_TextBox::InsertInlineFrame), 14},
-               {"TextBox::Reserved17", Slot(&IOS_TextBox::Reserved17), 16}});
+               {"TextBox::Reserved17", Slot(&IOS_TextBox::Reserved17), 16},
+               {"Table::AttachTable", Slot(&IOS_Table::AttachTable), 1},
+               {"Table::BuildTable", Slot(&IOS_Table::BuildTable), 4},
+               {"Table::ContinueInFrame", Slot(&IOS_Table::ContinueInFrame), 10},
+               {"Table::GetCellStyleNames", Slot(&IOS_Table::GetCellStyleNames), 13},
+               {"Table::Reserved15", Slot(&IOS_Table::Reserved15), 16}});
 }
 
 TEST(SlotOrder, Styles) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "HostRun.h"
+#include "TestPictures.h"
 #include "UITestKit.h"
 
 namespace {
@@ -505,7 +506,8 @@ TEST(LayoutHost, SelectsInTheLayoutWindow) {
   stage.CopySamples();
   struct Shot {
     std::string mJournal, mDone;
-  } shot{stage.Root() + "\\journal.txt", stage.Root() + "\\shot.done"};
+    bool mShot;
+  } shot{stage.Root() + "\\journal.txt", stage.Root() + "\\shot.done", false};
   HANDLE thread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
     Shot* s = static_cast<Shot*>(p);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -546,6 +548,55 @@ TEST(LayoutHost, SelectsInTheLayoutWindow) {
     EXPECT_EQ(stage.Run(std::string("open samples\\harbour\\harbour.lhd\n") + r.mStep + "\nquit\n"), 2) << r.mStep;
     EXPECT_GE(stage.Find(std::string("script-error line 2: ") + r.mError), 0) << r.mStep;
   }
+}
+
+// A table as the layout window draws it: its cells in the frame that shows them, their text,
+// and the pictures anchored in cells by file name (red: the file is missing). For a person to
+// look at: table_built.png.
+TEST(LayoutHost, DrawsTablesWithThePicturesInTheirCells) {
+  StageCopy stage;
+  stage.UseTestModule();
+  const char kTables[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="tables" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="72 60 500 540"><text uid="31" story="80" flags="3"/></frame>
+  </spread></spreads>
+  <stories>
+    <story uid="80"><p>&#xE016;</p>
+      <table uid="90" at="0" widths="170 130 180"><row height="60"><cell uid="91">Berth</cell><cell uid="92">Length</cell><cell uid="93">View</cell></row><row height="100"><cell uid="94">North quay</cell><cell uid="95">120 m</cell><cell uid="96">&#xFFFC;</cell></row><row height="100"><cell uid="97">South pier</cell><cell uid="98">80 m</cell><cell uid="99">&#xFFFC;</cell></row></table>
+      <owned at="37" class="0x208" uid="70"><frame uid="60" layer="10" bounds="0 0 80 120"><image uid="61" format="PNG"><link uid="62" path="Links\harbour.png" stored="linked"/></image></frame></owned>
+      <owned at="55" class="0x208" uid="71"><frame uid="63" layer="10" bounds="0 0 80 120"><image uid="64" format="PNG"><link uid="65" path="Links\buoy.png" stored="linked"/></image></frame></owned>
+    </story>
+  </stories>
+</layout-document>
+)";
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\tables.lhd", kTables));
+  CreateDirectoryA((stage.Root() + "\\Links").c_str(), nullptr);
+  ASSERT_TRUE(TestWritePicture(stage.Root() + "\\Links\\harbour.png", TestPicFormat::Png, TestPicPixels::Rgb, 120, 80, 72));
+  struct Shot {
+    std::string mJournal, mDone;
+    bool mShot;
+  } shot{stage.Root() + "\\journal.txt", stage.Root() + "\\shot.done", false};
+  HANDLE thread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+    Shot* s = static_cast<Shot*>(p);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the picture writer is a COM one
+    auto drawn = [s] {
+      std::vector<unsigned char> bytes = TestReadFile(s->mJournal);
+      return std::string(bytes.begin(), bytes.end()).find("tables-drawn") != std::string::npos;
+    };
+    for (int i = 0; i < 800 && !drawn(); ++i) Sleep(25);
+    s->mShot = UIScreenshot("table_built");
+    TestWriteText(s->mDone, "done");
+    CoUninitialize();
+    return 0;
+  }, &shot, 0, nullptr);
+  ASSERT_EQ(stage.Run("open tables.lhd\npump\njournal \"tables-drawn\"\nwait-file shot.done\nquit\n"), 0);
+  WaitForSingleObject(thread, 30000);
+  CloseHandle(thread);
+  EXPECT_TRUE(shot.mShot);
+  ExpectCleanEnd(stage, 0);
 }
 
 // Bound by the test overlay, the plug-in's responder turns the program's document signals into

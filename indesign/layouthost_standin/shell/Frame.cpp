@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Shortcuts.h"
+#include "TableView.h"
 #include "TextView.h"
 #include "UOS_Scoped.h"
 #include "sdk/graphics/Links.h"
@@ -357,7 +358,7 @@ std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc) {
 }
 
 // The spreads side by side, each page a white sheet with its frames drawn as the runtime draws
-// page items; a selected frame gets handles; then the stories in their frames.
+// page items; a selected frame gets handles; then the tables and stories in their frames.
 void Frame::PaintDocument(HWND fWindow, HDC fDC) {
   OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
   if (!d) return;
@@ -387,6 +388,7 @@ void Frame::PaintDocument(HWND fWindow, HDC fDC) {
     ItemDrawingUtils::DrawPageItem(d->mDataBase, frames[i].mUID, *port);
     port->GRestore();
     if (std::find(selected.begin(), selected.end(), frames[i].mUID) != selected.end()) DrawSelection(*port, rects[i].second);
+    DrawTablesOfFrame(fDC, d->mDataBase, frames[i].mUID, {left[static_cast<size_t>(frames[i].mSpread)], kMargin, kScale});
   }
   DrawStories(fDC, d->mDataBase, rects, kScale);
 }

@@ -31,8 +31,9 @@ std::vector<Parcel> Parcels(LayoutDoc* fDoc, UID fStory) {
   return out;
 }
 
-// The end of the line opening at fStart in the paragraph whose return stands at fReturn: the
-// rest of the paragraph when it fits, else up to the last space that fits (a space at the
+}  // namespace
+
+// The rest of the paragraph when it fits, else up to the last space that fits (a space at the
 // edge hangs), else the column's width of characters.
 int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int32_t fCapacity) {
   if (fReturn - fStart <= fCapacity) return fReturn + 1;
@@ -40,8 +41,6 @@ int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int3
     if (fText[static_cast<size_t>(j)] == L' ') return j + 1;
   return fStart + fCapacity;
 }
-
-}  // namespace
 
 Composition Compose(LayoutDoc* fDoc, UID fStory) {
   using namespace textmetrics;

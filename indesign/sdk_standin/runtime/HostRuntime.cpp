@@ -12,6 +12,7 @@
 #include "Workspace.h"
 #include "sdk/Services.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/table/Table.h"
 
 namespace rt {
 
@@ -89,7 +90,8 @@ void AddDataCarriers(HMODULE fModule) {
   std::vector<uint32_t> ids;
   if (!ReadIDList(fModule, 520, 1, space, ids) || space != 0x103) return;
   static const ClassID kCarriers[] = {hostlayoutclass::kDocument, hostlayoutclass::kSpread, hostlayoutclass::kMasterSpread,
-                                      hostlayoutclass::kPage,     hostlayoutclass::kFrame,  hostlayoutclass::kGroup};
+                                      hostlayoutclass::kPage,     hostlayoutclass::kFrame,  hostlayoutclass::kGroup,
+                                      hosttableclass::kTable,     hosttableclass::kCell};
   for (uint32_t id : ids) {
     const ImplRegistration* reg = Registry::Get().FindImpl(ImplementationID(id));
     if (!reg || !reg->mReadWrite || reg->mPrimary == kInvalidInterfaceID) {

@@ -15,6 +15,7 @@
 #include "sdk/doc/Swatches.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/table/Table.h"
 #include "sdk/text/Text.h"
 
 namespace rt {
@@ -45,6 +46,9 @@ ClassID ClassOfElement(mxml_node_t* fNode) {
   if (strcmp(name, "image") == 0) return ImageUtils::ClassOfFormat(AttrText(fNode, "format"));
   if (strcmp(name, "link") == 0) return hostlayoutclass::kLink;
   if (strcmp(name, "story") == 0) return hosttextclass::kStory;
+  if (strcmp(name, "table") == 0) return hosttableclass::kTable;
+  if (strcmp(name, "cell") == 0) return hosttableclass::kCell;
+  if (strcmp(name, "cell-style") == 0) return hosttableclass::kCellStyle;
   if (strcmp(name, "owned") == 0) return static_cast<ClassID>(strtoul(AttrText(fNode, "class").c_str(), nullptr, 16));
   if (strcmp(name, "workspace") == 0) return hostswatchclass::kDocumentWorkspace;
   if (strcmp(name, "swatch") == 0) return SwatchClassOf(AttrText(fNode, "kind"));
@@ -55,7 +59,7 @@ bool IsElement(mxml_node_t* fNode) { return fNode && mxmlGetType(fNode) == MXML_
 
 // The elements whose bosses keep plug-in data in <data> children.
 bool CarriesData(mxml_node_t* fNode) {
-  static const char* const kCarriers[] = {"layout-document", "spread", "page", "frame", "group", "object"};
+  static const char* const kCarriers[] = {"layout-document", "spread", "page", "frame", "group", "object", "table", "cell"};
   for (const char* name : kCarriers)
     if (strcmp(mxmlGetElement(fNode), name) == 0) return true;
   return false;

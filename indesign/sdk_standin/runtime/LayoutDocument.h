@@ -132,10 +132,14 @@ void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY);
 std::string Base64Encode(const std::string& fBytes);
 std::string Base64Decode(const std::string& fText);
 std::string InnerXML(mxml_node_t* fNode);
+// A copy of the element (attributes and inner elements) as the parent's last child, every UID
+// in it a new one; its bosses are not made yet.
+mxml_node_t* CopyWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fParent);
 void ClearInner(mxml_node_t* fNode);
 void RegisterLayoutClasses();
 void RegisterTextClasses();
 void RegisterTaggedTextClasses();
+void RegisterTableClasses();
 bool IsItem(mxml_node_t* fNode);  // a frame, group or content element
 mxml_node_t* FirstUnlockedLayer(LayoutDoc* fDoc);  // null when every layer is locked
 // A file's size and its time of change as the file format writes it; false when it is missing.

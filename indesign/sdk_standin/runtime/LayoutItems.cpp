@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "LayoutDocument.h"
+#include "TextStory.h"
 #include "ObjectModel.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
@@ -471,8 +472,9 @@ UID PageOfAnchoredItem(IDataBase* fDoc, mxml_node_t* fNode) {
   mxml_node_t* owned = fNode;
   while (owned && !Is(owned, "owned")) owned = mxmlGetParent(owned);
   LayoutDoc* d = DocOf(fDoc);
-  UID frame = owned ? TextUtils::FrameHoldingIndex(fDoc, d->UIDOf(mxmlGetParent(owned)), static_cast<int32_t>(AttrNumber(owned, "at")))
-                    : kInvalidUID;
+  int32_t at = owned ? static_cast<int32_t>(AttrNumber(owned, "at")) : 0;
+  UID frame = owned ? FrameOfCellIndex(d, mxmlGetParent(owned), at) : kInvalidUID;
+  if (owned && frame == kInvalidUID) frame = TextUtils::FrameHoldingIndex(fDoc, d->UIDOf(mxmlGetParent(owned)), at);
   return frame != kInvalidUID ? LayoutUtils::GetPageOfItem(fDoc, frame) : kInvalidUID;
 }
 }  // namespace

@@ -116,12 +116,6 @@ mxml_node_t* MasterPageOf(LayoutDoc* fDoc, mxml_node_t* fPage) {
   return pages[std::min(index, pages.size() - 1)];
 }
 
-// A copy of the element with new UIDs throughout.
-void Renumber(LayoutDoc* fDoc, mxml_node_t* fNode) {
-  if (mxmlElementGetAttr(fNode, "uid")) mxmlElementSetAttr(fNode, "uid", std::to_string(fDoc->NextUID()).c_str());
-  for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c))
-    if (mxmlGetType(c) == MXML_ELEMENT) Renumber(fDoc, c);
-}
 
 // The step of a structural change: the document is snapshotted whole.
 struct StructureStep {
@@ -264,16 +258,8 @@ ErrorCode PageUtils::OverrideMasterItems(IDataBase* fDoc, const K2Vector<UID>& f
   for (const Job& j : jobs) {
     mxml_node_t* spread = mxmlGetParent(j.mPage);
     d->WillChange(spread);
-    mxml_node_t* copy = mxmlNewElement(spread, mxmlGetElement(j.mItem));
-    for (int a = 0; a < mxmlElementGetAttrCount(j.mItem); ++a) {
-      const char* name = nullptr;
-      const char* value = mxmlElementGetAttrByIndex(j.mItem, a, &name);
-      mxmlElementSetAttr(copy, name, value);
-    }
-    mxmlLoadString(copy, InnerXML(j.mItem).c_str(), MXML_OPAQUE_CALLBACK);
+    mxml_node_t* copy = CopyWithNewUIDs(d, j.mItem, spread);
     mxmlElementSetAttr(copy, "overrides", std::to_string(d->UIDOf(j.mItem)).c_str());
-    Renumber(d, copy);
-    GiveOwnStories(d, copy);
     PMRect from = BoundsOf(j.mMasterPage, Root(d)), to = BoundsOf(j.mPage, Root(d));
     Shift(copy, Root(d), to.mLeft - from.mLeft, to.mTop - from.mTop);
     d->Adopt(copy);

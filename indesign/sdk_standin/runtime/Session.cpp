@@ -129,6 +129,7 @@ void RegisterHostClasses() {
   RegisterLayoutClasses();
   RegisterTextClasses();
   RegisterTaggedTextClasses();
+  RegisterTableClasses();
   RegisterUnitClasses();
   RegisterSelectionClasses();
   RegisterSwatchClasses();

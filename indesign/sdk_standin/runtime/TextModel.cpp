@@ -16,6 +16,17 @@ namespace {
 
 TextPreProcess gPreProcess = nullptr;
 
+std::string ToUTF8(const std::wstring& fText) { return PMString(fText).GetUTF8(); }
+
+mxml_node_t* AddText(mxml_node_t* fParent, mxml_node_t* fAfter, const char* fName, const std::wstring& fText) {
+  mxml_node_t* e = mxmlNewElement(MXML_NO_PARENT, fName);
+  if (!fText.empty()) mxmlNewOpaque(e, ToUTF8(fText).c_str());
+  mxmlAdd(fParent, fAfter ? MXML_ADD_AFTER : MXML_ADD_BEFORE, fAfter, e);
+  return e;
+}
+
+}  // namespace
+
 std::string ElementText(mxml_node_t* fNode) {
   std::string out;
   for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c))
@@ -29,17 +40,6 @@ std::wstring FromUTF8(const std::string& fText) {
   if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, &out[0], n);
   return out;
 }
-
-std::string ToUTF8(const std::wstring& fText) { return PMString(fText).GetUTF8(); }
-
-mxml_node_t* AddText(mxml_node_t* fParent, mxml_node_t* fAfter, const char* fName, const std::wstring& fText) {
-  mxml_node_t* e = mxmlNewElement(MXML_NO_PARENT, fName);
-  if (!fText.empty()) mxmlNewOpaque(e, ToUTF8(fText).c_str());
-  mxmlAdd(fParent, fAfter ? MXML_ADD_AFTER : MXML_ADD_BEFORE, fAfter, e);
-  return e;
-}
-
-}  // namespace
 
 StoryText ReadStory(mxml_node_t* fStory) {
   StoryText t;
@@ -59,7 +59,27 @@ StoryText ReadStory(mxml_node_t* fStory) {
     thread.mLength = static_cast<int32_t>(t.mText.size()) - thread.mStart;
     t.mThreads.push_back(thread);
   }
+  // Then every table's cells, row by row.
+  for (mxml_node_t* table : Elements(fStory, "table"))
+    for (mxml_node_t* row : Elements(table, "row"))
+      for (mxml_node_t* cell : Elements(row, "cell")) {
+        StoryThread thread{AttrText(table, "uid"), AttrText(cell, "uid"), static_cast<int32_t>(t.mText.size()), 0, cell};
+        t.mText += FromUTF8(ElementText(cell)) + L"\r";
+        thread.mLength = static_cast<int32_t>(t.mText.size()) - thread.mStart;
+        t.mThreads.push_back(thread);
+      }
   return t;
+}
+
+void SetElementText(mxml_node_t* fElement, const std::wstring& fText) {
+  for (mxml_node_t* c = mxmlGetFirstChild(fElement); c;) {
+    mxml_node_t* next = mxmlGetNextSibling(c);
+    if (mxmlGetType(c) == MXML_OPAQUE) mxmlDelete(c);
+    c = next;
+  }
+  if (fText.empty()) return;
+  mxml_node_t* text = mxmlNewOpaque(MXML_NO_PARENT, ToUTF8(fText).c_str());
+  mxmlAdd(fElement, MXML_ADD_BEFORE, nullptr, text);
 }
 
 namespace {
@@ -68,7 +88,7 @@ namespace {
 void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
   for (mxml_node_t* c = mxmlGetFirstChild(fStory); c;) {
     mxml_node_t* next = mxmlGetNextSibling(c);
-    if (!Is(c, "owned")) mxmlDelete(c);
+    if (!Is(c, "owned") && !Is(c, "table")) mxmlDelete(c);
     c = next;
   }
   mxml_node_t* last = nullptr;
@@ -79,16 +99,23 @@ void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
     start = end + 1;
   }
   for (const StoryThread& th : fText.mThreads) {
+    if (th.mCell) {
+      SetElementText(th.mCell, fText.mText.substr(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength - 1)));
+      continue;
+    }
     last = AddText(fStory, last, "thread", fText.mText.substr(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength - 1)));
     mxmlElementSetAttr(last, "dict", th.mDict.c_str());
     mxmlElementSetAttr(last, "key", th.mKey.c_str());
   }
 }
 
-// A thread's last character (its return) stays: no edit may remove one.
-bool RemovesAReturn(const StoryText& fText, int32_t fStart, int32_t fCount) {
+// A thread's last character (its return) stays, and so does a table's anchor: no edit may
+// remove one.
+bool RemovesAReturn(mxml_node_t* fStory, const StoryText& fText, int32_t fStart, int32_t fCount) {
   auto inside = [&](int32_t fIndex) { return fIndex >= fStart && fIndex < fStart + fCount; };
   if (inside(fText.mPrimary - 1)) return true;
+  for (mxml_node_t* table : Elements(fStory, "table"))
+    if (inside(static_cast<int32_t>(AttrNumber(table, "at")))) return true;
   for (const StoryThread& th : fText.mThreads)
     if (inside(th.mStart + th.mLength - 1)) return true;
   return false;
@@ -114,6 +141,10 @@ void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fR
     }
     if (at >= fStart + fRemoved) mxmlElementSetAttr(o, "at", std::to_string(at - fRemoved + fAdded).c_str());
   }
+  for (mxml_node_t* table : Elements(fStory, "table")) {
+    int32_t at = static_cast<int32_t>(AttrNumber(table, "at"));
+    if (at >= fStart + fRemoved) mxmlElementSetAttr(table, "at", std::to_string(at - fRemoved + fAdded).c_str());
+  }
 }
 
 // Replaces [fStart, fStart + fCount) by fInsert; the inserted characters take fStyles when
@@ -126,7 +157,7 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   StoryText t = ReadStory(story);
   int32_t total = static_cast<int32_t>(t.mText.size());
   if (fStart < 0 || fCount < 0 || fStart + fCount > total || (fCount == 0 && fInsert.empty())) return kFailure;
-  if (fStart >= total || RemovesAReturn(t, fStart, fCount)) return kFailure;
+  if (fStart >= total || RemovesAReturn(story, t, fStart, fCount)) return kFailure;
   if (gPreProcess && gPreProcess(fDoc, fStory, fStart, fCount) != kSuccess) return kFailure;
   ChangeStep step(fDoc, fName);
   d->WillChange(story);

@@ -13,6 +13,7 @@ namespace rt {
 struct StoryThread {
   std::string mDict, mKey;
   int32_t mStart, mLength;  // its return included
+  mxml_node_t* mCell = nullptr;  // a table cell's element, whose text the thread is
 };
 
 struct StoryText {
@@ -26,6 +27,7 @@ StoryText ReadStory(mxml_node_t* fStory);
 // Each text content inside a copied item gets a copy of its story (inlines not copied): copies
 // never share a story with what they were copied from. Part of the running step.
 void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem);
+void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
 // The story's text contents in thread order.
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory);
 
@@ -42,5 +44,14 @@ struct Composition {
 };
 
 Composition Compose(LayoutDoc* fDoc, UID fStory);
+// The frame that shows the table row whose cell holds the index; kInvalidUID outside cells.
+UID FrameOfCellIndex(LayoutDoc* fDoc, mxml_node_t* fStory, int32_t fIndex);
+
+// The end of the line opening at fStart in the paragraph whose return stands at fReturn, in a
+// column of fCapacity characters.
+int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int32_t fCapacity);
+// The text of an element (its character data, inner elements left out).
+std::string ElementText(mxml_node_t* fNode);
+std::wstring FromUTF8(const std::string& fText);
 
 }  // namespace rt

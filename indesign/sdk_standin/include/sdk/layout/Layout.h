@@ -141,6 +141,10 @@ public:
   // that is not locked; kInvalidUID when none could be made.
   static UID CreateRectangleFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds);
   static ErrorCode DeleteItem(IDataBase* fDoc, UID fItem);
+  // A copy of a frame of a spread (its content and link included, new UIDs) in front of the
+  // spread's items, moved by the distances; kInvalidUID when it could not be made. The
+  // program's clipboard is not touched.
+  static UID DuplicateItem(IDataBase* fDoc, UID fItem, double fDX, double fDY);
   // The frame takes the printed size of its picture (pixels at its resolution), top-left kept.
   static ErrorCode FitFrameToContent(IDataBase* fDoc, UID fFrame);
   // Tells the program's observers that the item changed (journaled).

@@ -1,0 +1,178 @@
+#pragma once
+// CInTable (host object kind 23): one table of the front document, bound by AttachTable, that
+// a module fills from its own data. The module marks up one or two template rows whose cells
+// carry per-object data describing each column; BuildTable grows the table to the module's
+// data set (through the module hooks, kind 20, and a table data source, kind 25), writes texts
+// and pictures, formats, merges and fits the frame. Other adapters make a local CInTable to
+// resolve a table's frame, cells and cell data. Owned by its caller.
+#include <string>
+#include <vector>
+
+#include "BridgeHelpers.h"
+#include "CInTableSuperSlug.h"
+#include "IOS_Application.h"
+#include "IUNI_ModuleHooks.h"
+#include "IUNI_TableSource.h"
+#include "PluginInterfaces.h"
+#include "sdk/table/Table.h"
+
+// Table flags, answered by the module for the table.
+enum {
+  kTableNoTrackA = 0x80,
+  kTableNoTrackB = 0x100,  // height tracking is on when neither is set
+  kTableTwoTemplates = 0x200,
+  kTableCaption = 0x400,  // with kTableTwoTemplates: row 0 is a fixed caption row
+  kTableDistribute = 0x1000,
+  kTableDistributeGroup = 0x2000,
+};
+
+// Column values, answered by the module per header cell.
+enum {
+  kColumnRepeat = 0x80,    // the column belongs to the repeated-column group
+  kColumnSuppress = 0x400,  // a text equal to the one above shows the column text instead
+};
+
+// The per-object data record of the table that holds the table data stream ("SPUS").
+enum : uint32 { kTableStreamKey = 0x53505553 };
+
+struct CInTableColumn {
+  int32 mIsPicture = 0;
+  UIDRef mTemplate;  // a picture column's template frame (a copy made for the build)
+  int32 mColumn = 0, mHeaderRow = 0;
+  std::string mText;
+  int32 mValue = 0;
+};
+
+struct CInTableStyle {
+  std::wstring mName;
+  UIDRef mStyle;
+};
+
+struct CInTableColumnGeometry {
+  double mWidth = 0, mContent = 0, mUnused = 0;
+  int16 mMeasured = 0;
+  int32 mLines = 0;
+};
+
+struct CInTableDistribution {
+  double mLastShare = 0, mLineHeight = 0;
+  std::vector<CInTableColumnGeometry> mColumnGeometry;
+};
+
+// The module's cell context: the template cell about which the module is being asked.
+struct TableCellContext {
+  int16 mActive = 0;
+  int32 mColumn = 0, mHeaderRow = 0, mTableUID = 0;
+};
+const TableCellContext& CurrentTableCellContext();
+
+class CInTable : public IOS_Table {
+public:
+  CInTable();
+  ~CInTable() override;
+  CInTable(const CInTable&) = delete;
+  CInTable& operator=(const CInTable&) = delete;
+
+  void Release() override { delete this; }
+  int16 AttachTable(int32 fUID) override;
+  int16 Reserved2(int32) override { return 0; }
+  int32 GetTableFlags() override { return mFlags; }
+  int16 BuildTable(IUNI_TableData* fDataSet) override;
+  int32 GetColumnValue(int32 fColumn) override;
+  int16 GetCellInfo() override;
+  int16 RefreshTable() override;
+  int16 Reserved8() override { return 0; }
+  int16 Reserved9() override { return 0; }
+  int16 ContinueInFrame(int32 fFrameUID) override;
+  int16 FitFrameToHeight(IOS_FixedValue* fMaxHeight) override;
+  int32 PlaceInCell(int32 fItem) override;
+  int16 GetCellStyleNames(CString* fList) override;
+  int16 Reserved15(int32, int32) override { return 0; }
+
+  // Reading (other adapters use these after AttachTable).
+  int16 RefreshFlags();
+  int32 GetRowCount();
+  int32 GetColumnCount();
+  int32 AskColumnValue(int32 fColumn, int32 fRow);
+  std::string AskColumnText(int32 fColumn, int32 fRow);
+  const CInTableColumn* FindColumn(int32 fColumn, int32 fRow) const;
+  int16 CollectColumns(int16 fNoCopy);
+  int16 FindCellFrame(int32 fColumn, int32 fRow, int32& fKind);
+  IKVData* GetCellData(int32 fColumn, int32 fRow);  // a reference added; null when missing
+  int16 GetCellTextRange(int32 fRow, int32 fColumn, UID& fStory, int32& fStart, int32& fEnd);
+  int16 GetCellBounds(int32 fFirstColumn, int32 fCount, int32 fRow, int32 fKind, PMRect& fRect);
+  int16 FindRepeatColumns(int32& fFirst, int32& fCount);
+  int32 TemplateRows() const;  // 2 with kTableTwoTemplates, else 1, at most the table's rows
+  const UIDRef& FrameRef() const { return mFrameRef; }
+  const UIDRef& TableRef() const { return mTableRef; }
+  const UIDRef& CellFrameRef() const { return mCellFrameRef; }
+
+  // The table data stream.
+  int16 LoadSuperSlug();
+  int16 SaveSuperSlug();
+  int16 CaptureHeaderCellData();
+  int16 WriteCellData(int32 fColumn, int32 fRow, int32 fCount);
+  int16 RestoreHeaderCellData();
+  const CInTableSuperSlug& SuperSlug() const { return mSuperSlug; }
+
+  // Geometry and frame fitting.
+  int16 GrowFrame(double fDistance);
+  int16 FitFrame(int16 fMode);
+  int16 SetFrameHeight(double fHeight);
+  double TableHeight();
+  int16 FindOwnParcel(TableParcel& fParcel);
+  int16 MeasureRows(const TableParcel& fParcel, double fLimit, double& fResult, int16 fMode);
+  int16 UnmergeAndRestore(int16 fTemplateOnly);
+  int16 DistributeColumns();
+  int16 MeasureAndSetWidths(int32 fPass);
+  double MeasureCell(int32 fColumn, int32 fRow, int32& fLines);
+  void ResizeColumn(int32 fColumn, double fWidth);
+
+  // Building.
+  int16 BuildFull(IUNI_TableData* fDataSet);
+  int16 BuildFillOnly(IUNI_TableData* fDataSet);
+  int16 LayoutRepeatColumns(IUNI_TableData* fDataSet);
+  int16 FitRowCount();
+  int16 CellFormatting();
+  int16 FillTexts(IUNI_TableData* fDataSet);
+  int16 ImportTaggedText(const std::string& fText, int32 fRow, int32 fColumn, int16 fUTF8);
+  int16 MergeCells();
+  int16 FillPictures();
+  int16 SetRowHeight(int32 fRow, double fHeight);
+  double GetRowHeight(int32 fRow);
+  int16 ApplyCellStyle(const std::wstring& fName, int32 fColumn, int32 fRow);
+  int32 ApplyCellFill(const TableArea& fArea, UID fSwatch, const double* fTint);
+  int16 SetRowKind(int32 fRow, int16 fValue);
+  int16 ClearRow(int32 fRow);
+  int16 DuplicateItem(const UIDRef& fItem, UIDRef& fCopy);
+  int16 PutInline(int32 fColumn, int32 fRow, const UIDRef& fItem);
+  int16 DeleteTempItems();
+
+private:
+  ITableModel* Model() const;  // a reference added; null when nothing is attached
+  IUNI_ModuleHooks* Hooks();
+  int32 FirstDataRow() const;  // 1 with a caption row, else 0
+  int32 HeaderRowOf(int32 fRow) const;
+  bool HeightTracking() const { return (mFlags & (kTableNoTrackA | kTableNoTrackB)) == 0; }
+  bool HasCaption() const { return (mFlags & kTableTwoTemplates) && (mFlags & kTableCaption); }
+  UIDRef GetStoryRef() const;
+  UIDRef GetStoryFrameRef(const UIDRef& fStory) const;
+  int16 BuildPictures(int32 fRows, int32 fColumns);
+  int16 PictureCell(int32 fColumn, int32 fDataRow, int32 fTableRow, bool fLast);
+
+  std::vector<CInTableColumn> mColumns;
+  std::vector<CInTableStyle> mStyleNames;
+  int32 mTableUID = 0;
+  IDataBase* mDataBase = nullptr;
+  UIDRef mDocument;
+  UIDRef mTableRef, mStoryRef, mFrameRef, mCellFrameRef;
+  int32 mFlags = 0;
+  IUNI_ModuleHooks* mHooks = nullptr;
+  IUNI_TableSource* mSource = nullptr;
+  CInTableSuperSlug mSuperSlug;
+  UIDList mTempItems;
+  CInTableDistribution mDistribution;
+  int32 mFitOnly = 0;
+  int16 mLacksFrameFlags = 0;
+  int32 mRepeatFirst = -1, mRepeatCount = 0;
+};

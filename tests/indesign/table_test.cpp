@@ -1,0 +1,357 @@
+// Tables: the program's table model in a story (cells as threads, spans, the table commands as
+// undo steps), the table data stream, and the host adapter's tables (kind 23) in-process, built
+// from module data through the test module's hooks and table source (kinds 20 and 25), checked
+// on the saved file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CInTableSuperSlug.h"
+#include "InProcessSuite.h"
+#include "IUNI_TableSource.h"
+#include "UString.h"
+#include "sdk/StreamUtil.h"
+#include "sdk/doc/Document.h"
+#include "sdk/doc/LhdDocument.h"
+#include "sdk/table/Table.h"
+#include "sdk/text/Text.h"
+
+namespace {
+
+// Frame 30 (300 x 200 points, both text-frame flags) shows story 80, whose first paragraph is
+// the anchor of table 90: two columns of 100 points, a caption row and a template row. Cell 93
+// holds the inline picture frame 60 (its file is missing); frame 40 is a plain text frame.
+const char kTableDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="table" next-uid="300">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 300 400"><text uid="31" story="80" flags="3"/></frame>
+    <frame uid="40" layer="10" bounds="400 100 440 200"><text uid="41" story="81"/></frame>
+  </spread></spreads>
+  <stories>
+    <story uid="80"><p>&#xE016;</p>
+      <table uid="90" at="0" widths="100 100"><row><cell uid="91">Caption</cell><cell uid="92"/></row><row><cell uid="93">&#xFFFC;</cell><cell uid="94">t</cell></row></table>
+      <owned at="11" class="0x208" uid="70"><frame uid="60" layer="10" bounds="0 0 30 40"><image uid="61" format="PNG"><link uid="62" path="missing.png" stored="linked"/></image></frame></owned>
+    </story>
+    <story uid="81"><p>plain</p></story>
+  </stories>
+</layout-document>
+)";
+
+std::string Saved(IDataBase* fDoc, const std::string& fFolder) { return DocumentUtils::FileOf(fDoc)->ToText(TestWideText(fFolder)); }
+
+// The saved file but for the next UID, which a step taken back does not hand out again, and
+// the blanks between elements.
+std::string SavedContent(IDataBase* fDoc, const std::string& fFolder) {
+  std::string text = std::regex_replace(Saved(fDoc, fFolder), std::regex(" next-uid=\"[0-9]+\""), "");
+  return std::regex_replace(text, std::regex(">\\s+<"), "><");
+}
+
+// The cells' texts of the saved table, row by row ("|" between rows).
+std::string SavedCells(const std::string& fSaved) {
+  std::string out;
+  std::regex row("<row[^>]*>(.*?)</row>"), cell("<cell[^>]*?(?:/>|>([^<]*))");
+  for (auto r = std::sregex_iterator(fSaved.begin(), fSaved.end(), row); r != std::sregex_iterator(); ++r) {
+    if (!out.empty()) out += "|";
+    std::string inner = (*r)[1];
+    int n = 0;
+    for (auto c = std::sregex_iterator(inner.begin(), inner.end(), cell); c != std::sregex_iterator(); ++c, ++n)
+      out += (n ? "," : "") + (*c)[1].str();
+  }
+  return out;
+}
+
+ITableModel* Model(IDataBase* fDoc, UID fTable) {
+  return static_cast<ITableModel*>(fDoc->Instantiate(fTable, hosttableiid::kTableModel));
+}
+
+class TestDataSet final : public IUNI_TableData {
+public:
+  explicit TestDataSet(int32 fNeeded, uint8 fFlags = 0) : mNeeded(fNeeded), mFlags(fFlags) {}
+  void Release() override {}
+  int32 GetDataSetID() override { return 1; }
+  int32 GetNeededColumns() override { return mNeeded; }
+  uint8 GetCellFlags(int32, int32) override { return mFlags; }
+
+private:
+  int32 mNeeded;
+  uint8 mFlags;
+};
+
+const std::string kHooksModule = "ZfkHooksModule.xdll";
+std::string ModulePluginFolder(const std::string& fRoot) { return fRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins"; }
+
+class Tables : public InProcessSuite<Tables> {
+public:
+  static constexpr const char* kName = "Tables";
+  static void PrepareStage(const std::string& fRoot) {
+    ASSERT_TRUE(CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), (ModulePluginFolder(fRoot) + "\\" + kHooksModule).c_str(), FALSE));
+  }
+
+protected:
+  void SetUp() override { Answers(""); }
+  static std::string HooksFile(const char* fSuffix) { return ModulePluginFolder(sRoot.Path()) + "\\" + kHooksModule + fSuffix; }
+  static void Answers(const std::string& fScript) { ASSERT_TRUE(TestWriteText(HooksFile(".answers"), fScript)); }
+  IOS_Table* Table(int32 fUID) {
+    IOS_Table* table = static_cast<IOS_Table*>(sMain->NewObject(kHostObjTable, 0));
+    EXPECT_EQ(table->AttachTable(fUID), 0) << fUID;
+    return table;
+  }
+  IOS_LayoutHelpers* Helpers() { return static_cast<IOS_LayoutHelpers*>(sMain->NewObject(kHostObjLayoutHelpers, 0)); }
+};
+
+TEST_F(Tables, CellsAreThreadsAndCommandsAreUndoSteps) {
+  IDataBase* db = Open(kTableDoc);
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  ASSERT_TRUE(model);
+  std::string original = SavedContent(db, mDir.Path());
+  EXPECT_EQ(model->RowCount(), 2);
+  EXPECT_EQ(model->ColumnCount(), 2);
+  EXPECT_EQ(model->GetStory(), 80u);
+  EXPECT_EQ(TableUtils::FirstTableOfStory(db, 80), 90u);
+  int32_t start = 0, length = 0;
+  ASSERT_TRUE(model->GetCellTextRange(model->GetCellID(0, 0), &start, &length));
+  EXPECT_EQ(start, 2);  // after the primary thread "\xE016\r"
+  EXPECT_EQ(length, 7);
+  EXPECT_EQ(model->GetRowHeight(1), 30.0) << "the inline frame is the tallest content";
+  EXPECT_EQ(model->GetRowHeight(0), 12.0) << "one line of text";
+
+  // A merged area takes its covered cells' place; an area crossing it is refused.
+  ASSERT_EQ(TableUtils::MergeCells(db, 90, {0, 0, 1, 2}), kSuccess);
+  int32_t rows = 0, columns = 0;
+  model->GetSpan(0, 0, &rows, &columns);
+  EXPECT_EQ(columns, 2);
+  EXPECT_EQ(model->GetCellID(0, 1), -1);
+  EXPECT_FALSE(model->TakesContent(0, 1));
+  EXPECT_EQ(TableUtils::InsertColumns(db, 90, 1, 1, 50), kFailure) << "through the merged cell";
+  EXPECT_EQ(TableUtils::DeleteRows(db, 90, 0, 2), kFailure) << "every row";
+
+  // The inline frame keeps its cell when rows come before it, and goes with its row.
+  ASSERT_EQ(TableUtils::InsertRows(db, 90, 1, 2, 5.0), kSuccess);
+  ASSERT_EQ(TableUtils::SetCellText(db, 90, 1, 0, PMString("new")), kSuccess);
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  ASSERT_TRUE(model->GetCellTextRange(model->GetCellID(3, 0), &start, &length));
+  EXPECT_EQ(text->GetOwnedItem(start), 70u);
+  std::string saved = Saved(db, mDir.Path());
+  EXPECT_EQ(SavedCells(saved), "Caption,|new,|,|\xEF\xBF\xBC,t") << saved;
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 3);
+  ASSERT_EQ(TableUtils::DeleteRows(db, 90, 3, 1), kSuccess);
+  EXPECT_EQ(text->OwnedIndices().size(), 0u);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(SavedContent(db, mDir.Path()), original);
+  EXPECT_EQ(text->OwnedIndices().size(), 1u);
+}
+
+// The stream's reader against forged and foreign streams.
+std::vector<uint8_t> StreamBytes(const std::vector<int32_t>& fWords, const std::vector<uint8_t>& fTail = {}) {
+  std::vector<uint8_t> out;
+  for (int32_t w : fWords)
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * i)));
+  out.insert(out.end(), fTail.begin(), fTail.end());
+  return out;
+}
+
+TEST(TableStream, ReadsItsOwnAndRefusesForgedStreams) {
+  CInTableSuperSlug written;
+  written.mHeaderRows = 2;
+  for (uint8 i = 0; i < 10; ++i) ASSERT_EQ(written.AddItem(&i, 1), 0);
+  MemoryXferBytes sink;
+  std::unique_ptr<IPMStream> out(StreamUtil::CreateMemoryWriteStream(&sink));
+  ASSERT_EQ(written.ReadWrite(out.get()), 0);
+  std::vector<uint8_t> big(2049, 7);
+  EXPECT_EQ(written.AddItem(big.data(), 2049), -1) << "beyond an item's capacity";
+
+  std::vector<uint8_t> swapped = {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0xBB};
+  struct {
+    const char* mWhat;
+    std::vector<uint8_t> mBytes;
+    int16 mResult;
+    int32 mItems, mHeaderRows;
+  } cases[] = {
+      {"its own", sink.Bytes(), 0, 10, 2},
+      {"version 1", StreamBytes({1, 1, 2}, {5, 6}), 0, 1, 1},
+      {"the other byte order", swapped, 0, 1, 1},
+      {"version 3", StreamBytes({3, 0, 1}), -1, 0, 1},
+      {"a negative version", StreamBytes({-1, 0}), -1, 0, 1},
+      {"header rows 0", StreamBytes({2, 1, 0, 1}, {9}), -1, 0, 1},
+      {"an item of 2049 bytes", StreamBytes({2, 1, 1, 2049}, big), -1, 0, 1},
+      {"a negative length", StreamBytes({2, 1, 1, -4}), -1, 0, 1},
+      {"a count beyond the bytes", StreamBytes({2, 1000000, 1}), -1, 0, 1},
+      {"a length beyond the bytes", StreamBytes({2, 1, 1, 8}, {1, 2}), -1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    CInTableSuperSlug read;
+    std::unique_ptr<IPMStream> in(StreamUtil::CreatePointerReadStream(c.mBytes.data(), static_cast<int32_t>(c.mBytes.size())));
+    EXPECT_EQ(read.ReadWrite(in.get(), static_cast<int32_t>(c.mBytes.size())), c.mResult) << c.mWhat;
+    EXPECT_EQ(read.Count(), c.mItems) << c.mWhat;
+    EXPECT_EQ(read.mHeaderRows, c.mHeaderRows) << c.mWhat;
+  }
+  CInTableSuperSlug swappedRead;
+  std::unique_ptr<IPMStream> in(StreamUtil::CreatePointerReadStream(swapped.data(), static_cast<int32_t>(swapped.size())));
+  ASSERT_EQ(swappedRead.ReadWrite(in.get(), static_cast<int32_t>(swapped.size())), 0);
+  EXPECT_EQ(swappedRead.mItems[0].mLength, 2);
+  EXPECT_EQ(swappedRead.mItems[0].mBytes[1], 0xBB);
+
+  // Two header rows of five columns: row 1 starts at item 5.
+  EXPECT_EQ(written.GetItem(2, 1), &written.mItems[7]);
+  EXPECT_EQ(written.GetItem(0, 2), nullptr);
+  EXPECT_EQ(written.GetItem(-1, 0), nullptr);
+}
+
+// The table's stream record, written as the plug-in writes per-object data, restores header
+// cell 91's data on RefreshTable; a record shorter than the stream's head is refused.
+TEST_F(Tables, RefreshRestoresHeaderCellDataFromTheTablesRecord) {
+  IDataBase* db = Open(kTableDoc);
+  Answers("GetValue 90 -> 1 0\n");
+  // One item: the cell data stream of one record under the default key, four bytes.
+  const std::vector<uint8_t> cellData = StreamBytes({0x10001, 0x42465112, 4}, {1, 2, 3, 4});
+  CInTableSuperSlug stream;
+  ASSERT_EQ(stream.AddItem(cellData.data(), static_cast<int32>(cellData.size())), 0);
+  MemoryXferBytes sink;
+  std::unique_ptr<IPMStream> out(StreamUtil::CreateMemoryWriteStream(&sink));
+  ASSERT_EQ(stream.ReadWrite(out.get()), 0);
+  IOS_Slug* record = static_cast<IOS_Slug*>(sMain->NewObject(kHostObjSlug, 0));
+  ASSERT_EQ(record->OpenSlug(90, kSlugOwnerItem, 0x53505553, 1), 0);
+
+  record->WriteSlugData(sink.Bytes().data(), 8);
+  IOS_Table* table = Table(90);
+  EXPECT_EQ(table->RefreshTable(), -1) << "a record of 8 bytes";
+  record->WriteSlugData(sink.Bytes().data(), static_cast<int32>(sink.Bytes().size()));
+  EXPECT_EQ(table->RefreshTable(), 0);
+  std::string error, file = mDir.File("saved.lhd");
+  ASSERT_TRUE(DocumentUtils::Save(db, TestWideText(file), error)) << error;
+  std::vector<unsigned char> bytes = TestReadFile(file);
+  std::string saved(bytes.begin(), bytes.end());
+  EXPECT_NE(saved.find("<cell uid=\"91\">Caption<data impl=\"0xA7104\">01000100125146420400000001020304</data></cell>"), std::string::npos)
+      << saved;
+  record->Release();
+  table->Release();
+}
+
+TEST_F(Tables, AttachesByTableOrFrameAndAnswersItsKind) {
+  IDataBase* db = Open(kTableDoc);
+  (void)db;
+  IOS_Table* byTable = Table(90);
+  IOS_Table* byFrame = Table(30);
+  IOS_Table* other = static_cast<IOS_Table*>(sMain->NewObject(kHostObjTable, 0));
+  EXPECT_EQ(other->AttachTable(40), -1) << "a text frame without a table";
+  EXPECT_EQ(other->AttachTable(60), -1) << "a picture frame";
+  EXPECT_EQ(byTable->GetTableFlags(), 0) << "before any build";
+  EXPECT_EQ(byTable->BuildTable(nullptr), -1);
+  IOS_LayoutHelpers* helpers = Helpers();
+  EXPECT_EQ(helpers->GetItemKind(90), 4);
+  EXPECT_EQ(helpers->IsTable(90), 1);
+  EXPECT_EQ(helpers->IsTable(30), 0);
+  EXPECT_EQ(helpers->GetFrameOfTable(90), 30);
+  EXPECT_EQ(helpers->GetFrameOfTable(40), 40);
+  EXPECT_EQ(helpers->IsUnmarkedTextFrame(30), 1) << "its table carries no marker";
+  EXPECT_EQ(helpers->IsUnmarkedTextFrame(60), 0);
+  CString names;
+  EXPECT_EQ(byTable->GetCellStyleNames(&names), 0);
+  helpers->Release();
+  for (IOS_Table* t : {byTable, byFrame, other}) t->Release();
+}
+
+// Caption row and template row (flags 0x200 + 0x400): three data rows land in rows 1 to 3, the
+// caption stays; a text equal to the one above shows the column text instead (0x400, which
+// the module answers for every column here).
+const char kCaptionBuild[] = R"A(GetValue 90 -> 1 1536
+GetValue 0 -> 1 1024
+GetText 0 -> 1 "(same)"
+WantsStructure -> 1
+GetFrameMode -> 0
+GetRowCount -> 3
+GetColumnCount -> 2
+GetCellText 0 0 -> 0 "a"
+GetCellText 0 1 -> 0 "a"
+GetCellText 0 2 -> 0 "c"
+GetCellText 1 * -> 0 "x"
+)A";
+
+TEST_F(Tables, BuildsFromModuleDataAsOneUndoStep) {
+  IDataBase* db = Open(kTableDoc);
+  Answers(kCaptionBuild);
+  // Without its inline frame, column 0 of the template row is a text column.
+  ASSERT_EQ(TableUtils::ClearCells(db, 90, {1, 0, 2, 1}), kSuccess);
+  IOS_Table* table = Table(90);
+  TestDataSet data(2);
+  int32 undo = DocumentUtils::UndoCount(db);
+  ASSERT_EQ(table->BuildTable(&data), 0);
+  EXPECT_EQ(table->GetTableFlags(), 0x600);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), undo + 1) << "one step";
+  std::string saved = Saved(db, mDir.Path());
+  EXPECT_EQ(SavedCells(saved), "Caption,|a,x|(same),(same)|c,(same)") << saved;
+  table->Release();
+}
+
+TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
+  IDataBase* db = Open(kTableDoc);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const wchar_t kUserText[] = L"the user's text";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof kUserText);
+  memcpy(GlobalLock(block), kUserText, sizeof kUserText);
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  std::string before = SavedContent(db, mDir.Path());
+  int32 undo = DocumentUtils::UndoCount(db);
+
+  struct {
+    const char* mWhat;
+    std::string mAnswers;
+    uint8 mCellFlags;
+  } failing[] = {
+      // Cell 93 anchors a graphic frame: a picture column, whose fitting fails.
+      {"a picture that cannot be fitted", "GetCellText 0 * -> 0 \"p.png\"\n" + std::string(kCaptionBuild), 0},
+      {"tagged text that cannot be imported", kCaptionBuild, 2},
+      {"no table source", "New TableSource -> 1\n", 0},
+  };
+  for (const auto& f : failing) {
+    Answers(f.mAnswers);
+    IOS_Table* table = Table(90);
+    TestDataSet data(2, f.mCellFlags);
+    EXPECT_NE(table->BuildTable(&data), 0) << f.mWhat;
+    EXPECT_EQ(SavedContent(db, mDir.Path()), before) << f.mWhat;
+    EXPECT_EQ(DocumentUtils::UndoCount(db), undo) << f.mWhat;
+    table->Release();
+  }
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE held = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(held))), kUserText);
+  GlobalUnlock(held);
+  CloseClipboard();
+}
+
+// One template row (flags 0x1000 + 0x100: distribute, no height tracking), one data row of
+// "aaaa" (24 points) and "bb" (12 points) in two columns of 100: pass 0 keeps 100 + 100, pass 1
+// shares the slack 200 - 36 = 164 equally (82 each), pass 2 finds the same share and stops:
+// 24 + 82 = 106 and 12 + 82 = 94.
+TEST_F(Tables, DistributesColumnWidthsByTheComposedText) {
+  IDataBase* db = Open(kTableDoc);
+  Answers(R"(GetValue 90 -> 1 4352
+WantsStructure -> 1
+GetRowCount -> 1
+GetColumnCount -> 2
+GetCellText 0 0 -> 0 "aaaa"
+GetCellText 1 0 -> 0 "bb"
+)");
+  // Without the caption the template row is row 0, a text cell; the picture row goes.
+  ASSERT_EQ(TableUtils::DeleteRows(db, 90, 1, 1), kSuccess);
+  IOS_Table* table = Table(90);
+  TestDataSet data(2);
+  ASSERT_EQ(table->BuildTable(&data), 0);
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  EXPECT_DOUBLE_EQ(model->GetColumnWidth(0), 106.0);
+  EXPECT_DOUBLE_EQ(model->GetColumnWidth(1), 94.0);
+  table->Release();
+}
+
+}  // namespace
