@@ -170,8 +170,6 @@ PMString FormatMillimetres(double fDpi, int32 fPixels) {
   return text;
 }
 
-int16 HasMarkerRecord(IKVData* fData) { return fData && fData->GetCount() > 0 && fData->GetLength(kDefaultDataKey) != 0 ? 1 : 0; }
-
 void SwapKeyBytes(uint32_t& fKey) {
   fKey = (fKey >> 24) | ((fKey >> 8) & 0xFF00) | ((fKey << 8) & 0xFF0000) | (fKey << 24);
 }

@@ -70,8 +70,6 @@ const char* NonNullText(const char* fText);
 // pixels / dpi in millimetres, two decimals, " mm" (0 when the resolution is not above 0).
 PMString FormatMillimetres(double fDpi, int32 fPixels);
 
-// The plug-in's frame data: at least one record, and the one under kDefaultDataKey not empty.
-int16 HasMarkerRecord(IKVData* fData);
 // Bytes and keys.
 void SwapKeyBytes(uint32_t& fKey);
 int32 BytesToHex(const uint8_t* fBytes, int32 fCount, char* fOut);
