@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "BenchPlugin.h"
 #include "BenchDocument.h"
 #include "CIndesignMain.h"
 #include "PluginInterfaces.h"
@@ -84,15 +85,7 @@ int main() {
   std::string error;
   TestWriteText(work.File("bench.lhd"), Document(work.Path()));
 
-  HostOptions options;
-  options.mHostFolder = TestWideText(root.Path());
-  HostRuntime::LoadPlugins(options);
-  IOS_Application* main = nullptr;
-  {
-    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
-    InterfacePtr<IPluginCommunicate> door(workspace, pixiid::kPluginCommunicate);
-    main = door ? door->GetMain(1) : nullptr;
-  }
+  IOS_Application* main = BenchLoadPlugin(TestWideText(root.Path()));
   double t = BenchSeconds();
   IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
   if (!main || !doc) {

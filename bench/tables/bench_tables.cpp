@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "BenchPlugin.h"
 #include "CIndesignMain.h"
 #include "HostRun.h"
 #include "IUNI_TableSource.h"
@@ -63,15 +64,7 @@ int main() {
   }
   TestWriteText(work.File("build.lhd"), Document(1));
   TestWriteText(work.File("plain.lhd"), Document(kRows));
-  HostOptions options;
-  options.mHostFolder = TestWideText(root.Path());
-  HostRuntime::LoadPlugins(options);
-  IOS_Application* main = nullptr;
-  {
-    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
-    InterfacePtr<IPluginCommunicate> door(workspace, pixiid::kPluginCommunicate);
-    main = door ? door->GetMain(1) : nullptr;
-  }
+  IOS_Application* main = BenchLoadPlugin(TestWideText(root.Path()));
   std::string error;
   IDataBase* plain = DocumentUtils::Open(TestWideText(work.File("plain.lhd")), error);
   IDataBase* built = plain ? DocumentUtils::Open(TestWideText(work.File("build.lhd")), error) : nullptr;

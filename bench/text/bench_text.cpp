@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "BenchPlugin.h"
 #include "CIndesignMain.h"
 #include "HostRun.h"
 #include "IOS_Application.h"
@@ -56,15 +57,7 @@ int main() {
   TestWriteText(modules + ".answers", "GetValue * -> 1 48\n");
   TestWriteText(work.File("bench.lhd"), Document(Words(kFlowCharacters)));
 
-  HostOptions options;
-  options.mHostFolder = TestWideText(root.Path());
-  HostRuntime::LoadPlugins(options);
-  CIndesignMain* main = nullptr;
-  {
-    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
-    InterfacePtr<IPluginCommunicate> door(workspace, pixiid::kPluginCommunicate);
-    main = door ? static_cast<CIndesignMain*>(door->GetMain(1)) : nullptr;
-  }
+  CIndesignMain* main = BenchLoadPlugin(TestWideText(root.Path()));
   std::string error;
   IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
   if (!main || !doc) {
