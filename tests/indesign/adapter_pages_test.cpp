@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CInSpreadAndPages.h"
+#include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
@@ -44,8 +45,6 @@ const char kPagesDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </spreads>
 </layout-document>
 )";
-
-const std::string kHooksModule = "ZfkHooksModule.xdll";
 
 // The overlay binds the idle task and the text pre-process to classes of their own, and the
 // test's command (registered by the test) to a command class.
@@ -82,30 +81,16 @@ private:
   }
 };
 
-std::string ModulePluginFolder(const std::string& fRoot) { return fRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins"; }
-
-class AdapterPages : public InProcessSuite<AdapterPages> {
+class AdapterPages : public HooksModuleSuite<AdapterPages> {
 public:
   static constexpr const char* kName = "AdapterPages";
   // The test module joins the tool's module plug-ins before the plug-in starts the module.
   static void PrepareStage(const std::string& fRoot) {
-    ASSERT_TRUE(CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), (ModulePluginFolder(fRoot) + "\\" + kHooksModule).c_str(), FALSE));
+    HooksModuleSuite::PrepareStage(fRoot);
     ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings));
   }
 
 protected:
-  void SetUp() override {
-    Answers("");
-    DeleteFileA(HooksFile(".calls").c_str());
-  }
-
-  static std::string HooksFile(const char* fSuffix) { return ModulePluginFolder(sRoot.Path()) + "\\" + kHooksModule + fSuffix; }
-  static void Answers(const std::string& fScript) { ASSERT_TRUE(TestWriteText(HooksFile(".answers"), fScript)); }
-  static std::string Calls() {
-    std::vector<unsigned char> bytes = TestReadFile(HooksFile(".calls"));
-    return std::string(bytes.begin(), bytes.end());
-  }
-
   CInSpreadAndPages* Attached(IDataBase* fDoc) {
     auto* pages = static_cast<CInSpreadAndPages*>(static_cast<IOS_SpreadAndPages*>(sMain->NewObject(kHostObjSpreadAndPages, 0)));
     EXPECT_EQ(pages->AttachDocument(DocumentUtils::HandleOf(fDoc)), 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CInTableSuperSlug.h"
+#include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
 #include "IUNI_TableSource.h"
 #include "UString.h"
@@ -84,20 +85,11 @@ private:
   uint8 mFlags;
 };
 
-const std::string kHooksModule = "ZfkHooksModule.xdll";
-std::string ModulePluginFolder(const std::string& fRoot) { return fRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins"; }
-
-class Tables : public InProcessSuite<Tables> {
+class Tables : public HooksModuleSuite<Tables> {
 public:
   static constexpr const char* kName = "Tables";
-  static void PrepareStage(const std::string& fRoot) {
-    ASSERT_TRUE(CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), (ModulePluginFolder(fRoot) + "\\" + kHooksModule).c_str(), FALSE));
-  }
 
 protected:
-  void SetUp() override { Answers(""); }
-  static std::string HooksFile(const char* fSuffix) { return ModulePluginFolder(sRoot.Path()) + "\\" + kHooksModule + fSuffix; }
-  static void Answers(const std::string& fScript) { ASSERT_TRUE(TestWriteText(HooksFile(".answers"), fScript)); }
   IOS_Table* Table(int32 fUID) {
     IOS_Table* table = static_cast<IOS_Table*>(sMain->NewObject(kHostObjTable, 0));
     EXPECT_EQ(table->AttachTable(fUID), 0) << fUID;

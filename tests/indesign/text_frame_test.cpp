@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
 #include "TestFiles.h"
 #include "UString.h"
@@ -526,9 +527,6 @@ TEST_F(TextFrames, LayoutHelpersMakeAndFillTextFramesAndTheFilterReadsTheirFlags
 }
 
 // With the module's hooks (the test module, answering from its script).
-const std::string kHooksModule = "ZfkHooksModule.xdll";
-
-std::string ModulePluginFolder(const std::string& fRoot) { return fRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins"; }
 
 // Page 31 shows frame 32 (60 x 40 points: two lines of ten characters) with nine lines of
 // text; master A's frame 22 is where the story goes on on each new page.
@@ -550,24 +548,11 @@ const char kFlowDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-class TextFlow : public InProcessSuite<TextFlow> {
+class TextFlow : public HooksModuleSuite<TextFlow> {
 public:
   static constexpr const char* kName = "TextFlow";
-  static void PrepareStage(const std::string& fRoot) {
-    ASSERT_TRUE(CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), (ModulePluginFolder(fRoot) + "\\" + kHooksModule).c_str(), FALSE));
-  }
 
 protected:
-  void SetUp() override {
-    Answers("");
-    DeleteFileA(HooksFile(".calls").c_str());
-  }
-  static std::string HooksFile(const char* fSuffix) { return ModulePluginFolder(sRoot.Path()) + "\\" + kHooksModule + fSuffix; }
-  static void Answers(const std::string& fScript) { ASSERT_TRUE(TestWriteText(HooksFile(".answers"), fScript)); }
-  static std::string Calls() {
-    std::vector<unsigned char> bytes = TestReadFile(HooksFile(".calls"));
-    return std::string(bytes.begin(), bytes.end());
-  }
   static int32 Pages() {
     IOS_SpreadAndPages* pages = static_cast<IOS_SpreadAndPages*>(sMain->NewObject(kHostObjSpreadAndPages, 0));
     pages->AttachDocument(DocumentUtils::HandleOf(DocumentUtils::Front()));
