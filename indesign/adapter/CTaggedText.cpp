@@ -141,6 +141,26 @@ IUNI_ModuleHooks* MainHooks() {
   return main ? main->GetModuleHooks() : nullptr;
 }
 
+// One marker of the text: from its begin tag to just past its end tag, with the "(...)" of its
+// head; none when no end tag follows or a ")" stands before the "(".
+struct SMarkerSpan {
+  size_t mStart = 0, mAfter = 0, mOpen = 0, mClose = 0;
+  std::wstring mHead;  // from the begin tag up to the end tag
+  std::wstring Fields() const { return mHead.substr(mOpen + 1, mClose - mOpen - 1); }
+};
+
+bool NextMarker(const std::wstring& fText, const std::wstring& fBegin, const std::wstring& fEnd, size_t fFrom,
+                SMarkerSpan& fSpan) {
+  fSpan.mStart = fText.find(fBegin, fFrom);
+  size_t end = fSpan.mStart == std::wstring::npos ? fSpan.mStart : fText.find(fEnd, fSpan.mStart);
+  if (end == std::wstring::npos) return false;
+  fSpan.mAfter = end + fEnd.size();
+  fSpan.mHead = fText.substr(fSpan.mStart, end - fSpan.mStart);
+  fSpan.mOpen = fSpan.mHead.find(L'(');
+  fSpan.mClose = fSpan.mHead.find(L')');
+  return fSpan.mOpen != std::wstring::npos && fSpan.mClose != std::wstring::npos && fSpan.mClose >= fSpan.mOpen;
+}
+
 }  // namespace
 
 CTaggedText::~CTaggedText() {
@@ -267,43 +287,31 @@ int CTaggedText::ExportRange(const UIDRef& fFrame, std::wstring& fOut, int32 fSt
 
 const std::vector<TaggedTextMarker>& CTaggedText::ParseLinkMarkers(const std::wstring& fText) {
   mMarkers.clear();
-  for (size_t i = 0;;) {
-    size_t s = fText.find(L"ZORB3_B", i);
-    size_t e = s == std::wstring::npos ? s : fText.find(L"ZORB_E", s);
-    if (e == std::wstring::npos) break;
-    std::wstring h = fText.substr(s, e - s);
-    size_t o = h.find(L'('), c = h.find(L')');
-    // A ")" before the "(" is no marker either.
-    if (o == std::wstring::npos || c == std::wstring::npos || c < o) break;
-    std::vector<std::wstring> p = Split(h.substr(o + 1, c - o - 1), L',');
+  SMarkerSpan span;
+  for (size_t i = 0; NextMarker(fText, L"ZORB3_B", L"ZORB_E", i, span); i = span.mStart + 1) {
+    std::vector<std::wstring> p = Split(span.Fields(), L',');
     TaggedTextMarker m;
     m.mParam1 = p[0];
     if (p.size() > 1) m.mParam2 = p[1];
     if (p.size() > 2) m.mParam3 = p[2];
-    m.mLinkedText = h.substr(c + 1);
-    m.mMarkerStart = static_cast<int32>(s);
-    m.mMarkerEnd = static_cast<int32>(e + 6);
-    m.mTextStart = static_cast<int32>(s + c + 1);
+    m.mLinkedText = span.mHead.substr(span.mClose + 1);
+    m.mMarkerStart = static_cast<int32>(span.mStart);
+    m.mMarkerEnd = static_cast<int32>(span.mAfter);
+    m.mTextStart = static_cast<int32>(span.mStart + span.mClose + 1);
     mMarkers.push_back(m);
-    i = s + 1;
   }
   return mMarkers;
 }
 
 const std::vector<TaggedTextMarker>& CTaggedText::ParseBoxMarkers(const std::wstring& fText) {
   mMarkers.clear();
-  for (size_t i = 0;;) {
-    size_t s = fText.find(L"ANCHBOX_1", i);
-    size_t e = s == std::wstring::npos ? s : fText.find(L"BOXEND", s);
-    if (e == std::wstring::npos) break;
-    std::wstring h = fText.substr(s, e - s);
-    size_t o = h.find(L'('), c = h.find(L')');
+  SMarkerSpan span;
+  for (size_t i = 0; NextMarker(fText, L"ANCHBOX_1", L"BOXEND", i, span); i = span.mStart + 1) {
     TaggedTextMarker m;
-    if (o == std::wstring::npos || c == std::wstring::npos || c < o || !ReadBoxFields(h.substr(o + 1, c - o - 1), m)) break;
-    m.mMarkerStart = static_cast<int32>(s);
-    m.mMarkerEnd = static_cast<int32>(e + 6);
+    if (!ReadBoxFields(span.Fields(), m)) break;
+    m.mMarkerStart = static_cast<int32>(span.mStart);
+    m.mMarkerEnd = static_cast<int32>(span.mAfter);
     mMarkers.push_back(m);
-    i = s + 1;
   }
   return mMarkers;
 }
