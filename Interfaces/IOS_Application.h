@@ -195,6 +195,22 @@ enum {
   kPlaceOnMaster = 16
 };
 
+// Flags of IOS_PictureBox::FitPicture. The frame fit alone, or one of the picture fits, then
+// the anchored scaling, then the frame refitted to the picture.
+enum {
+  kFitFrameToPicture = 0x200,       // and nothing else
+  kFitPictureToFrame = 0x40,        // both ways to the frame's size
+  kFitPictureAtOrigin = 0x20,       // moved to the frame's top-left corner
+  kFitPictureProportionally = 0x1,  // the largest that fits, centred
+  kFitPictureByOptions = 0x100,     // the fitting calculator with its own options
+  kFitAnchorBottom = 0x400, kFitAnchorMiddle = 0x800, kFitAnchorTop = 0x1000,
+  kFitAnchorLeft = 0x2000, kFitAnchorCentreX = 0x4000, kFitAnchorRight = 0x8000,
+  kFitAnchored = 0xFC00,
+  // The frame refitted to its picture; its bottom edge stays unless kFitRefitKeepTop, its right
+  // edge stays with kFitRefitKeepRight.
+  kFitRefitFrame = 0x1E, kFitRefitKeepTop = 0x4, kFitRefitKeepRight = 0x8
+};
+
 // Kind 5: a picture frame of the front document. 16-bit results unless stated.
 class IOS_PictureBox {
 public:

@@ -144,6 +144,19 @@ void NotifyItemChanged(const UIDRef& fItem) {
   if (fItem.IsValid()) LayoutUtils::NotifyItemChanged(fItem.mDataBase, fItem.mUID);
 }
 
+bool GetContentOffset(const UIDRef& fFrame, double& fX, double& fY) {
+  PMRect frame, content;
+  if (!GetItemBounds(fFrame, frame) || !GetItemBounds({fFrame.mDataBase, ContentOfFrame(fFrame)}, content)) return false;
+  fX = content.mLeft - frame.mLeft;
+  fY = content.mTop - frame.mTop;
+  return true;
+}
+
+ErrorCode SetContentOffset(const UIDRef& fFrame, double fX, double fY) {
+  UID content = fFrame.IsValid() ? ContentOfFrame(fFrame) : kInvalidUID;
+  return content != kInvalidUID ? LayoutUtils::SetContentOffset(fFrame.mDataBase, content, fX, fY) : kFailure;
+}
+
 void AssignToString(CString* fTarget, const PMString& fText) {
   if (fTarget) fTarget->Assign(fText.GetCString().c_str());
 }

@@ -60,6 +60,10 @@ bool GetListBounds(const UIDList& fItems, PMRect& fBounds);
 ErrorCode MoveItemsBy(const UIDList& fItems, double fDX, double fDY);
 ErrorCode ResizeItem(const UIDRef& fItem, double fWidth, double fHeight);  // the top-left stays
 void NotifyItemChanged(const UIDRef& fItem);
+// A frame's picture inside it: the offset of the picture's top-left corner from the frame's.
+// False (or the program's failure) when the frame has no geometry or no picture.
+bool GetContentOffset(const UIDRef& fFrame, double& fX, double& fY);
+ErrorCode SetContentOffset(const UIDRef& fFrame, double fX, double fY);
 
 // Texts.
 void AssignToString(CString* fTarget, const PMString& fText);  // system code page

@@ -26,7 +26,8 @@ namespace {
 
 // Frame 30 (300 x 200 points, both text-frame flags) shows story 80, whose first paragraph is
 // the anchor of table 90: two columns of 100 points, a caption row and a template row. Cell 93
-// holds the inline picture frame 60 (its file is missing); frame 40 is a plain text frame.
+// holds the inline picture frame 60, 40 x 30 points, whose picture (its file is missing) is 80 x
+// 30 points at its printed size; frame 40 is a plain text frame.
 const char kTableDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <layout-document format="1" name="table" next-uid="300">
   <setup page-width="595" page-height="842"/>
@@ -38,7 +39,7 @@ const char kTableDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <stories>
     <story uid="80"><p>&#xE016;</p>
       <table uid="90" at="0" widths="100 100"><row><cell uid="91">Caption</cell><cell uid="92"/></row><row><cell uid="93">&#xFFFC;</cell><cell uid="94">t</cell></row></table>
-      <owned at="11" class="0x208" uid="70"><frame uid="60" layer="10" bounds="0 0 30 40"><image uid="61" format="PNG"><link uid="62" path="missing.png" stored="linked"/></image></frame></owned>
+      <owned at="11" class="0x208" uid="70"><frame uid="60" layer="10" bounds="0 0 30 40"><image uid="61" format="PNG" px="80 30" dpi="72"><link uid="62" path="missing.png" stored="linked"/></image></frame></owned>
     </story>
     <story uid="81"><p>plain</p></story>
   </stories>
@@ -266,6 +267,9 @@ GetCellText 0 2 -> 0 "c"
 GetCellText 1 * -> 0 "x"
 )A";
 
+// Column 0 as a picture column: every data row's picture is "p.png".
+const char kPictureColumn[] = "GetCellText 0 * -> 0 \"p.png\"\n";
+
 TEST_F(Tables, BuildsFromModuleDataAsOneUndoStep) {
   IDataBase* db = Open(kTableDoc);
   Answers(kCaptionBuild);
@@ -279,6 +283,39 @@ TEST_F(Tables, BuildsFromModuleDataAsOneUndoStep) {
   EXPECT_EQ(DocumentUtils::UndoCount(db), undo + 1) << "one step";
   std::string saved = Saved(db, mDir.Path());
   EXPECT_EQ(SavedCells(saved), "Caption,|a,x|(same),(same)|c,(same)") << saved;
+  table->Release();
+}
+
+// Four data rows of the picture column take three copies of frame 60 and the frame itself,
+// each placed by the module, scaled by its calculator to fit the frame (half size, centred
+// vertically) and anchored in its cell; no copy is left in the spread, and it is one step.
+TEST_F(Tables, BuildsAPictureColumnOfFittedFrames) {
+  IDataBase* db = Open(kTableDoc);
+  Answers("GetRowCount -> 4\nPlacePicture * * 1 -> 1\n" + std::string(kPictureColumn) + kCaptionBuild);
+  std::string before = SavedContent(db, mDir.Path());
+  IOS_Table* table = Table(90);
+  TestDataSet data(2);
+  ASSERT_EQ(table->BuildTable(&data), 0) << Calls();
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1);
+  std::string saved = Saved(db, mDir.Path());
+  std::regex fitted("<owned [^>]*><frame [^>]*><image [^>]*offset=\"0 7.5\" scale=\"0.5 0.5\"");
+  EXPECT_EQ(std::distance(std::sregex_iterator(saved.begin(), saved.end(), fitted), std::sregex_iterator()), 4) << saved;
+  // Each in its own row's first cell.
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  for (int32_t row = 1; row <= 4; ++row) {
+    int32_t start = 0, length = 0;
+    ASSERT_TRUE(model->GetCellTextRange(model->GetCellID(row, 0), &start, &length));
+    EXPECT_NE(text->GetOwnedItem(start), kInvalidUID) << "row " << row;
+  }
+  std::smatch spread;
+  ASSERT_TRUE(std::regex_search(saved, spread, std::regex("<spread uid=\"20\">[\\s\\S]*?</spread>")));
+  std::string items = spread.str();
+  std::regex frame("<frame ");
+  EXPECT_EQ(std::distance(std::sregex_iterator(items.begin(), items.end(), frame), std::sregex_iterator()), 2)
+      << "only frames 30 and 40";
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(SavedContent(db, mDir.Path()), before);
   table->Release();
 }
 
@@ -300,8 +337,9 @@ TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
     std::string mAnswers;
     uint8 mCellFlags;
   } failing[] = {
-      // Cell 93 anchors a graphic frame: a picture column, whose fitting fails.
-      {"a picture that cannot be fitted", "GetCellText 0 * -> 0 \"p.png\"\n" + std::string(kCaptionBuild), 0},
+      // Cell 93 anchors a graphic frame: a picture column.
+      {"a picture the module does not place", kPictureColumn + std::string(kCaptionBuild), 0},
+      {"a picture the calculator cannot fit", "PlacePicture * * 1 -> 1\nComputeByMode * * * -> 1\n" + std::string(kPictureColumn) + kCaptionBuild, 0},
       {"tagged text that cannot be imported", kCaptionBuild, 2},
       {"no table source", "New TableSource -> 1\n", 0},
   };

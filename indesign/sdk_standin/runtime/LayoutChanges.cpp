@@ -86,6 +86,7 @@ ErrorCode LayoutUtils::MoveItemsBy(IDataBase* fDoc, const K2Vector<UID>& fItems,
 
 ErrorCode LayoutUtils::ResizeItem(IDataBase* fDoc, UID fItem, double fWidth, double fHeight) {
   LayoutDoc* d = DocOf(fDoc);
+  if (d && Is(d->NodeOf(fItem), "image")) return ResizeContent(fDoc, fItem, fWidth, fHeight);
   mxml_node_t* frame = ItemNode(d, fItem);
   if (!Is(frame, "frame") || !(fWidth > 0) || !(fHeight > 0)) return kFailure;
   ChangeStep step(fDoc, "Resize");
@@ -153,10 +154,17 @@ ErrorCode LayoutUtils::DeleteItem(IDataBase* fDoc, UID fItem) {
 
 ErrorCode LayoutUtils::FitFrameToContent(IDataBase* fDoc, UID fFrame) {
   LayoutDoc* d = DocOf(fDoc);
-  mxml_node_t* image = Child(ItemNode(d, fFrame), "image");
-  double dpi = AttrNumber(image, "dpi"), w = AttrNumber(image, "px", 0), h = AttrNumber(image, "px", 1);
-  if (!image || !(dpi > 0) || !(w > 0) || !(h > 0)) return kFailure;
-  return ResizeItem(fDoc, fFrame, w / dpi * 72.0, h / dpi * 72.0);
+  mxml_node_t* frame = ItemNode(d, fFrame);
+  mxml_node_t* image = Is(frame, "frame") ? Child(frame, "image") : nullptr;
+  if (!image || !(AttrNumber(image, "dpi") > 0) || !(AttrNumber(image, "px", 0) > 0) || !(AttrNumber(image, "px", 1) > 0))
+    return kFailure;
+  PMRect content = ContentBounds(image, Root(d));
+  if (!(content.Width() > 0) || !(content.Height() > 0)) return kFailure;
+  ChangeStep step(fDoc, "Fit frame to content");
+  d->WillChange(SpreadOf(frame));
+  SetBounds(frame, content);
+  if (mxmlElementGetAttr(image, "offset")) mxmlElementSetAttr(image, "offset", "0 0");
+  return kSuccess;
 }
 
 void LayoutUtils::NotifyItemChanged(IDataBase* fDoc, UID fItem) {

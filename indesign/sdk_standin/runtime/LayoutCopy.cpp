@@ -38,8 +38,10 @@ using namespace rt;
 UID LayoutUtils::DuplicateItem(IDataBase* fDoc, UID fItem, double fDX, double fDY) {
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* frame = d ? d->NodeOf(fItem) : nullptr;
-  mxml_node_t* spread = SpreadOf(frame);
-  if (!Is(frame, "frame") || !spread || mxmlGetParent(frame) != spread) return kInvalidUID;
+  bool anchored = Is(mxmlGetParent(frame), "owned");
+  // An anchored frame's copy lies in the spread of the page its anchor shows on.
+  mxml_node_t* spread = anchored ? SpreadOf(d->NodeOf(GetPageOfItem(fDoc, fItem))) : SpreadOf(frame);
+  if (!Is(frame, "frame") || !spread || (!anchored && mxmlGetParent(frame) != spread)) return kInvalidUID;
   ChangeStep step(fDoc, "Duplicate");
   d->WillChange(spread);
   mxml_node_t* copy = CopyWithNewUIDs(d, frame, spread);

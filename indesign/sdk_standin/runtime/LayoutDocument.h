@@ -127,6 +127,10 @@ BossParts DataOf(mxml_node_t* fElement);
 std::vector<mxml_node_t*> Elements(mxml_node_t* fParent, const char* fName);  // its inner elements of that name
 mxml_node_t* SpreadOf(mxml_node_t* fNode);  // the spread an element lies in (itself for a spread)
 PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot);  // in spread coordinates
+// A frame's picture (<image>): its bounds from the frame's place, its offset and scale; its scale.
+PMRect ContentBounds(mxml_node_t* fImage, mxml_node_t* fRoot);
+PMPoint ContentScale(mxml_node_t* fImage);
+ErrorCode ResizeContent(IDataBase* fDoc, UID fContent, double fWidth, double fHeight);  // top-left kept
 // Moves a page item (every frame inside a group) by the distances, in spread coordinates.
 void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY);
 std::string Base64Encode(const std::string& fBytes);

@@ -268,7 +268,8 @@ PMRect Union(const PMRect& a, const PMRect& b, bool fFirst) {
 PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot) {
   if (Is(fNode, "frame"))
     return {AttrNumber(fNode, "bounds", 1), AttrNumber(fNode, "bounds", 0), AttrNumber(fNode, "bounds", 3), AttrNumber(fNode, "bounds", 2)};
-  if (Is(fNode, "image") || Is(fNode, "text")) return BoundsOf(mxmlGetParent(fNode), fRoot);
+  if (Is(fNode, "image")) return ContentBounds(fNode, fRoot);
+  if (Is(fNode, "text")) return BoundsOf(mxmlGetParent(fNode), fRoot);
   if (Is(fNode, "page")) {
     std::vector<mxml_node_t*> pages = Elements(mxmlGetParent(fNode), "page");
     double w = PageWidth(fRoot), h = PageHeight(fRoot);
@@ -303,6 +304,8 @@ public:
     return {fRect.mLeft + page.mLeft, fRect.mTop + page.mTop, fRect.mRight + page.mLeft, fRect.mBottom + page.mTop};
   }
   PMPoint TransformParentPointToPasteboard(const PMPoint& fPoint) override { return fPoint; }
+  double GetScaleX() override { return Is(Node(), "image") ? ContentScale(Node()).x : 1.0; }
+  double GetScaleY() override { return Is(Node(), "image") ? ContentScale(Node()).y : 1.0; }
 };
 
 // The setup's margins, top left bottom right, as every page has them.
@@ -458,7 +461,7 @@ void RegisterLayoutClasses() {
     r.AddPair(c, hostiid::kSubject, hostimpl::kSubject);
   using namespace hostimageclass;
   for (ClassID c : {kDIB, kEPS, kGIF, kJPEG, kPCX, kPDF, kPNG, kSC, kPSD, kTIFF, kOther})
-    define(c, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {hostlinkiid::kLinkedContent, linked},
+    define(c, {{kHierarchy, hierarchy}, {kGeometry, geometry}, {kTransform, transform}, {hostlinkiid::kLinkedContent, linked},
                {hostlinkiid::kImageAttributes, attributes}, {hostlinkiid::kClassInfo, classInfo}});
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum ValueKind { kText, kUInt, kNumber, kSize, kBool, kFour, kPair, kHex, kStored, kSwatchKind };
+enum ValueKind { kText, kUInt, kNumber, kSize, kBool, kFour, kPair, kOffset, kScale, kHex, kStored, kSwatchKind };
 
 struct AttrRule {
   const char* mName;
@@ -53,7 +53,8 @@ const std::vector<ElementRule>& Rules() {
       {"frame", "spread group owned", false,
        {{"uid", kUInt, true}, {"layer", kUInt, true}, {"bounds", kFour, true}, {"overrides", kUInt, false}}},
       {"image", "frame", false,
-       {{"uid", kUInt, true}, {"format", kText, true}, {"px", kPair, false}, {"dpi", kNumber, false}, {"colour", kText, false}}},
+       {{"uid", kUInt, true}, {"format", kText, true}, {"px", kPair, false}, {"dpi", kNumber, false}, {"colour", kText, false},
+        {"offset", kOffset, false}, {"scale", kScale, false}}},
       {"link", "image", false,
        {{"uid", kUInt, true}, {"path", kText, true}, {"stored", kStored, true}, {"size", kUInt, false}, {"mtime", kText, false}}},
       {"proxy", "image", true, {}},
@@ -109,6 +110,14 @@ bool Numbers(const char* fText, size_t fCount, bool fWhole) {
   return *p == 0;
 }
 
+// Two finite reals; for a scale both above 0.
+bool RealPairFits(const char* fText, bool fPositive) {
+  char* end = nullptr;
+  double a = strtod(fText, &end), b = strtod(end, nullptr);
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  return !fPositive || (a > 0 && b > 0);
+}
+
 bool ValueFits(ValueKind fKind, const char* v) {
   switch (fKind) {
     case kText: return true;
@@ -118,6 +127,8 @@ bool ValueFits(ValueKind fKind, const char* v) {
     case kBool: return strcmp(v, "0") == 0 || strcmp(v, "1") == 0;
     case kFour: return Numbers(v, 4, false);
     case kPair: return Numbers(v, 2, true);
+    case kOffset:
+    case kScale: return Numbers(v, 2, false) && RealPairFits(v, fKind == kScale);
     case kHex: {
       if (strncmp(v, "0x", 2) != 0 || !v[2]) return false;
       char* end = nullptr;

@@ -108,13 +108,16 @@ public:
   virtual UID GetTextContentUID() = 0;  // kInvalidUID: no text
 };
 
-// 11271 on pages, spreads and page items. A page's inner coordinates start at its top-left
-// corner, its parent's are the spread's; spreads and page items work in spread coordinates,
-// which are also their pasteboard's.
+// 11271 on pages, spreads, page items and pictures. A page's inner coordinates start at its
+// top-left corner, its parent's are the spread's; spreads, page items and pictures work in
+// spread coordinates, which are also their pasteboard's.
 class ITransform : public IPMUnknown {
 public:
   virtual PMRect TransformInnerRectToParent(const PMRect& fRect) = 0;
   virtual PMPoint TransformParentPointToPasteboard(const PMPoint& fPoint) = 0;
+  // A picture's scale of its printed size, horizontal and vertical; 1 for everything else.
+  virtual double GetScaleX() = 0;
+  virtual double GetScaleY() = 0;
 };
 
 // 1299 on pages: the document's page margins in points (the flag asks for the page's own).
@@ -142,11 +145,23 @@ public:
   static UID CreateRectangleFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds);
   static ErrorCode DeleteItem(IDataBase* fDoc, UID fItem);
   // A copy of a frame of a spread (its content and link included, new UIDs) in front of the
-  // spread's items, moved by the distances; kInvalidUID when it could not be made. The
-  // program's clipboard is not touched.
+  // spread's items, moved by the distances; of a frame anchored in text, in front of the items
+  // of the spread its anchor shows on. kInvalidUID when it could not be made. The program's
+  // clipboard is not touched.
   static UID DuplicateItem(IDataBase* fDoc, UID fItem, double fDX, double fDY);
-  // The frame takes the printed size of its picture (pixels at its resolution), top-left kept.
+  // The frame takes the bounds of its picture, which then stands at offset (0, 0); refused for
+  // a picture whose printed size is not known.
   static ErrorCode FitFrameToContent(IDataBase* fDoc, UID fFrame);
+  // A frame's picture (its content, child 0) lies at an offset from the frame's top-left corner
+  // at a scale of its printed size (pixels at its resolution): a placed picture at (0, 0) and
+  // scale 1, one whose printed size is not known as large as its frame. These take the
+  // content's UID, of a frame in a spread or anchored in text; ResizeItem on a content sets its
+  // scale. Scales are above 0.
+  static ErrorCode SetContentOffset(IDataBase* fDoc, UID fContent, double fX, double fY);
+  static ErrorCode SetContentScale(IDataBase* fDoc, UID fContent, double fX, double fY);
+  // The picture scaled to the frame's size (fProportional: the same scale both ways, the
+  // largest that fits), at offset (0, 0).
+  static ErrorCode FitContentToFrame(IDataBase* fDoc, UID fContent, bool16 fProportional);
   // Tells the program's observers that the item changed (journaled).
   static void NotifyItemChanged(IDataBase* fDoc, UID fItem);
 };
