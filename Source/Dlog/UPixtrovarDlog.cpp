@@ -54,7 +54,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
       mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(0),
-      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0) {}
+      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -136,6 +136,20 @@ void CPixtrovarDlog::WAPTimer(int32) {
     default: break;
   }
   RepaintListIfDue();
+  EndTick();
+}
+
+// A tick that used its time finds the step timer due again at its end, so the thread's queue
+// never runs empty while the dialog works: every loop that pumps messages until none is left (the
+// host's idle work, a modal loop's idle message, a nested pump) would not end. So every
+// kIdleEveryMs the next tick is made due a timer period after this one's work and the paints it
+// caused are done; in between the ticks follow each other.
+void CPixtrovarDlog::EndTick() {
+  HWND window = GetHwnd();
+  if (!mTimerID || !window || GetTickCount() - mIdleAt < static_cast<DWORD>(kIdleEveryMs)) return;
+  ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  mTimerID = StartTimer(CDlogControl::kStepPeriodMs, CDlogControl::kStepTimer);
+  mIdleAt = GetTickCount();
 }
 
 void CPixtrovarDlog::StepCountFolders() {
@@ -283,14 +297,13 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
 }
 
-// A tick walks the folders for its time, up to kCallsPerTick files. The files found get their
-// information and rows once the search ended or stopped (see ListFoundCandidates): a file's
-// information can take the host longer than the whole tick. Their pictures' counts are shown at
-// once.
+// A tick walks the folders for its time. The files found get their information and rows once
+// the search ended or stopped (see ListFoundCandidates): a file's information can take the host
+// longer than the whole tick. Their pictures' counts are shown at once.
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
-  CTickBudget budget(0, kSearchTickMs);
-  for (int32 calls = 0; calls < kCallsPerTick && budget.More(0); ++calls) {
+  CTickBudget budget(1);
+  for (int32 calls = 0; budget.More(calls); ++calls) {
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {

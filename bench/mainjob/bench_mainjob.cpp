@@ -4,8 +4,8 @@
 // (the whole tree is searched). Prints per phase the dialog's time beside the engine's own time
 // for the same phase on the same document in the same run (the scanner driven call by call
 // without a dialog), the dialog's longest tick and the time its list spent repainting, and at
-// 10^3 frames the time Stop takes in each phase; beside them a bare 1 ms window timer's ticks per
-// second.
+// 10^3 frames the time Stop takes in each phase; beside them the ticks per second of a bare window
+// timer of the dialog's step period whose ticks work the tick's time.
 //   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
 #include <windows.h>
 
@@ -25,6 +25,7 @@
 #include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
+#include "UTickBudget.h"
 #include "UnixSide.h"
 
 namespace {
@@ -214,7 +215,10 @@ int main(int argc, char** argv) {
                 kPicturesPerFolder);
   RunUnixCommand(command);
   WaitForFile(PIX_JOB_TREE "\\complete", 300000);
-  std::printf("bare 1 ms window timer: %.1f ticks/s\n", BenchBareTimerTicksPerSecond(1.0));
+  double bareShare = 0;
+  double bare = BenchBareTimerTicksPerSecond(1.0, CDlogControl::kStepPeriodMs, CTickBudget::kTickMs, &bareShare);
+  std::printf("bare %d ms window timer working %d ms a tick: %.1f ticks/s, %.0f%% of the time in ticks\n",
+              static_cast<int>(CDlogControl::kStepPeriodMs), static_cast<int>(CTickBudget::kTickMs), bare, bareShare * 100.0);
   ToolSession session;
   CPixtrovarMain* app = session.Load();
   if (!app) {
