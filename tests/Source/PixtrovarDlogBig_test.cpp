@@ -254,8 +254,8 @@ SearchTimes BigDialogTest::SearchStopAndClose() {
   return times;
 }
 
-// Unloaded, about 40 of the other timer's ticks come in the second (the step ticks take turns with them);
-// the queue runs empty between step ticks, so a pump until none is left ends after a few ticks.
+// Unloaded, about 40 of the other timer's ticks come in the second (the step ticks take turns
+// with them); the ticks leave the queue empty every 100 ms, so a pump until none is left ends.
 TEST_F(BigDialogTest, StopAnotherTimerAndIdleCodeGetThroughTheDiskSearch) {
   SearchTimes times = SearchStopAndClose();
   ASSERT_GE(times.stopHandled, 0);
