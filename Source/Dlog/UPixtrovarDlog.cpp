@@ -54,7 +54,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
       mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(0),
-      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0) {}
+      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -321,11 +321,14 @@ void CPixtrovarDlog::StepDiskSearch() {
   mRowCounter += found;
   if (found > 0) SetCountText(kNumFound, kMsgNumFound, mRowCounter);
   if (mControl.GetState() != CDlogControl::kDiskSearch) return;
-  // The page is written again only when what it shows changed; the browser reloads it by itself.
+  // The page is written again only when what it shows changed, and at most every kSearchPageMs
+  // (a write costs a tick a good part of its time); the browser reloads it by itself.
+  if (GetTickCount() - mSearchPageAt < static_cast<DWORD>(kSearchPageMs)) return;
   CWString folder;
   mPicScan.GetCurrentFolder(folder);
   bool changed = folder.Compare(mLastShownFolder) != 0 || mLastFoundPath.Compare(mLastWrittenPath) != 0;
   if (!changed) return;
+  mSearchPageAt = GetTickCount();
   mLastShownFolder.Assign(folder);
   mLastWrittenPath.Assign(mLastFoundPath);
   mControl.WriteSearchInfoPage(mLastShownFolder, mLastFoundPath, 0);

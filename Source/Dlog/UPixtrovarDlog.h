@@ -40,8 +40,8 @@ public:
   };
   // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often a
   // list being filled is repainted; how often the ticks leave the thread's queue empty for a
-  // moment (see EndTick).
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 250, kIdleEveryMs = 100 };
+  // moment (see EndTick); how often the search page is written at most.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 250, kIdleEveryMs = 100, kSearchPageMs = 250 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
@@ -181,4 +181,5 @@ private:
   DWORD mListHeldAt;
   int16 mInTick;        // WAPTimer runs
   DWORD mIdleAt;        // the ticks last left the queue empty
+  DWORD mSearchPageAt;  // the search page was last written
 };
