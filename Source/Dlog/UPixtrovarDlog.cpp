@@ -343,8 +343,7 @@ void CPixtrovarDlog::StepFinishSearch() {
     mChoosing = 1;
   }
   if (!MarkSelectedCandidates()) return;
-  mChoosing = 0;
-  UpdateBoxIcons();
+  mChoosing = 0;  // the choice has set every picture row's icon
   SelectFirstRow();
   ReleaseListRedraw();  // the list is shown whole beside the report
   int16 clean = ReportSearchResult(mAbort);

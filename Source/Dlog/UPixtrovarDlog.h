@@ -41,7 +41,7 @@ public:
   // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often a
   // list being filled is repainted; how often the ticks leave the thread's queue empty for a
   // moment (see EndTick); how often the search page is written at most.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 250, kIdleEveryMs = 100, kSearchPageMs = 250 };
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 100, kSearchPageMs = 250 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
@@ -117,7 +117,6 @@ private:
   void ClearCandidateRows();
   int16 MarkSelectedCandidates();  // 1 when every record has had its choice
   void UpdateBoxIcon(COS_TreeListNode* fRow);
-  void UpdateBoxIcons();
   void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
   void SelectCandidateRow(COS_TreeListNode* fRow);
   void SelectAndShowRow(COS_TreeListNode* fRow);
