@@ -143,11 +143,14 @@ void CPixtrovarDlog::WAPTimer(int32) {
 // never runs empty while the dialog works: every loop that pumps messages until none is left (the
 // host's idle work, a modal loop's idle message, a nested pump) would not end. So every
 // kIdleEveryMs the next tick is made due a timer period after this one's work and the paints it
-// caused are done; in between the ticks follow each other.
+// caused are done; in between the ticks follow each other. Waiting input or a posted command
+// (Stop) comes before the paints, as it would without them.
 void CPixtrovarDlog::EndTick() {
   HWND window = GetHwnd();
   if (!mTimerID || !window || GetTickCount() - mIdleAt < static_cast<DWORD>(kIdleEveryMs)) return;
-  ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  MSG waiting;
+  if (!PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE))
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   mTimerID = StartTimer(CDlogControl::kStepPeriodMs, CDlogControl::kStepTimer);
   mIdleAt = GetTickCount();
 }
