@@ -154,9 +154,9 @@ TEST(MainJob, TheAutomaticRunRelinksAndClosesByItselfWhenEveryPictureIsFound) {
 std::string ManyMissingFrames(int fFrames) {
   std::string frames;
   for (int i = 0; i < fFrames; ++i) {
-    std::string uid = std::to_string(100 + 3 * i), image = std::to_string(101 + 3 * i), link = std::to_string(102 + 3 * i);
-    frames += "<frame uid=\"" + uid + "\" layer=\"10\" bounds=\"10 10 50 50\"><image uid=\"" + image + "\" format=\"PNG\"><link uid=\"" +
-              link + "\" path=\"Links\\gone\\p" + std::to_string(i) + ".png\" stored=\"linked\"/></image></frame>\n";
+    int uid = 100 + 3 * i;
+    frames += FrameElement(uid, 10, "10 10 50 50", "PNG", "64 48", 72, "RGB",
+                           LinkElement(L"", uid + 2, "Links\\gone\\p" + std::to_string(i) + ".png", "linked", false), "") + "\n";
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"many\" next-uid=\"" +
          std::to_string(100 + 3 * fFrames) + "\">\n<setup page-width=\"595\" page-height=\"842\"/>\n" +
