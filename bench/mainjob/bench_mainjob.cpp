@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
   WaitForFile(PIX_JOB_TREE "\\complete", 300000);
   double bareShare = 0;
   double bare = BenchBareTimerTicksPerSecond(1.0, CDlogControl::kStepPeriodMs, CTickBudget::kTickMs, &bareShare);
+  std::printf("load %s\n", BenchLoadAverages().c_str());
   std::printf("bare %d ms window timer working %d ms a tick: %.1f ticks/s, %.0f%% of the time in ticks\n",
               static_cast<int>(CDlogControl::kStepPeriodMs), static_cast<int>(CTickBudget::kTickMs), bare, bareShare * 100.0);
   ToolSession session;
@@ -276,6 +277,6 @@ int main(int argc, char** argv) {
     if (ms >= 0) std::printf("  %s %.1f", stop.name, ms);
     else std::printf("  %s (phase ended first)", stop.name);
   }
-  std::printf("\n");
+  std::printf("\nload %s\n", BenchLoadAverages().c_str());
   return 0;
 }
