@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CInLibrary.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/Output.h"
@@ -42,6 +43,9 @@ int16 CInDocument::OpenLayoutWindow(IDataBase* fDoc) {
 
 int16 CInDocument::OpenDocument(const char* fPath, int32 fFlags, int32* fDoc) {
   if (!fPath || !fDoc) return -1;
+  int32 type = LibraryUtils::GetOpenFileType(PMString(fPath).Text());
+  if (type == kOpenTypeLibrary) return CInLibrary::OpenLibraryFile(fPath, fDoc);
+  if (type != kOpenTypeDocument) return -1;
   std::string error;
   IDataBase* db = DocumentUtils::Open(PMString(fPath).Text(), error);
   if (!db) return -1;
