@@ -12,12 +12,6 @@
 
 PrintState gPrintState;
 
-UIDRef CInDocument::DocumentHandleToRef(int32 fHandle) {
-  if (fHandle == -1) return FrontDocumentRef();
-  IDataBase* db = DocumentUtils::FromHandle(fHandle);
-  return db ? UIDRef{db, kDocumentRootUID} : UIDRef();
-}
-
 int16 CInDocument::IsDocumentSaved(int32 fDoc) {
   UIDRef doc = DocumentHandleToRef(fDoc);
   InterfacePtr<IDocument> d(QueryOn<IDocument>(doc, hostdociid::kDocument));

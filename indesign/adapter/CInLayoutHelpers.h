@@ -7,6 +7,16 @@
 #include "IOS_Application.h"
 #include "UZFKObject.h"
 
+// The record GetDropTarget fills; the caller gives kind 2.
+struct IOS_DropRecord {
+  int32 mKind;
+  int32 mFrame;                 // kInvalidUID on a page outside frames
+  int32 mText, mTextPosition;   // of a text frame: its story and the text index under the point
+  IOS_FixedValue* mVertical;    // offsets from the page's top-left corner, when given
+  IOS_FixedValue* mHorizontal;
+  int32 mPage;                  // from 1
+};
+
 class CInLayoutHelpers : public IOS_LayoutHelpers {
 public:
   void Release() override { delete this; }

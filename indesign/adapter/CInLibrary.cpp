@@ -218,6 +218,15 @@ int16 CInLibrary::CopyItemsFromDocument(const char* fPath, int32 fPage, int32, i
   return 0;
 }
 
+int16 CInLibrary::OpenLibraryFile(const char* fPath, int32* fLibrary) {
+  if (!fPath || !fLibrary) return -1;
+  std::string error;
+  ILibrary* library = LibraryUtils::Open(PMString(fPath).Text(), error);
+  if (!library) return -1;
+  *fLibrary = library->GetUID();
+  return 0;
+}
+
 // The document adapter's copy between documents is this adapter's, on a temporary object.
 int16 CInDocument::CopyItemsFromDocument(const char* fPath, int32 fPage, int32 fUnused, int32 fTop, int32 fLeft,
                                          IUNI_PointerList* fItems) {

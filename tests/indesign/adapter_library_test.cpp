@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CInLayoutHelpers.h"
 #include "CIndesignMain.h"
 #include "PluginInProcess.h"
 #include "TestFiles.h"
@@ -18,6 +19,7 @@
 #include "sdk/Session.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/layout/Sections.h"
 #include "sdk/library/Library.h"
 #include "sdk/select/Selection.h"
@@ -53,12 +55,32 @@ std::string Library(const std::string& fName, double fLogoWidth) {
 )";
 }
 
+// The plug-in's text-command hook on a class of its own, as the program's text commands find it.
+const char kBindings[] = R"(<bindings>
+  <class id="0xA7158"><bind iid="0x12D" impl="0xA713B"/></class>
+</bindings>
+)";
+
+// Page 31 (100 x 200 pixels in the view) with a text frame, page 41 on the next spread.
+const char kDropDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="drop" next-uid="90">
+  <setup page-width="400" page-height="800"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads>
+    <spread uid="30"><page uid="31"/><frame uid="50" layer="10" bounds="40 40 200 360"><text uid="51" story="80"/></frame></spread>
+    <spread uid="40"><page uid="41"/></spread>
+  </spreads>
+  <stories><story uid="80"><p>Hello world</p></story></stories>
+</layout-document>
+)";
+
 class AdapterAcross : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     sRoot = new TestTempDir();
     CopyTree(BuildPath(PIX_STAGE_DIR), sRoot->Path());
     DeleteFileA((sRoot->Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar.xdll").c_str());  // no module
+    ASSERT_TRUE(TestWriteText(sRoot->Path() + "\\bindings.xml", kBindings));
     sPlugin = new PluginInProcess(sRoot->Path());
     sMain = sPlugin->Load();
     ASSERT_NE(sMain, nullptr);
@@ -397,6 +419,58 @@ TEST_F(AdapterAcross, DamagedLibrariesAreRefused) {
   }
   EXPECT_EQ(LibraryUtils::Count(), 0);
   EXPECT_TRUE(DocumentUtils::OpenDocuments().empty());
+}
+
+// Drops at view points (a document without a window takes the screen as its view: a view
+// pixel is 4 points from the margin of 20). Before a drop the target answers 29003; an armed
+// drop is taken by the plug-in's hook, and the target is the text frame with its story and hit
+// index, or the page under the point with the offsets; an unarmed drop goes into the text.
+TEST_F(AdapterAcross, TheDropTargetOfASimulatedDrop) {
+  std::string path = mDir.File("drop.lhd");
+  ASSERT_TRUE(TestWriteText(path, kDropDoc));
+  IDataBase* db = Doc(Open(path, 1));
+  sMain->Notify(20009, nullptr, nullptr, 0, 0);  // a drop that is not the module's: nothing armed
+  Fixed vertical(-1), horizontal(-1);
+  IOS_DropRecord record = {2, -1, -1, -1, vertical.p, horizontal.p, -1};
+  EXPECT_EQ(mLayout->GetDropTarget(&record), 29003);
+  struct {
+    POINT mAt;
+    int16 mResult;
+    int32 mFrame, mText, mIndex, mPage;
+    double mVertical, mHorizontal;
+  } cases[] = {
+      {{35, 35}, 0, 50, 80, 3, 1, 0, 0},        // 60 60 in the frame: the fourth character
+      {{36, 36}, 0, 50, 80, 4, 1, 0, 0},        // 64 64
+      {{110, 100}, 0, 0, -1, -1, 1, 320, 360},  // on page 31 beside the frame
+      {{160, 30}, 0, 0, -1, -1, 2, 40, 40},     // the next spread starts at 150
+      {{130, 30}, -1, -1, -1, -1, -1, -1, -1},  // between the spreads
+  };
+  for (const auto& c : cases) {
+    sMain->Notify(20006, nullptr, nullptr, 0, 0);  // the module armed a drop
+    ASSERT_EQ(LayoutViewUtils::DropText(db, c.mAt, PMString("xy")), kSuccess) << c.mAt.x;
+    record = {2, -1, -1, -1, vertical.p, horizontal.p, -1};
+    vertical.p->SetDouble(-1);
+    horizontal.p->SetDouble(-1);
+    ASSERT_EQ(mLayout->GetDropTarget(&record), c.mResult) << c.mAt.x;
+    if (c.mResult != 0) continue;
+    EXPECT_EQ(record.mFrame, c.mFrame) << c.mAt.x;
+    EXPECT_EQ(record.mPage, c.mPage) << c.mAt.x;
+    EXPECT_EQ(record.mText, c.mText) << c.mAt.x;
+    EXPECT_EQ(record.mTextPosition, c.mIndex) << c.mAt.x;
+    EXPECT_DOUBLE_EQ(vertical.Get(), c.mVertical) << c.mAt.x;
+    EXPECT_DOUBLE_EQ(horizontal.Get(), c.mHorizontal) << c.mAt.x;
+  }
+  InterfacePtr<ITextModel> story(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  ASSERT_TRUE(story);
+  EXPECT_EQ(story->GetText(0, 11).GetUTF8(), "Hello world");  // every armed drop was taken
+  EXPECT_EQ(mLayout->GetDropTarget(nullptr), 29002);
+  record.mKind = 3;
+  EXPECT_EQ(mLayout->GetDropTarget(&record), 29003);
+
+  sMain->Notify(20009, nullptr, nullptr, 0, 0);
+  ASSERT_EQ(LayoutViewUtils::DropText(db, {35, 35}, PMString("xy")), kSuccess);
+  EXPECT_EQ(story->GetText(0, 13).GetUTF8(), "Helxylo world");
+  EXPECT_EQ(LayoutViewUtils::DropText(db, {110, 100}, PMString("xy")), kFailure);  // no text there
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sdk/graphics/Links.h"
 #include "sdk/draw/Graphics.h"
 #include "sdk/draw/ItemDrawing.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/select/Selection.h"
 
 Frame gFrame;
@@ -229,6 +230,12 @@ bool Frame::OpenDocumentFile(const std::wstring& fPath, std::string& fError) {
 }
 
 // Documents opened here and those a plug-in opened with a window alike.
+HWND Frame::ViewOf(IDataBase* fDoc) {
+  for (const auto& d : mDocuments)
+    if (d->mDataBase == fDoc) return d->mWindow;
+  return nullptr;
+}
+
 void Frame::ShowDocument(IDataBase* fDoc) {
   std::wstring path = DocumentUtils::PathOf(fDoc);
   std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, path, fDoc, nullptr});
@@ -317,19 +324,10 @@ void Frame::CloseAll() {
 }
 
 namespace {
-const double kScale = 0.25;
-const LONG kMargin = 20, kSpreadGap = 30;
+using layoutview::kMargin;
+using layoutview::kScale;
 
-// Where each spread starts in the window.
-std::vector<LONG> SpreadLefts(const LhdDocument& fDoc) {
-  std::vector<LONG> left;
-  LONG x = kMargin;
-  for (int pages : fDoc.PageCounts()) {
-    left.push_back(x);
-    x += static_cast<LONG>(fDoc.PageWidth() * kScale) * pages + kSpreadGap;
-  }
-  return left;
-}
+std::vector<LONG> SpreadLefts(const LhdDocument& fDoc) { return LayoutViewUtils::SpreadLefts(fDoc); }
 
 // A selected frame: an outline just outside it and a handle on each corner, in window pixels.
 void DrawSelection(IGraphicsPort& fPort, const RECT& fFrame) {
