@@ -60,12 +60,12 @@ bool HookTakesDrop() {
 using namespace rt;
 using namespace layoutview;
 
-std::vector<LONG> LayoutViewUtils::SpreadLefts(const LhdDocument& fDoc) {
+std::vector<LONG> LayoutViewUtils::SpreadLefts(const LhdDocument& fDoc, double fScale) {
   std::vector<LONG> left;
   LONG x = kMargin;
   for (int pages : fDoc.PageCounts()) {
     left.push_back(x);
-    x += static_cast<LONG>(fDoc.PageWidth() * kScale) * pages + kSpreadGap;
+    x += static_cast<LONG>(fDoc.PageWidth() * fScale) * pages + kSpreadGap;
   }
   return left;
 }

@@ -22,8 +22,9 @@ constexpr LONG kMargin = 20, kSpreadGap = 30;
 
 class LAYOUTRT_API LayoutViewUtils {
 public:
-  // Where each spread of the document starts in its window, in spread order.
-  static std::vector<LONG> SpreadLefts(const LhdDocument& fDoc);
+  // Where each spread of the document starts in its window (or a view at another scale, in
+  // pixels per point), in spread order.
+  static std::vector<LONG> SpreadLefts(const LhdDocument& fDoc, double fScale = layoutview::kScale);
   static POINT ScreenToView(IDataBase* fDoc, POINT fScreen);
   static POINT ViewToScreen(IDataBase* fDoc, POINT fView);
   // The spread whose pages lie under the view point, and the point in its coordinates;
