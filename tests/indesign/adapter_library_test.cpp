@@ -74,21 +74,11 @@ const char kDropDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-class AdapterAcross : public ::testing::Test {
+class AdapterAcross : public PluginWithoutModuleSuite<AdapterAcross> {
+public:
+  static constexpr const char* kBindings = ::kBindings;
+
 protected:
-  static void SetUpTestSuite() {
-    sRoot = new TestTempDir();
-    CopyTree(BuildPath(PIX_STAGE_DIR), sRoot->Path());
-    DeleteFileA((sRoot->Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar.xdll").c_str());  // no module
-    ASSERT_TRUE(TestWriteText(sRoot->Path() + "\\bindings.xml", kBindings));
-    sPlugin = new PluginInProcess(sRoot->Path());
-    sMain = sPlugin->Load();
-    ASSERT_NE(sMain, nullptr);
-  }
-  static void TearDownTestSuite() {
-    delete sPlugin;
-    delete sRoot;
-  }
   void SetUp() override {
     mDocs = static_cast<IOS_Document*>(sMain->NewObject(kHostObjDocument, 0));
     mLayout = static_cast<IOS_LayoutHelpers*>(sMain->NewObject(kHostObjLayoutHelpers, 0));
@@ -164,9 +154,6 @@ protected:
     return out;
   }
 
-  inline static TestTempDir* sRoot = nullptr;
-  inline static PluginInProcess* sPlugin = nullptr;
-  inline static CIndesignMain* sMain = nullptr;
   IOS_Document* mDocs = nullptr;
   IOS_LayoutHelpers* mLayout = nullptr;
   TestTempDir mDir;
