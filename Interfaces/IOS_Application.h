@@ -427,11 +427,35 @@ public:
   virtual void* CreateSetDataCommand() = 0;                                                  // 10
 };
 
-// Kinds 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
+// Kinds 8, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
 class IOS_HiddenLink;
-class IOS_Library;
 class IOS_Styles;
+
+// Kind 12: the program's open object libraries: the names of their assets, an asset placed onto
+// a page of the front document (its items kept for walking and measuring), the selection
+// stored as an asset, and the items of one page of another document copied into the front
+// document. 16-bit results: 0 success, -1 failure, 1 where said. Positions in points.
+class IOS_Library {
+public:
+  virtual void Release() = 0;                                                                // 1
+  // Every asset name of every open library, one row each; -1 without an open library (the
+  // string unchanged), 1 without the library service.
+  virtual int16 GetAssetNames(CString* fNames) = 0;                                          // 2
+  virtual int16 PlaceAsset(const char* fName, int32 fPage, IOS_FixedValue* fHorizontal,
+                           IOS_FixedValue* fVertical) = 0;                                   // 3
+  virtual void ResetPlacedIteration() = 0;                                                   // 4
+  virtual int32 GetNextPlacedItem() = 0;                                                     // 5: 0 after the last
+  virtual int16 GetPlacedBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fWidth,
+                                IOS_FixedValue* fHeight) = 0;                                // 6
+  virtual int16 AddSelectionAsAsset(const char* fName) = 0;                                  // 7
+  virtual int16 StoreSelectionAsAsset(const char* fName) = 0;                                // 8
+  virtual int16 HasAsset(const char* fName) = 0;                                             // 9: 1 or 0
+  virtual int16 ForwardAssetByName(const char* fName) = 0;                                   // 10
+  virtual int16 CopyItemsFromDocument(const char* fPath, int32 fPage, int32 fUnused, int32 fTop, int32 fLeft,
+                                      IUNI_PointerList* fItems) = 0;                         // 11
+  virtual ~IOS_Library() {}                                                                  // 12
+};
 
 // Kind 22: pushes a text selection to the host; a layout host has nothing to do for it.
 class IOS_PushTxtSelection {

@@ -6,6 +6,7 @@
 #include "CInFixedValue.h"
 #include "CInLayer.h"
 #include "CInLayoutHelpers.h"
+#include "CInLibrary.h"
 #include "CInPictureBox.h"
 #include "CInSlug.h"
 #include "CInSpecial.h"
@@ -189,6 +190,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjSpreadAndPages: return static_cast<IOS_SpreadAndPages*>(new CInSpreadAndPages());
     // Per-object data.
     case kHostObjSlug: return static_cast<IOS_Slug*>(new CInSlug());
+    case kHostObjLibrary: return static_cast<IOS_Library*>(new CInLibrary());
   }
   // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;

@@ -141,6 +141,21 @@ TEST(SlotOrder, SpreadAndPages) {
                {"Reserved14", Slot(&IOS_SpreadAndPages::Reserved14), 13}});
 }
 
+// The object libraries of kind 12: the destructor comes last.
+TEST(SlotOrder, Library) {
+  ExpectSlots({{"Release", Slot(&IOS_Library::Release), 0},
+               {"GetAssetNames", Slot(&IOS_Library::GetAssetNames), 1},
+               {"PlaceAsset", Slot(&IOS_Library::PlaceAsset), 2},
+               {"ResetPlacedIteration", Slot(&IOS_Library::ResetPlacedIteration), 3},
+               {"GetNextPlacedItem", Slot(&IOS_Library::GetNextPlacedItem), 4},
+               {"GetPlacedBounds", Slot(&IOS_Library::GetPlacedBounds), 5},
+               {"AddSelectionAsAsset", Slot(&IOS_Library::AddSelectionAsAsset), 6},
+               {"StoreSelectionAsAsset", Slot(&IOS_Library::StoreSelectionAsAsset), 7},
+               {"HasAsset", Slot(&IOS_Library::HasAsset), 8},
+               {"ForwardAssetByName", Slot(&IOS_Library::ForwardAssetByName), 9},
+               {"CopyItemsFromDocument", Slot(&IOS_Library::CopyItemsFromDocument), 10}});
+}
+
 // The per-object data object of kind 3: its destructor takes slots 7 and 8.
 TEST(SlotOrder, SlugObject) {
   ExpectSlots({{"Slug::Release", Slot(&IOS_Slug::Release), 0},

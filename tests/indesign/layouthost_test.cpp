@@ -538,6 +538,26 @@ TEST(LayoutHost, SelectsInTheLayoutWindow) {
   }
 }
 
+// A simulated drop of text at a client point of the front window goes into the story of the text
+// frame under it, at the character the point hits; beside every text frame nothing takes it.
+TEST(LayoutHost, DropsTextIntoTheFrameUnderThePoint) {
+  StageCopy stage;
+  const char kDrop[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="drop" next-uid="90">
+  <setup page-width="400" page-height="800"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="30"><page uid="31"/><frame uid="50" layer="10" bounds="40 40 200 360"><text uid="51" story="80"/></frame></spread></spreads>
+  <stories><story uid="80"><p>Hello world</p></story></stories>
+</layout-document>
+)";
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\drop.lhd", kDrop));
+  ASSERT_EQ(stage.Run("open drop.lhd\ndrop 35 35 \"xy\"\nquit\n"), 0);
+  ExpectInOrder(stage, {"drop 35 35 into story 80 at 3"});
+  ExpectCleanEnd(stage, 0);
+  EXPECT_EQ(stage.Run("open drop.lhd\ndrop 110 100 \"xy\"\nquit\n"), 2);
+  EXPECT_GE(stage.Find("script-error line 2: drop: nothing took the drop"), 0);
+}
+
 // A table as the layout window draws it: its cells in the frame that shows them, their text,
 // and the pictures anchored in cells by file name (red: the file is missing). For a person to
 // look at: table_built.png.

@@ -9,6 +9,7 @@
 #include "sdk/graphics/Links.h"
 #include "sdk/draw/Graphics.h"
 #include "sdk/draw/ItemDrawing.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/select/Selection.h"
 
 Frame gFrame;
@@ -228,6 +229,12 @@ bool Frame::OpenDocumentFile(const std::wstring& fPath, std::string& fError) {
 }
 
 // Documents opened here and those a plug-in opened with a window alike.
+HWND Frame::ViewOf(IDataBase* fDoc) {
+  for (const auto& d : mDocuments)
+    if (d->mDataBase == fDoc) return d->mWindow;
+  return nullptr;
+}
+
 void Frame::ShowDocument(IDataBase* fDoc) {
   std::wstring path = DocumentUtils::PathOf(fDoc);
   std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, path, fDoc, nullptr});
@@ -316,21 +323,13 @@ void Frame::CloseAll() {
 }
 
 namespace {
-const double kWindowScale = 0.25;  // window pixels per point
+using layoutview::kMargin;
+const double kWindowScale = layoutview::kScale;  // window pixels per point
 const int kMinZoomPercent = 5, kMaxZoomPercent = 400;
 const LONG kMaxShotSide = 16384;  // pixels; beyond, a bitmap of the view may not be had
-const LONG kMargin = 20, kSpreadGap = 30;
 
 // Where each spread starts in the view.
-std::vector<LONG> SpreadLefts(const LhdDocument& fDoc, double fScale) {
-  std::vector<LONG> left;
-  LONG x = kMargin;
-  for (int pages : fDoc.PageCounts()) {
-    left.push_back(x);
-    x += static_cast<LONG>(fDoc.PageWidth() * fScale) * pages + kSpreadGap;
-  }
-  return left;
-}
+std::vector<LONG> SpreadLefts(const LhdDocument& fDoc, double fScale) { return LayoutViewUtils::SpreadLefts(fDoc, fScale); }
 
 // What the view takes: every spread side by side, a margin around.
 SIZE ViewExtent(const LhdDocument& fDoc, double fScale) {

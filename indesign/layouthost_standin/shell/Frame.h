@@ -35,6 +35,7 @@ public:
   void SelectionChanged() override;
   void ShowDocument(IDataBase* fDoc) override;
   void DocumentClosing(IDataBase* fDoc) override;
+  HWND ViewOf(IDataBase* fDoc) override;
 
   // Documents; false with the error (also alerted) when one does not open or save.
   bool OpenDocumentFile(const std::wstring& fPath, std::string& fError);

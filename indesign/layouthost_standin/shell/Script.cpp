@@ -11,6 +11,7 @@
 #include "Shortcuts.h"
 #include "sdk/Scripting.h"
 #include "sdk/Session.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/select/Selection.h"
 #include "sdk/text/Text.h"
 
@@ -424,6 +425,13 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   }
   if (c == "select-items" || c == "select-text") return SelectInWindow(c, a, fWhy);
   if (c == "show-selection") return JournalSelection(), true;
+  if (c == "drop") {
+    OpenDocument* front = gFrame.Front();
+    if (!need(2) || !front) return (fWhy = front ? fWhy : "no document is open", false);
+    POINT at = {atoi(a[0].c_str()), atoi(a[1].c_str())};
+    return LayoutViewUtils::DropText(front->mDataBase, at, PMString(Wide(a.size() > 2 ? a[2] : ""))) == kSuccess ||
+           (fWhy = "nothing took the drop", false);
+  }
   if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
   if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "undo" || c == "redo") return UndoOrRedo(c == "undo", fWhy);

@@ -12,6 +12,8 @@
 //   answer-alert N | expect-alert "text"
 //   select-items [UID ...] | select-text STORY START END   (in the front layout window; no UID deselects)
 //   show-selection                         (journals the front window's selection)
+//   drop X Y ["text"]                      (a simulated drop of text at the front window's client
+//                                          point: the text-command hooks first, else into the text)
 //   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
 //   undo | redo                           (the front document's last step)
 //   text-insert STORY AT "text" | text-delete STORY START END | text-cut STORY START END

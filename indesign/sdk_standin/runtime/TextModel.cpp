@@ -270,10 +270,14 @@ public:
 
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory) { return ContentsOfStory(fDoc, fStory); }
 
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem) {
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories) {
   for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
        t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
-    mxml_node_t* story = fDoc->NodeOf(AttrUID(t, "story"));
+    UID named = AttrUID(t, "story");
+    mxml_node_t* story = nullptr;
+    if (!fStories) story = fDoc->NodeOf(named);
+    for (mxml_node_t* s : fStories ? Elements(fStories, "story") : std::vector<mxml_node_t*>())
+      if (AttrUID(s, "uid") == named) story = s;
     if (!Is(story, "story")) continue;
     StoryText text = ReadStory(story);
     UID uid = fDoc->NextUID();

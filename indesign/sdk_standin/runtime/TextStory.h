@@ -26,7 +26,8 @@ struct StoryText {
 StoryText ReadStory(mxml_node_t* fStory);
 // Each text content inside a copied item gets a copy of its story (inlines not copied): copies
 // never share a story with what they were copied from. Part of the running step.
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem);
+// fStories holds the stories the item names (null: the document's own).
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories = nullptr);
 void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
 // The story's text contents in thread order.
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory);
