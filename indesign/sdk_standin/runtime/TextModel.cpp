@@ -82,8 +82,6 @@ void SetElementText(mxml_node_t* fElement, const std::wstring& fText) {
   mxmlAdd(fElement, MXML_ADD_BEFORE, nullptr, text);
 }
 
-namespace {
-
 // Puts the text back into the element: paragraphs, then threads, then the owned items as they stand.
 void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
   for (mxml_node_t* c = mxmlGetFirstChild(fStory); c;) {
@@ -108,6 +106,8 @@ void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
     mxmlElementSetAttr(last, "key", th.mKey.c_str());
   }
 }
+
+namespace {
 
 // A thread's last character (its return) stays, and so does a table's anchor: no edit may
 // remove one.
