@@ -300,6 +300,15 @@ void KeepInRunningSequence(ICommand* fCommand) {
   if (gSequenceDoc) gSequenceDoc->KeepCommand(fCommand);
 }
 
+int32_t KeptCommandCount() {
+  std::set<const ICommand*> kept;
+  for (LayoutDoc* d : Docs())
+    for (const std::vector<UndoStep>* steps : {&d->mUndo, &d->mRedo})
+      for (const UndoStep& step : *steps)
+        for (const auto& command : step.mCommands) kept.insert(command.get());
+  return static_cast<int32_t>(kept.size());
+}
+
 void LayoutDoc::KeepCommand(ICommand* fCommand) {
   if (mSequenceDepth == 0 || !fCommand) return;
   fCommand->AddRef();
