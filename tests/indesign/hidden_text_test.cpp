@@ -14,7 +14,11 @@
 #include "InProcessSuite.h"
 #include "sdk/HostRuntime.h"
 #include "sdk/Session.h"
+#include "UOS_Scoped.h"
 #include "sdk/doc/Document.h"
+#include "sdk/draw/DrawEvents.h"
+#include "sdk/draw/ItemDrawing.h"
+#include "sdk/graphics/Links.h"
 
 namespace {
 
@@ -31,9 +35,16 @@ const char kStoryDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 const std::wstring kBOM(1, kAnchorCharacter);
 
+// The draw-event service bound to a class of its own, for the frames' crosses in the view.
+const char kBindings[] = R"(<bindings>
+  <class id="0xA7153"><bind iid="0x124" impl="0xA711B"/><bind iid="0x2F30" impl="0xA711A"/></class>
+</bindings>
+)";
+
 class HiddenText : public InProcessSuite<HiddenText> {
 public:
   static constexpr const char* kName = "HiddenText";
+  static void PrepareStage(const std::string& fRoot) { ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings)); }
 
 protected:
   // The story's whole text (every thread, returns as "|") and each object's flag and text.
@@ -438,4 +449,70 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
     int32_t mFixed;
   } fixed[] = {{-16384.5, -1073774592}, {1.0 / 131072, 1}, {-40000, INT32_MIN}, {40000, INT32_MAX}};
   for (const auto& f : fixed) EXPECT_EQ(FixedPriority(f.mValue), f.mFixed) << f.mValue;
+}
+
+// A marked frame (its record under the frames' key) with a story of two links, one of another key.
+const char kMarkedStoryDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="markers" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="20 20 80 260"><data impl="0xA7104">01000100125146420400000001020304</data><text uid="31" story="80"/></frame>
+  </spread></spreads>
+  <stories><story uid="80"><p>Linked words and other words in a story</p></story></stories>
+</layout-document>
+)";
+
+TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
+  IDataBase* db = Open(kMarkedStoryDoc);
+  IOS_HiddenLink* frames = Attached();
+  IOS_HiddenLink* other = Attached(kLinkKeyNested);
+  ASSERT_EQ(frames->CreateLink("ZOrb1\ta", 0, 6), 1);  // "Linked"
+  ASSERT_EQ(other->CreateLink("n", 19, 24), 1);        // "other"
+  frames->Release();
+  other->Release();
+  InterfacePtr<IDrwEvtHandler> handler(static_cast<IDrwEvtHandler*>(CreateObject(ClassID(0xA7153), hostiid::kDrwEvtHandler)));
+  ASSERT_TRUE(handler);
+  handler->AttachToDispatcher(DrawEventUtils::Dispatcher());
+  ShowMarkers(1);
+  // The frame at twice its size on white: its outline and cross, its lines as grey bars, then
+  // the adornments as the program's text view draws them.
+  const double kScale = 2, kMargin = 10;
+  const int w = 520, h = 160;
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  CWindowDC screen(nullptr);
+  CGdiObject<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  CMemoryDC dc(screen.Get());
+  ASSERT_TRUE(bitmap.Get() && dc.Get());
+  CSelectObject use(dc.Get(), bitmap.Get());
+  RECT all = {0, 0, w, h};
+  FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(dc.Get());
+  port->Translate(kMargin - 20 * kScale, kMargin - 20 * kScale);
+  port->Scale(kScale, kScale);
+  ItemDrawingUtils::DrawPageItem(db, 30, *port);
+  port->Translate(20, 20);  // the frame's top-left
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  std::wstring text = model->GetText(0, model->PrimaryLength()).Text();
+  for (const WaxLine& line : TextUtils::ComposedLines(db, 80)) {
+    port->SetRGBColor(0.6, 0.6, 0.6);
+    for (int32_t i = line.mStart; i < line.mEnd; ++i)
+      if (text[static_cast<size_t>(i)] != L' ' && text[static_cast<size_t>(i)] != L'\r' && text[static_cast<size_t>(i)] != kAnchorCharacter) {
+        double x = line.mLeft + (i - line.mStart) * textmetrics::kAdvance;
+        port->NewPath();
+        port->Rectangle({x + 0.5, line.mTop + 3, x + textmetrics::kAdvance - 0.5, line.mTop + textmetrics::kPointSize - 2});
+        port->Fill();
+      }
+    TextUtils::DrawAdornments(db, 80, line, *port);
+  }
+  GdiFlush();
+  handler->DetachFromDispatcher(DrawEventUtils::Dispatcher());
+  // The begin anchor's triangle is red just above the first line's bottom.
+  EXPECT_EQ(GetPixel(dc.Get(), static_cast<int>(kMargin + kScale * 6), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
+  std::string pixels(static_cast<const char*>(bits), static_cast<size_t>(w) * 4 * h);
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = static_cast<char>(0xFF);
+  CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
+  EXPECT_TRUE(ImageUtils::WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\hidden_markers.png"), w, h, pixels));
 }
