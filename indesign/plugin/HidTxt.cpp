@@ -390,8 +390,11 @@ int16 HidTxtFacade::HasHiddenText() { return mObject.IsValid() ? 1 : 0; }
 
 int16 HidTxtFacade::IsHiddenTextEditable() { return HasHiddenText() && !IsStoryLocked() ? 1 : 0; }
 
-// The program's stories carry no lock (interface 11344), and a story without one is not locked.
-int16 HidTxtFacade::IsStoryLocked() { return 0; }
+// A story without a lock interface is not locked.
+int16 HidTxtFacade::IsStoryLocked() {
+  InterfacePtr<IStoryLock> lock(QueryOn<IStoryLock>(mStory, hosttextiid::kStoryLock));
+  return lock && lock->IsLocked(1) ? 1 : 0;
+}
 
 int32 HidTxtFacade::GetHiddenText(PMString& fText) {
   fText.Clear();

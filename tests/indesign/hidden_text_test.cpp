@@ -251,6 +251,38 @@ TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
   EXPECT_EQ(fresh->RestoreObjectText(), 1);
 }
 
+// Edits of the hidden threads refused, as a pre-process may refuse them.
+ErrorCode RefuseThreadEdits(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t) {
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+  return model && fStart >= model->PrimaryLength() ? kFailure : kSuccess;
+}
+
+// A locked story allows no hidden-text change; a creation whose last step fails is taken back whole.
+TEST_F(HiddenText, LockedStoriesAndFailedCreations) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(db), at2).CreateHiddenText(PMString("in")), 0);
+  const std::string made = State(db);
+  ASSERT_EQ(TextUtils::SetStoryLocked(db, 80, true), kSuccess);
+  HidTxtFacade locked(Story(db), at2);
+  EXPECT_EQ(locked.HasHiddenText(), 1);
+  EXPECT_EQ(locked.IsStoryLocked(), 1);
+  EXPECT_EQ(locked.IsHiddenTextEditable(), 0);
+  EXPECT_EQ(locked.CanCreateHiddenText(), 0);
+  EXPECT_EQ(locked.CanModifyHiddenText(), 0);
+  EXPECT_NE(locked.CreateHiddenText(PMString("no")), 0);
+  EXPECT_EQ(State(db), made);
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(HidTxtFacade(Story(db), at2).IsHiddenTextEditable(), 1) << "unlocked again";
+
+  TextPreProcess before = TextUtils::SetPreProcess(&RefuseThreadEdits);
+  int32 at0 = 0;
+  EXPECT_EQ(HidTxtFacade(Story(db), at0).CreateHiddenText(PMString("refused")), 1);
+  TextUtils::SetPreProcess(before);
+  EXPECT_EQ(State(db), made) << "the anchor and the object made before the refused text are gone";
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), 1);
+}
+
 TEST(HiddenAnchorText, ReadsNumbersKeysKindsAndData) {
   struct {
     const wchar_t* mText;

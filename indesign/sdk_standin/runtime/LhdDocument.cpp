@@ -62,7 +62,7 @@ const std::vector<ElementRule>& Rules() {
       {"data", "layout-document spread page frame group object table cell owned", true, {{"impl", kHex, true}}},
       {"object", "layout-document", false, {{"class", kHex, true}, {"uid", kUInt, true}}},
       {"stories", "layout-document", false, {}},
-      {"story", "stories", false, {{"uid", kUInt, true}, {"frames", kText, false}}},
+      {"story", "stories", false, {{"uid", kUInt, true}, {"frames", kText, false}, {"lock", kBool, false}}},
       {"p", "story", true, {{"style", kUInt, false}}},
       {"owned", "story", false, {{"at", kUInt, true}, {"class", kHex, true}, {"uid", kUInt, true}, {"hierarchy", kBool, false}}},
       {"thread", "story", true, {{"dict", kUInt, true}, {"key", kUInt, true}}},

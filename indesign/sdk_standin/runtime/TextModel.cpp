@@ -191,7 +191,7 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   StoryText t = ReadStory(story);
   int32_t total = static_cast<int32_t>(t.mText.size());
   if (fStart < 0 || fCount < 0 || fStart + fCount > total || (fCount == 0 && fInsert.empty())) return kFailure;
-  if (fStart >= total || RemovesAReturn(story, t, fStart, fCount)) return kFailure;
+  if (fStart >= total || RemovesAReturn(story, t, fStart, fCount) || AttrText(story, "lock") == "1") return kFailure;
   if (gPreProcess && gPreProcess(fDoc, fStory, fStart, fCount) != kSuccess) return kFailure;
   ChangeStep step(fDoc, fName);
   K2Vector<ICommand*> after;
@@ -331,6 +331,12 @@ private:
   StoryText Read() { return ReadStory(Node()); }
 };
 
+class StoryLockImpl : public NodeImpl<IStoryLock> {
+public:
+  using NodeImpl::NodeImpl;
+  bool16 IsLocked(int32_t fWhat) override { return fWhat == 1 && AttrText(Node(), "lock") == "1" ? 1 : 0; }
+};
+
 class TextFrameImpl : public NodeImpl<ITextFrame> {
 public:
   using NodeImpl::NodeImpl;
@@ -364,8 +370,10 @@ void RegisterTextClasses() {
   Registry& r = Registry::Get();
   r.RegisterImpl(MakeImpl<TextModelImpl>(hosttextimpl::kTextModel.Get()));
   r.RegisterImpl(MakeImpl<TextFrameImpl>(hosttextimpl::kTextFrame.Get()));
+  r.RegisterImpl(MakeImpl<StoryLockImpl>(hosttextimpl::kStoryLock.Get()));
   r.DefineClass(hosttextclass::kStory, kInvalidClass);
   r.AddPair(hosttextclass::kStory, hosttextiid::kTextModel, hosttextimpl::kTextModel);
+  r.AddPair(hosttextclass::kStory, hosttextiid::kStoryLock, hosttextimpl::kStoryLock);
   r.AddPair(hostlayoutclass::kTextContent, hosttextiid::kTextFrame, hosttextimpl::kTextFrame);
 }
 
@@ -406,7 +414,22 @@ ErrorCode TextUtils::ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, in
   return Edit(fDoc, fStory, fStart, fCount, fText.Text(), "Replace Text");
 }
 
-void TextUtils::SetPreProcess(TextPreProcess fHook) { gPreProcess = fHook; }
+TextPreProcess TextUtils::SetPreProcess(TextPreProcess fHook) {
+  TextPreProcess before = gPreProcess;
+  gPreProcess = fHook;
+  return before;
+}
+
+ErrorCode TextUtils::SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
+  if (!Is(story, "story")) return kFailure;
+  ChangeStep step(fDoc, fLocked ? "Lock Story" : "Unlock Story");
+  ChangeStories(d);  // the lock is an attribute: the element above keeps it
+  if (fLocked) mxmlElementSetAttr(story, "lock", "1");
+  else mxmlElementDeleteAttr(story, "lock");
+  return kSuccess;
+}
 
 ErrorCode TextUtils::CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut) {
   LayoutDoc* d = DocOf(fDoc);

@@ -33,6 +33,12 @@ public:
   virtual K2Vector<int32_t> OwnedIndices() = 0;   // indices of the inlines, in text order
 };
 
+// 11344 on stories.
+class IStoryLock : public IPMUnknown {
+public:
+  virtual bool16 IsLocked(int32_t fWhat) = 0;  // 1: against edits, when the story is locked
+};
+
 // 598 on text contents.
 class ITextFrame : public IPMUnknown {
 public:
@@ -77,7 +83,9 @@ public:
   // Makes a frame of a spread an inline of the story: U+FFFC is inserted at the index and the
   // frame moves into the new owned item, whose UID goes to fInline when given.
   static ErrorCode PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline);
-  static void SetPreProcess(TextPreProcess fHook);  // null: none
+  static TextPreProcess SetPreProcess(TextPreProcess fHook);  // null: none; answers the one it replaces
+  // A locked story refuses every text edit. One undo step.
+  static ErrorCode SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked);
   // The range [fStart, fStart + fCount) of the story into a holder; kFailure outside the story.
   static ErrorCode CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
   // CopyRange, then the range deleted: one undo step.
