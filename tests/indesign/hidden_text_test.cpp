@@ -507,8 +507,8 @@ TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
   ASSERT_TRUE(handler);
   handler->AttachToDispatcher(DrawEventUtils::Dispatcher());
   ShowMarkers(1);
-  // The frame at twice its size on white: its outline and cross, its lines as grey bars, then
-  // the adornments as the program's text view draws them.
+  // The frame at twice its size on white, as the program's view draws it: its outline and
+  // cross, then its story with the adornments.
   const double kScale = 2, kMargin = 10;
   const int w = 520, h = 160;
   BITMAPINFO info = {};
@@ -525,20 +525,7 @@ TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
   port->Translate(kMargin - 20 * kScale, kMargin - 20 * kScale);
   port->Scale(kScale, kScale);
   ItemDrawingUtils::DrawPageItem(db, 30, *port);
-  port->Translate(20, 20);  // the frame's top-left
-  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
-  std::wstring text = model->GetText(0, model->PrimaryLength()).Text();
-  for (const WaxLine& line : TextUtils::ComposedLines(db, 80)) {
-    port->SetRGBColor(0.6, 0.6, 0.6);
-    for (int32_t i = line.mStart; i < line.mEnd; ++i)
-      if (text[static_cast<size_t>(i)] != L' ' && text[static_cast<size_t>(i)] != L'\r' && text[static_cast<size_t>(i)] != kAnchorCharacter) {
-        double x = line.mLeft + (i - line.mStart) * textmetrics::kAdvance;
-        port->NewPath();
-        port->Rectangle({x + 0.5, line.mTop + 3, x + textmetrics::kAdvance - 0.5, line.mTop + textmetrics::kPointSize - 2});
-        port->Fill();
-      }
-    TextUtils::DrawAdornments(db, 80, line, *port);
-  }
+  ItemDrawingUtils::DrawStories(db, {{30, PMPoint{0, 0}}}, *port);
   GdiFlush();
   handler->DetachFromDispatcher(DrawEventUtils::Dispatcher());
   // The begin anchor's triangle is red just above the first line's bottom.
