@@ -4,6 +4,7 @@
 #include "CInColor.h"
 #include "CInDocument.h"
 #include "CInFixedValue.h"
+#include "CInHiddenLink.h"
 #include "CInLayer.h"
 #include "CInLayoutHelpers.h"
 #include "CInLibrary.h"
@@ -181,6 +182,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
     case kHostObjStyles: return static_cast<IOS_Styles*>(new CInStyles());
     case kHostObjTable: return static_cast<IOS_Table*>(new CInTable());
+    case kHostObjHiddenLink: return static_cast<IOS_HiddenLink*>(new CInHiddenLink());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());

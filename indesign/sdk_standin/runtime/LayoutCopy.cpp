@@ -8,6 +8,7 @@
 #include "LayoutDocument.h"
 #include "ObjectModel.h"
 #include "TextStory.h"
+#include "XmlLoad.h"
 #include "sdk/Commands.h"
 #include "sdk/Session.h"
 #include "sdk/doc/Document.h"
@@ -33,7 +34,7 @@ mxml_node_t* CopyElement(mxml_node_t* fItem, mxml_node_t* fParent) {
     const char* value = mxmlElementGetAttrByIndex(fItem, a, &name);
     mxmlElementSetAttr(copy, name, value);
   }
-  mxmlLoadString(copy, InnerXML(fItem).c_str(), MXML_OPAQUE_CALLBACK);
+  LoadXMLString(copy, InnerXML(fItem));
   return copy;
 }
 

@@ -13,6 +13,7 @@
 
 #include "FileReplace.h"
 #include "UXmlTextCheck.h"
+#include "XmlLoad.h"
 #include "sdk/PMString.h"
 
 namespace {
@@ -59,12 +60,12 @@ const std::vector<ElementRule>& Rules() {
        {{"uid", kUInt, true}, {"path", kText, true}, {"stored", kStored, true}, {"size", kUInt, false}, {"mtime", kText, false}}},
       {"proxy", "image", true, {}},
       {"text", "frame", false, {{"uid", kUInt, true}, {"story", kUInt, true}, {"columns", kUInt, false}, {"flags", kUInt, false}}},
-      {"data", "layout-document spread page frame group object table cell", true, {{"impl", kHex, true}}},
+      {"data", "layout-document spread page frame group object table cell owned", true, {{"impl", kHex, true}}},
       {"object", "layout-document", false, {{"class", kHex, true}, {"uid", kUInt, true}}},
       {"stories", "layout-document", false, {}},
-      {"story", "stories", false, {{"uid", kUInt, true}, {"frames", kText, false}}},
+      {"story", "stories", false, {{"uid", kUInt, true}, {"frames", kText, false}, {"lock", kBool, false}}},
       {"p", "story", true, {{"style", kUInt, false}}},
-      {"owned", "story", false, {{"at", kUInt, true}, {"class", kHex, true}, {"uid", kUInt, true}}},
+      {"owned", "story", false, {{"at", kUInt, true}, {"class", kHex, true}, {"uid", kUInt, true}, {"hierarchy", kBool, false}}},
       {"thread", "story", true, {{"dict", kUInt, true}, {"key", kUInt, true}}},
       {"table", "story", false, {{"uid", kUInt, true}, {"at", kUInt, true}, {"widths", kText, true}, {"header", kUInt, false}}},
       {"row", "table", false, {{"height", kNumber, false}, {"kind", kUInt, false}}},
@@ -372,7 +373,7 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
   }
   gXmlError.clear();
   mxmlSetErrorCallback(CatchXmlError);
-  mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
+  mxml_node_t* tree = rt::LoadXMLString(nullptr, fText);
   mxmlSetErrorCallback(nullptr);
   if (!tree || !gXmlError.empty()) {
     fError = gXmlError.empty() ? "line 1: not XML" : gXmlError;

@@ -18,6 +18,7 @@
 #include "LayoutDocument.h"
 #include "TextStory.h"
 #include "UXmlTextCheck.h"
+#include "XmlLoad.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/layout/Pages.h"
@@ -179,7 +180,7 @@ mxml_node_t* ReadLibrary(const std::string& fText, std::string& fError) {
   if (fText.find('\0') != std::string::npos || !ZFK_XmlTextIsSafe(fText.c_str())) return (fError = "not a text file", nullptr);
   gXmlError.clear();
   mxmlSetErrorCallback(CatchXmlError);
-  mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
+  mxml_node_t* tree = LoadXMLString(nullptr, fText);
   mxmlSetErrorCallback(nullptr);
   if (tree && !gXmlError.empty()) {
     mxmlDelete(tree);

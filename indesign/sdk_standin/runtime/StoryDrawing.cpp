@@ -119,6 +119,13 @@ void DrawStory(IDataBase* fDoc, UID fStory, ITextModel* fModel, const Origins& f
   for (const PlacedLine& line : lines) DrawLineText(line, text, fPort);
   fPort.GRestore();
   DrawInlines(fDoc, fModel, lines, fPort);
+  // What plug-ins draw over the lines (anchor marks), in each line's frame's coordinates.
+  for (const PlacedLine& line : lines) {
+    fPort.GSave();
+    fPort.Translate(line.mAt.x - line.mLine.mLeft, line.mAt.y - line.mLine.mTop);
+    TextUtils::DrawAdornments(fDoc, fStory, line.mLine, fPort);
+    fPort.GRestore();
+  }
   K2Vector<UID> frames = TextUtils::FramesOfStory(fDoc, fStory);
   fPort.GSave();
   fPort.SetRGBColor(0.16, 0.35, 0.78);
