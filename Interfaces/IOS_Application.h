@@ -422,7 +422,25 @@ public:
 
 // Kinds 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
-class IOS_HiddenLink;
+// Hidden links of one key in the story of a text frame of the front document (kind 8).
+class IOS_HiddenLink {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 AttachStory(int32 fFrame, int32 fKey, int32 fReserved, int32 fStart, int32 fEnd) = 0;  // 2
+  virtual void ScanLinks() = 0;                                                              // 3
+  virtual int16 NextLink() = 0;                                                              // 4
+  virtual int32 GetLinkStart() = 0;                                                          // 5
+  virtual int32 GetLinkEnd() = 0;                                                            // 6
+  virtual int16 FindLinkAtIndex(int32 fIndex) = 0;                                           // 7
+  virtual int16 FindLink(int32 fIndex) = 0;                                                  // 8
+  virtual int16 SetLinkData(const char* fData) = 0;                                          // 9
+  virtual int16 GetLinkData(char* fBuffer, uint32 fSize) = 0;                                // 10
+  virtual int16 SetLinkText(const char* fText, int32 fFlags) = 0;                            // 11
+  virtual int16 GetLinkedText(char* fBuffer, uint32 fSize, int32 fFlags) = 0;                // 12
+  virtual int32 GetLinkTextLength() = 0;                                                     // 13
+  virtual int16 CreateLink(const char* fData, int32 fStart, int32 fEnd) = 0;                 // 14
+  virtual int16 DeleteLink() = 0;                                                            // 15
+};
 class IOS_Library;
 class IOS_Styles;
 

@@ -10,6 +10,7 @@
 #include "CInSlug.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
+#include "CInHiddenLink.h"
 #include "CInStyles.h"
 #include "CInTable.h"
 #include "CInTextBox.h"
@@ -177,6 +178,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjLayoutHelpers: return static_cast<IOS_LayoutHelpers*>(new CInLayoutHelpers());
     case kHostObjPictureBox: return static_cast<IOS_PictureBox*>(new CInPictureBox());
     case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
+    case kHostObjHiddenLink: return static_cast<IOS_HiddenLink*>(new CInHiddenLink());
     case kHostObjStyles: return static_cast<IOS_Styles*>(new CInStyles());
     case kHostObjTable: return static_cast<IOS_Table*>(new CInTable());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());

@@ -1,6 +1,6 @@
 // Host implementations that plug-in classes name in their class tables: the service providers
 // of start-up services, action filters and error strings, and the persistence of widgets and
-// services (nothing to stream for them here).
+// services (nothing to stream for them here), and the data parts named below.
 #include "HostState.h"
 #include "ObjectModel.h"
 #include "sdk/Services.h"
@@ -33,6 +33,10 @@ void RegisterServiceImpls() {
   r.RegisterImpl(MakeImpl<HostServiceProvider<hostservice::kActionFilter.Get()>>(hostimpl::kActionFilterProvider.Get()));
   r.RegisterImpl(MakeImpl<HostServiceProvider<hostservice::kErrorString.Get()>>(hostimpl::kErrorStringServiceProvider.Get()));
   r.RegisterImpl(MakeImpl<HostPersist>(hostimpl::kPersist.Get()));
+  // Data parts of commands and text objects that plug-in classes name; their callers here set
+  // the data on the commands' own implementations, so the parts offer no operations yet.
+  for (ImplementationID part : {hostimpl::kUIDRefData, hostimpl::kRangeData, hostimpl::kTextData, hostimpl::kTextObjectPart})
+    r.RegisterImpl(MakeImpl<HostPersist>(part.Get()));
   // The parent the plug-ins' script-provider classes name.
   r.DefineClass(hostclass::kScriptProvider, kInvalidClass);
 }

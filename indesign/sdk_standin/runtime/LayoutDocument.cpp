@@ -59,7 +59,7 @@ bool IsElement(mxml_node_t* fNode) { return fNode && mxmlGetType(fNode) == MXML_
 
 // The elements whose bosses keep plug-in data in <data> children.
 bool CarriesData(mxml_node_t* fNode) {
-  static const char* const kCarriers[] = {"layout-document", "spread", "page", "frame", "group", "object", "table", "cell"};
+  static const char* const kCarriers[] = {"layout-document", "spread", "page", "frame", "group", "object", "table", "cell", "owned"};
   for (const char* name : kCarriers)
     if (strcmp(mxmlGetElement(fNode), name) == 0) return true;
   return false;

@@ -18,7 +18,24 @@ namespace {
 
 TextPreProcess gPreProcess = nullptr;
 
-std::string ToUTF8(const std::wstring& fText) { return PMString(fText).GetUTF8(); }
+// U+FEFF (the anchor of hidden text) is kept on both sides: the conversions under Wine drop it
+// as a byte-order mark.
+const char kAnchorUTF8[] = "\xEF\xBB\xBF";
+
+std::string ToUTF8(const std::wstring& fText) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = fText.find(L'\xFEFF', from)) != std::wstring::npos; from = at + 1)
+    out += PMString(fText.substr(from, at - from)).GetUTF8() + kAnchorUTF8;
+  return out + PMString(fText.substr(from)).GetUTF8();
+}
+
+std::wstring PieceFromUTF8(const std::string& fText) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, nullptr, 0);
+  std::wstring out(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, &out[0], n);
+  return out;
+}
 
 mxml_node_t* AddText(mxml_node_t* fParent, mxml_node_t* fAfter, const char* fName, const std::wstring& fText) {
   mxml_node_t* e = mxmlNewElement(MXML_NO_PARENT, fName);
@@ -37,10 +54,11 @@ std::string ElementText(mxml_node_t* fNode) {
 }
 
 std::wstring FromUTF8(const std::string& fText) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, &out[0], n);
-  return out;
+  std::wstring out;
+  size_t from = 0;
+  for (size_t at; (at = fText.find(kAnchorUTF8, from)) != std::string::npos; from = at + 3)
+    out += PieceFromUTF8(fText.substr(from, at - from)) + L'\xFEFF';
+  return out + PieceFromUTF8(fText.substr(from));
 }
 
 StoryText ReadStory(mxml_node_t* fStory) {
@@ -84,8 +102,6 @@ void SetElementText(mxml_node_t* fElement, const std::wstring& fText) {
   mxmlAdd(fElement, MXML_ADD_BEFORE, nullptr, text);
 }
 
-namespace {
-
 // Puts the text back into the element: paragraphs, then threads, then the owned items as they stand.
 void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
   for (mxml_node_t* c = mxmlGetFirstChild(fStory); c;) {
@@ -110,6 +126,8 @@ void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
     mxmlElementSetAttr(last, "key", th.mKey.c_str());
   }
 }
+
+namespace {
 
 // A thread's last character (its return) stays, and so does a table's anchor: no edit may
 // remove one.

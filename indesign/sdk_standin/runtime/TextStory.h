@@ -28,6 +28,8 @@ StoryText ReadStory(mxml_node_t* fStory);
 // never share a story with what they were copied from. Part of the running step.
 void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem);
 void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
+// Writes the text back into the story's element (its owned items stay as they are).
+void WriteStory(mxml_node_t* fStory, const StoryText& fText);
 // The story's text contents in thread order.
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory);
 
