@@ -4,13 +4,13 @@
 #include "CInColor.h"
 #include "CInDocument.h"
 #include "CInFixedValue.h"
+#include "CInHiddenLink.h"
 #include "CInLayer.h"
 #include "CInLayoutHelpers.h"
 #include "CInPictureBox.h"
 #include "CInSlug.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
-#include "CInHiddenLink.h"
 #include "CInStyles.h"
 #include "CInTable.h"
 #include "CInTextBox.h"
@@ -178,9 +178,9 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjLayoutHelpers: return static_cast<IOS_LayoutHelpers*>(new CInLayoutHelpers());
     case kHostObjPictureBox: return static_cast<IOS_PictureBox*>(new CInPictureBox());
     case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
-    case kHostObjHiddenLink: return static_cast<IOS_HiddenLink*>(new CInHiddenLink());
     case kHostObjStyles: return static_cast<IOS_Styles*>(new CInStyles());
     case kHostObjTable: return static_cast<IOS_Table*>(new CInTable());
+    case kHostObjHiddenLink: return static_cast<IOS_HiddenLink*>(new CInHiddenLink());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());

@@ -5,10 +5,6 @@
 #include "BridgeHelpers.h"
 #include "sdk/Commands.h"
 
-namespace pixclass {
-constexpr ClassID kVerifyHiddenLinksCmd(0xA7117);
-}
-
 class InVerifyHiddenLinksCmd final : public Command {
 public:
   explicit InVerifyHiddenLinksCmd(IBoss* fBoss) : Command(fBoss) {}

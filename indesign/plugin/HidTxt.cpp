@@ -1,9 +1,13 @@
 #include "HidTxt.h"
 
+#include "../adapter/CInHiddenLink.h"
+
+#include <cmath>
+
 namespace {
 
 template <class T>
-T* Own(IPMUnknown* fObject, PMIID fIID) {
+T* Own(const IPMUnknown* fObject, PMIID fIID) {
   return static_cast<T*>(fObject->QueryInterface(fIID));
 }
 
@@ -195,7 +199,172 @@ UIDRef RefOf(IHidTxtModel* fObject) {
   return {boss->GetDataBase(), boss->GetUID()};
 }
 
+constexpr int32_t kLinkCheckPriority = 1;
+
+// Every restore asks for a link check of its story, so that a pasted half of a link does not stay.
+void ScheduleLinkCheck(const UIDRef& fStory) {
+  InterfacePtr<ICommand> check(CmdUtils::CreateCommand(pixclass::kVerifyHiddenLinksCmd));
+  if (!check) return;
+  check->SetItemList(One(fStory));
+  CmdUtils::ScheduleCommand(check, kLinkCheckPriority);
+}
+
+// A deletion over an anchor that cut a link (the text pre-process counted the edit) asks for
+// one repair of the story, run after the deletion; at the end of the story's text the repair
+// leaves a space first.
+void AskForLinkRepair(IDataBase* fDoc, UID fStory, int32 fStart, int32 fCount, K2Vector<ICommand*>& fCommands) {
+  if (gLinkVerificationSuspended || gPendingLinkChecks <= 0) return;
+  ICommand* check = CmdUtils::CreateCommand(pixclass::kVerifyHiddenLinksCmd);
+  if (!check) return;
+  --gPendingLinkChecks;
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({fDoc, fStory}, hosttextiid::kTextModel));
+  if (model && fStart + fCount == model->PrimaryLength() - 1) gRepairAtStoryEnd = 1;
+  check->SetItemList(One({fDoc, fStory}));
+  fCommands.push_back(check);
+}
+
+// The command deleting the object: the program runs it after the anchor's text is gone.
+ICommand* NewDeleteCommand(const UIDRef& fObject) {
+  ICommand* command = CmdUtils::CreateCommand(pixclass::kHidTxtDeleteCmd);
+  if (command) command->SetItemList(One(fObject));
+  return command;
+}
+
 }  // namespace
+
+ICommand* HidTxtOwnedItem::QueryDeleteCommand() { return NewDeleteCommand({GetDataBase(), fBoss->GetUID()}); }
+
+ITextModelMemento* HidTxtOwnedItem::QueryMemento() {
+  auto* memento = static_cast<HidTxtMemento*>(CreateObject(pixclass::kHidTxtMemento, hosttextiid::kTextModelMemento));
+  if (memento) memento->SetObjectRef({GetDataBase(), fBoss->GetUID()});
+  return memento;
+}
+
+void HidTxtOwnedItem::AddAdornments(WaxRun& fRun) { fRun.AddAdornment(pixclass::kHidTxtAnchorAdornment, FixedPriority(kAnchorAdornmentPriority)); }
+
+void HidTxtMemento::SetObjectRef(const UIDRef& fObject) {
+  InterfacePtr<IUIDData> ref(Own<IUIDData>(this, pixiid::kHidTxtMementoObject));
+  if (ref) ref->Set(fObject.mDataBase, fObject.mUID);
+}
+
+UIDRef HidTxtMemento::GetObjectRef() const {
+  InterfacePtr<IUIDData> ref(Own<IUIDData>(this, pixiid::kHidTxtMementoObject));
+  return ref ? UIDRef{ref->GetItemDataBase(), ref->GetItemUID()} : UIDRef();
+}
+
+ICommand* HidTxtMemento::MakeDeleteCommand() const { return NewDeleteCommand(GetObjectRef()); }
+
+// The object's whole thread, its final return included, into new saved text.
+bool HidTxtMemento::SaveThread(IHidTxtModel* fObject) {
+  int32 start = -1, span = 0;
+  InterfacePtr<ITextModel> model(fObject->QueryTextModel());
+  if (!model || !fObject->GetThreadRange(start, span) || start == -1 || span <= 0) return false;
+  UIDRef object = GetObjectRef();
+  TextDataHolder text;
+  if (TextUtils::CopyRange(object.mDataBase, StoryObjectUtils::StoryOf(object.mDataBase, object.mUID), start, span, &text)) return false;
+  mSaved = std::make_shared<PasteData>(object.mDataBase, text.mText, text.mStyles);
+  return true;
+}
+
+int32 HidTxtMemento::DetachText(int16 fKeep) {
+  UIDRef ref = GetObjectRef();
+  InterfacePtr<IHidTxtModel> object(QueryOn<IHidTxtModel>(ref, pixiid::kHidTxtModel));
+  InterfacePtr<ITextModel> model(object ? object->QueryTextModel() : nullptr);
+  if (!model) return 1;
+  object->SetInStory(0);
+  int32 start = -1, span = 0;
+  if (object->GetThreadRange(start, span)) {
+    if (fKeep && !SaveThread(object)) return 1;
+    UID story = StoryObjectUtils::StoryOf(ref.mDataBase, ref.mUID);
+    if (ErrorCode e = StoryObjectUtils::DeleteThread(ref.mDataBase, story, ref.mUID, kHidTxtThreadKey)) return e;
+  }
+  return StoryObjectUtils::SetInHierarchy(ref.mDataBase, ref.mUID, false);
+}
+
+int32 HidTxtMemento::DeleteObjectText(IDataBase* fDoc, UID fStory, int32 fStart, int32 fCount, int32,
+                                       K2Vector<ICommand*>& fCommands) {
+  int32 result = DetachText(0);
+  if (ICommand* command = MakeDeleteCommand()) fCommands.push_back(command);
+  AskForLinkRepair(fDoc, fStory, fStart, fCount, fCommands);
+  return result;
+}
+
+int32 HidTxtMemento::CutObjectText(IDataBase* fDoc, UID fStory, int32 fStart, int32 fCount, int32,
+                                    K2Vector<ICommand*>& fCommands) {
+  int32 result = DetachText(1);
+  if (ICommand* command = MakeDeleteCommand()) fCommands.push_back(command);
+  AskForLinkRepair(fDoc, fStory, fStart, fCount, fCommands);
+  return result;
+}
+
+int32 HidTxtMemento::CopyObjectText(IDataBase*) {
+  InterfacePtr<IHidTxtModel> object(QueryOn<IHidTxtModel>(GetObjectRef(), pixiid::kHidTxtModel));
+  if (!object || !SaveThread(object)) return 1;
+  mHoldsCopy = 1;
+  return 0;
+}
+
+UID HidTxtMemento::CopyObject(const UIDRef& fSource, const UIDRef& fTargetStory) const {
+  UIDList made;
+  auto target = [&](HidTxtModelCopyCmd* fCommand) {
+    InterfacePtr<IUIDData> data(Own<IUIDData>(fCommand, pixiid::kHidTxtCopyTarget));
+    if (data) data->Set(fTargetStory.mDataBase, fTargetStory.mUID);
+  };
+  if (Process<HidTxtModelCopyCmd>(pixclass::kHidTxtCopyCmd, One(fSource), target, &made) || made.mUIDs.empty()) return kInvalidUID;
+  return made.mUIDs[0];
+}
+
+int32 HidTxtMemento::TransferToPasteTarget(PasteContext* fContext) {
+  if (!fContext) return 1;
+  if (mHoldsCopy) {
+    UIDRef source = GetObjectRef();
+    UID copy = CopyObject(source, {fContext->GetTargetDataBase(), fContext->GetTargetStory()});
+    // A failed copy maps nothing, so the paste drops the anchor instead of keeping one that no
+    // object stands at.
+    if (copy != kInvalidUID) {
+      fContext->MapUID(source.mUID, copy);
+      SetObjectRef({fContext->GetTargetDataBase(), copy});
+    }
+    mHoldsCopy = 0;
+  }
+  return mSaved ? mSaved->TransferTo(fContext) : 1;
+}
+
+int32 HidTxtMemento::RestoreObjectText() {
+  UIDRef ref = GetObjectRef();
+  InterfacePtr<IHidTxtModel> object(QueryOn<IHidTxtModel>(ref, pixiid::kHidTxtModel));
+  InterfacePtr<ITextModel> model(object ? object->QueryTextModel() : nullptr);
+  if (!model) return 1;
+  UID story = StoryObjectUtils::StoryOf(ref.mDataBase, ref.mUID);
+  ScheduleLinkCheck({ref.mDataBase, story});
+  if (ErrorCode e = StoryObjectUtils::SetInHierarchy(ref.mDataBase, ref.mUID, true)) return e;
+  if (!mSaved) return 1;
+  InterfacePtr<ITextStoryThreadDict> dict(Own<ITextStoryThreadDict>(object, hosttextiid::kTextStoryThreadDict));
+  int32 start = 0, end = 0;
+  if (dict) dict->GetTextRange(start, end);
+  // The saved thread ends with its return; the new thread gets its own.
+  std::wstring text = mSaved->GetText().Text();
+  if (!text.empty() && text.back() == L'\r') text.pop_back();
+  if (ErrorCode e = StoryObjectUtils::InsertThread(ref.mDataBase, story, start, ref.mUID, kHidTxtThreadKey, PMString(text))) return e;
+  mSaved.reset();
+  object->SetInStory(1);
+  return 0;
+}
+
+void HidTxtModelCopyCmd::Do() {
+  UIDRef source = ItemOf(this);
+  SetItemList(UIDList(source.mDataBase));
+  InterfacePtr<IUIDData> data(Own<IUIDData>(this, pixiid::kHidTxtCopyTarget));
+  UIDRef story = data ? UIDRef{data->GetItemDataBase(), data->GetItemUID()} : UIDRef();
+  // The source is copied as the copied text took it: after a cut it is gone from its story.
+  InterfacePtr<ITextModel> target(QueryOn<ITextModel>(story, hosttextiid::kTextModel));
+  if (!source.mDataBase || !target) return ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  UID copy = StoryObjectUtils::CopyObject(source.mDataBase, source.mUID, story.mDataBase);
+  InterfacePtr<IHidTxtModel> made(QueryOn<IHidTxtModel>({story.mDataBase, copy}, pixiid::kHidTxtModel));
+  if (!made) return ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  made->SetInStory(0);
+  SetItemList(One({story.mDataBase, copy}));
+}
 
 IHidTxtModel* HidTxtCommands::CreateHiddenTextModel(const UIDRef& fStory, int32& fIndex) {
   UIDList made;
@@ -223,20 +392,11 @@ int32 HidTxtCommands::ApplyRootStyles(IHidTxtModel* fObject, int32) {
   return model && fObject->GetThreadRange(start, span) && start != -1 && span > 0 ? 0 : 1;
 }
 
-// The program deletes an anchor's object with its character but asks no memento to take the
-// object's text out first: that is done here, as the memento would when the object goes.
 int32 HidTxtCommands::DeleteAnchor(IHidTxtModel* fObject) {
   int32 start = -1, length = 0;
   if (!fObject || !fObject->GetAnchorRange(start, length) || start == -1 || length <= 0) return 1;
   UIDRef object = RefOf(fObject);
-  UID story = StoryObjectUtils::StoryOf(object.mDataBase, object.mUID);
-  int32 threadStart = 0, span = 0;
-  fObject->SetInStory(0);
-  if (fObject->GetThreadRange(threadStart, span)) {
-    if (ErrorCode e = StoryObjectUtils::DeleteThread(object.mDataBase, story, object.mUID, kHidTxtThreadKey)) return e;
-  }
-  if (ErrorCode e = StoryObjectUtils::SetInHierarchy(object.mDataBase, object.mUID, false)) return e;
-  return TextUtils::DeleteText(object.mDataBase, story, start, length);
+  return TextUtils::DeleteText(object.mDataBase, StoryObjectUtils::StoryOf(object.mDataBase, object.mUID), start, length);
 }
 
 HidTxtFacade::HidTxtFacade(const UIDRef& fStory, int32& fIndex) : mStory(fStory), mIndex(fIndex) {
@@ -293,4 +453,10 @@ int32 HidTxtFacade::DeleteHiddenText() {
   sequence.SetCode(result);
   if (result == 0) mObject = UIDRef();
   return result;
+}
+
+int32_t FixedPriority(double fValue) {
+  constexpr double kLowest = -32768.0, kHighest = 32767.99998, kTolerance = 1e-8;
+  double v = fValue < kLowest - kTolerance ? kLowest : fValue > kHighest + kTolerance ? kHighest : fValue;
+  return static_cast<int32_t>(std::floor(v * 65536.0 + 0.5));
 }

@@ -70,7 +70,8 @@ const ImplRegistration kImplementations[] = {
     MakePersistentImpl<HidTxtModel>(0xA711C, pixiid::kHidTxtModel),
     MakeImpl<HidTxtStoryThreadDict>(0xA711D),
     MakeImpl<HidTxtPart>(0xA711E),
-    MakeImpl<HidTxtPart>(0xA711F),
+    MakeImpl<HidTxtOwnedItem>(0xA711F),
+    MakeImpl<HidTxtMemento>(0xA7120),
     MakeImpl<HidTxtPart>(0xA7121),
     MakeImpl<HidTxtPart>(0xA7122),
     MakeImpl<HidTxtPart>(0xA7123),
@@ -78,6 +79,8 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<HidTxtModelModifyTextCmd>(0xA7125),
     MakeImpl<HidTxtModelDeleteCmd>(0xA7126),
     MakeImpl<InVerifyHiddenLinksCmd>(0xA712D),
+    MakeImpl<HidTxtModelCopyCmd>(0xA7127),
+    MakeImpl<HidTxtAnchorTextAdornment>(0xA712B),
 };
 
 wchar_t gPluginFile[MAX_PATH];  // the plug-in file's own path, from the attach

@@ -18,6 +18,9 @@ ScriptRunner gScript;
 
 namespace {
 
+// What text-copy and text-cut took, for text-paste.
+TextDataHolder gClipboard;
+
 // Words of a line; double quotes group, backslash-quote is a quote.
 std::vector<std::string> Words(const std::string& fLine) {
   std::vector<std::string> words;
@@ -197,7 +200,6 @@ bool AccessProperty(const std::vector<std::string>& fArgs, bool fSet, std::strin
 // Text edits of the front document's stories as a user makes them, each one undo step; the
 // story's text afterwards is journaled. Cut and copy keep the range, styles with it, for paste.
 bool EditText(const std::string& fCommand, const std::vector<std::string>& fArgs, std::string& fWhy) {
-  static TextDataHolder clipboard;
   OpenDocument* front = gFrame.Front();
   if (!front) return (fWhy = "no document is open", false);
   bool paste = fCommand == "text-paste";
@@ -208,9 +210,10 @@ bool EditText(const std::string& fCommand, const std::vector<std::string>& fArgs
   int32_t at = atoi(fArgs[1].c_str()), count = paste || fCommand == "text-insert" ? 0 : atoi(fArgs[2].c_str()) - at;
   ErrorCode done = kFailure;
   if (fCommand == "text-insert") done = TextUtils::InsertText(db, story, at, PMString(Wide(fArgs[2])));
-  if (paste) done = clipboard.mText.IsEmpty() ? kFailure : TextUtils::InsertData(db, story, at, clipboard);
-  if (fCommand == "text-copy" || fCommand == "text-cut") done = TextUtils::CopyRange(db, story, at, count, &clipboard);
-  if (fCommand == "text-delete" || (fCommand == "text-cut" && done == kSuccess)) done = TextUtils::DeleteText(db, story, at, count);
+  if (paste) done = gClipboard.mText.IsEmpty() ? kFailure : TextUtils::InsertData(db, story, at, gClipboard);
+  if (fCommand == "text-copy") done = TextUtils::CopyRange(db, story, at, count, &gClipboard);
+  if (fCommand == "text-cut") done = TextUtils::CutRange(db, story, at, count, &gClipboard);
+  if (fCommand == "text-delete") done = TextUtils::DeleteText(db, story, at, count);
   if (done != kSuccess) return (fWhy = "the story refused the edit", false);
   InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(story, hosttextiid::kTextModel)));
   HostRuntime::JournalLine("text " + fArgs[0] + " \"" + model->GetText(0, model->PrimaryLength() - 1).GetUTF8() + "\"");
@@ -440,3 +443,5 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   fWhy = "unknown command";
   return false;
 }
+
+void ScriptRunner::ForgetClipboard() { gClipboard = TextDataHolder(); }

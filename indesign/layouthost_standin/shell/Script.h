@@ -33,6 +33,8 @@ public:
   bool Failed() const { return mFailed; }
   bool Running() const { return mRunning; }
   void RunNext();  // from the timer
+  // Drops what the text commands copied (with the plug-ins' mementos) before the plug-ins go.
+  void ForgetClipboard();
 
 private:
   struct Step {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "sdk/draw/Graphics.h"
 #include "sdk/layout/Layout.h"
 #include "sdk/text/Text.h"
 #include "sdk/text/TextMetrics.h"
@@ -63,6 +64,20 @@ void DrawInlines(HDC fDC, IDataBase* fDoc, ITextModel* fModel, const K2Vector<Wa
   DeleteObject(orange);
 }
 
+// What plug-ins draw over the lines (anchor marks), in each frame's coordinates.
+void DrawAdornments(HDC fDC, IDataBase* fDoc, UID fStory, const K2Vector<WaxLine>& fLines, const FrameRects& fWhere, double fScale) {
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(fDC);
+  for (const WaxLine& line : fLines) {
+    auto at = fWhere.find(line.mFrame);
+    if (at == fWhere.end()) continue;
+    port->GSave();
+    port->Translate(at->second.left, at->second.top);
+    port->Scale(fScale, fScale);
+    TextUtils::DrawAdornments(fDoc, fStory, line, *port);
+    port->GRestore();
+  }
+}
+
 void DrawThreads(HDC fDC, const K2Vector<UID>& fFrames, const FrameRects& fWhere) {
   Selected pen(fDC, CreatePen(PS_SOLID, 1, RGB(40, 90, 200)));
   for (size_t i = 0; i + 1 < fFrames.size(); ++i) {
@@ -95,6 +110,7 @@ void DrawStories(HDC fDC, IDataBase* fDoc, const std::vector<std::pair<UID, RECT
     K2Vector<WaxLine> lines = TextUtils::ComposedLines(fDoc, story);
     DrawLines(fDC, lines, model->GetText(0, model->PrimaryLength()).Text(), where, fScale);
     DrawInlines(fDC, fDoc, model, lines, where, fScale);
+    DrawAdornments(fDC, fDoc, story, lines, where, fScale);
     K2Vector<UID> frames = TextUtils::FramesOfStory(fDoc, story);
     DrawThreads(fDC, frames, where);
     if (TextUtils::FirstOversetIndex(fDoc, story) != -1 && !frames.empty() && where.count(frames.back())) DrawOverset(fDC, where.at(frames.back()));

@@ -3,6 +3,7 @@
 
 #include "LayoutDocument.h"
 #include "TextStory.h"
+#include "XmlLoad.h"
 #include "sdk/Commands.h"
 #include "sdk/layout/Layout.h"
 
@@ -25,7 +26,7 @@ mxml_node_t* CopyWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* f
     const char* value = mxmlElementGetAttrByIndex(fItem, a, &name);
     mxmlElementSetAttr(copy, name, value);
   }
-  mxmlLoadString(copy, InnerXML(fItem).c_str(), MXML_OPAQUE_CALLBACK);
+  LoadXMLString(copy, InnerXML(fItem));
   Renumber(fDoc, copy);
   GiveOwnStories(fDoc, copy);
   return copy;

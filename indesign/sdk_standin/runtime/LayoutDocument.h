@@ -104,6 +104,8 @@ public:
 LayoutDoc* DocOf(const IDataBase* fDataBase);
 // The command goes with the running command sequence's undo step; nothing outside a sequence.
 void KeepInRunningSequence(ICommand* fCommand);
+// How many commands the open documents' undo and redo steps keep (one reference each).
+int32_t KeptCommandCount();
 mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID);
 
 // The base of the document bosses' implementations: the element its boss stands for, and the document.

@@ -13,6 +13,7 @@
 
 #include "FileReplace.h"
 #include "UXmlTextCheck.h"
+#include "XmlLoad.h"
 #include "sdk/PMString.h"
 
 namespace {
@@ -371,7 +372,7 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
   }
   gXmlError.clear();
   mxmlSetErrorCallback(CatchXmlError);
-  mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
+  mxml_node_t* tree = rt::LoadXMLString(nullptr, fText);
   mxmlSetErrorCallback(nullptr);
   if (!tree || !gXmlError.empty()) {
     fError = gXmlError.empty() ? "line 1: not XML" : gXmlError;

@@ -3,11 +3,14 @@
 // entry goes invalid. Threads keyed by an object are the story's <thread dict key> elements.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "LayoutDocument.h"
 #include "TextStory.h"
 #include "sdk/Commands.h"
+#include "sdk/Session.h"
 #include "sdk/text/StoryObjects.h"
+#include "sdk/text/TextMetrics.h"
 
 namespace rt {
 namespace {
@@ -37,7 +40,54 @@ void Move(mxml_node_t* fNode, mxml_node_t* fParent, const char* fName) {
 
 int32_t At(mxml_node_t* fOwned) { return static_cast<int32_t>(AttrNumber(fOwned, "at")); }
 
+// A plug-in object as a copy takes it: its class and its bosses' data.
+ObjectCopy Snapshot(LayoutDoc* fDoc, mxml_node_t* fObject) {
+  fDoc->Flush();
+  ObjectCopy out{ClassID(static_cast<uint32_t>(strtoul(AttrText(fObject, "class").c_str(), nullptr, 16))), {}};
+  for (mxml_node_t* c = mxmlGetFirstChild(fObject); c; c = mxmlGetNextSibling(c))
+    if (Is(c, "data")) out.mData.push_back({AttrText(c, "impl"), ElementText(c)});
+  return out;
+}
+
+// The objects at the characters of copied text, as they were copied: a paste copies them from
+// here, so that one cut (its object gone by then) pastes as it was taken.
+std::map<std::pair<const IDataBase*, UID>, ObjectCopy>& CopiedObjects() {
+  static std::map<std::pair<const IDataBase*, UID>, ObjectCopy> copied;
+  return copied;
+}
+
 }  // namespace
+
+void KeepCopiedObject(IDataBase* fDoc, UID fObject) {
+  LayoutDoc* d = DocOf(fDoc);
+  if (mxml_node_t* object = ObjectNode(d, fObject)) CopiedObjects()[{fDoc, fObject}] = Snapshot(d, object);
+}
+
+bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut) {
+  auto kept = CopiedObjects().find({fDoc, fObject});
+  if (kept != CopiedObjects().end()) return *fOut = kept->second, true;
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* object = ObjectNode(d, fObject);
+  if (!object) return false;
+  *fOut = Snapshot(d, object);
+  return true;
+}
+
+std::vector<StoryMemento> MementosIn(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount) {
+  std::vector<StoryMemento> out;
+  LayoutDoc* d = DocOf(fDoc);
+  for (mxml_node_t* o : d ? Elements(fStory, "owned") : std::vector<mxml_node_t*>()) {
+    int32_t at = At(o);
+    UID uid = d->UIDOf(o);
+    if (at < fStart || at >= fStart + fCount || uid == kInvalidUID || Child(o, "frame")) continue;
+    InterfacePtr<IOwnedItem> item(static_cast<IOwnedItem*>(fDoc->Instantiate(uid, hosttextiid::kOwnedItem)));
+    InterfacePtr<ITextModelMemento> memento(item ? item->QueryMemento() : nullptr);
+    if (memento) out.push_back({at, uid, memento});
+  }
+  std::sort(out.begin(), out.end(), [](const StoryMemento& a, const StoryMemento& b) { return a.mAt < b.mAt; });
+  return out;
+}
+
 }  // namespace rt
 
 using namespace rt;
@@ -71,21 +121,18 @@ ErrorCode StoryObjectUtils::DeleteObject(IDataBase* fDoc, UID fObject) {
 }
 
 UID StoryObjectUtils::CopyObject(IDataBase* fFrom, UID fObject, IDataBase* fTo) {
-  LayoutDoc* from = DocOf(fFrom);
-  mxml_node_t* source = ObjectNode(from, fObject);
-  if (!source || !DocOf(fTo)) return kInvalidUID;
-  from->Flush();
-  UID copy = CreateObject(fTo, fFrom->GetClass(fObject));
+  ObjectCopy source;
+  if (!CopiedObject(fFrom, fObject, &source) || !DocOf(fTo)) return kInvalidUID;
+  UID copy = CreateObject(fTo, source.mClass);
   if (copy == kInvalidUID) return kInvalidUID;
   LayoutDoc* to = DocOf(fTo);
   mxml_node_t* target = to->NodeOf(copy);
   to->Forget(target);
-  for (mxml_node_t* c = mxmlGetFirstChild(source); c; c = mxmlGetNextSibling(c))
-    if (Is(c, "data")) {
-      mxml_node_t* part = mxmlNewElement(target, "data");
-      mxmlElementSetAttr(part, "impl", AttrText(c, "impl").c_str());
-      if (mxmlGetFirstChild(c) && mxmlGetOpaque(mxmlGetFirstChild(c))) mxmlNewOpaque(part, mxmlGetOpaque(mxmlGetFirstChild(c)));
-    }
+  for (const auto& data : source.mData) {
+    mxml_node_t* part = mxmlNewElement(target, "data");
+    mxmlElementSetAttr(part, "impl", data.first.c_str());
+    if (!data.second.empty()) mxmlNewOpaque(part, data.second.c_str());
+  }
   to->Adopt(target);
   return copy;
 }
@@ -234,4 +281,29 @@ UID StoryObjectUtils::NextInHierarchy(IDataBase* fDoc, UID fStory, UID fObject) 
     nextAt = At(o);
   }
   return next;
+}
+
+void TextUtils::DrawAdornments(IDataBase* fDoc, UID fStory, const WaxLine& fLine, IGraphicsPort& fPort) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = StoryNode(d, fStory);
+  if (!story) return;
+  // One run a line; its segment is the line's em.
+  WaxRun run;
+  run.mDoc = fDoc;
+  run.mStory = fStory;
+  run.mStart = fLine.mStart;
+  run.mSpan = fLine.mEnd - fLine.mStart;
+  run.mTop = fLine.mTop;
+  run.mBottom = fLine.mTop + textmetrics::kPointSize;
+  for (mxml_node_t* o : Elements(story, "owned")) {
+    UID uid = d->UIDOf(o);
+    if (At(o) < fLine.mStart || At(o) >= fLine.mEnd || uid == kInvalidUID) continue;
+    InterfacePtr<IOwnedItem> item(static_cast<IOwnedItem*>(fDoc->Instantiate(uid, hosttextiid::kOwnedItem)));
+    if (item) item->AddAdornments(run);
+  }
+  std::stable_sort(run.mAdornments.begin(), run.mAdornments.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (const auto& a : run.mAdornments) {
+    InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(a.first, hosttextiid::kTextAdornment)));
+    if (adornment) adornment->Draw(fPort, fLine, run);
+  }
 }

@@ -10,6 +10,7 @@
 #include "sdk/Commands.h"
 #include "sdk/Services.h"
 #include "sdk/Session.h"
+#include "sdk/text/StoryObjects.h"
 #include "sdk/text/Text.h"
 
 namespace rt {
@@ -18,24 +19,7 @@ namespace {
 
 TextPreProcess gPreProcess = nullptr;
 
-// U+FEFF (the anchor of hidden text) is kept on both sides: the conversions under Wine drop it
-// as a byte-order mark.
-const char kAnchorUTF8[] = "\xEF\xBB\xBF";
-
-std::string ToUTF8(const std::wstring& fText) {
-  std::string out;
-  size_t from = 0;
-  for (size_t at; (at = fText.find(L'\xFEFF', from)) != std::wstring::npos; from = at + 1)
-    out += PMString(fText.substr(from, at - from)).GetUTF8() + kAnchorUTF8;
-  return out + PMString(fText.substr(from)).GetUTF8();
-}
-
-std::wstring PieceFromUTF8(const std::string& fText) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, &out[0], n);
-  return out;
-}
+std::string ToUTF8(const std::wstring& fText) { return PMString(fText).GetUTF8(); }
 
 mxml_node_t* AddText(mxml_node_t* fParent, mxml_node_t* fAfter, const char* fName, const std::wstring& fText) {
   mxml_node_t* e = mxmlNewElement(MXML_NO_PARENT, fName);
@@ -54,11 +38,10 @@ std::string ElementText(mxml_node_t* fNode) {
 }
 
 std::wstring FromUTF8(const std::string& fText) {
-  std::wstring out;
-  size_t from = 0;
-  for (size_t at; (at = fText.find(kAnchorUTF8, from)) != std::string::npos; from = at + 3)
-    out += PieceFromUTF8(fText.substr(from, at - from)) + L'\xFEFF';
-  return out + PieceFromUTF8(fText.substr(from));
+  int n = MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, nullptr, 0);
+  std::wstring out(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, &out[0], n);
+  return out;
 }
 
 StoryText ReadStory(mxml_node_t* fStory) {
@@ -167,6 +150,39 @@ void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fR
   }
 }
 
+enum class Removal { kDelete, kCut };
+
+// Each plug-in object registered in [fStart, fStart + fCount) whose owned item gives a memento
+// hands its data over before its character goes (for a cut, keeping it for the paste); the
+// commands the mementos give run after the text is gone. fStart moves back by the threads the
+// mementos took out before it. Answers the first memento's failure.
+ErrorCode HandOverObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t& fStart, int32_t fCount, Removal fRemoval,
+                          K2Vector<ICommand*>& fAfter, std::vector<UID>& fHanded) {
+  std::vector<StoryMemento> mementos = MementosIn(fDoc, fStory, fStart, fCount);
+  if (mementos.empty()) return kSuccess;
+  StoryText before = ReadStory(fStory);
+  UID story = DocOf(fDoc)->UIDOf(fStory);
+  int32_t shift = 0;
+  for (StoryMemento& m : mementos) {
+    for (const StoryThread& th : before.mThreads)
+      if (th.mDict == std::to_string(m.mObject) && th.mStart < fStart) shift += th.mLength;
+    int32_t e = fRemoval == Removal::kCut ? m.mMemento->CutObjectText(fDoc, story, fStart, fCount, 0, fAfter)
+                                          : m.mMemento->DeleteObjectText(fDoc, story, fStart, fCount, 0, fAfter);
+    if (e != kSuccess) return e;
+    fHanded.push_back(m.mObject);
+  }
+  fStart -= shift;
+  return kSuccess;
+}
+
+void RunAndRelease(K2Vector<ICommand*>& fCommands) {
+  for (ICommand* command : fCommands) {
+    CmdUtils::ProcessCommand(command);
+    command->Release();
+  }
+  fCommands.clear();
+}
+
 // The text-command hooks that plug-ins bind (classes carrying 0x12D) see every edit first; one
 // that sets the global error refuses it. The global error is left as it was.
 bool HooksAllow(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount) {
@@ -189,7 +205,7 @@ bool HooksAllow(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount) {
 // Replaces [fStart, fStart + fCount) by fInsert; the inserted characters take fStyles when
 // given (one per character), else the paragraph style where they go.
 ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const std::wstring& fInsert, const char* fName,
-               const std::vector<UID>* fStyles = nullptr) {
+               const std::vector<UID>* fStyles = nullptr, Removal fRemoval = Removal::kDelete) {
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
   if (!Is(story, "story")) return kFailure;
@@ -200,6 +216,16 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   if (gPreProcess && gPreProcess(fDoc, fStory, fStart, fCount) != kSuccess) return kFailure;
   if (!HooksAllow(fDoc, fStory, fStart, fCount)) return kFailure;
   ChangeStep step(fDoc, fName);
+  K2Vector<ICommand*> after;
+  std::vector<UID> handed;
+  if (ErrorCode e = HandOverObjects(fDoc, story, fStart, fCount, fRemoval, after, handed)) {
+    for (ICommand* command : after) command->Release();
+    ErrorUtils::PMSetGlobalErrorCode(e);
+    return e;
+  }
+  // The objects handed over leave the story; their commands delete them.
+  for (UID object : handed) (void)StoryObjectUtils::Unregister(fDoc, object);
+  if (!handed.empty()) t = ReadStory(story);
   d->WillChange(story);
   size_t at = static_cast<size_t>(fStart);
   bool primary = fStart < t.mPrimary;
@@ -214,6 +240,37 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
     t.mStyle.insert(t.mStyle.begin() + fStart, fInsert.size(), t.mStyle[at < t.mStyle.size() ? at : t.mStyle.size() - 1]);
   ShiftOwned(*d, story, fStart, fCount, static_cast<int32_t>(fInsert.size()));
   WriteStory(story, t);
+  RunAndRelease(after);
+  return kSuccess;
+}
+
+// A paste of copied plug-in objects: each memento copies its object into the target and maps
+// it in the paste context; the text goes in without the characters of objects mapped to
+// nothing; each copy is registered at its character and its memento restores its data.
+ErrorCode PasteWithObjects(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData) {
+  PasteContext context(fDoc, fStory);
+  for (const HeldMemento& m : fData.mMementos)
+    if (DocOf(m.mFrom)) m.mMemento->TransferToPasteTarget(&context);
+  std::wstring text = fData.mText.Text();
+  std::vector<UID> styles(fData.mStyles.begin(), fData.mStyles.end());
+  std::vector<std::pair<int32_t, const HeldMemento*>> placed;
+  int32_t dropped = 0;
+  for (const HeldMemento& m : fData.mMementos) {
+    int32_t at = m.mOffset - dropped;
+    if (DocOf(m.mFrom) && context.LookupUID(m.mObject) != kInvalidUID) {
+      placed.push_back({at, &m});
+      continue;
+    }
+    text.erase(static_cast<size_t>(at), 1);
+    if (styles.size() > static_cast<size_t>(at)) styles.erase(styles.begin() + at);
+    ++dropped;
+  }
+  if (text.empty()) return kSuccess;
+  if (ErrorCode e = Edit(fDoc, fStory, fAt, 0, text, "Paste Text", &styles)) return e;
+  for (const auto& p : placed) {
+    if (ErrorCode e = StoryObjectUtils::Register(fDoc, fStory, fAt + p.first, context.LookupUID(p.second->mObject))) return e;
+    p.second->mMemento->RestoreObjectText();
+  }
   return kSuccess;
 }
 
@@ -383,11 +440,35 @@ ErrorCode TextUtils::CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int3
   fOut->mStyles.clear();
   for (int32_t i = fStart; i < fStart + fCount; ++i)
     fOut->mStyles.push_back(i < t.mPrimary ? t.mStyle[static_cast<size_t>(i)] : kInvalidUID);
+  fOut->mMementos.clear();
+  for (StoryMemento& m : MementosIn(fDoc, story, fStart, fCount))
+    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) {
+      KeepCopiedObject(fDoc, m.mObject);
+      fOut->mMementos.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento});
+    }
+  return kSuccess;
+}
+
+ErrorCode TextUtils::CutRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut) {
+  if (fCount <= 0) return kFailure;
+  ChangeStep step(fDoc, "Cut Text");
+  TextDataHolder copied;
+  ErrorCode e = CopyRange(fDoc, fStory, fStart, fCount, &copied);
+  if (e == kSuccess) e = Edit(fDoc, fStory, fStart, fCount, std::wstring(), "Cut Text", nullptr, Removal::kCut);
+  if (e != kSuccess) {
+    ErrorUtils::PMSetGlobalErrorCode(e);
+    return e;
+  }
+  *fOut = copied;
   return kSuccess;
 }
 
 ErrorCode TextUtils::InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData) {
-  return Edit(fDoc, fStory, fAt, 0, fData.mText.Text(), "Paste Text", &fData.mStyles);
+  if (fData.mMementos.empty()) return Edit(fDoc, fStory, fAt, 0, fData.mText.Text(), "Paste Text", &fData.mStyles);
+  ChangeStep step(fDoc, "Paste Text");
+  ErrorCode e = PasteWithObjects(fDoc, fStory, fAt, fData);
+  if (e != kSuccess) ErrorUtils::PMSetGlobalErrorCode(e);
+  return e;
 }
 
 ErrorCode TextUtils::ApplyParaStyle(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, UID fStyle) {

@@ -13,12 +13,12 @@
 #include "../K2Vector.h"
 #include "../LayoutRT.h"
 #include "../PMString.h"
+#include "OwnedItems.h"
+#include "Text.h"
 
 namespace hosttextiid {
-constexpr PMIID kOwnedItem(0x282);
 constexpr PMIID kTextStoryThreadDict(0x26C);
 constexpr PMIID kTextStoryThread(0x271);
-constexpr PMIID kTextModelMemento(0x296);
 }  // namespace hosttextiid
 
 class LAYOUTRT_API StoryObjectUtils {
@@ -51,4 +51,20 @@ public:
   static bool InHierarchy(IDataBase* fDoc, UID fObject);
   // The dictionary after the object's index in the hierarchy; kInvalidUID when none.
   static UID NextInHierarchy(IDataBase* fDoc, UID fStory, UID fObject);
+};
+
+// The base of plug-in owned items: where the object stands; no delete command, memento or
+// adornment of its own.
+class COwnedItem : public CPMUnknown<IOwnedItem> {
+public:
+  explicit COwnedItem(IBoss* fBoss) : CPMUnknown<IOwnedItem>(fBoss) {}
+  int32_t GetTextIndex() override { return StoryObjectUtils::IndexOf(GetDataBase(), fBoss->GetUID()); }
+  ITextModel* QueryTextModel() override {
+    UID story = StoryObjectUtils::StoryOf(GetDataBase(), fBoss->GetUID());
+    return story == kInvalidUID ? nullptr : static_cast<ITextModel*>(GetDataBase()->Instantiate(story, hosttextiid::kTextModel));
+  }
+  ICommand* QueryDeleteCommand() override { return nullptr; }
+  ITextModelMemento* QueryMemento() override { return nullptr; }
+  int32_t GetAnchorLength() override { return 1; }
+  void AddAdornments(WaxRun&) override {}
 };
