@@ -11,6 +11,7 @@
 #include "BenchClock.h"
 #include "BenchPlugin.h"
 #include "CIndesignMain.h"
+#include "HostRun.h"
 #include "IOS_Application.h"
 #include "TestFiles.h"
 #include "TestModuleApp.h"

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "BridgeHelpers.h"
+#include "HiddenLinkKeys.h"
 #include "IOS_Application.h"
 
-constexpr int32 kLinkKeyFrames = 0x14514642;  // links the text-frame adapter makes
-constexpr int32 kLinkKeyNested = 0x04514642;  // links inside text imported into a link
-constexpr int32 kLinkKindBegin = 0, kLinkKindEnd = 1;
-constexpr uint32 kLinkKindBits = 0x60;  // of an anchor text's fourth character, and a key's top byte
 
 struct HiddenAnchor {
   int16 mKind = kLinkKindBegin;
@@ -48,9 +45,8 @@ private:
   std::vector<HiddenAnchor> mRecords;
 };
 
-class CInHiddenLink : public IOS_HiddenLink {
+class CInHiddenLink final : public IOS_HiddenLink {
 public:
-  virtual ~CInHiddenLink() {}
   void Release() override { delete this; }
   int16 AttachStory(int32 fFrame, int32 fKey, int32 fReserved, int32 fStart, int32 fEnd) override;
   void ScanLinks() override;
@@ -73,9 +69,8 @@ public:
   int16 ImportLinkMarkers(int32 fIndex);
   // Every link of the text frames' key in the frame's story becomes its marker text; a link
   // whose data or text the marker form cannot carry stays a link. 0, or -1 when a link could
-  // not be converted or the frame has no story. Virtual, so that code outside the plug-in's
-  // file reaches the plug-in's own.
-  virtual int16 LinksToMarkers(int32 fFrame);
+  // not be converted or the frame has no story.
+  int16 LinksToMarkers(int32 fFrame);
 
 private:
   int16 ImportLinkText(const PMString& fText, int32 fAt, int32 fFlags, UID fEndAnchor);

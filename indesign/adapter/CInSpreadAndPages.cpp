@@ -1,7 +1,7 @@
 #include "CInSpreadAndPages.h"
 
 #include "CInDocument.h"
-#include "CInHiddenLink.h"
+#include "HiddenLinkKeys.h"
 #include "IUNI_ModuleHooks.h"
 #include "ModuleObjects.h"
 #include "PluginIDs.h"

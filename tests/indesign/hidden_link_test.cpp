@@ -66,7 +66,8 @@ protected:
   static std::string Text(IDataBase* fDoc, UID fStory = 80) {
     InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
     std::string out;
-    for (wchar_t c : model->GetText(0, model->PrimaryLength() - 1).Text())
+    PMString text = model->GetText(0, model->PrimaryLength() - 1);
+    for (wchar_t c : text.Text())
       out += c == kAnchor ? "^" : c == kInlineCharacter ? "#" : PMString(std::wstring(1, c)).GetUTF8();
     return out;
   }
