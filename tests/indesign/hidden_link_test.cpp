@@ -101,12 +101,12 @@ protected:
 // gives the text of the kind it knows; the other keeps the marker's text, and the module is told.
 TEST_F(HiddenLinks, TaggedTextMarkersBecomeLinksAndAnInline) {
   IDataBase* db = Open(kLinkDoc);
-  Answers("HandlesLinkKind pic -> 1\nGetLinkText 1 pic b1 c1 -> 0 2 \"Quay\"\n");
+  Answers("GetValue * -> 1 0\nHandlesLinkKind pic -> 1\nGetLinkText 1 pic b1 c1 -> 0 2 \"Quay\"\n");
   IOS_TextBox* box = Box();
   ASSERT_EQ(box->SetText("A ZORB3_B(pic,b1,c1)oldZORB_E B ZORB3_B(db,7,)ownZORB_E C ANCHBOX_1(pict,30,20,,,1)BOXEND", kTextTagged | kTextUTF8), 0);
   EXPECT_EQ(Text(db), "A ^Quay^ B ^own^ C #");
   IOS_HiddenLink* link = Attached();
-  EXPECT_EQ(Links(link), (std::vector<std::string>{"10-14 ZOrb1\tdb\t7\t\t|own", "2-7 ZOrb1\tpic\tb1\t\tc1|Quay"}));
+  EXPECT_EQ(Links(link), (std::vector<std::string>{"11-15 ZOrb1\tdb\t7\t\t|own", "2-7 ZOrb1\tpic\tb1\t\tc1|Quay"}));
   std::string calls = Calls();
   EXPECT_NE(calls.find("ReportLinkKind db"), std::string::npos) << calls;
   EXPECT_EQ(calls.find("GetLinkText 1 db"), std::string::npos) << calls;
@@ -117,7 +117,7 @@ TEST_F(HiddenLinks, TaggedTextMarkersBecomeLinksAndAnInline) {
 // Without an answer from the module a marker stays as it was, and the conversion says so.
 TEST_F(HiddenLinks, AMarkerTheModuleFailsStaysText) {
   IDataBase* db = Open(kLinkDoc);
-  Answers("HandlesLinkKind * -> 1\nGetLinkText * -> 1\n");
+  Answers("GetValue * -> 1 0\nHandlesLinkKind * -> 1\nGetLinkText * * * * -> 1\n");
   IOS_TextBox* box = Box();
   ASSERT_EQ(box->SetText("x ZORB3_B(pic,b,c)tZORB_E", kTextPlain), 0);
   EXPECT_EQ(box->ConvertLinkMarkers(), 0);
