@@ -161,3 +161,35 @@ TEST_F(HiddenLinks, LinkTextIsReplacedWholeAndReadWithoutItsAnchors) {
   EXPECT_EQ(Text(db), "ab^^fgh");
   link->Release();
 }
+
+// A delete across one anchor cuts its link: the pre-process counts it, the deletion asks for a
+// repair, and the partnerless anchor goes. At the story's end the repair leaves a space that is
+// deleted afterwards, unless the story changed in between.
+TEST_F(HiddenLinks, ADeleteAcrossOneAnchorIsRepaired) {
+  IDataBase* db = Open(kLinkDoc);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 2, 5), 1);
+  ASSERT_EQ(Text(db), "ab^cde^fgh");
+  ASSERT_EQ(TextUtils::DeleteText(db, 80, 1, 3), kSuccess);  // "b^c"
+  while (HostRuntime::RunIdle()) {
+  }
+  EXPECT_EQ(Text(db), "adefgh");
+  EXPECT_TRUE(Links(link).empty());
+
+  // A deletion up to the story's end leaves the begin anchor alone: first a space takes its
+  // place, then the space goes, unless the story changed in between.
+  for (bool changed : {false, true}) {
+    ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 2, 4), 1);
+    ASSERT_EQ(Text(db), "ad^ef^gh");
+    ASSERT_EQ(TextUtils::DeleteText(db, 80, 5, 3), kSuccess);  // "^gh"
+    EXPECT_EQ(Text(db), "ad ef");
+    if (changed) {
+      ASSERT_EQ(TextUtils::InsertText(db, 80, 0, PMString("X")), kSuccess);
+    }
+    while (HostRuntime::RunIdle()) {
+    }
+    EXPECT_EQ(Text(db), changed ? "Xad ef" : "adef");
+    ASSERT_EQ(TextUtils::ReplaceText(db, 80, 0, changed ? 6 : 4, PMString("adefgh")), kSuccess);
+  }
+  link->Release();
+}
