@@ -48,6 +48,13 @@ enum {
   kHostObjColor = 33
 };
 
+// Codes of IOS_Application::Notify; every other code changes nothing.
+enum : int32 {
+  kNotifyBothOutputsOne = 20004,  // the host sets both out values to 1
+  kNotifyDropArmed = 20006,       // both drop codes also clear the drop-happened flag
+  kNotifyDropDisarmed = 20009
+};
+
 // A menu path handle: opaque to the module, pointer-sized.
 typedef void* OS_MenuRef;
 

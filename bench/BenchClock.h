@@ -2,6 +2,9 @@
 // The benchmarks' clock: seconds from the performance counter.
 #include <windows.h>
 
+#include <cstdio>
+#include <string>
+
 inline double BenchSeconds() {
   static LARGE_INTEGER frequency = [] {
     LARGE_INTEGER f;
@@ -28,4 +31,18 @@ inline double BenchBareTimerTicksPerSecond(double fSeconds) {
   KillTimer(window, 1);
   DestroyWindow(window);
   return ticks / (BenchSeconds() - start);
+}
+
+// The machine's load averages over 1, 5 and 15 minutes, as Linux tells them under Wine
+// ("19.47 25.22 22.38"), for a figure to be read beside the load it was measured under; empty
+// where there is no such file.
+inline std::string BenchLoadAverages() {
+  FILE* f = fopen("Z:\\proc\\loadavg", "r");
+  if (!f) return std::string();
+  double one = 0, five = 0, fifteen = 0;
+  bool read = fscanf(f, "%lf %lf %lf", &one, &five, &fifteen) == 3;
+  fclose(f);
+  char text[64] = {};
+  if (read) snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+  return text;
 }

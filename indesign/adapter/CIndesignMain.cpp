@@ -125,7 +125,8 @@ int16 CIndesignMain::SendInterfaceLanguage() {
   InterfacePtr<IUILocalePrefs> locale(GetExecutionContextSession(), hostiid::kUILocalePrefs);
   if (!locale) return 0;
   int32 code = locale->GetLanguageCode() & 0xFF;
-  int16 index = code == 19 ? 1 : (code == 18 ? 3 : 2);
+  int16 index = code == kHostLanguageGerman ? kLanguageGerman
+                : code == kHostLanguageThird ? kLanguageThird : kLanguageEnglish;
   if (mApp) mApp->SetLanguage(index, 0);
   return 1;
 }
@@ -233,11 +234,11 @@ int32 CIndesignMain::SetModalState(int16 fOn) {
 }
 
 int32 CIndesignMain::Notify(int32 fCode, int16* fOut16, int32* fOut32, int32, int32) {
-  if (fCode == 20004) {
+  if (fCode == kNotifyBothOutputsOne) {
     if (fOut16) *fOut16 = 1;
     if (fOut32) *fOut32 = 1;
-  } else if (fCode == 20006 || fCode == 20009) {
-    gDropArmed = fCode == 20006 ? 1 : 0;
+  } else if (fCode == kNotifyDropArmed || fCode == kNotifyDropDisarmed) {
+    gDropArmed = fCode == kNotifyDropArmed ? 1 : 0;
     gDropHappened = 0;
   }
   return 0;

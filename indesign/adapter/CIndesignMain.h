@@ -12,10 +12,11 @@
 #include "CInMenu.h"
 #include "CInPanels.h"
 #include "IOS_Application.h"
-#include "IUNI_ModuleHooks.h"
 #include "UOS_ZFKMain.h"
 #include "sdk/IDFile.h"
 #include "sdk/Session.h"
+
+class IUNI_ModuleHooks;
 
 class CIndesignMain : public IOS_Application {
 public:
@@ -64,12 +65,6 @@ public:
     return app;
   }
   IUNI_ModuleHooks* GetModuleHooks() const { return mHooks; }  // null when the module gave none
-  // Holds the hooks a caller that runs the module's life itself made (a test driver); the
-  // ones held before are released.
-  void HoldModuleHooks(IUNI_ModuleHooks* fHooks) {
-    if (mHooks) mHooks->Release();
-    mHooks = fHooks;
-  }
   CInMenu& Menu() { return mMenu; }
   CInPanels& Panels() { return mPanels; }
   int32 ModalCount() const { return mModalCount; }

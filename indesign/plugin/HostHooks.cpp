@@ -19,9 +19,8 @@
 
 namespace {
 
-// The document signals and the module's document events they become.
+// The document signals, which the responder turns into the module's document events.
 enum : int32 { kFirstDocSignal = 3594, kLastDocSignal = 3610 };
-enum : int32 { kEventOpened = 100, kEventNew = 101, kEventSaved = 102, kEventClosing = 103, kEventSavedAs = 104 };
 
 constexpr uint32_t kBusyFlags = 0x1D;  // modal, mouse down, typing, a command running
 constexpr ErrorCode kCancelTextCommand = 2;
@@ -65,21 +64,22 @@ void QuorvellDocResponder::Respond(ISignalMgr* fSignal) {
   CIndesignMain* main = CIndesignMain::Instance();
   COS_ZFKMain* app = main ? main->GetApplicationObject() : nullptr;
   if (!fSignal || !app) return;
-  int32 signal = static_cast<int32>(fSignal->GetServiceID().Get());
+  uint32_t signal = fSignal->GetServiceID().Get();
   std::string path = DocumentPath(fSignal->GetDocument());
   switch (signal) {
-    case 3596: app->DocumentEvent(kEventSaved, path.c_str(), nullptr); break;
-    case 3599: app->DocumentEvent(kEventOpened, path.c_str(), nullptr); break;
-    case 3601: app->DocumentEvent(kEventClosing, nullptr, nullptr); break;
-    case 3602: main->RememberDocumentPath(path.c_str()); break;
-    case 3603: {
-      // Taken once: without its 3602 the event has no earlier path, never a stale one.
+    case hostservice::kAfterSaveSignal.Get(): app->DocumentEvent(kDocEventSaved, path.c_str(), nullptr); break;
+    case hostservice::kAfterOpenSignal.Get(): app->DocumentEvent(kDocEventOpened, path.c_str(), nullptr); break;
+    case hostservice::kBeforeCloseSignal.Get(): app->DocumentEvent(kDocEventClosing, nullptr, nullptr); break;
+    case hostservice::kBeforeSaveAsSignal.Get(): main->RememberDocumentPath(path.c_str()); break;
+    case hostservice::kAfterSaveAsSignal.Get(): {
+      // Taken once: without its before-save-as signal the event has no earlier path, never a
+      // stale one.
       std::string before;
       bool had = main->TakeRememberedDocumentPath(before);
-      app->DocumentEvent(kEventSavedAs, path.c_str(), had ? before.c_str() : nullptr);
+      app->DocumentEvent(kDocEventSavedAs, path.c_str(), had ? before.c_str() : nullptr);
       break;
     }
-    case 3609: app->DocumentEvent(kEventNew, path.c_str(), nullptr); break;
+    case hostservice::kAfterNewSignal.Get(): app->DocumentEvent(kDocEventNew, path.c_str(), nullptr); break;
     default: break;
   }
 }

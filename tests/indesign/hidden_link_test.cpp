@@ -51,16 +51,6 @@ public:
     HooksModuleSuite<HiddenLinks>::PrepareStage(fRoot);
     ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings));
   }
-  static void SetUpTestSuite() {
-    HooksModuleSuite<HiddenLinks>::SetUpTestSuite();
-    // The program would give the main object the module's hooks when it starts the module.
-    sMain->HoldModuleHooks(static_cast<IUNI_ModuleHooks*>(sMain->GetApplicationObject()->NewObject(kModuleHooksKind, 0)));
-  }
-  static void TearDownTestSuite() {
-    sMain->HoldModuleHooks(nullptr);
-    HooksModuleSuite<HiddenLinks>::TearDownTestSuite();
-  }
-
 protected:
   // The story's text (anchors as "^", inlines as "#") up to its primary thread's end.
   static std::string Text(IDataBase* fDoc, UID fStory = 80) {

@@ -302,7 +302,7 @@ TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
   } failing[] = {
       // Cell 93 anchors a graphic frame: a picture column, whose fitting fails.
       {"a picture that cannot be fitted", "GetCellText 0 * -> 0 \"p.png\"\n" + std::string(kCaptionBuild), 0},
-      {"tagged text that cannot be imported", kCaptionBuild, 2},
+      {"tagged text that cannot be imported", kCaptionBuild, kCellFlagTagged},
       {"no table source", "New TableSource -> 1\n", 0},
   };
   for (const auto& f : failing) {

@@ -434,7 +434,10 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   if (c == "get-property") return need(2) && AccessProperty(a, false, fWhy);
   if (c == "set-property") return need(3) && AccessProperty(a, true, fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
-  if (c == "screenshot") return need(1) && gFrame.ScreenshotFront(Resolve(a[0]), fWhy);
+  if (c == "screenshot") {
+    int zoom = a.size() > 1 ? atoi(a[1].c_str()) : 0;
+    return need(1) && gFrame.ScreenshotFront(Resolve(a[0]), a.size() > 1 && zoom == 0 ? -1 : zoom, fWhy);  // "0" or words: no zoom
+  }
   if (c == "quit") {
     mRunning = false;
     gFrame.Quit();

@@ -21,7 +21,8 @@
 //   get-property TARGET "KVda" | set-property TARGET "KVda" VALUE
 //                                          (TARGET: a UID of the front document, application or
 //                                          preferences; the answer is journaled)
-//   screenshot FILE                        (the front layout window's view, drawn into a PNG)
+//   screenshot FILE [ZOOM]                 (the front layout window's view, drawn into a PNG; at a
+//                                          zoom in percent, 5 to 400, the whole view at that zoom)
 //   journal "text" | quit
 #include <string>
 #include <vector>

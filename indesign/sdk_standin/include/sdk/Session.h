@@ -37,6 +37,7 @@ public:
 };
 
 // 0x2D0D on the session: the user-interface locale; the low byte of the language code counts.
+enum : int32_t { kHostLanguageThird = 18, kHostLanguageGerman = 19 };
 class IUILocalePrefs : public IPMUnknown {
 public:
   virtual int32_t GetLanguageCode() = 0;
