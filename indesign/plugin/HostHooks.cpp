@@ -5,7 +5,7 @@
 #include "../adapter/CInDocument.h"
 #include "../adapter/CInHiddenLink.h"
 #include "../adapter/CIndesignMain.h"
-#include "../adapter/IUNI_ModuleHooks.h"
+#include "IUNI_ModuleHooks.h"
 #include "../adapter/InVerifyHiddenLinksCmd.h"
 #include "../adapter/ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
