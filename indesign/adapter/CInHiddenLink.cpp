@@ -1,86 +1,28 @@
 #include "CInHiddenLink.h"
 
-#include <cstdlib>
 #include <cstring>
 
+#include "CInTextBox.h"
 #include "../plugin/HidTxt.h"
 #include "sdk/doc/Document.h"
-
-int16 gLinkVerificationSuspended = 0;
+#include "sdk/text/StoryObjects.h"
 
 namespace {
 
-constexpr int32 kKindBits = 0x60;          // of the key's most significant byte
-constexpr wchar_t kBeginBit = 0x40, kEndBit = 0x20;
-constexpr size_t kNumberPrefixBytes = 19;
-
-
-// The anchor record of the object at the index of the story; false when the object is no anchor.
-bool ReadAnchor(const UIDRef& fStory, int32 fIndex, HiddenAnchor& fRecord) {
-  HidTxtFacade facade(fStory, fIndex);
-  PMString text;
-  if (!facade.HasHiddenText() || facade.GetHiddenText(text) != 0) return false;
-  fRecord.mIndex = fIndex;
-  return HiddenAnchorList::ParseLinkData(text, fRecord.mData, fRecord.mKind, fRecord.mKey) != 0;
-}
+constexpr uint32 kKindBits = 0x60;  // of the key's most significant byte
 
 std::string SystemText(const PMString& fText) { return fText.GetCString(); }
 
+// Counts the link-text settings in progress into the text frames' nesting depth.
+class LinkTextScope {
+public:
+  LinkTextScope() { ++CInTextBox::NestingDepth(); }
+  ~LinkTextScope() { --CInTextBox::NestingDepth(); }
+  LinkTextScope(const LinkTextScope&) = delete;
+  LinkTextScope& operator=(const LinkTextScope&) = delete;
+};
+
 }  // namespace
-
-void HiddenAnchorList::Collect(const UIDRef& fStory, int32 fKeyFilter, int32 fStart, int32 fEnd) {
-  Clear();
-  if (!fStory.IsValid()) return;
-  int32 end = fEnd < 0 ? INT32_MAX : fEnd;
-  for (const auto& item : StoryObjectUtils::ItemsIn(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, end)) {
-    HiddenAnchor record;
-    if (ReadAnchor(fStory, item.first, record) && (fKeyFilter == -1 || record.mKey == fKeyFilter)) Append(record);
-  }
-}
-
-const HiddenAnchor* HiddenAnchorList::FindLastBefore(int32 fKey, int32 fIndex) const {
-  for (auto it = mRecords.rbegin(); it != mRecords.rend(); ++it)
-    if (it->mKey == fKey && it->mIndex <= fIndex) return it->mKind == kLinkKindBegin ? &*it : nullptr;
-  return nullptr;
-}
-
-const HiddenAnchor* HiddenAnchorList::FindFirstAfter(int32 fKey, int32 fIndex) const {
-  for (const HiddenAnchor& r : mRecords)
-    if (r.mKey == fKey && r.mIndex >= fIndex) return r.mKind == kLinkKindEnd ? &r : nullptr;
-  return nullptr;
-}
-
-int16 HiddenAnchorList::ParseLinkData(const PMString& fText, PMString& fData, int16& fKind, int32& fKey) {
-  const std::wstring& text = fText.Text();
-  size_t colon = text.find(L':');
-  std::wstring prefix = text.substr(0, colon);
-  std::string narrow;
-  for (size_t i = 0; i < prefix.size() && i < kNumberPrefixBytes; ++i) narrow.push_back(static_cast<char>(prefix[i] & 0xFF));
-  int number = atoi(narrow.c_str());
-  if (number != 0) {
-    fKind = (number & 32) ? kLinkKindEnd : kLinkKindBegin;
-    fKey = kLinkKeyFrames;
-  } else if (prefix.size() >= 4) {
-    fKind = (prefix[3] & kEndBit) ? kLinkKindEnd : kLinkKindBegin;
-    uint32 key = 0;
-    for (int i = 3; i >= 0; --i) key = key << 8 | (static_cast<uint32>(prefix[static_cast<size_t>(i)]) & 0xFF);
-    fKey = static_cast<int32>(key & ~(static_cast<uint32>(kKindBits) << 24));
-  } else {
-    fKind = kLinkKindBegin;
-    fKey = 0;  // no key in use is 0
-  }
-  fData = PMString(fKind == kLinkKindBegin ? (colon == std::wstring::npos ? text : text.substr(colon + 1)) : std::wstring());
-  return 1;
-}
-
-void HiddenAnchorList::FormatAnchorText(const PMString& fData, int16 fKind, int32 fKey, PMString& fText) {
-  uint32 key = static_cast<uint32>(fKey);
-  std::wstring text;
-  for (int i = 0; i < 3; ++i) text.push_back(static_cast<wchar_t>((key >> (8 * i)) & 0xFF));
-  text.push_back(static_cast<wchar_t>((key >> 24) | (fKind == kLinkKindBegin ? kBeginBit : kEndBit)));
-  if (fKind == kLinkKindBegin) text += L":" + fData.Text();
-  fText = PMString(text);
-}
 
 int16 CInHiddenLink::AttachStory(int32 fFrame, int32 fKey, int32, int32 fStart, int32 fEnd) {
   IDataBase* doc = FrontDocumentDataBase();
@@ -95,11 +37,6 @@ int16 CInHiddenLink::AttachStory(int32 fFrame, int32 fKey, int32, int32 fStart, 
   mEnd0 = fEnd;
   ClearLink();
   return 0;
-}
-
-int32 CInHiddenLink::TotalLength() const {
-  InterfacePtr<ITextModel> model(QueryOn<ITextModel>(mStory, hosttextiid::kTextModel));
-  return model ? model->TotalLength() : 0;
 }
 
 void CInHiddenLink::ScanLinks() {
@@ -174,24 +111,43 @@ int32 CInHiddenLink::GetLinkTextLength() {
   return GetPlainLinkText(text) ? static_cast<int32>(SystemText(text).size()) : 0;
 }
 
-// Only plain text is set here: the text between the anchors is replaced in one edit, so a
-// failure leaves the old text (tagged text is refused, as nothing imports it yet).
+// The text between the anchors is replaced in one step: a failed import or edit leaves the old
+// text. Tagged text may hold link markers (nested links) and box markers (inline frames). The
+// outermost call flows the story on; the answer is the text's, whatever the flow gives.
 int16 CInHiddenLink::SetLinkText(const char* fText, int32 fFlags) {
   if (!mHasLink || !fText) return 0;
+  LinkTextScope depth;
   PMString text = TextToHostString(fText, fFlags);
-  if (!text.IsEmpty() && !(fFlags & kTextPlain)) return 0;
-  int32 start = mBegin.mIndex + 1, count = mEnd.mIndex - mBegin.mIndex - 1;
-  if (count == 0 && text.IsEmpty()) return 1;
-  ErrorCode e = count == 0 ? TextUtils::InsertText(mStory.mDataBase, mStory.mUID, start, text)
-                           : TextUtils::ReplaceText(mStory.mDataBase, mStory.mUID, start, count, text);
-  if (e != kSuccess) return 0;
-  mEnd.mIndex = start + text.CharCount();
+  bool tagged = !text.IsEmpty() && (fFlags & kTextTagged);
+  int32 start = mBegin.mIndex + 1, count = mEnd.mIndex - start;
+  UID endAnchor = StoryObjectUtils::ItemAt(mStory.mDataBase, mStory.mUID, pixclass::kHidTxt, mEnd.mIndex);
+  PMString plain = tagged || (!text.IsEmpty() && !(fFlags & kTextPlain)) ? PMString() : text;
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtModifyHiddenTextStringKey");
+  bool done = true;
+  if (count > 0 || !plain.IsEmpty())
+    done = (count == 0 ? TextUtils::InsertText(mStory.mDataBase, mStory.mUID, start, plain)
+                       : TextUtils::ReplaceText(mStory.mDataBase, mStory.mUID, start, count, plain)) == kSuccess;
+  if (done && tagged) done = ImportLinkText(text, start, fFlags, endAnchor) == 0;
+  sequence.SetCode(done ? kSuccess : kFailure);
+  sequence.End();
+  if (!done) return 0;
+  mBegin.mIndex = start - 1;
+  mEnd.mIndex = StoryObjectUtils::IndexOf(mStory.mDataBase, endAnchor);
+  if (CInTextBox::NestingDepth() == 1) FlowStory();
   return 1;
 }
 
+// Plain text, or the tagged export of the text strictly between the anchors.
 int16 CInHiddenLink::GetLinkedText(char* fBuffer, uint32 fSize, int32 fFlags) {
+  if (!mHasLink || !fBuffer || !(fFlags & (kTextPlain | kTextTagged))) return 0;
   PMString text;
-  if (!fBuffer || !(fFlags & kTextPlain) || !GetPlainLinkText(text)) return 0;
+  if ((fFlags & kTextPlain) && !GetPlainLinkText(text)) return 0;
+  if (fFlags & kTextTagged) {
+    std::wstring tagged;
+    if (ExportLinkText(tagged, fFlags) != 0) return 0;
+    text = PMString(tagged);
+  }
   std::string bytes = (fFlags & kTextUTF8) ? text.GetUTF8() : SystemText(text);
   if (bytes.size() + 1 > fSize) return 0;
   memcpy(fBuffer, bytes.c_str(), bytes.size() + 1);

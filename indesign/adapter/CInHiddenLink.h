@@ -2,16 +2,16 @@
 // CInHiddenLink (host object kind 8): hidden links of one key in the story of a text frame of
 // the front document. A link is a range of story text between two hidden-text anchors whose
 // texts carry the key and the anchor's kind, the begin anchor also the link data. The anchors
-// of a story are found by walking its owned items, not by asking each index. Owned by its
-// caller, freed through Release.
+// of a story are found by walking its owned items, not by asking each index. A link's text form
+// is "ZORB3_B(" A "," B "," C ")" text "ZORB_E", its data "ZOrb1" TAB A TAB B TAB TAB C. Owned
+// by its caller, freed through Release.
+#include <string>
 #include <vector>
 
 #include "BridgeHelpers.h"
+#include "HiddenLinkKeys.h"
 #include "IOS_Application.h"
 
-constexpr int32 kLinkKeyFrames = 0x14514642;  // links the text-frame adapter makes
-constexpr int32 kLinkKeyNested = 0x04514642;  // links inside text imported into a link
-constexpr int32 kLinkKindBegin = 0, kLinkKindEnd = 1;
 
 struct HiddenAnchor {
   int16 mKind = kLinkKindBegin;
@@ -31,6 +31,12 @@ public:
   const HiddenAnchor* FindFirstAfter(int32 fKey, int32 fIndex) const;
   static int16 ParseLinkData(const PMString& fText, PMString& fData, int16& fKind, int32& fKey);
   static void FormatAnchorText(const PMString& fData, int16 fKind, int32 fKey, PMString& fText);
+  // The link data of a marker's parameters.
+  static PMString FormatLinkData(const std::wstring& fA, const std::wstring& fB, const std::wstring& fC);
+  // A link's marker text from its data and text; false when the marker form cannot carry them.
+  static bool FormatMarkerText(const PMString& fData, const PMString& fText, std::wstring& fMarker);
+  // An end anchor with a begin of its key before it, or a begin with an end after it.
+  bool HasPartner(const HiddenAnchor& fAnchor) const;
   void Append(const HiddenAnchor& fRecord) { mRecords.push_back(fRecord); }
   void Clear() { mRecords.clear(); }
   const std::vector<HiddenAnchor>& Records() const { return mRecords; }
@@ -59,9 +65,17 @@ public:
 
   int16 CreateLinkForMarkers(const char* fData, int32 fStart, int32 fEnd);
   int16 GetPlainLinkText(PMString& fText);
+  // Markers inside the text of the link at the index become nested links. 0 (also with none), -1.
+  int16 ImportLinkMarkers(int32 fIndex);
+  // Every link of the text frames' key in the frame's story becomes its marker text; a link
+  // whose data or text the marker form cannot carry stays a link. 0, or -1 when a link could
+  // not be converted or the frame has no story.
+  int16 LinksToMarkers(int32 fFrame);
 
 private:
-  int32 TotalLength() const;
+  int16 ImportLinkText(const PMString& fText, int32 fAt, int32 fFlags, UID fEndAnchor);
+  int16 ExportLinkText(std::wstring& fText, int32 fFlags);
+  int16 FlowStory();
   void ClearLink() { mHasLink = false; }
 
   UIDRef mStory;
@@ -75,5 +89,10 @@ private:
   int16 mExclusiveEnd = 0;
 };
 
-// Process-wide state of the hidden-link layer.
+// Process-wide state of the hidden-link layer: verification suspended (while the layer deletes
+// anchors itself, and while a verification runs); the edits the text pre-process let through
+// that cut a link (each verification a deletion schedules takes one); whether the next repair
+// stands at the story's end.
 extern int16 gLinkVerificationSuspended;
+extern int32 gPendingLinkChecks;
+extern int16 gRepairAtStoryEnd;

@@ -1,5 +1,7 @@
 #include "HidTxt.h"
 
+#include "../adapter/CInHiddenLink.h"
+
 #include <cmath>
 
 namespace {
@@ -207,6 +209,20 @@ void ScheduleLinkCheck(const UIDRef& fStory) {
   CmdUtils::ScheduleCommand(check, kLinkCheckPriority);
 }
 
+// A deletion over an anchor that cut a link (the text pre-process counted the edit) asks for
+// one repair of the story, run after the deletion; at the end of the story's text the repair
+// leaves a space first.
+void AskForLinkRepair(IDataBase* fDoc, UID fStory, int32 fStart, int32 fCount, K2Vector<ICommand*>& fCommands) {
+  if (gLinkVerificationSuspended || gPendingLinkChecks <= 0) return;
+  ICommand* check = CmdUtils::CreateCommand(pixclass::kVerifyHiddenLinksCmd);
+  if (!check) return;
+  --gPendingLinkChecks;
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({fDoc, fStory}, hosttextiid::kTextModel));
+  if (model && fStart + fCount == model->PrimaryLength() - 1) gRepairAtStoryEnd = 1;
+  check->SetItemList(One({fDoc, fStory}));
+  fCommands.push_back(check);
+}
+
 // The command deleting the object: the program runs it after the anchor's text is gone.
 ICommand* NewDeleteCommand(const UIDRef& fObject) {
   ICommand* command = CmdUtils::CreateCommand(pixclass::kHidTxtDeleteCmd);
@@ -265,15 +281,19 @@ int32 HidTxtMemento::DetachText(int16 fKeep) {
   return StoryObjectUtils::SetInHierarchy(ref.mDataBase, ref.mUID, false);
 }
 
-int32 HidTxtMemento::DeleteObjectText(IDataBase*, UID, int32, int32, int32, K2Vector<ICommand*>& fCommands) {
+int32 HidTxtMemento::DeleteObjectText(IDataBase* fDoc, UID fStory, int32 fStart, int32 fCount, int32,
+                                       K2Vector<ICommand*>& fCommands) {
   int32 result = DetachText(0);
   if (ICommand* command = MakeDeleteCommand()) fCommands.push_back(command);
+  AskForLinkRepair(fDoc, fStory, fStart, fCount, fCommands);
   return result;
 }
 
-int32 HidTxtMemento::CutObjectText(IDataBase*, UID, int32, int32, int32, K2Vector<ICommand*>& fCommands) {
+int32 HidTxtMemento::CutObjectText(IDataBase* fDoc, UID fStory, int32 fStart, int32 fCount, int32,
+                                    K2Vector<ICommand*>& fCommands) {
   int32 result = DetachText(1);
   if (ICommand* command = MakeDeleteCommand()) fCommands.push_back(command);
+  AskForLinkRepair(fDoc, fStory, fStart, fCount, fCommands);
   return result;
 }
 

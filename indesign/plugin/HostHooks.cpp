@@ -3,7 +3,10 @@
 #include <string>
 
 #include "../adapter/CInDocument.h"
+#include "../adapter/CInHiddenLink.h"
 #include "../adapter/CIndesignMain.h"
+#include "IUNI_ModuleHooks.h"
+#include "../adapter/InVerifyHiddenLinksCmd.h"
 #include "../adapter/ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
@@ -11,6 +14,8 @@
 #include "sdk/Session.h"
 #include "sdk/Widgets.h"
 #include "sdk/doc/Document.h"
+#include "sdk/table/Table.h"
+#include "sdk/text/Text.h"
 
 namespace {
 
@@ -29,6 +34,28 @@ std::string DocumentPath(IDataBase* fDoc) {
   CInDocument document;
   document.GetDocumentPath(DocumentUtils::HandleOf(fDoc), path.get());
   return path->Get() ? path->Get() : "";
+}
+
+// The protected-range check. A range holding hidden-link anchors in a story with a table is the
+// module's to allow; an allowed edit whose range holds an anchor without its partner cuts a
+// link, which the verification after the deletion repairs.
+bool RangeMayChange(ITextModel* fModel, int32_t fStart, int32_t fEnd) {
+  IDataBase* db = nullptr;
+  UID story = kInvalidUID;
+  if (gLinkVerificationSuspended || !GetBossOf(fModel, &db, &story) || !db) return true;
+  HiddenAnchorList anchors;
+  anchors.Collect({db, story}, -1, fStart, fEnd);
+  if (anchors.Records().empty()) return true;
+  CIndesignMain* main = CIndesignMain::Instance();
+  IUNI_ModuleHooks* hooks = main ? main->GetModuleHooks() : nullptr;
+  UID table = TableUtils::FirstTableOfStory(db, story);
+  if (hooks && table != kInvalidUID && hooks->MayEditRange(static_cast<int32>(table), fStart, fEnd) == 0) return false;
+  for (const HiddenAnchor& anchor : anchors.Records())
+    if (!anchors.HasPartner(anchor)) {
+      ++gPendingLinkChecks;
+      break;
+    }
+  return true;
 }
 
 }  // namespace
@@ -81,9 +108,15 @@ void QuorvellIdleTask::GetTaskName(PMString* fName) {
   if (fName) *fName = PMString("Quorvell_Idle_Service");
 }
 
-bool16 QuorvellTextPreProcess::PreProcessRange(ITextModel*, int32_t, int32_t) { return 1; }
+bool16 QuorvellTextPreProcess::PreProcessRange(ITextModel* fModel, int32_t fStart, int32_t fEnd) {
+  if (!RangeMayChange(fModel, fStart, fEnd)) ErrorUtils::PMSetGlobalErrorCode(kCancelTextCommand);
+  return 1;
+}
 
-bool16 QuorvellTextPreProcess::PreProcessRangeWith(ITextModel*, int32_t, int32_t, int32_t, int32_t) { return 0; }
+bool16 QuorvellTextPreProcess::PreProcessRangeWith(ITextModel* fModel, int32_t fStart, int32_t fEnd, int32_t, int32_t) {
+  if (!RangeMayChange(fModel, fStart, fEnd)) ErrorUtils::PMSetGlobalErrorCode(kCancelTextCommand);
+  return 0;
+}
 
 bool16 QuorvellTextPreProcess::PreProcessDrop() {
   if (gDropArmed) {

@@ -6,6 +6,7 @@
 
 #include "../adapter/CIndesignMain.h"
 #include "../adapter/InDrawEventService.h"
+#include "../adapter/InVerifyHiddenLinksCmd.h"
 #include "Actions.h"
 #include "HidTxt.h"
 #include "HostHooks.h"
@@ -77,6 +78,7 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<HidTxtModelCreateCmd>(0xA7124),
     MakeImpl<HidTxtModelModifyTextCmd>(0xA7125),
     MakeImpl<HidTxtModelDeleteCmd>(0xA7126),
+    MakeImpl<InVerifyHiddenLinksCmd>(0xA712D),
     MakeImpl<HidTxtModelCopyCmd>(0xA7127),
     MakeImpl<HidTxtAnchorTextAdornment>(0xA712B),
 };

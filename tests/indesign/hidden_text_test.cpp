@@ -371,8 +371,6 @@ TEST_F(HiddenLinks, MadeFoundChangedAndDeleted) {
   EXPECT_EQ(link->SetLinkText("XYZ", kTextPlain), 1);
   EXPECT_EQ(State(db).substr(0, 10), "a^XYZ^def|");
   ASSERT_EQ(link->FindLink(2), 1);
-  // Tagged text is not imported here: refused, and the old text stays.
-  EXPECT_EQ(link->SetLinkText("<b>no</b>", kTextTagged), 0);
   char text[16] = {};
   EXPECT_EQ(link->GetLinkedText(text, sizeof text, kTextPlain), 1);
   EXPECT_STREQ(text, "XYZ");

@@ -8,6 +8,8 @@
 #include "ObjectModel.h"
 #include "TextStory.h"
 #include "sdk/Commands.h"
+#include "sdk/Services.h"
+#include "sdk/Session.h"
 #include "sdk/text/StoryObjects.h"
 #include "sdk/text/Text.h"
 
@@ -181,6 +183,25 @@ void RunAndRelease(K2Vector<ICommand*>& fCommands) {
   fCommands.clear();
 }
 
+// The text-command hooks that plug-ins bind (classes carrying 0x12D) see every edit first; one
+// that sets the global error refuses it. The global error is left as it was.
+bool HooksAllow(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount) {
+  std::vector<ClassID> classes = Registry::Get().ClassesWith(hostiid::kTextCommandPreProcess);
+  if (classes.empty()) return true;
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+  ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+  bool allowed = true;
+  for (size_t i = 0; allowed && i < classes.size(); ++i) {
+    InterfacePtr<ITextCommandPreProcess> hook(static_cast<ITextCommandPreProcess*>(CreateObject(classes[i], hostiid::kTextCommandPreProcess)));
+    if (!hook) continue;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    hook->PreProcessRange(model, fStart, fStart + fCount);
+    allowed = ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
+  }
+  ErrorUtils::PMSetGlobalErrorCode(before);
+  return allowed;
+}
+
 // Replaces [fStart, fStart + fCount) by fInsert; the inserted characters take fStyles when
 // given (one per character), else the paragraph style where they go.
 ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const std::wstring& fInsert, const char* fName,
@@ -193,6 +214,7 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   if (fStart < 0 || fCount < 0 || fStart + fCount > total || (fCount == 0 && fInsert.empty())) return kFailure;
   if (fStart >= total || RemovesAReturn(story, t, fStart, fCount) || AttrText(story, "lock") == "1") return kFailure;
   if (gPreProcess && gPreProcess(fDoc, fStory, fStart, fCount) != kSuccess) return kFailure;
+  if (!HooksAllow(fDoc, fStory, fStart, fCount)) return kFailure;
   ChangeStep step(fDoc, fName);
   K2Vector<ICommand*> after;
   std::vector<UID> handed;
