@@ -48,6 +48,13 @@ enum {
   kHostObjColor = 33
 };
 
+// Codes of IOS_Application::Notify; every other code changes nothing.
+enum : int32 {
+  kNotifyBothOutputsOne = 20004,  // the host sets both out values to 1
+  kNotifyDropArmed = 20006,       // both drop codes also clear the drop-happened flag
+  kNotifyDropDisarmed = 20009
+};
+
 // A menu path handle: opaque to the module, pointer-sized.
 typedef void* OS_MenuRef;
 
@@ -436,11 +443,53 @@ public:
   virtual void* CreateSetDataCommand() = 0;                                                  // 10
 };
 
-// Kinds 8, 12, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
+// Kinds 8, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
-class IOS_HiddenLink;
-class IOS_Library;
+// Hidden links of one key in the story of a text frame of the front document (kind 8).
+class IOS_HiddenLink {
+public:
+  virtual void Release() = 0;                                                                // 1
+  virtual int16 AttachStory(int32 fFrame, int32 fKey, int32 fReserved, int32 fStart, int32 fEnd) = 0;  // 2
+  virtual void ScanLinks() = 0;                                                              // 3
+  virtual int16 NextLink() = 0;                                                              // 4
+  virtual int32 GetLinkStart() = 0;                                                          // 5
+  virtual int32 GetLinkEnd() = 0;                                                            // 6
+  virtual int16 FindLinkAtIndex(int32 fIndex) = 0;                                           // 7
+  virtual int16 FindLink(int32 fIndex) = 0;                                                  // 8
+  virtual int16 SetLinkData(const char* fData) = 0;                                          // 9
+  virtual int16 GetLinkData(char* fBuffer, uint32 fSize) = 0;                                // 10
+  virtual int16 SetLinkText(const char* fText, int32 fFlags) = 0;                            // 11
+  virtual int16 GetLinkedText(char* fBuffer, uint32 fSize, int32 fFlags) = 0;                // 12
+  virtual int32 GetLinkTextLength() = 0;                                                     // 13
+  virtual int16 CreateLink(const char* fData, int32 fStart, int32 fEnd) = 0;                 // 14
+  virtual int16 DeleteLink() = 0;                                                            // 15
+};
 class IOS_Styles;
+
+// Kind 12: the program's open object libraries: the names of their assets, an asset placed onto
+// a page of the front document (its items kept for walking and measuring), the selection
+// stored as an asset, and the items of one page of another document copied into the front
+// document. 16-bit results: 0 success, -1 failure, 1 where said. Positions in points.
+class IOS_Library {
+public:
+  virtual void Release() = 0;                                                                // 1
+  // Every asset name of every open library, one row each; -1 without an open library (the
+  // string unchanged), 1 without the library service.
+  virtual int16 GetAssetNames(CString* fNames) = 0;                                          // 2
+  virtual int16 PlaceAsset(const char* fName, int32 fPage, IOS_FixedValue* fHorizontal,
+                           IOS_FixedValue* fVertical) = 0;                                   // 3
+  virtual void ResetPlacedIteration() = 0;                                                   // 4
+  virtual int32 GetNextPlacedItem() = 0;                                                     // 5: 0 after the last
+  virtual int16 GetPlacedBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fWidth,
+                                IOS_FixedValue* fHeight) = 0;                                // 6
+  virtual int16 AddSelectionAsAsset(const char* fName) = 0;                                  // 7
+  virtual int16 StoreSelectionAsAsset(const char* fName) = 0;                                // 8
+  virtual int16 HasAsset(const char* fName) = 0;                                             // 9: 1 or 0
+  virtual int16 ForwardAssetByName(const char* fName) = 0;                                   // 10
+  virtual int16 CopyItemsFromDocument(const char* fPath, int32 fPage, int32 fUnused, int32 fTop, int32 fLeft,
+                                      IUNI_PointerList* fItems) = 0;                         // 11
+  virtual ~IOS_Library() {}                                                                  // 12
+};
 
 // Kind 22: pushes a text selection to the host; a layout host has nothing to do for it.
 class IOS_PushTxtSelection {

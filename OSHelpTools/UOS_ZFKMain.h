@@ -27,6 +27,23 @@ class COS_FSSpec;
 class IWIN_LibraryLoader;
 class COS_ZFKMain;
 
+// User-interface language indices of SetLanguage; a language's resources lie at the base id
+// plus its index.
+enum : int16 {
+  kLanguageGerman = 1,
+  kLanguageEnglish = 2,
+  kLanguageThird = 3
+};
+
+// Codes of DocumentEvent, which a layout host sends on its document signals.
+enum : int32 {
+  kDocEventOpened = 100,
+  kDocEventNew = 101,
+  kDocEventSaved = 102,
+  kDocEventClosing = 103,
+  kDocEventSavedAs = 104  // the name is the new path, the old name the path before
+};
+
 // Error-list entry kinds.
 enum {
   kZFKErrorKindError = 100,

@@ -27,6 +27,7 @@ enum : ZFKErr {
   errNegativeSize = 29010,
   errReadPastEnd = 29011,
   errTimeOut = 29012,
+  errTreeItemFailed = 29013,  // an item cannot be put into, or is not found in, an item tree
   errPathAboveRoot = 29022,   // a "..\" path climbs above its root
   errUserCancelled = 29014,
   errNotImplemented = 29015,

@@ -39,7 +39,6 @@ enum : uint32 {
 enum : ZFKErr {
   errDBNotOffered = errMemory,  // the connection does not offer the operation
   errDBCannotWriteLog = -37,    // the log file's folder is not writable
-  errDBNoRowInfo = 29013,      // no row information; also: an item could not be added
   errDBLoginNoSession = 10001,
   errDBNoMoreRows = 10003
 };

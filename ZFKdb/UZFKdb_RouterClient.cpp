@@ -131,12 +131,12 @@ int16 CZFKdb_RouterClient::NewCmd(int32 fCode) {
   mRequest = new (std::nothrow) CB_LLArray();
   if (!mRequest) return ZFK_SetLastError(errPointerNULL);
   if (!mRequest->AddInt32(kRouterItemCommand, fCode) || !mRequest->AddInt32(kRouterItemSession, mSessionID))
-    return ZFK_SetLastError(errDBNoRowInfo);
+    return ZFK_SetLastError(errTreeItemFailed);
   return 0;
 }
 
 int16 CZFKdb_RouterClient::AddText(int32 fId, const char* fText) {
-  if (!mRequest || !mRequest->AddCString(fId, fText ? fText : "")) return ZFK_SetLastError(errDBNoRowInfo);
+  if (!mRequest || !mRequest->AddCString(fId, fText ? fText : "")) return ZFK_SetLastError(errTreeItemFailed);
   return 0;
 }
 
@@ -245,13 +245,13 @@ int16 CZFKdb_RouterClient::doDBExecCmdBuffer() {
   if (!err) err = AddText(kRouterItemSql, mCmdBuffer.Get());
   if (!err && mAttached) {
     ZFK_LogText(kSrc, __FILE__, __LINE__, "AddBlobToCmd", "");
-    if (!mRequest->AddStreamHandle(kRouterItemParam, *mAttached)) err = ZFK_SetLastError(errDBNoRowInfo);
+    if (!mRequest->AddStreamHandle(kRouterItemParam, *mAttached)) err = ZFK_SetLastError(errTreeItemFailed);
   }
   for (int32 i = 0; !err && i < mParamCount; ++i) {
     void* value = const_cast<void*>(mParams[i]);
     if (mParamIsText[i]) err = AddText(kRouterItemParam, static_cast<CString*>(value)->Get());
     else if (!mRequest->AddStreamHandle(kRouterItemParam, *static_cast<COS_Handle*>(value)))
-      err = ZFK_SetLastError(errDBNoRowInfo);
+      err = ZFK_SetLastError(errTreeItemFailed);
   }
   mAttached = nullptr;
   mParamCount = 0;
@@ -340,7 +340,7 @@ int16 CZFKdb_RouterClient::doDBGetColName(int32 fColumn, CString& fOut) {
   fOut.Clear();
   CB_LLArray* rows = mReply ? mReply->GetCB_LLArray(kRouterReplyRows) : nullptr;
   CB_LLArray* names = rows ? rows->GetCB_LLArray(kRouterRowColumnNames) : nullptr;
-  if (!names) return errDBNoRowInfo;
+  if (!names) return errTreeItemFailed;  // no row information in the reply
   fOut.Assign(names->GetCStringText(fColumn));
   return 0;
 }
@@ -473,7 +473,7 @@ int16 CZFKdb_RouterClient::doDBListDataSources(CString& fOut, int32 fKind, CStri
   CString withoutPass;
   ZFK_DBOptionsWithoutPassword(fOptions, withoutPass);
   err = AddLocalAddress();
-  if (!err && !mRequest->AddInt32(kRouterItemSourceKind, fKind)) err = errDBNoRowInfo;
+  if (!err && !mRequest->AddInt32(kRouterItemSourceKind, fKind)) err = errTreeItemFailed;
   if (!err) err = AddText(kRouterItemOptions, withoutPass.GetUTF8());
   if (!err) err = ExecCmdAndReadResult();
   if (!err) err = ReadErrors();

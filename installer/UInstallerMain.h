@@ -68,8 +68,8 @@ public:
   int16 mLicenseAccepted;
   int32 mSelectedProduct;
   CString mProgramToRun;
-  CString& GetLicensePage(int16 fLanguage) { return mLicensePage[fLanguage == 1 ? 0 : 1]; }
-  CString& GetInfoPage(int16 fLanguage) { return mInfoPage[fLanguage == 1 ? 0 : 1]; }
+  CString& GetLicensePage(int16 fLanguage) { return mLicensePage[fLanguage == kLanguageGerman ? 0 : 1]; }
+  CString& GetInfoPage(int16 fLanguage) { return mInfoPage[fLanguage == kLanguageGerman ? 0 : 1]; }
 
   // The copy page while it copies: a quit request goes to its cancel road.
   void SetCopyPage(CInstallWap* fPage) { mCopyPage = fPage; }

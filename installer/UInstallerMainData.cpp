@@ -26,7 +26,7 @@ std::vector<CB_LLArray*> Children(CB_LLArray* fNode, int32 fID) {
   return out;
 }
 
-int16 BlockLanguage(int16 fLanguage) { return fLanguage == 1 ? 1 : 2; }
+int16 BlockLanguage(int16 fLanguage) { return fLanguage == kLanguageGerman ? kLanguageGerman : kLanguageEnglish; }
 
 }  // namespace
 
@@ -74,13 +74,13 @@ int16 CInstallerMain::ReadInstallDataFrom(const void* fBytes, int32 fCount) {
   std::vector<CB_LLArray*> lists = Children(&mData, kInnwLicenseList);
   for (CB_LLArray* license : Children(lists.empty() ? nullptr : lists[0], kInnwLicense)) {
     int32 language = InnwNumber(license, kLicenseLanguage);
-    if (language == 1 || language == 2) mLicensePage[language - 1] = InstallerPath(InnwText(license, kLicensePath));
+    if (language == kLanguageGerman || language == kLanguageEnglish) mLicensePage[language - kLanguageGerman] = InstallerPath(InnwText(license, kLicensePath));
   }
   for (CB_LLArray* block : Children(&mData, kInnwLanguageBlock)) {
     int32 language = InnwNumber(block, kBlockLanguage);
-    if (language != 1 && language != 2) continue;
-    mBlocks[language - 1] = block;
-    mInfoPage[language - 1].Clear();
+    if (language != kLanguageGerman && language != kLanguageEnglish) continue;
+    mBlocks[language - kLanguageGerman] = block;
+    mInfoPage[language - kLanguageGerman].Clear();
     for (CB_LLArray* product : Children(block, kInnwProduct)) {
       if (CountComponents(product) == 0 || !*InnwText(product, kProdInfoPage)) continue;
       mInfoPage[language - 1] = InstallerPath(InnwText(product, kProdInfoPage));
@@ -92,8 +92,8 @@ int16 CInstallerMain::ReadInstallDataFrom(const void* fBytes, int32 fCount) {
 
 int16 CInstallerMain::CheckInstallData() {
   int16 failed = 0;
-  for (int16 language = 1; language <= 2; ++language)
-    if (CheckBlock(mBlocks[language - 1]) || !mBlocks[language - 1]) failed = 1;
+  for (int16 language = kLanguageGerman; language <= kLanguageEnglish; ++language)
+    if (CheckBlock(mBlocks[language - kLanguageGerman]) || !mBlocks[language - kLanguageGerman]) failed = 1;
   CheckPagePresent(mLicensePage[1], "License Eng Missing: %s", failed);
   CheckPagePresent(mLicensePage[0], "License Ger Missing: %s", failed);
   return failed ? -1 : 0;
@@ -164,8 +164,9 @@ int16 CInstallerMain::CheckComponent(CB_LLArray* fComponent, int32 fNumber, cons
                       destination);
     CString& page = GetInfoPage(fLanguage);
     if (page.GetLength() == 0 || !ZFK_FileExists(page.Get())) {
-      InstallerReport(kSource, __LINE__, -1, fLanguage == 1 ? "Installer Htm Ger Missing: %s"
-                                                            : "Installer Htm Eng Missing: %s", page.Get());
+      InstallerReport(kSource, __LINE__, -1, fLanguage == kLanguageGerman ? "Installer Htm Ger Missing: %s"
+                                                                          : "Installer Htm Eng Missing: %s",
+                      page.Get());
       failed = 1;
     }
     return failed ? -1 : 0;
@@ -181,7 +182,7 @@ int16 CInstallerMain::CheckComponent(CB_LLArray* fComponent, int32 fNumber, cons
   return failed ? -1 : 0;
 }
 
-CB_LLArray* CInstallerMain::GetBlock() { return mBlocks[BlockLanguage(mLanguage) - 1]; }
+CB_LLArray* CInstallerMain::GetBlock() { return mBlocks[BlockLanguage(mLanguage) - kLanguageGerman]; }
 
 CB_LLArray* CInstallerMain::GetProduct(int32 fIndex) {
   std::vector<CB_LLArray*> products = Children(GetBlock(), kInnwProduct);

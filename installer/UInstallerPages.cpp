@@ -26,7 +26,7 @@ void CSelectLanguageWap::WAPInitialize() {
 
 void CSelectLanguageWap::WAPFillItems() {
   if (!mLanguage) return;
-  bool german = App()->GetLanguage() == 1;
+  bool german = App()->GetLanguage() == kLanguageGerman;
   mLanguage->DeleteAllEntries();
   mLanguage->AppendEntry(german ? "Deutsch" : "German");
   mLanguage->AppendEntry(german ? "Englisch" : "English");

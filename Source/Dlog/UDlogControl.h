@@ -22,8 +22,9 @@ public:
     kFinishSearch = 112, kSearchDone = 113, kStartSwap = 114, kSwap = 115, kSwapConfirmed = 116, kAskSwap = 117,
     kSwapFinished = 118, kIdle = 119, kClosing = 120
   };
-  // Embedded files of the pages (XBIN) and the step timer.
-  enum { kPageBackground = 20002, kPageBullet = 20003, kStepTimer = 1, kStepPeriodMs = 1 };
+  // Embedded files of the pages (XBIN) and the step timer, whose period is the least a window
+  // timer has (USER_TIMER_MINIMUM): see CPixtrovarDlog::EndTick.
+  enum { kPageBackground = 20002, kPageBullet = 20003, kStepTimer = 1, kStepPeriodMs = 10 };
 
   explicit CDlogControl(CPixtrovarDlog* fDlog);
   ~CDlogControl();

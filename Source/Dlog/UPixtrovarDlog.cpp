@@ -54,7 +54,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
       mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(0),
-      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0) {}
+      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -136,6 +136,23 @@ void CPixtrovarDlog::WAPTimer(int32) {
     default: break;
   }
   RepaintListIfDue();
+  EndTick();
+}
+
+// A tick that used its time finds the step timer due again at its end, so the thread's queue
+// never runs empty while the dialog works: every loop that pumps messages until none is left (the
+// host's idle work, a modal loop's idle message, a nested pump) would not end. So every
+// kIdleEveryMs the next tick is made due a timer period after this one's work and the paints it
+// caused are done; in between the ticks follow each other. Waiting input or a posted command
+// (Stop) comes before the paints, as it would without them.
+void CPixtrovarDlog::EndTick() {
+  HWND window = GetHwnd();
+  if (!mTimerID || !window || GetTickCount() - mIdleAt < static_cast<DWORD>(kIdleEveryMs)) return;
+  MSG waiting;
+  if (!PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE))
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  mTimerID = StartTimer(CDlogControl::kStepPeriodMs, CDlogControl::kStepTimer);
+  mIdleAt = GetTickCount();
 }
 
 void CPixtrovarDlog::StepCountFolders() {
@@ -283,14 +300,13 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
 }
 
-// A tick walks the folders for its time, up to kCallsPerTick files. The files found get their
-// information and rows once the search ended or stopped (see ListFoundCandidates): a file's
-// information can take the host longer than the whole tick. Their pictures' counts are shown at
-// once.
+// A tick walks the folders for its time. The files found get their information and rows once
+// the search ended or stopped (see ListFoundCandidates): a file's information can take the host
+// longer than the whole tick. Their pictures' counts are shown at once.
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
-  CTickBudget budget(0, kSearchTickMs);
-  for (int32 calls = 0; calls < kCallsPerTick && budget.More(0); ++calls) {
+  CTickBudget budget(1);
+  for (int32 calls = 0; budget.More(calls); ++calls) {
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {
@@ -308,11 +324,14 @@ void CPixtrovarDlog::StepDiskSearch() {
   mRowCounter += found;
   if (found > 0) SetCountText(kNumFound, kMsgNumFound, mRowCounter);
   if (mControl.GetState() != CDlogControl::kDiskSearch) return;
-  // The page is written again only when what it shows changed; the browser reloads it by itself.
+  // The page is written again only when what it shows changed, and at most every kSearchPageMs
+  // (a write costs a tick a good part of its time); the browser reloads it by itself.
+  if (GetTickCount() - mSearchPageAt < static_cast<DWORD>(kSearchPageMs)) return;
   CWString folder;
   mPicScan.GetCurrentFolder(folder);
   bool changed = folder.Compare(mLastShownFolder) != 0 || mLastFoundPath.Compare(mLastWrittenPath) != 0;
   if (!changed) return;
+  mSearchPageAt = GetTickCount();
   mLastShownFolder.Assign(folder);
   mLastWrittenPath.Assign(mLastFoundPath);
   mControl.WriteSearchInfoPage(mLastShownFolder, mLastFoundPath, 0);
@@ -327,8 +346,7 @@ void CPixtrovarDlog::StepFinishSearch() {
     mChoosing = 1;
   }
   if (!MarkSelectedCandidates()) return;
-  mChoosing = 0;
-  UpdateBoxIcons();
+  mChoosing = 0;  // the choice has set every picture row's icon
   SelectFirstRow();
   ReleaseListRedraw();  // the list is shown whole beside the report
   int16 clean = ReportSearchResult(mAbort);

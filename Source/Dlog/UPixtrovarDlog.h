@@ -2,8 +2,8 @@
 // CPixtrovarDlog: the controller of the tool's main dialog (20002). It lists the frames of the
 // document(s) as one row per picture, searches the current set's folders for matching files,
 // shows them as candidate rows, preselects one per picture and relinks the frames. The long work
-// runs as a step machine: the dialog's 1 ms timer calls WAPTimer, and each tick does one bounded
-// step of the state the step controller holds, so the dialog answers Stop at any time. The
+// runs as a step machine: the dialog's step timer calls WAPTimer, and each tick does the state's
+// steps for a bounded time (see CTickBudget), so the dialog answers Stop at any time. The
 // dialog owns its step controller and its scanner (which owns the records); the settings are
 // the application object's. Opened modally: the object is gone when OpenDlog returns.
 #include <utility>
@@ -38,10 +38,10 @@ public:
     kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
-  // The least rows a tick of the frame scan adds (it adds more while its time lasts); the most
-  // folder-walk calls of a disk-search tick and its time; how often a list being filled is
-  // repainted.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kCallsPerTick = 300, kSearchTickMs = 20, kRepaintMs = 250 };
+  // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often a
+  // list being filled is repainted; how often the ticks leave the thread's queue empty for a
+  // moment (see EndTick); how often the search page is written at most.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 100, kSearchPageMs = 250 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
@@ -77,7 +77,8 @@ public:
   COS_DlogItem_Uni_TreeList* PictureList() const { return mList; }
 
 private:
-  // Steps of the machine (one tick each).
+  // Steps of the machine (one tick each), and the end of every tick.
+  void EndTick();
   void StepCountFolders();
   void CheckTempFolder();
   void StepVerifyFolder();
@@ -116,7 +117,6 @@ private:
   void ClearCandidateRows();
   int16 MarkSelectedCandidates();  // 1 when every record has had its choice
   void UpdateBoxIcon(COS_TreeListNode* fRow);
-  void UpdateBoxIcons();
   void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
   void SelectCandidateRow(COS_TreeListNode* fRow);
   void SelectAndShowRow(COS_TreeListNode* fRow);
@@ -179,4 +179,6 @@ private:
   int16 mListTouched;   // a step of this tick changed the list
   DWORD mListHeldAt;
   int16 mInTick;        // WAPTimer runs
+  DWORD mIdleAt;        // the ticks last left the queue empty
+  DWORD mSearchPageAt;  // the search page was last written
 };

@@ -176,8 +176,9 @@ const char* CPixtrovarDlog::PreviewOfRow(COS_TreeListNode* fRow) {
 }
 
 // The list repaints its visible part whenever its redrawing is turned on (50 to 200 ms with
-// 2,000 rows here), so the steps that fill it hold redrawing off across their ticks and the list
-// is repainted once per kRepaintMs, and once more in the tick after they stopped touching it.
+// 2,000 to 20,000 rows here), so the steps that fill it hold redrawing off across their ticks and
+// the list is repainted once per kRepaintMs (more often, the repaints took a third of the time of
+// a 10^4-picture job), and once more in the tick after they stopped touching it.
 void CPixtrovarDlog::HoldListRedraw() {
   mListTouched = 1;
   if (mListHeld || !mList) return;
@@ -265,14 +266,6 @@ int16 CPixtrovarDlog::HasCheckOrChoice(COS_TreeListNode* fRow) {
 void CPixtrovarDlog::UpdateBoxIcon(COS_TreeListNode* fRow) {
   if (!fRow || fRow->mParent || !mList) return;
   mList->SetCellImage(fRow, kColIcon, HasCheckOrChoice(fRow) ? kBmpFound : kBmpMissing, "", -1);
-}
-
-void CPixtrovarDlog::UpdateBoxIcons() {
-  if (!mList) return;
-  std::vector<COS_TreeListNode*> parents;
-  mList->BeginRows(nullptr, 0);
-  while (COS_TreeListNode* row = mList->NextRow()) parents.push_back(row);
-  for (COS_TreeListNode* row : parents) UpdateBoxIcon(row);
 }
 
 void CPixtrovarDlog::CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow) {

@@ -1,8 +1,9 @@
 #pragma once
 // CTickBudget: the time one tick of the main dialog's step machine may spend. A step loop asks
-// More before each step: it runs its least count of steps, and more while the tick's time lasts;
-// a step of known cost is started only while it still fits, so one long step ends the tick early
-// rather than late. Lives for one tick, on the stack.
+// More before each step: it runs its least count of steps, and more while the tick's time lasts
+// and no key or mouse button waits in the thread's queue; a step of known cost is started only
+// while it still fits, so one long step ends the tick early rather than late. Lives for one tick,
+// on the stack.
 #include <windows.h>
 
 #include "UZFKTypes.h"
@@ -10,6 +11,8 @@
 class CTickBudget {
 public:
   enum { kTickMs = 20 };
+  // Asking the queue is a call into the window system: not before every step.
+  enum { kInputCheckMs = 4 };
 
   explicit CTickBudget(int32 fLeast, int32 fMs = kTickMs) : mLeast(fLeast), mMs(fMs) { QueryPerformanceCounter(&mStart); }
 
@@ -20,10 +23,23 @@ public:
     return static_cast<double>(now.QuadPart - mStart.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
   }
   // fDone steps are behind; the next one is expected to take fNextMs.
-  bool More(int32 fDone, double fNextMs = 0) const { return fDone < mLeast || ElapsedMs() + fNextMs < mMs; }
+  bool More(int32 fDone, double fNextMs = 0) {
+    if (fDone < mLeast) return true;
+    double elapsed = ElapsedMs();
+    return elapsed + fNextMs < mMs && !InputWaiting(elapsed);
+  }
 
 private:
+  bool InputWaiting(double fElapsedMs) {
+    if (mInput || fElapsedMs < mInputCheckedAt + kInputCheckMs) return mInput;
+    mInputCheckedAt = fElapsedMs;
+    mInput = GetInputState() != FALSE;
+    return mInput;
+  }
+
   LARGE_INTEGER mStart;
   int32 mLeast;
   int32 mMs;
+  double mInputCheckedAt = 0;
+  bool mInput = false;
 };

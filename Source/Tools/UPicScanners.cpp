@@ -117,7 +117,7 @@ ZFKErr CPicScanner::StageRecord(CPictureArray* fRecord) {
   MapKey(fRecord->mLookupName, key);
   if (!mStaging || !mStaging->AddObject(key.Get(), fRecord)) {
     delete fRecord;
-    return errDBNoRowInfo;   // the item could not be added to the staging list
+    return errTreeItemFailed;  // the item could not be added to the staging list
   }
   ++mActiveRecords;
   return errNoErr;

@@ -1,6 +1,6 @@
 // The main dialog on a document of 2,000 missing pictures and a tree of 10^5 files (200 match):
-// prints the timer ticks per second the dialog gets while it searches, beside a bare window's
-// 1 ms timer; the dialog's disk-search files per second beside the engine's own search of the
+// prints the timer ticks per second the dialog gets while it searches and the part of that time
+// its ticks ran, beside a bare window timer of the same period whose ticks work the tick's time; the dialog's disk-search files per second beside the engine's own search of the
 // same tree, driven call by call without a dialog; and the dialog's longest search tick beside
 // a plain list control of 2,000 rows, whose cost of one row added while shown is what each found
 // file cost a search tick before the rows were batched, all in the same run.
@@ -18,6 +18,7 @@
 #include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
+#include "UTickBudget.h"
 #include "UnixSide.h"
 
 namespace {
@@ -99,7 +100,8 @@ double EngineFilesPerSecond(CPixtrovarMain* fApp) {
 int main() {
   RunUnixCommand("python3 '" PIX_TEST_SOURCE_DIR "/make_tree.py' '" PIX_BIG_TREE_UNIX "'");
     WaitForFile(PIX_BIG_TREE "\\complete", 120000);
-  double bare = BenchBareTimerTicksPerSecond(2.0);
+  double bareShare = 0;
+  double bare = BenchBareTimerTicksPerSecond(2.0, CDlogControl::kStepPeriodMs, CTickBudget::kTickMs, &bareShare);
   double shownRow = 0, batch = 0;
   PlainListCosts(shownRow, batch);
   ToolSession session;
@@ -125,17 +127,20 @@ int main() {
   if (!driver.Run(app, 600000)) std::printf("%s\n", driver.Failure().c_str());
   // A tick: from the retrieval of its timer message to the next retrieval.
   long ticks = 0;
-  double longestCpu = 0, longestWall = 0;
+  double longestCpu = 0, longestWall = 0, inTicks = 0;
   for (size_t i = 0; i + 1 < clock.mEntries.size(); ++i) {
     const MessageClock::Entry& e = clock.mEntries[i];
     if (e.ms < from || e.ms >= to || e.message != WM_TIMER || e.wParam != CDlogControl::kStepTimer || !e.window) continue;
     ++ticks;
     longestCpu = std::max(longestCpu, clock.mEntries[i + 1].cpuMs - e.cpuMs);
     longestWall = std::max(longestWall, clock.mEntries[i + 1].ms - e.ms);
+    inTicks += clock.mEntries[i + 1].ms - e.ms;
   }
   double seconds = (to - from) / 1000.0;
   double engine = EngineFilesPerSecond(app);
-  std::printf("timer ticks/s: dialog while searching %8.1f   bare 1 ms window timer %8.1f\n", ticks / seconds, bare);
+  std::printf("timer ticks/s: dialog while searching %8.1f (%.0f%% of the time in ticks)   bare %d ms window timer "
+              "working %d ms a tick %8.1f (%.0f%%)\n", ticks / seconds, inTicks / (to - from) * 100.0,
+              static_cast<int>(CDlogControl::kStepPeriodMs), static_cast<int>(CTickBudget::kTickMs), bare, bareShare * 100.0);
   std::printf("disk search files/s: dialog %10.0f   engine alone %10.0f   ratio %.2f\n", kFiles / seconds, engine,
               (kFiles / seconds) / engine);
   std::printf("longest search tick: %.0f ms processor time (counted in 10 ms steps), %.1f ms wall   "

@@ -4,8 +4,8 @@
 // (the whole tree is searched). Prints per phase the dialog's time beside the engine's own time
 // for the same phase on the same document in the same run (the scanner driven call by call
 // without a dialog), the dialog's longest tick and the time its list spent repainting, and at
-// 10^3 frames the time Stop takes in each phase; beside them a bare 1 ms window timer's ticks per
-// second.
+// 10^3 frames the time Stop takes in each phase; beside them the ticks per second of a bare window
+// timer of the dialog's step period whose ticks work the tick's time.
 //   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
 #include <windows.h>
 
@@ -25,6 +25,7 @@
 #include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
+#include "UTickBudget.h"
 #include "UnixSide.h"
 
 namespace {
@@ -117,6 +118,10 @@ Phase PhaseOfState(int32 fState, bool fFoundListed) {
 
 struct DialogRun {
   double seconds[kPhases] = {};
+  double from[kPhases] = {};  // when each phase began (ms of the message clock)
+  // Per phase: the ticks, the time from their timer messages to the next message, the longest.
+  long phaseTicks[kPhases] = {};
+  double phaseTickMs[kPhases] = {}, phaseLongest[kPhases] = {};
   double longestTickCpu = 0, longestTickWall = 0, total = 0;
   double listPaintMs = 0, longestListPaint = 0;
   long ticks = 0, listPaints = 0;
@@ -141,6 +146,7 @@ DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
       run.seconds[phase] = (clock.Now() - phaseStart) / 1000.0;
       phaseStart = clock.Now();
       phase = now;
+      for (int p = phase; p < kPhases; ++p) run.from[p] = phaseStart;
     }
     return false;  // watches until the dialog closes itself
   };
@@ -161,6 +167,11 @@ DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
     ++run.ticks;
     run.longestTickCpu = std::max(run.longestTickCpu, clock.mEntries[i + 1].cpuMs - e.cpuMs);
     run.longestTickWall = std::max(run.longestTickWall, wall);
+    int p = kPhases - 1;
+    while (p > 0 && e.ms < run.from[p]) --p;
+    ++run.phaseTicks[p];
+    run.phaseTickMs[p] += wall;
+    run.phaseLongest[p] = std::max(run.phaseLongest[p], wall);
   }
   return run;
 }
@@ -214,7 +225,11 @@ int main(int argc, char** argv) {
                 kPicturesPerFolder);
   RunUnixCommand(command);
   WaitForFile(PIX_JOB_TREE "\\complete", 300000);
-  std::printf("bare 1 ms window timer: %.1f ticks/s\n", BenchBareTimerTicksPerSecond(1.0));
+  double bareShare = 0;
+  double bare = BenchBareTimerTicksPerSecond(1.0, CDlogControl::kStepPeriodMs, CTickBudget::kTickMs, &bareShare);
+  std::printf("load %s\n", BenchLoadAverages().c_str());
+  std::printf("bare %d ms window timer working %d ms a tick: %.1f ticks/s, %.0f%% of the time in ticks\n",
+              static_cast<int>(CDlogControl::kStepPeriodMs), static_cast<int>(CTickBudget::kTickMs), bare, bareShare * 100.0);
   ToolSession session;
   CPixtrovarMain* app = session.Load();
   if (!app) {
@@ -231,12 +246,16 @@ int main(int argc, char** argv) {
     double engineTotal = 0;
     for (double s : engine) engineTotal += s;
     std::printf("\n%d frames, 10^5 files%s\n", frames, run.ok ? "" : " (the dialog did not finish)");
-    std::printf("| phase | dialog s | engine s | ratio |\n|---|---|---|---|\n");
+    std::printf("| phase | dialog s | engine s | ratio | ticks | s in ticks | longest tick ms |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (int p = 0; p < kPhases; ++p) {
-      if (engine[p] > 0)
-        std::printf("| %s | %.2f | %.3f | %.1f |\n", kPhaseNames[p], run.seconds[p], engine[p], run.seconds[p] / engine[p]);
-      else
-        std::printf("| %s | %.2f | - | - |\n", kPhaseNames[p], run.seconds[p]);
+      char engineText[32] = "-", ratio[32] = "-";
+      if (engine[p] > 0) {
+        std::snprintf(engineText, sizeof engineText, "%.3f", engine[p]);
+        std::snprintf(ratio, sizeof ratio, "%.1f", run.seconds[p] / engine[p]);
+      }
+      std::printf("| %s | %.2f | %s | %s | %ld | %.2f | %.0f |\n", kPhaseNames[p], run.seconds[p], engineText, ratio,
+                  run.phaseTicks[p], run.phaseTickMs[p] / 1000.0, run.phaseLongest[p]);
     }
     std::printf("| whole job | %.2f | %.3f | %.1f |\n", run.total, engineTotal, run.total / engineTotal);
     std::printf("ticks %ld (%.1f/s), longest tick %.0f ms processor time (counted in 10 ms steps), %.1f ms wall\n",
@@ -258,6 +277,6 @@ int main(int argc, char** argv) {
     if (ms >= 0) std::printf("  %s %.1f", stop.name, ms);
     else std::printf("  %s (phase ended first)", stop.name);
   }
-  std::printf("\n");
+  std::printf("\nload %s\n", BenchLoadAverages().c_str());
   return 0;
 }

@@ -2,8 +2,9 @@
 // - the automatic flow of a story of 10^5 characters from one page-sized frame onto new pages
 //   (the test module's hooks flag every frame as flowing and as a flow target), in ms per added
 //   page, beside one full recomposition of the same story;
-// - a tagged import of 10^6 characters (SetText with the tagged flag), beside reading the same
-//   text from its file into memory.
+// - a tagged import of 10^6 characters (SetText with the tagged flag) into a frame that does
+//   not flow, beside reading the same text from its file into memory.
+// The machine's load is printed with the figures.
 #include <windows.h>
 
 #include <cstdio>
@@ -57,6 +58,7 @@ int main() {
   TestWriteText(modules + ".answers", "GetValue * -> 1 48\n");
   TestWriteText(work.File("bench.lhd"), Document(Words(kFlowCharacters)));
 
+  printf("load averages (1, 5, 15 min) at the start: %s\n", BenchLoadAverages().c_str());
   CIndesignMain* main = BenchLoadPlugin(TestWideText(root.Path()));
   std::string error;
   IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
@@ -88,14 +90,17 @@ int main() {
   t = BenchSeconds();
   std::vector<unsigned char> read = TestReadFile(work.File("tagged.txt"));
   double reading = BenchSeconds() - t;
+  // The import's own cost: no frame flows now, or the figure would hold the flow of the new text.
+  TestWriteText(modules + ".answers", "GetValue * -> 1 0\n");
   IOS_TextBox* other = static_cast<IOS_TextBox*>(main->NewObject(kHostObjTextBox, 0));
   other->AttachBox(32);
   std::string text(read.begin(), read.end());
   t = BenchSeconds();
-  int16 imported = other->SetText(text.c_str(), 0x04);
+  int16 imported = other->SetText(text.c_str(), kTextTagged);
   double import = BenchSeconds() - t;
   printf("tagged import of %d characters: %s, %.1f ms\n", kTaggedCharacters, imported == 0 ? "done" : "FAILED", import * 1e3);
   printf("  reference: reading the same file into memory                   %.1f ms\n", reading * 1e3);
+  printf("load averages at the end: %s\n", BenchLoadAverages().c_str());
   other->Release();
   box->Release();
   TestStopModule();

@@ -17,11 +17,15 @@
 
 IDataBase* FrontDocumentDataBase() { return DocumentUtils::Front(); }
 
-COS_ZFKMain* RunningApplicationObject() {
+CIndesignMain* RunningMain() {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   InterfacePtr<IPluginCommunicate> door(workspace, pixiid::kPluginCommunicate);
-  CIndesignMain* main = door ? static_cast<CIndesignMain*>(door->GetMain(1)) : nullptr;
+  return door ? static_cast<CIndesignMain*>(door->GetMain(1)) : nullptr;
+}
+
+COS_ZFKMain* RunningApplicationObject() {
+  CIndesignMain* main = RunningMain();
   return main ? main->GetApplicationObject() : nullptr;
 }
 

@@ -4,18 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CInLibrary.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/Output.h"
 #include "sdk/layout/Layout.h"
 
 PrintState gPrintState;
-
-UIDRef CInDocument::DocumentHandleToRef(int32 fHandle) {
-  if (fHandle == -1) return FrontDocumentRef();
-  IDataBase* db = DocumentUtils::FromHandle(fHandle);
-  return db ? UIDRef{db, kDocumentRootUID} : UIDRef();
-}
 
 int16 CInDocument::IsDocumentSaved(int32 fDoc) {
   UIDRef doc = DocumentHandleToRef(fDoc);
@@ -42,6 +37,9 @@ int16 CInDocument::OpenLayoutWindow(IDataBase* fDoc) {
 
 int16 CInDocument::OpenDocument(const char* fPath, int32 fFlags, int32* fDoc) {
   if (!fPath || !fDoc) return -1;
+  int32 type = LibraryUtils::GetOpenFileType(PMString(fPath).Text());
+  if (type == kOpenTypeLibrary) return CInLibrary::OpenLibraryFile(fPath, fDoc);
+  if (type != kOpenTypeDocument) return -1;
   std::string error;
   IDataBase* db = DocumentUtils::Open(PMString(fPath).Text(), error);
   if (!db) return -1;

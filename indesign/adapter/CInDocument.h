@@ -39,8 +39,9 @@ public:
   int16 ExportPages(int32 fDoc, const char* fPath, int32 fFrom, int32 fTo) override;
   // Prints the pages with the print style into the PostScript file; -1 when the print failed.
   int16 PrintDocument(int32 fDoc, const char* fStyle, const char* fOutput, int32 fFrom, int32 fTo) override;
-  // Copying between documents is not offered by this program.
-  int16 CopyItemsFromDocument(const char*, int32, int32, int32, int32, IUNI_PointerList*) override { return -1; }
+  // The object-library adapter's copy of a page's frames from another document.
+  int16 CopyItemsFromDocument(const char* fPath, int32 fPage, int32 fUnused, int32 fTop, int32 fLeft,
+                              IUNI_PointerList* fItems) override;
   int16 Reserved18(int32, int32, int32, int32) override { return -1; }
 
   // (database, UID 1) of the open document with that handle, or invalid.

@@ -20,6 +20,8 @@
 #include "UString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/layout/Sections.h"
+#include "sdk/library/Library.h"
 
 namespace {
 
@@ -90,10 +92,34 @@ int16 CInLayoutHelpers::OverrideMasterItemsOnPage(int32 fPage) {
   return pages.OverrideMasterItemsWithData(page);
 }
 
+int32 CInLayoutHelpers::IsSectionStart(int32 fPage) {
+  UIDRef page = FrontPageRef(fPage);
+  InterfacePtr<ISectionList> sections(QueryOn<ISectionList>(FrontDocumentRef(), hostdociid::kSectionList));
+  return page.IsValid() && sections ? sections->IsSectionStart(page.mUID) : -1;
+}
+
 int32 CInLayoutHelpers::GetPageLabel(int32 fPage, CString* fLabel) {
-  if (!fLabel || fPage < 1 || fPage > GetPageCount()) return -1;
-  fLabel->Assign(std::to_string(fPage).c_str());
+  UIDRef page = FrontPageRef(fPage);
+  InterfacePtr<ISectionList> sections(QueryOn<ISectionList>(FrontDocumentRef(), hostdociid::kSectionList));
+  if (!fLabel || !page.IsValid() || !sections) return -1;
+  fLabel->Assign(sections->GetPageName(page.mUID).GetCString().c_str());
   return 0;
+}
+
+int16 CInLayoutHelpers::SetSection(int32 fPage, int32 fStart, int32 fOption, const char* fPrefix, const char* fMarker) {
+  UIDRef page = FrontPageRef(fPage);
+  InterfacePtr<ISectionList> sections(QueryOn<ISectionList>(FrontDocumentRef(), hostdociid::kSectionList));
+  if (!page.IsValid() || !sections) return -1;
+  bool existing = false;
+  for (int32 i = 0; i < sections->Count() && !existing; ++i) existing = sections->At(i) == page.mUID;
+  SectionData data;
+  data.mStartPage = page.mUID;
+  data.mStart = fStart;
+  data.mPrefix = PMString(NonNullText(fPrefix));
+  data.mMarker = PMString(NonNullText(fMarker));
+  data.mOption = fOption;
+  ErrorCode done = existing ? SectionUtils::ModifySection(page.mDataBase, page.mUID, data) : SectionUtils::NewSection(page.mDataBase, data);
+  return done == kSuccess ? 0 : -1;
 }
 
 int16 CInLayoutHelpers::SetShowMarkers(int16 fFlag) {
@@ -106,6 +132,8 @@ int16 CInLayoutHelpers::GetShowMarkers() { return gShowMarkers; }
 int16 MarkersShown() { return gShowMarkers; }
 
 int32 CInLayoutHelpers::GetOpenDocumentCount() { return static_cast<int32>(DocumentUtils::OpenDocuments().size()); }
+
+int32 CInLayoutHelpers::GetLibraryCount() { return LibraryUtils::Count(); }
 
 int16 CInLayoutHelpers::SetMasterPageMode(int32 fOn) {
   gMasterPageMode = fOn ? 1 : 0;

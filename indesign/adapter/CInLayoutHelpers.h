@@ -7,13 +7,23 @@
 #include "IOS_Application.h"
 #include "UZFKObject.h"
 
+// The record GetDropTarget fills; the caller gives kind 2.
+struct IOS_DropRecord {
+  int32 mKind;
+  int32 mFrame;                 // kInvalidUID on a page outside frames
+  int32 mText, mTextPosition;   // of a text frame: its story and the text index under the point
+  IOS_FixedValue* mVertical;    // offsets from the page's top-left corner, when given
+  IOS_FixedValue* mHorizontal;
+  int32 mPage;                  // from 1
+};
+
 class CInLayoutHelpers : public IOS_LayoutHelpers {
 public:
   void Release() override { delete this; }
   int32 GetPageCount() override;
   int32 GetCurrentPage() override;
   int32 GetPageOfItem(int32 fUID) override;
-  int32 IsSectionStart(int32 fPage) override { return fPage == 1 ? 1 : 0; }
+  int32 IsSectionStart(int32 fPage) override;
   int32 GetPageLabel(int32 fPage, CString* fLabel) override;
   int16 SetShowMarkers(int16 fFlag) override;
   int16 GetShowMarkers() override;
@@ -22,10 +32,11 @@ public:
   int16 SetMasterPageMode(int32 fOn) override;
   int16 Reserved25(int32) override { return -1; }
   int32 GetMasterPageCount() override;
-  int32 GetLibraryCount() override { return 0; }
+  int32 GetLibraryCount() override;
   int16 OverrideMasterItemsOnPage(int32 fPage) override;
   int16 IsShowingMasterSpread() override;
-  int16 SetSection(int32, int32, int32, const char*, const char*) override { return errNotImplemented; }
+  // A new section at the page, or a change of the one starting there; 0, or -1 when refused.
+  int16 SetSection(int32 fPage, int32 fStart, int32 fOption, const char* fPrefix, const char* fMarker) override;
   int16 Reserved42(int32, int32) override { return 0; }
   int16 Reserved44(int32) override { return -1; }
   int16 Reserved45(int32, int32, int32) override { return -1; }
@@ -73,6 +84,9 @@ public:
   int16 GetSelectedCellKind(int32* fKind) override;
   int16 RunSelectionSuiteAction() override;
   int16 RunSelectionSuiteViewAction() override;
+  // For the other adapters: the selection's items into the caller's list, without the table
+  // part; 0 when the suite was asked, 1 when the selection offers none.
+  int16 CollectSelectionInto(UIDList* fList);
 
 private:
   int16 mSelectionKind = 0;

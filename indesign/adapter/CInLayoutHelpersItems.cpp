@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "CIndesignMain.h"
 #include "CInLayoutHelpers.h"
 #include "CInSpecial.h"
 #include "CInTable.h"
@@ -13,6 +14,8 @@
 #include "SDKLayoutHelper.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/layout/LayoutView.h"
+#include "sdk/text/Text.h"
 
 namespace {
 
@@ -191,5 +194,63 @@ int16 CInLayoutHelpers::CanPlaceFile(IUNI_WStringInterface* fPath) {
   return units && ImageUtils::Recognise(reinterpret_cast<const wchar_t*>(units), data) ? 0 : -1;
 }
 
-// Drops are recorded by event hooks this plug-in does not install, so none has happened.
-int16 CInLayoutHelpers::GetDropTarget(void*) { return errFailed; }
+namespace {
+
+constexpr int16 kNoDrop = errFailed;          // no drop, or not a drop record of kind 2
+constexpr int16 kDropFailed = errPointerNULL;  // no record, no front document, no text hit
+constexpr int32 kDropRecordKind = 2;
+
+void SetPoints(IOS_FixedValue* fOut, double fValue) {
+  if (fOut) fOut->SetDouble(fValue);
+}
+
+// 1-based number of the page in the front document's page list; 0 when not in it.
+int32 FrontPageNumber(UID fPage) {
+  for (int32 n = 1; FrontPageRef(n).IsValid(); ++n)
+    if (FrontPageRef(n).mUID == fPage) return n;
+  return 0;
+}
+
+}  // namespace
+
+// The drop recorded by the plug-in's text-command hook: the frame under its point, with the
+// hit text (its story and index) for a text frame, else the page under it with the point's
+// offsets from the page's top-left corner.
+int16 CInLayoutHelpers::GetDropTarget(void* fDropRecord) {
+  gDropArmed = 0;
+  if (!gDropHappened) return kNoDrop;
+  IOS_DropRecord* record = static_cast<IOS_DropRecord*>(fDropRecord);
+  if (!record) return kDropFailed;
+  if (record->mKind != kDropRecordKind) return kNoDrop;
+  IDataBase* front = FrontDocumentDataBase();
+  if (!front) return kDropFailed;
+  PMPoint point;
+  UID spread = LayoutViewUtils::ViewToSpread(front, LayoutViewUtils::ScreenToView(front, gDropPoint), point);
+  if (spread == kInvalidUID) return -1;
+  UID frame = LayoutViewUtils::HitFrame(front, spread, point);
+  if (frame != kInvalidUID) {
+    record->mFrame = static_cast<int32>(frame);
+    record->mPage = GetPageOfItem(static_cast<int32>(frame));
+    SetPoints(record->mVertical, 0);
+    SetPoints(record->mHorizontal, 0);
+    if (!HasTextContent({front, frame})) return 0;
+    int32 index = LayoutViewUtils::HitText(front, frame, point);
+    if (index < 0) return kDropFailed;
+    record->mText = static_cast<int32>(TextUtils::StoryOfFrame(front, frame));
+    record->mTextPosition = index;
+    return 0;
+  }
+  InterfacePtr<ISpread> pages(QueryOn<ISpread>({front, spread}, hostlayoutiid::kSpread));
+  for (int32 p = 0; pages && p < pages->PageCount(); ++p) {
+    PMRect b;
+    if (!GetItemBounds({front, pages->PageAt(p)}, b) || point.x < b.mLeft || point.x >= b.mRight || point.y < b.mTop || point.y >= b.mBottom)
+      continue;
+    record->mFrame = static_cast<int32>(kInvalidUID);
+    record->mPage = FrontPageNumber(pages->PageAt(p));
+    SetPoints(record->mVertical, point.y - b.mTop);
+    SetPoints(record->mHorizontal, point.x - b.mLeft);
+    return 0;
+  }
+  return -1;
+}
+

@@ -4,6 +4,8 @@
 
 #include "../plugin/InSuite.h"
 #include "../plugin/PluginIDs.h"
+#include "sdk/Session.h"
+#include "sdk/doc/Document.h"
 #include "sdk/select/Selection.h"
 
 namespace {
@@ -54,6 +56,16 @@ int32 CInLayoutHelpers::CollectSelection() {
   IPMUnknown* table = nullptr;  // the program's selections hand back no table target
   suite->GetSelection(mSelectedItems, mSelectionKind, mCellRow, mCellColumn, table);
   return mSelectedItems.mUIDs.size() == 1 ? static_cast<int32>(mSelectedItems.mUIDs[0]) : 0;
+}
+
+int16 CInLayoutHelpers::CollectSelectionInto(UIDList* fList) {
+  InterfacePtr<IInSuite> suite(QuerySuite());
+  if (!suite || !fList) return 1;
+  int16 kind = 0;
+  int32 row = -1, column = -1;
+  IPMUnknown* table = nullptr;
+  suite->GetSelection(*fList, kind, row, column, table);
+  return 0;
 }
 
 int16 CInLayoutHelpers::GetSelectionKind() { return CollectSelection() ? mSelectionKind : 0; }
@@ -115,7 +127,19 @@ int16 CInLayoutHelpers::GetSelectionBounds(IOS_FixedValue* fTop, IOS_FixedValue*
 // Without a collected table there is no cell to ask about.
 int16 CInLayoutHelpers::GetSelectedCellKind(int32*) { return -1; }
 
-// The program's selections carry no host suite 278 to run actions of.
-int16 CInLayoutHelpers::RunSelectionSuiteAction() { return -1; }
+// The selection's copy into the session's scrap (the program's own, not the system clipboard).
+int16 CInLayoutHelpers::RunSelectionSuiteAction() {
+  InterfacePtr<ICopyPasteSuite> suite(static_cast<ICopyPasteSuite*>(SelectionUtils::QueryActiveSelection(hostselectiid::kCopyPasteSuite)));
+  InterfacePtr<IScrap> scrap(static_cast<IScrap*>(GetExecutionContextSession()->QueryInterface(hostiid::kScrap)));
+  if (!suite || !scrap || !suite->CanCopy(scrap)) return -1;
+  return suite->Copy(scrap) == kSuccess ? 0 : -1;
+}
 
-int16 CInLayoutHelpers::RunSelectionSuiteViewAction() { return -1; }
+// The scrap pasted into the front layout window.
+int16 CInLayoutHelpers::RunSelectionSuiteViewAction() {
+  IDataBase* front = FrontDocumentDataBase();
+  InterfacePtr<ICopyPasteSuite> suite(static_cast<ICopyPasteSuite*>(SelectionUtils::QueryActiveSelection(hostselectiid::kCopyPasteSuite)));
+  InterfacePtr<IScrap> scrap(static_cast<IScrap*>(GetExecutionContextSession()->QueryInterface(hostiid::kScrap)));
+  if (!front || !DocumentUtils::HasLayoutWindow(front) || !suite || !scrap || !suite->CanPaste(scrap, front)) return -1;
+  return static_cast<int16>(suite->Paste(scrap, front, 0));
+}

@@ -1,6 +1,7 @@
 #include "CInSpreadAndPages.h"
 
 #include "CInDocument.h"
+#include "HiddenLinkKeys.h"
 #include "IUNI_ModuleHooks.h"
 #include "ModuleObjects.h"
 #include "PluginIDs.h"
@@ -27,10 +28,20 @@ int32 PageCountOf(const UIDRef& fDoc) {
   return count;
 }
 
-// The plug-in's per-object data of an item holds at least one record.
+// The item has the plug-in's per-object data, and it holds a record or the item's story holds
+// a hidden link of the text frames' key.
 bool CarriesPluginData(const UIDRef& fItem) {
   Ptr<IKVData> data(QueryOn<IKVData>(fItem, pixiid::kKVData));
-  return data && data->GetCount() > 0;
+  if (!data) return false;
+  if (data->GetCount() > 0) return true;
+  // Made by the plug-in's host object: the link layer is the plug-in's, wherever this runs.
+  CIndesignMain* main = RunningMain();
+  IOS_HiddenLink* link = main ? static_cast<IOS_HiddenLink*>(main->NewObject(kHostObjHiddenLink, 0)) : nullptr;
+  bool found = link && fItem.mDataBase == FrontDocumentDataBase() &&
+               link->AttachStory(static_cast<int32>(fItem.mUID), kLinkKeyFrames, kLinkKeyFrames, 0, 0) == 0 &&
+               (link->ScanLinks(), link->NextLink() == 1);
+  if (link) link->Release();
+  return found;
 }
 
 }  // namespace

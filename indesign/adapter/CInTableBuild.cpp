@@ -17,7 +17,6 @@ const double kTolerance = 1e-8;
 const double kGrowDistance = 1000.0;
 const double kSurplusRowHeight = 3.0;
 const double kFullTint = 100.0;
-const int32 kCellFlagTagged = 2, kCellFlagUTF8 = 4;
 
 bool Differs(double fA, double fB) { return std::fabs(fA - fB) >= kTolerance; }
 

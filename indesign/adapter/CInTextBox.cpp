@@ -58,6 +58,7 @@ int32& CInTextBox::NestingDepth() {
 
 CInTextBox::~CInTextBox() {
   if (mHooks) mHooks->Release();
+  if (mLinkText) mLinkText->Release();
 }
 
 IUNI_ModuleHooks* CInTextBox::Hooks() {
@@ -216,10 +217,6 @@ int16 CInTextBox::GetTextRange(CString* fText, int32 fStart, int32 fEnd, int32 f
   HandOver(fText, text, fFlags);
   return 0;
 }
-
-// Hidden links are not built into this program's stories yet: a text without link markers has
-// them all converted, one holding any has not.
-int16 CInTextBox::ConvertLinkMarkers() { return CTaggedText().ParseLinkMarkers(GetStoryText().Text()).empty() ? 1 : 0; }
 
 // Every anchored-box marker of the range (start -1: the whole text) becomes an inline frame of
 // its size, from the last to the first so that earlier indices stay; one step, rolled back

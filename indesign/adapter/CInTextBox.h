@@ -1,13 +1,15 @@
 #pragma once
 // CInTextBox (host object kind 6): one text frame of the front document and its story. It
-// reads and replaces the story's text (plain, tagged, or a file's text), turns anchored-box
-// markers into inline frames, inserts page items as inline
+// reads and replaces the story's text (plain, tagged, or a file's text), turns hidden-link
+// markers into hidden links and anchored-box markers into inline frames, inserts page items as inline
 // objects and threads the story into further frames. Every change runs through the program's
 // text edits inside one command sequence, so a refused or failed change leaves the story as it
 // was. Owned by its caller; the module hooks object it may make is released with it.
 #include "BridgeHelpers.h"
 #include "IOS_Application.h"
 #include "sdk/text/Text.h"
+
+#include <vector>
 
 class IUNI_ModuleHooks;
 struct TaggedTextMarker;
@@ -40,6 +42,19 @@ public:
   // For the other adapters.
   int16 PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline);
   int16 ConvertBoxMarkers(int32 fStart, int32 fEnd);  // 0 / -1; start -1: the whole text
+  // Link markers of [fStart, fStart + fLength): each becomes a link over the whole marker, whose
+  // text the module then gives. 0 (also without markers), -1 at the first failure or without
+  // hooks. Virtual (as RemoveStrayMarks), so that code outside the plug-in's file reaches the
+  // plug-in's own.
+  virtual int16 ConvertLinkMarkersInRange(int32 fStart, int32 fLength);
+  // The markers (positions offset by fOffset) as links of the key, the last first; with
+  // fDropMarkers the keywords go and the link covers the linked text. 0, or -1 at the first
+  // marker that could not be converted (the ones after it stay converted).
+  int16 ConvertLinkMarkerList(const std::vector<TaggedTextMarker>& fMarkers, int32 fOffset, int32 fKey, bool fDropMarkers);
+  // The link at the position gets the text the module's hooks give for the marker. 0 / -1.
+  int16 ApplyLinkText(IOS_HiddenLink* fLink, const TaggedTextMarker& fMarker, int32 fPosition);
+  // Deletes the anchor characters of the text that anchor no hidden text. 0 or -1.
+  virtual int16 RemoveStrayMarks();
   ITextModel* QueryTextModel() const;  // a reference added; null without story
   PMString GetStoryText() const;       // the text: the primary thread without its final return
   int16 DeleteRange(int32 fStart, int32 fLength);
@@ -64,6 +79,8 @@ private:
   int16 SetTextFromFile(const PMString& fPath, int32 fFlags);
   int16 SetTaggedText(const PMString& fText, int32 fFlags);
   int16 ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset);
+  int16 ConvertLinkMarker(const TaggedTextMarker& fMarker, int32 fOffset, int32 fKey, bool fDropMarkers);
+  CString* LinkTextString();  // emptied; null without a running module
   void HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const;
   IUNI_ModuleHooks* Hooks();
   bool Bounds(PMRect& fFrame, PMRect& fPage) const;
@@ -74,5 +91,6 @@ private:
   UIDRef mFrame;
   UIDRef mStory;
   IUNI_ModuleHooks* mHooks = nullptr;
+  CString* mLinkText = nullptr;  // the module's text for a link
   K2Vector<PMString> mMasterNames;  // of new pages, filled by the first flow
 };

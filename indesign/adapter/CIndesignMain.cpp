@@ -4,8 +4,10 @@
 #include "CInColor.h"
 #include "CInDocument.h"
 #include "CInFixedValue.h"
+#include "CInHiddenLink.h"
 #include "CInLayer.h"
 #include "CInLayoutHelpers.h"
+#include "CInLibrary.h"
 #include "CInPictureBox.h"
 #include "CInSlug.h"
 #include "CInSpecial.h"
@@ -124,7 +126,8 @@ int16 CIndesignMain::SendInterfaceLanguage() {
   InterfacePtr<IUILocalePrefs> locale(GetExecutionContextSession(), hostiid::kUILocalePrefs);
   if (!locale) return 0;
   int32 code = locale->GetLanguageCode() & 0xFF;
-  int16 index = code == 19 ? 1 : (code == 18 ? 3 : 2);
+  int16 index = code == kHostLanguageGerman ? kLanguageGerman
+                : code == kHostLanguageThird ? kLanguageThird : kLanguageEnglish;
   if (mApp) mApp->SetLanguage(index, 0);
   return 1;
 }
@@ -179,6 +182,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjTextBox: return static_cast<IOS_TextBox*>(new CInTextBox());
     case kHostObjStyles: return static_cast<IOS_Styles*>(new CInStyles());
     case kHostObjTable: return static_cast<IOS_Table*>(new CInTable());
+    case kHostObjHiddenLink: return static_cast<IOS_HiddenLink*>(new CInHiddenLink());
     case kHostObjDocument: return static_cast<IOS_Document*>(new CInDocument());
     case kHostObjFixedValue: return static_cast<IOS_FixedValue*>(new CInFixedValue());
     case kHostObjLayer: return static_cast<IOS_Layer*>(new CInLayer());
@@ -188,6 +192,7 @@ void* CIndesignMain::NewObject(int32 fKind, int32 fArgument) {
     case kHostObjSpreadAndPages: return static_cast<IOS_SpreadAndPages*>(new CInSpreadAndPages());
     // Per-object data.
     case kHostObjSlug: return static_cast<IOS_Slug*>(new CInSlug());
+    case kHostObjLibrary: return static_cast<IOS_Library*>(new CInLibrary());
   }
   // Kinds without an adapter of the program: the module's fallback answers.
   return mApp ? mApp->NewObjectForHost(fKind, fArgument) : nullptr;
@@ -231,11 +236,11 @@ int32 CIndesignMain::SetModalState(int16 fOn) {
 }
 
 int32 CIndesignMain::Notify(int32 fCode, int16* fOut16, int32* fOut32, int32, int32) {
-  if (fCode == 20004) {
+  if (fCode == kNotifyBothOutputsOne) {
     if (fOut16) *fOut16 = 1;
     if (fOut32) *fOut32 = 1;
-  } else if (fCode == 20006 || fCode == 20009) {
-    gDropArmed = fCode == 20006 ? 1 : 0;
+  } else if (fCode == kNotifyDropArmed || fCode == kNotifyDropDisarmed) {
+    gDropArmed = fCode == kNotifyDropArmed ? 1 : 0;
     gDropHappened = 0;
   }
   return 0;

@@ -9,6 +9,7 @@
 // find the host object, so adapter code compiled into a test program reaches the loaded
 // plug-in's; null without a running module.
 COS_ZFKMain* RunningApplicationObject();
+CIndesignMain* RunningMain();  // the loaded plug-in's host object; null before it is loaded
 
 // A new object of the module's factory, of that kind; null without a running module.
 template <class T>

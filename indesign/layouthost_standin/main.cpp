@@ -76,6 +76,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   RunLoop();
 
+  gScript.ForgetClipboard();
   gFrame.CloseAll();
   bool workspaceKept = HostRuntime::StopServices();
   HostRuntime::UnloadPlugins();

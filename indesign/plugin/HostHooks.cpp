@@ -3,7 +3,10 @@
 #include <string>
 
 #include "../adapter/CInDocument.h"
+#include "../adapter/CInHiddenLink.h"
 #include "../adapter/CIndesignMain.h"
+#include "IUNI_ModuleHooks.h"
+#include "../adapter/InVerifyHiddenLinksCmd.h"
 #include "../adapter/ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
@@ -11,12 +14,13 @@
 #include "sdk/Session.h"
 #include "sdk/Widgets.h"
 #include "sdk/doc/Document.h"
+#include "sdk/table/Table.h"
+#include "sdk/text/Text.h"
 
 namespace {
 
-// The document signals and the module's document events they become.
+// The document signals, which the responder turns into the module's document events.
 enum : int32 { kFirstDocSignal = 3594, kLastDocSignal = 3610 };
-enum : int32 { kEventOpened = 100, kEventNew = 101, kEventSaved = 102, kEventClosing = 103, kEventSavedAs = 104 };
 
 constexpr uint32_t kBusyFlags = 0x1D;  // modal, mouse down, typing, a command running
 constexpr ErrorCode kCancelTextCommand = 2;
@@ -32,27 +36,50 @@ std::string DocumentPath(IDataBase* fDoc) {
   return path->Get() ? path->Get() : "";
 }
 
+// The protected-range check. A range holding hidden-link anchors in a story with a table is the
+// module's to allow; an allowed edit whose range holds an anchor without its partner cuts a
+// link, which the verification after the deletion repairs.
+bool RangeMayChange(ITextModel* fModel, int32_t fStart, int32_t fEnd) {
+  IDataBase* db = nullptr;
+  UID story = kInvalidUID;
+  if (gLinkVerificationSuspended || !GetBossOf(fModel, &db, &story) || !db) return true;
+  HiddenAnchorList anchors;
+  anchors.Collect({db, story}, -1, fStart, fEnd);
+  if (anchors.Records().empty()) return true;
+  CIndesignMain* main = CIndesignMain::Instance();
+  IUNI_ModuleHooks* hooks = main ? main->GetModuleHooks() : nullptr;
+  UID table = TableUtils::FirstTableOfStory(db, story);
+  if (hooks && table != kInvalidUID && hooks->MayEditRange(static_cast<int32>(table), fStart, fEnd) == 0) return false;
+  for (const HiddenAnchor& anchor : anchors.Records())
+    if (!anchors.HasPartner(anchor)) {
+      ++gPendingLinkChecks;
+      break;
+    }
+  return true;
+}
+
 }  // namespace
 
 void QuorvellDocResponder::Respond(ISignalMgr* fSignal) {
   CIndesignMain* main = CIndesignMain::Instance();
   COS_ZFKMain* app = main ? main->GetApplicationObject() : nullptr;
   if (!fSignal || !app) return;
-  int32 signal = static_cast<int32>(fSignal->GetServiceID().Get());
+  uint32_t signal = fSignal->GetServiceID().Get();
   std::string path = DocumentPath(fSignal->GetDocument());
   switch (signal) {
-    case 3596: app->DocumentEvent(kEventSaved, path.c_str(), nullptr); break;
-    case 3599: app->DocumentEvent(kEventOpened, path.c_str(), nullptr); break;
-    case 3601: app->DocumentEvent(kEventClosing, nullptr, nullptr); break;
-    case 3602: main->RememberDocumentPath(path.c_str()); break;
-    case 3603: {
-      // Taken once: without its 3602 the event has no earlier path, never a stale one.
+    case hostservice::kAfterSaveSignal.Get(): app->DocumentEvent(kDocEventSaved, path.c_str(), nullptr); break;
+    case hostservice::kAfterOpenSignal.Get(): app->DocumentEvent(kDocEventOpened, path.c_str(), nullptr); break;
+    case hostservice::kBeforeCloseSignal.Get(): app->DocumentEvent(kDocEventClosing, nullptr, nullptr); break;
+    case hostservice::kBeforeSaveAsSignal.Get(): main->RememberDocumentPath(path.c_str()); break;
+    case hostservice::kAfterSaveAsSignal.Get(): {
+      // Taken once: without its before-save-as signal the event has no earlier path, never a
+      // stale one.
       std::string before;
       bool had = main->TakeRememberedDocumentPath(before);
-      app->DocumentEvent(kEventSavedAs, path.c_str(), had ? before.c_str() : nullptr);
+      app->DocumentEvent(kDocEventSavedAs, path.c_str(), had ? before.c_str() : nullptr);
       break;
     }
-    case 3609: app->DocumentEvent(kEventNew, path.c_str(), nullptr); break;
+    case hostservice::kAfterNewSignal.Get(): app->DocumentEvent(kDocEventNew, path.c_str(), nullptr); break;
     default: break;
   }
 }
@@ -81,9 +108,15 @@ void QuorvellIdleTask::GetTaskName(PMString* fName) {
   if (fName) *fName = PMString("Quorvell_Idle_Service");
 }
 
-bool16 QuorvellTextPreProcess::PreProcessRange(ITextModel*, int32_t, int32_t) { return 1; }
+bool16 QuorvellTextPreProcess::PreProcessRange(ITextModel* fModel, int32_t fStart, int32_t fEnd) {
+  if (!RangeMayChange(fModel, fStart, fEnd)) ErrorUtils::PMSetGlobalErrorCode(kCancelTextCommand);
+  return 1;
+}
 
-bool16 QuorvellTextPreProcess::PreProcessRangeWith(ITextModel*, int32_t, int32_t, int32_t, int32_t) { return 0; }
+bool16 QuorvellTextPreProcess::PreProcessRangeWith(ITextModel* fModel, int32_t fStart, int32_t fEnd, int32_t, int32_t) {
+  if (!RangeMayChange(fModel, fStart, fEnd)) ErrorUtils::PMSetGlobalErrorCode(kCancelTextCommand);
+  return 0;
+}
 
 bool16 QuorvellTextPreProcess::PreProcessDrop() {
   if (gDropArmed) {

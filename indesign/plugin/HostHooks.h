@@ -31,9 +31,10 @@ public:
   void GetTaskName(PMString* fName) override;
 };
 
-// Text commands ask it first. The protected-range check refuses an edit (global error 2) only
-// inside a module table; this program has no tables, so every edit is allowed. A drop into text
-// while the module has armed one is recorded and cancelled.
+// Text commands ask it first. The protected-range check lets the module refuse an edit (global
+// error 2) of a range holding hidden-link anchors in a story with a table, and counts the
+// allowed edits that cut a link. A drop into text while the module has armed one is recorded
+// and cancelled.
 class QuorvellTextPreProcess : public CTextCommandPreProcess {
 public:
   explicit QuorvellTextPreProcess(IBoss* fBoss) : CTextCommandPreProcess(fBoss) {}

@@ -6,7 +6,9 @@
 
 #include "../adapter/CIndesignMain.h"
 #include "../adapter/InDrawEventService.h"
+#include "../adapter/InVerifyHiddenLinksCmd.h"
 #include "Actions.h"
+#include "HidTxt.h"
 #include "HostHooks.h"
 #include "DataTagAttr.h"
 #include "KVData.h"
@@ -65,6 +67,20 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<BPIErrorStringService>(0xA7138),
     MakeImpl<InDrawEventService>(0xA711A),
     MakeImpl<InDrawEventServiceProvider>(0xA711B),
+    MakePersistentImpl<HidTxtModel>(0xA711C, pixiid::kHidTxtModel),
+    MakeImpl<HidTxtStoryThreadDict>(0xA711D),
+    MakeImpl<HidTxtPart>(0xA711E),
+    MakeImpl<HidTxtOwnedItem>(0xA711F),
+    MakeImpl<HidTxtMemento>(0xA7120),
+    MakeImpl<HidTxtPart>(0xA7121),
+    MakeImpl<HidTxtPart>(0xA7122),
+    MakeImpl<HidTxtPart>(0xA7123),
+    MakeImpl<HidTxtModelCreateCmd>(0xA7124),
+    MakeImpl<HidTxtModelModifyTextCmd>(0xA7125),
+    MakeImpl<HidTxtModelDeleteCmd>(0xA7126),
+    MakeImpl<InVerifyHiddenLinksCmd>(0xA712D),
+    MakeImpl<HidTxtModelCopyCmd>(0xA7127),
+    MakeImpl<HidTxtAnchorTextAdornment>(0xA712B),
 };
 
 wchar_t gPluginFile[MAX_PATH];  // the plug-in file's own path, from the attach

@@ -117,6 +117,10 @@ TEST(SlotOrder, HostKinds) {
                {"TextBox::GetTextLength", Slot(&IOS_TextBox::GetTextLength), 9},
                {"TextBox::AutoFlowText", Slot(&IOS_TextBox::AutoFlowText), 13},
                {"TextBox::InsertInlineFrame", Slot(&IOS_TextBox::InsertInlineFrame), 14},
+               {"HiddenLink::ScanLinks", Slot(&IOS_HiddenLink::ScanLinks), 2},
+               {"HiddenLink::FindLink", Slot(&IOS_HiddenLink::FindLink), 7},
+               {"HiddenLink::SetLinkText", Slot(&IOS_HiddenLink::SetLinkText), 10},
+               {"HiddenLink::DeleteLink", Slot(&IOS_HiddenLink::DeleteLink), 14},
                {"TextBox::Reserved17", Slot(&IOS_TextBox::Reserved17), 16},
                {"Table::AttachTable", Slot(&IOS_Table::AttachTable), 1},
                {"Table::BuildTable", Slot(&IOS_Table::BuildTable), 4},
@@ -139,6 +143,21 @@ TEST(SlotOrder, SpreadAndPages) {
                {"GetMasterNames", Slot(&IOS_SpreadAndPages::GetMasterNames), 8},
                {"DeletePages", Slot(&IOS_SpreadAndPages::DeletePages), 11},
                {"Reserved14", Slot(&IOS_SpreadAndPages::Reserved14), 13}});
+}
+
+// The object libraries of kind 12: the destructor comes last.
+TEST(SlotOrder, Library) {
+  ExpectSlots({{"Release", Slot(&IOS_Library::Release), 0},
+               {"GetAssetNames", Slot(&IOS_Library::GetAssetNames), 1},
+               {"PlaceAsset", Slot(&IOS_Library::PlaceAsset), 2},
+               {"ResetPlacedIteration", Slot(&IOS_Library::ResetPlacedIteration), 3},
+               {"GetNextPlacedItem", Slot(&IOS_Library::GetNextPlacedItem), 4},
+               {"GetPlacedBounds", Slot(&IOS_Library::GetPlacedBounds), 5},
+               {"AddSelectionAsAsset", Slot(&IOS_Library::AddSelectionAsAsset), 6},
+               {"StoreSelectionAsAsset", Slot(&IOS_Library::StoreSelectionAsAsset), 7},
+               {"HasAsset", Slot(&IOS_Library::HasAsset), 8},
+               {"ForwardAssetByName", Slot(&IOS_Library::ForwardAssetByName), 9},
+               {"CopyItemsFromDocument", Slot(&IOS_Library::CopyItemsFromDocument), 10}});
 }
 
 // The per-object data object of kind 3: its destructor takes slots 7 and 8.

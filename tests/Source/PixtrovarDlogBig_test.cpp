@@ -1,6 +1,7 @@
 // The main dialog on a document of 2,000 missing pictures and a tree of 10^5 files: stopping and
 // closing in each phase, the rescan after changed settings, and the responsiveness of the disk
-// search, measured from the times this thread retrieved its messages.
+// search, measured from the times this thread retrieved its messages: Stop, another timer of the
+// thread and code that pumps messages until none is left all get through while it searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 typedef CDlogControl C;
 typedef CPixtrovarDlog D;
 const int32 kPictures = 2000;
+const int32 kTreeCopies = 4;  // the search's folders: the tree, listed this often
 
 bool FolderExists(const std::string& fPath) {
   DWORD attributes = GetFileAttributesA(fPath.c_str());
@@ -32,6 +34,28 @@ bool Idle(int32 fPhase) {
   return DialogDriver::State() == C::kIdle && DialogDriver::Dlog()->Control().GetSecondaryState() == fPhase;
 }
 bool InState(int32 fState) { return DialogDriver::State() == fState; }
+
+long gOtherTimerTicks = 0;
+void CALLBACK CountOtherTimer(HWND, UINT, UINT_PTR, DWORD) { ++gOtherTimerTicks; }
+
+// Pumps this thread's messages until none is left, as idle code does: the milliseconds that took,
+// or -1 when the queue had not run empty after fLimitMs.
+double DrainQueue(DWORD fLimitMs) {
+  DWORD start = GetTickCount();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    if (GetTickCount() - start > fLimitMs) return -1;
+  }
+  return GetTickCount() - start;
+}
+
+// What one stopped search measured.
+struct SearchTimes {
+  double stopHandled = -1, longestTick = 0, drained = -1;
+  long otherTimerTicks = 0;
+};
 
 // The picture rows whose "#" cell is not their picture's candidate count, and those above 0.
 void CountCells(int32& fWrong, int32& fAboveZero) {
@@ -72,13 +96,14 @@ protected:
     Set().mIgnoreSuffix = 0;
     Set().mShowPicturePreview = 0;
   }
-  void Folders(int32 fMissing) {
+  // fMissing folders that do not exist, then the tree fTreeCopies times (each copy walked again).
+  void Folders(int32 fMissing, int32 fTreeCopies = 1) {
     for (int32 i = 0; i < fMissing; ++i) {
       wchar_t folder[64];
       swprintf(folder, 64, L"Z:\\nowhere\\Missing%03d", i);
       Set().AddPath(folder, 1);
     }
-    Set().AddPath(TestWideText(PIX_BIG_TREE).c_str(), 1);
+    for (int32 i = 0; i < fTreeCopies; ++i) Set().AddPath(TestWideText(PIX_BIG_TREE).c_str(), 1);
     ASSERT_EQ(Set().SaveToSet(Set().mCurSet), 0);
   }
   bool TreeFolderValid() {
@@ -90,7 +115,7 @@ protected:
   std::string Temp(const char* fLeaf) { return std::string(mApp->GetTempFolder().Get()) + "\\" + fLeaf; }
   CPrefSettings& Set() { return mApp->PREFSET; }
   // One search of the tree, stopped and then closed; the times measured from the messages.
-  void SearchStopAndClose(double& fStopHandled, double& fLongestTick);
+  SearchTimes SearchStopAndClose();
 
   ToolSession mSession;
   CPixtrovarMain* mApp = nullptr;
@@ -141,22 +166,25 @@ TEST_F(BigDialogTest, ClosingDuringTheFrameScanEndsTheDialogAndItsFiles) {
   EXPECT_FALSE(FolderExists(Temp("HTML")));
 }
 
-// While the disk search walks the tree, Stop is handled within 100 ms and no tick of the dialog
-// runs longer than 50 ms; the pictures' "#" cells count the files found so far, whose rows are
-// listed after the stop. A second search is closed.
-void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTick) {
-  Folders(0);
+// While the disk search walks the tree, Stop is handled within 100 ms, no tick of the dialog runs
+// longer than 50 ms, another timer of the thread ticks and the queue runs empty now and then; the
+// pictures' "#" cells count the files found so far, whose rows are listed after the stop. A
+// second search is closed.
+SearchTimes BigDialogTest::SearchStopAndClose() {
+  Folders(0, kTreeCopies);
+  SearchTimes times;
   MessageClock clock;
   DialogDriver driver;
   DWORD pressed = 0;
   double searchFrom = 0, stopPosted = 0;
   int32 foundAtStop = 0;
+  UINT_PTR otherTimer = 0;
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
     pressed = GetTickCount();
     DialogDriver::Press(D::kSearchBtn);
   });
-  // The search takes at least 4 s: 333 ticks of 300 files, at about 100 ticks a second. Its
-  // second second is measured, after the screenshot.
+  // The search walks 10^5 files kTreeCopies times, at least a second each. Its second second is
+  // measured, after the screenshot.
   driver.Then("a second into the search", [&] { return GetTickCount() - pressed >= 1000; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
@@ -164,9 +192,14 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
     CountCells(wrong, aboveZero);
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(aboveZero, 0);
+    gOtherTimerTicks = 0;
+    otherTimer = SetTimer(nullptr, 0, 10, CountOtherTimer);
     searchFrom = clock.Now();
   });
   driver.Then("a second measured", [&] { return clock.Now() - searchFrom >= 1000; }, [&] {
+    KillTimer(nullptr, otherTimer);
+    times.otherTimerTicks = gOtherTimerTicks;
+    times.drained = DrainQueue(3000);
     ASSERT_TRUE(InState(C::kDiskSearch));
     stopPosted = clock.Now();
     DialogDriver::Press(D::kSearchBtn);
@@ -184,7 +217,10 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
   });
   driver.Then("a second later", [&] { return GetTickCount() - pressed >= 1200; }, [] { DialogDriver::Press(D::kSearchBtn); });
   driver.Then("searching again", [] { return InState(C::kDiskSearch); }, [] { DialogDriver::Close(); });
-  ASSERT_TRUE(driver.Run(mApp, 90000)) << driver.Failure();
+  if (!driver.Run(mApp, 90000)) {
+    ADD_FAILURE() << driver.Failure();
+    return times;
+  }
   EXPECT_GT(foundAtStop, 0);
   EXPECT_FALSE(FolderExists(Temp("TmpFiles")));
 
@@ -210,21 +246,25 @@ void BigDialogTest::SearchStopAndClose(double& fStopHandled, double& fLongestTic
       stopHandled = clock.mEntries[i + 1].ms - stopPosted;
   }
   std::printf("stop handled after %.1f ms; of %d search ticks the longest took %.1f ms of processor time; "
-              "longest wall time %.1f ms, %d ticks over 50 ms\n", stopHandled, static_cast<int>(ticks), longestTick,
-              longestWall, static_cast<int>(wallOver));
-  fStopHandled = stopHandled;
-  fLongestTick = longestTick;
+              "longest wall time %.1f ms, %d ticks over 50 ms; another 10 ms timer ticked %ld times in a second; "
+              "the queue ran empty after %.0f ms\n", stopHandled, static_cast<int>(ticks), longestTick, longestWall,
+              static_cast<int>(wallOver), times.otherTimerTicks, times.drained);
+  times.stopHandled = stopHandled;
+  times.longestTick = longestTick;
+  return times;
 }
 
-TEST_F(BigDialogTest, TheDiskSearchAnswersStopAtOnceAndCanBeClosed) {
-  double stopHandled = -1, longestTick = 0;
-  SearchStopAndClose(stopHandled, longestTick);
-  ASSERT_GE(stopHandled, 0);
-  EXPECT_LT(stopHandled, 100.0);
+// Unloaded, about 40 of the other timer's ticks come in the second (the step ticks take turns
+// with them); the ticks leave the queue empty every 100 ms, so a pump until none is left ends.
+TEST_F(BigDialogTest, StopAnotherTimerAndIdleCodeGetThroughTheDiskSearch) {
+  SearchTimes times = SearchStopAndClose();
+  ASSERT_GE(times.stopHandled, 0);
+  EXPECT_LT(times.stopHandled, 100.0);
+  EXPECT_GE(times.otherTimerTicks, 5);
+  EXPECT_GE(times.drained, 0) << "the queue never ran empty";
+  EXPECT_LT(times.drained, 1000.0);
 }
 
 TEST_F(BigDialogTest, NoDiskSearchTickRunsLongerThan50ms) {
-  double stopHandled = -1, longestTick = 0;
-  SearchStopAndClose(stopHandled, longestTick);
-  EXPECT_LT(longestTick, 50.0);
+  EXPECT_LT(SearchStopAndClose().longestTick, 50.0);
 }

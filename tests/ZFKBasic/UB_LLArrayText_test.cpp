@@ -4,6 +4,7 @@
 #include "UFile.h"
 
 #include <gtest/gtest.h>
+#include <mxml.h>
 
 #include <string>
 
@@ -142,6 +143,71 @@ TEST(ItemTreeXml, DeepNestingIsRefused) {
   xml += "</KVRoot>";
   CB_LLArray tree;
   EXPECT_EQ(-1, FromXml(tree, xml));
+}
+
+// The element reader on a loaded node: what a caller holding its own XML document hands in.
+class ItemTreeXmlElement : public ::testing::Test {
+protected:
+  void TearDown() override { mxmlDelete(mDocument); }
+  // The first element of the text, loaded below a document node.
+  mxml_node_t* Load(const char* fText) {
+    mxmlDelete(mDocument);
+    mDocument = mxmlNewElement(MXML_NO_PARENT, "document");
+    EXPECT_NE(nullptr, mxmlLoadString(mDocument, fText, MXML_NO_CALLBACK)) << fText;
+    return mxmlFindElement(mDocument, mDocument, nullptr, nullptr, nullptr, MXML_DESCEND_FIRST);
+  }
+  mxml_node_t* mDocument = nullptr;
+};
+
+TEST_F(ItemTreeXmlElement, ReadsEveryElementChildWhateverItsNameIntoTheCurrentArray) {
+  mxml_node_t* node = Load("<any>text<!-- note --><Row ID=\"1\" Type=\"int32\" Value=\"5\"/>more"
+                           "<Item ID=\"2\" Type=\"CString\" Value=\"\xC3\xA4\"/>"
+                           "<Item ID=\"3\" Type=\"Array\"><X ID=\"4\" Type=\"int32\" Value=\"6\"/></Item></any>");
+  CB_LLArray tree;
+  tree.AddInt32(8, 8);
+  CB_LLArray* open = tree.AddCB_LLArray(9, 1);
+  ASSERT_EQ(0, CB_LLArray::FromXMLElement(node, &tree));
+  EXPECT_EQ(2, tree.Count()) << "the items went into the open sub-array";
+  ASSERT_NE(nullptr, open);
+  EXPECT_EQ(3, open->Count());
+  EXPECT_EQ(5, open->GetValue<int32>(1, 0));
+  EXPECT_STREQ("\xE4", open->GetCStringText(2));
+  ASSERT_NE(nullptr, open->GetCB_LLArray(3));
+  EXPECT_EQ(6, open->GetCB_LLArray(3)->GetValue<int32>(4, 0));
+}
+
+// A failing child ends the walk; the items read before it stay in the target.
+TEST_F(ItemTreeXmlElement, OneItemPerElementAndAFailureEndsTheWalk) {
+  struct Case {
+    const char* text;
+    int16 expected;
+    int32 items;
+  } cases[] = {
+      {"<n/>", 0, 0},
+      {"<n>only text</n>", 0, 0},
+      {"<n><Item ID=\"1\" Type=\"uint32\" Value=\"1\"/><Item ID=\"2\" Type=\"Int32\"/></n>", 0, 0},
+      {"<n><Item Type=\"int32\"/><Item Type=\"CString\"/></n>", 0, 2},  // id 0, value 0 and ""
+      {"<n><Item ID=\"1\" Type=\"int32\" Value=\"1\"/><Item ID=\"99999999999\" Type=\"int32\"/>"
+       "<Item ID=\"3\" Type=\"int32\"/></n>",
+       -1, 1},
+      {"<n><Item ID=\"1\" Type=\"int32\" Value=\"-2147483649\"/></n>", -1, 0},
+  };
+  for (const Case& c : cases) {
+    mxml_node_t* node = Load(c.text);
+    ASSERT_NE(nullptr, node) << c.text;
+    CB_LLArray tree;
+    EXPECT_EQ(c.expected, CB_LLArray::FromXMLElement(node, &tree)) << c.text;
+    EXPECT_EQ(c.items, tree.Count()) << c.text;
+  }
+}
+
+TEST_F(ItemTreeXmlElement, ItemReaderTakesOneElementWithItsChildren) {
+  mxml_node_t* element = Load("<Item ID=\"7\" Type=\"Array\"><Item ID=\"1\" Type=\"CString\" Value=\"x\"/></Item>");
+  CB_LLArray tree;
+  ASSERT_EQ(0, CB_LLArray::FromXMLItem(element, &tree));
+  ASSERT_EQ(1, tree.Count());
+  ASSERT_NE(nullptr, tree.GetCB_LLArray(7));
+  EXPECT_STREQ("x", tree.GetCB_LLArray(7)->GetCStringText(1));
 }
 
 // ---- text dump -------------------------------------------------------------------------------

@@ -282,6 +282,56 @@ TEST(CStringCells, EveryTextComesBackAsItselfAndLeavesItsNeighbours) {
   }
 }
 
+// Escaping recodes the target with this string's delimiters, whatever the target's own are.
+TEST(CStringCells, EscapeDelimitersUsesThisStringsDelimitersAndUnescapesOnlyItsOwnForms) {
+  struct Escape {
+    const char* column;
+    const char* row;
+    const char* text;
+    const char* escaped;
+  } escapes[] = {
+      {"\t", "\r", "", ""},
+      {"\t", "\r", "plain", "plain"},
+      {"\t", "\r", "a\tb\rc", "a\\#009b\\#013c"},
+      {"\t", "\r", "\\#009", "\\#092#009"},
+      {"\t", "\r", "C:\\x\\", "C:\\x\\"},
+      {";", "|", "a;b|c\td", "a\\#059b\\#124c\td"},
+      {"#", "\r", "a#b\r", "a#b\r"},  // the escape form would split: left as it is
+  };
+  for (const Escape& e : escapes) {
+    CString self(e.text, e.column, e.row);
+    self.EscapeDelimiters(nullptr);
+    EXPECT_STREQ(e.escaped, self.Get()) << e.text;
+    self.UnescapeDelimiters(nullptr);
+    EXPECT_STREQ(e.text, self.Get()) << e.text;
+
+    CString table("keep", e.column, e.row);
+    CString target(e.text);
+    table.EscapeDelimiters(&target);
+    EXPECT_STREQ(e.escaped, target.Get()) << e.text;
+    EXPECT_STREQ("keep", table.Get());
+    table.UnescapeDelimiters(&target);
+    EXPECT_STREQ(e.text, target.Get()) << e.text;
+  }
+
+  struct Unescape {
+    const char* text;
+    const char* unescaped;
+  } unescapes[] = {
+      {"\\#009\\#013\\#092", "\t\r\\"},
+      {"\\#065", "\\#065"},  // a byte that is neither delimiter nor backslash
+      {"\\#999", "\\#999"},
+      {"\\#9x", "\\#9x"},
+      {"end\\#00", "end\\#00"},
+      {"\\#", "\\#"},
+  };
+  for (const Unescape& u : unescapes) {
+    CString text(u.text);
+    text.UnescapeDelimiters(nullptr);
+    EXPECT_STREQ(u.unescaped, text.Get()) << u.text;
+  }
+}
+
 // In a row over 100,000 bytes SetCell used to do nothing; far rows and columns were made one
 // delimiter at a time, each after counting the whole text again.
 TEST(CStringCells, LongRowsAndFarCells) {

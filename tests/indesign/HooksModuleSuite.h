@@ -1,7 +1,8 @@
 #pragma once
 // An in-process suite whose stage holds the test module among the tool's module plug-ins. The
 // module answers from the `.answers` script beside it and journals its calls to `.calls`; each
-// test starts with no answers and no calls.
+// test starts with no answers and no calls. The suite starts as the program does, through the
+// start-up services, so the plug-in's main object holds the module's hooks object too.
 #include <windows.h>
 
 #include <string>
@@ -12,6 +13,10 @@
 template <class Suite>
 class HooksModuleSuite : public InProcessSuite<Suite> {
 public:
+  static void SetUpTestSuite() {
+    InProcessSuite<Suite>::SetUpTestSuite();
+    HostRuntime::StartServices();
+  }
   static void PrepareStage(const std::string& fRoot) {
     ASSERT_TRUE(CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), (ModulePluginFolder(fRoot) + "\\" + kHooksModule).c_str(), FALSE));
   }

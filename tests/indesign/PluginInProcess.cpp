@@ -1,9 +1,12 @@
 #include "PluginInProcess.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "../../indesign/plugin/PluginIDs.h"
 #include "../../indesign/plugin/PluginInterfaces.h"
+#include "TestFiles.h"
 
 CIndesignMain* PluginInProcess::Load(int32_t fUILanguage) {
   HostOptions options;
@@ -25,4 +28,11 @@ void PluginInProcess::Unload() {
   EXPECT_EQ(leaks.mExtraRefs, 0);
   HostRuntime::StopServices();
   HostRuntime::UnloadPlugins();
+}
+
+CIndesignMain* PluginInProcess::LoadStageWithoutModule(const char* fBindings) {
+  CopyTree(BuildPath(PIX_STAGE_DIR), mRoot);
+  DeleteFileA((mRoot + "\\Plug-Ins\\Quenvar\\Pixtrovar.xdll").c_str());
+  if (fBindings && !TestWriteText(mRoot + "\\bindings.xml", fBindings)) return nullptr;
+  return Load();
 }

@@ -43,21 +43,14 @@ const char kBindings[] = R"(<bindings>
 </bindings>
 )";
 
-class AdapterDocuments : public ::testing::Test {
+class AdapterDocuments : public PluginWithoutModuleSuite<AdapterDocuments> {
+public:
+  static constexpr const char* kBindings = ::kBindings;
+
 protected:
   static void SetUpTestSuite() {
-    sRoot = new TestTempDir();
-    CopyTree(BuildPath(PIX_STAGE_DIR), sRoot->Path());
-    DeleteFileA((sRoot->Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar.xdll").c_str());  // no module
-    ASSERT_TRUE(TestWriteText(sRoot->Path() + "\\bindings.xml", kBindings));
-    sPlugin = new PluginInProcess(sRoot->Path());
-    sMain = sPlugin->Load();
-    ASSERT_NE(sMain, nullptr);
+    PluginWithoutModuleSuite::SetUpTestSuite();
     HostRuntime::StartServices();
-  }
-  static void TearDownTestSuite() {
-    delete sPlugin;
-    delete sRoot;
   }
   void SetUp() override { mDocs = static_cast<IOS_Document*>(sMain->NewObject(kHostObjDocument, 0)); }
   void TearDown() override {
@@ -83,9 +76,6 @@ protected:
     return out;
   }
 
-  inline static TestTempDir* sRoot = nullptr;
-  inline static PluginInProcess* sPlugin = nullptr;
-  inline static CIndesignMain* sMain = nullptr;
   IOS_Document* mDocs = nullptr;
   TestTempDir mDir;
 };

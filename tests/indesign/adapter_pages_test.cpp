@@ -351,7 +351,7 @@ TEST_F(AdapterPages, TheTextPreProcessRecordsAnArmedDropOnce) {
   ASSERT_TRUE(hooks);
   EXPECT_EQ(hooks->PreProcessRange(nullptr, 0, 4), 1);  // no table in this program: every edit is allowed
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
-  sMain->Notify(20006, nullptr, nullptr, 0, 0);  // the module arms a drop
+  sMain->Notify(kNotifyDropArmed, nullptr, nullptr, 0, 0);  // the module arms a drop
   EXPECT_EQ(hooks->PreProcessDrop(), 0);
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), ErrorCode(2));
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);

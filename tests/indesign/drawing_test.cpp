@@ -1,7 +1,12 @@
 // Drawing: the GDI port paints what it is asked in the right place and colour and takes its
 // state back on restore; page items draw their picture's proxy inside the frame with the badge
-// of the link's state, as the recording port reads it back.
+// of the link's state, and stories their lines, inlines, threads and overset mark where the
+// composer put them, as the recording port reads it back.
 #include <windows.h>
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -98,8 +103,8 @@ protected:
     ASSERT_TRUE(TestWritePicture(mDir.File("square.jpg"), TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72));
     mProxy = TestReadFile(mDir.File("proxy.jpg"));
     std::string proxy = "<proxy>" + Base64Text(mProxy) + "</proxy>", frames;
-    auto frame = [&](int uid, const std::string& link) {
-      frames += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"100 100 200 300\">" +
+    auto frame = [&](int uid, const std::string& link, const char* bounds = "100 100 200 300") {
+      frames += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"" + bounds + "\">" +
                 (link.empty() ? "" : "<image uid=\"" + std::to_string(uid + 1) + "\" format=\"PNG\" px=\"40 20\" dpi=\"72\" colour=\"RGB\">" +
                                          "<link uid=\"" + std::to_string(uid + 2) + "\" " + link + "/>" + proxy + "</image>") +
                 "</frame>";
@@ -111,6 +116,7 @@ protected:
     frame(52, "");
     proxy = "<proxy>" + Base64Text(TestReadFile(mDir.File("square.jpg"))) + "</proxy>";
     frame(55, R"(path="intact.png" stored="linked")");
+    frame(58, R"(path="gone.png" stored="linked")", "0 0 40 40");  // as small as an inline picture
     std::string path = mDir.File("pics.lhd"), error;
     ASSERT_TRUE(TestWriteText(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"pics\" next-uid=\"90\">"
                                     "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers>"
@@ -159,7 +165,7 @@ TEST_F(ItemDrawing, ProxyFitsInsideTheFrameWithTheBadgeOfItsState) {
   }
 }
 
-TEST_F(ItemDrawing, AnEmptyFrameIsItsOutlineAndAProxyKeepsItsShape) {
+TEST_F(ItemDrawing, AnEmptyFrameIsItsOutlineAProxyKeepsItsShapeAndASmallFrameItsBadge) {
   RecordingGraphicsPort empty = Draw(52);
   EXPECT_TRUE(empty.CallsNamed("DrawImage").empty()) << empty.Listing();
   EXPECT_EQ(empty.CallsNamed("Rectangle").size(), 1u);
@@ -169,6 +175,102 @@ TEST_F(ItemDrawing, AnEmptyFrameIsItsOutlineAndAProxyKeepsItsShape) {
   std::vector<GraphicsCall> square = Draw(55).CallsNamed("DrawImage");
   ASSERT_EQ(square.size(), 1u);
   EXPECT_EQ(std::vector<double>(square[0].mArgs.begin(), square[0].mArgs.begin() + 4), (std::vector<double>{150, 100, 250, 200}));
+  // A 40 x 40 frame: the badge half its side, no name too small to read.
+  RecordingGraphicsPort small = Draw(58);
+  std::vector<GraphicsCall> texts = small.CallsNamed("ShowText");
+  ASSERT_EQ(texts.size(), 1u) << small.Listing();
+  EXPECT_EQ(texts[0].mText.GetUTF8(), "?");
+  EXPECT_EQ(small.CallsNamed("Rectangle")[1].mArgs, (std::vector<double>{0, 0, 20, 20}));
   int32_t w = 0, h = 0;
   EXPECT_FALSE(ImageUtils::JPEGSize(std::string("\xFF\xD8\xFF\xC0", 4), w, h)) << "a header cut short";
+}
+
+namespace {
+
+// Story 80 runs through frames 30 (20 characters wide, two lines high) and 32 (one line high)
+// on one spread; an empty inline frame (its bounds 5 5 25 35) stands at index 6. Its lines by
+// the fixed metrics: [0, 21) "Quay: X harbour quay ", [21, 39) "anchor stone wall ", [39, 56)
+// "water boats rope " in frame 32; "nets and sails" does not fit.
+class StoryDrawing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string path = mDir.File("story.lhd"), error;
+    ASSERT_TRUE(TestWriteText(path, std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="story" next-uid="200"><setup page-width="595" page-height="842"/>
+<layers><layer uid="10" name="Main"/></layers>
+<spreads><spread uid="20"><page uid="21"/>
+  <frame uid="30" layer="10" bounds="100 50 130 170"><text uid="31" story="80"/></frame>
+  <frame uid="32" layer="10" bounds="100 250 120 370"><text uid="33" story="80"/></frame>
+</spread></spreads>
+<stories><story uid="80" frames="31 33"><p>Quay: )") + "\xEF\xBF\xBC" + R"( harbour quay anchor stone wall water boats rope nets and sails</p>
+  <owned at="6" class="0x208" uid="90"><frame uid="91" layer="10" bounds="5 5 25 35"/></owned></story></stories>
+</layout-document>
+)"));
+    mDoc = DocumentUtils::Open(TestWideText(path), error);
+    ASSERT_NE(mDoc, nullptr) << error;
+  }
+  void TearDown() override {
+    if (mDoc) DocumentUtils::Close(mDoc);
+  }
+  // The story as a view draws it with the spread's origin at (1000, 20).
+  RecordingGraphicsPort Draw(const std::vector<UID>& fShown) {
+    std::vector<std::pair<UID, PMPoint>> frames;
+    for (UID f : fShown) frames.push_back({f, {1000, 20}});
+    RecordingGraphicsPort port;
+    ItemDrawingUtils::DrawStories(mDoc, frames, port);
+    return port;
+  }
+  static std::vector<std::string> Texts(const RecordingGraphicsPort& fPort) {
+    std::vector<std::string> out;
+    for (const GraphicsCall& c : fPort.CallsNamed("ShowText")) {
+      std::ostringstream text;
+      text << c.mText.GetUTF8() << " @" << c.mArgs[0] << "," << c.mArgs[1];
+      out.push_back(text.str());
+    }
+    return out;
+  }
+
+  TestTempDir mDir;
+  IDataBase* mDoc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StoryDrawing, LinesInlinesThreadAndOversetStandWhereTheComposerPutThem) {
+  RecordingGraphicsPort port = Draw({30, 32, 30});
+  SCOPED_TRACE(port.Listing());
+  // Word by word; baselines one em below a column's top, then 14.4 apart; x at 6 points a
+  // character from the line's start.
+  EXPECT_EQ(Texts(port), (std::vector<std::string>{"Quay: @1050,132", "harbour @1098,132", "quay @1146,132", "anchor @1050,146.4",
+                                                  "stone @1092,146.4", "wall @1128,146.4", "water @1250,132", "boats @1286,132",
+                                                  "rope @1322,132"}))
+      << "each line once, the inline's character left out";
+  // The inline frame drawn as a page item, its top-left on its character's: (1086, 120).
+  const std::vector<GraphicsCall>& calls = port.Calls();
+  auto inlineFrame = std::find_if(calls.begin(), calls.end(), [](const GraphicsCall& c) {
+    return c.mOp == "Rectangle" && c.mArgs == std::vector<double>{5, 5, 35, 25};
+  });
+  ASSERT_NE(inlineFrame, calls.end());
+  auto moved = std::find_if(std::make_reverse_iterator(inlineFrame), calls.rend(), [](const GraphicsCall& c) { return c.mOp == "Translate"; });
+  ASSERT_NE(moved, calls.rend());
+  EXPECT_EQ(moved->mArgs, (std::vector<double>{1081, 115}));
+  // From frame 30's bottom-right to frame 32's top-left.
+  std::vector<GraphicsCall> lines = port.CallsNamed("DrawLine");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].mArgs, (std::vector<double>{1170, 150, 1250, 120}));
+  // The overset square over frame 32's bottom-right corner (1370, 140), a quarter of it outside.
+  std::vector<GraphicsCall> boxes = port.CallsNamed("Rectangle");
+  EXPECT_EQ(boxes.back().mArgs, (std::vector<double>{1352, 122, 1376, 146}));
+  EXPECT_EQ(lines.size(), 3u) << "the thread and the plus";
+  EXPECT_EQ(port.CallsNamed("GSave").size(), port.CallsNamed("GRestore").size());
+}
+
+TEST_F(StoryDrawing, OnlyTheShownFramesAreDrawnInto) {
+  // Frame 32 not in the view: its line, the thread to it and its overset mark are not drawn.
+  RecordingGraphicsPort port = Draw({30});
+  SCOPED_TRACE(port.Listing());
+  EXPECT_EQ(Texts(port).size(), 6u);
+  EXPECT_TRUE(port.CallsNamed("DrawLine").empty());
+  EXPECT_TRUE(Draw({}).Calls().empty());
+  EXPECT_TRUE(Draw({91}).Calls().empty()) << "a frame without a story";
 }

@@ -448,7 +448,8 @@ TEST(LayoutHost, APanelKeepsItsDialogsLimitsAndPassesOnSelectionChanges) {
 
 // Stories as the program draws them (lines at the fixed metrics, the thread from frame 30 to
 // frame 32, an inline picture in story 80, an overset mark on frame 34), and text edits from a
-// script, each an undo step. For a person to look at: the window after the edits.
+// script, each an undo step. For a person to look at: the whole view after the edits at 100 %,
+// where the text can be read (at the window's quarter scale a letter is three pixels high).
 TEST(LayoutHost, DrawsTextFramesAndEditsTheirStories) {
   StageCopy stage;
   std::string words, more;
@@ -465,37 +466,24 @@ TEST(LayoutHost, DrawsTextFramesAndEditsTheirStories) {
   </spread></spreads>
   <stories>
     <story uid="80" frames="31 33"><p>Quay: )" + std::string("\xEF\xBF\xBC") + words + R"(</p>
-      <owned at="6" class="0x208" uid="90"><frame uid="91" layer="10" bounds="0 0 40 40"><image uid="92" format="PNG"><link uid="93" path="missing.png" stored="linked"/></image></frame></owned></story>
+      <owned at="6" class="0x208" uid="90"><frame uid="91" layer="10" bounds="0 0 60 60"><image uid="92" format="PNG"><link uid="93" path="missing.png" stored="linked"/></image></frame></owned></story>
     <story uid="81"><p>)" + more + R"(</p></story>
   </stories>
 </layout-document>
 )";
   ASSERT_TRUE(TestWriteText(stage.Root() + "\\text.lhd", doc));
-  struct Shot {
-    std::string mJournal, mDone;
-  } shot{stage.Root() + "\\journal.txt", stage.Root() + "\\shot.done"};
-  HANDLE thread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-    Shot* s = static_cast<Shot*>(p);
-    auto drawn = [s] {
-      std::vector<unsigned char> bytes = TestReadFile(s->mJournal);
-      return std::string(bytes.begin(), bytes.end()).find("edits done") != std::string::npos;
-    };
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    for (int i = 0; i < 800 && !drawn(); ++i) Sleep(25);
-    UIScreenshot("text_frames");
-    TestWriteText(s->mDone, "done");
-    CoUninitialize();
-    return 0;
-  }, &shot, 0, nullptr);
+  CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
+  const std::string shot = BuildPath(LH_SHOT_DIR) + "\\text_frames.png";
+  DeleteFileA(shot.c_str());
+  // The last step asks for a zoom past the largest: the script ends there, with the reason.
   ASSERT_EQ(stage.Run("open text.lhd\ntext-insert 81 0 \"Overset: \"\ntext-copy 81 0 9\ntext-paste 81 9\ntext-cut 81 0 9\n"
-                      "undo\nredo\ntext-delete 81 0 400\nundo\npump\njournal \"edits done\"\nwait-file shot.done\nquit\n"),
-            0);
-  WaitForSingleObject(thread, 30000);
-  CloseHandle(thread);
+                      "undo\nredo\ntext-delete 81 0 400\nundo\nscreenshot " + shot + " 100\nscreenshot too-large.png 1000\nquit\n"),
+            2);
   ExpectInOrder(stage, {"text 81 \"Overset: overset text", "text 81 \"Overset: Overset: overset text", "text 81 \"Overset: overset text",
-                        "text 81 \"verset text overset", "edits done"});
-  EXPECT_TRUE(TestFileExists(BuildPath(LH_SHOT_DIR) + "\\text_frames.png"));
-  ExpectCleanEnd(stage, 0);
+                        "text 81 \"verset text overset", "screenshot ", "script-error line 11: screenshot: the zoom is not between 5 and 400"});
+  EXPECT_TRUE(TestFileExists(shot));
+  EXPECT_FALSE(TestFileExists(stage.Root() + "\\too-large.png"));
+  ExpectCleanEnd(stage, 2);
 }
 
 // The front window's selection as scripts make it, journaled and drawn; for a person to look at,
@@ -548,6 +536,26 @@ TEST(LayoutHost, SelectsInTheLayoutWindow) {
     EXPECT_EQ(stage.Run(std::string("open samples\\harbour\\harbour.lhd\n") + r.mStep + "\nquit\n"), 2) << r.mStep;
     EXPECT_GE(stage.Find(std::string("script-error line 2: ") + r.mError), 0) << r.mStep;
   }
+}
+
+// A simulated drop of text at a client point of the front window goes into the story of the text
+// frame under it, at the character the point hits; beside every text frame nothing takes it.
+TEST(LayoutHost, DropsTextIntoTheFrameUnderThePoint) {
+  StageCopy stage;
+  const char kDrop[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="drop" next-uid="90">
+  <setup page-width="400" page-height="800"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="30"><page uid="31"/><frame uid="50" layer="10" bounds="40 40 200 360"><text uid="51" story="80"/></frame></spread></spreads>
+  <stories><story uid="80"><p>Hello world</p></story></stories>
+</layout-document>
+)";
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\drop.lhd", kDrop));
+  ASSERT_EQ(stage.Run("open drop.lhd\ndrop 35 35 \"xy\"\nquit\n"), 0);
+  ExpectInOrder(stage, {"drop 35 35 into story 80 at 3"});
+  ExpectCleanEnd(stage, 0);
+  EXPECT_EQ(stage.Run("open drop.lhd\ndrop 110 100 \"xy\"\nquit\n"), 2);
+  EXPECT_GE(stage.Find("script-error line 2: drop: nothing took the drop"), 0);
 }
 
 // A table as the layout window draws it: its cells in the frame that shows them, their text,

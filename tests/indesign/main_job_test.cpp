@@ -4,6 +4,8 @@
 // watcher), the documents saved; then every link of the saved documents read back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cwctype>
 #include <thread>
 
 #include "HostRun.h"
@@ -147,8 +149,49 @@ TEST(MainJob, TheAutomaticRunRelinksAndClosesByItselfWhenEveryPictureIsFound) {
   EXPECT_FALSE(job.mAssignPressed);
 }
 
+// A document of that many frames on one page, each linking a missing picture of its own: its
+// frame scan, one long tick of the main dialog, takes seconds.
+std::string ManyMissingFrames(int fFrames) {
+  std::string frames;
+  for (int i = 0; i < fFrames; ++i) {
+    int uid = 100 + 3 * i;
+    frames += FrameElement(uid, 10, "10 10 50 50", "PNG", "64 48", 72, "RGB",
+                           LinkElement(L"", uid + 2, "Links\\gone\\p" + std::to_string(i) + ".png", "linked", false), "") + "\n";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-document format=\"1\" name=\"many\" next-uid=\"" +
+         std::to_string(100 + 3 * fFrames) + "\">\n<setup page-width=\"595\" page-height=\"842\"/>\n" +
+         "<layers><layer uid=\"10\" name=\"Main\"/></layers>\n<spreads><spread uid=\"20\"><page uid=\"21\"/>\n" + frames +
+         "</spread></spreads>\n</layout-document>\n";
+}
+
+// The number after the last tab of a count item of the main dialog ("Document(s):\t2"), -1 when
+// it has none; read with a message, as the dialog lives in another program.
+int CountOf(HWND fDialog, int fItem) {
+  wchar_t text[128] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(GetDlgItem(fDialog, fItem), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+  const wchar_t* tab = wcsrchr(text, L'\t');
+  return tab && iswdigit(tab[1]) ? _wtoi(tab + 1) : -1;
+}
+
+// Makes the flag file while the main dialog's frame scan runs: the scan has counted the
+// documents and listed no picture yet. Gives up once fStop is set.
+void FlagWhileScanning(const std::string& fFlag, const std::atomic<bool>& fStop) {
+  enum { kNumDocs = 20, kNumPics = 22, kPicTreeList = 10 };
+  while (!fStop) {
+    HWND dialog = FindWindowW(nullptr, L"Pixtrovar");
+    if (dialog && GetDlgItem(dialog, kPicTreeList) && CountOf(dialog, kNumDocs) > 0 && CountOf(dialog, kNumPics) == 0) {
+      TestWriteText(fFlag, "scanning");
+      return;
+    }
+    Sleep(5);
+  }
+}
+
 // A step that fails while the main dialog works ends the dialog and the program at once, with
-// the step's line: nobody waits for a search nobody reads.
+// the step's line: nobody waits for a search nobody reads. The step fails inside the frame
+// scan, whose message pumps used to take the program's quit request away, so that the dialog
+// went on searching and waited for the user.
 TEST(MainJob, AFailedStepEndsTheDialogAndTheProgram) {
   StageCopy stage;
   PreferencesKept preferences;
@@ -157,10 +200,16 @@ TEST(MainJob, AFailedStepEndsTheDialogAndTheProgram) {
   ASSERT_TRUE(WriteLayoutSample(work.Path(), error)) << error;
   std::wstring pages;
   ASSERT_TRUE(WriteJobSettings({TestWideText(work.File("pictures"))}, pages, error)) << error;
-  EXPECT_EQ(stage.Run("open " + work.File("documents\\harbour.lhd") + "\nopen " + work.File("documents\\quay.lhd") +
-                      "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nwait-window Pixtrovar\nactivate nosuch\nquit\n"),
-            2);
-  EXPECT_TRUE(stage.JournalHas("script-error line 6: activate: no such document"));
+  ASSERT_TRUE(TestWriteText(work.File("documents\\many.lhd"), ManyMissingFrames(5000)));
+  std::atomic<bool> ended(false);
+  std::thread flagger(FlagWhileScanning, work.File("scanning.flag"), std::cref(ended));
+  int code = stage.Run("open " + work.File("documents\\harbour.lhd") + "\nopen " + work.File("documents\\many.lhd") +
+                       "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nwait-window Pixtrovar\nwait-file " +
+                       work.File("scanning.flag") + "\nactivate nosuch\nquit\n");
+  ended = true;
+  flagger.join();
+  EXPECT_EQ(code, 2);
+  EXPECT_TRUE(stage.JournalHas("script-error line 7: activate: no such document"));
   EXPECT_TRUE(stage.JournalHas("leaks 0 0"));
 }
 

@@ -178,7 +178,7 @@ TEST_F(PluginHost, AnswersTheHostQueries) {
   EXPECT_EQ(mMain->CheckIdleCounter(), 0);      // no idle task can be installed
   int16 out16 = 0;
   int32 out32 = 0;
-  mMain->Notify(20004, &out16, &out32, 0, 0);
+  mMain->Notify(kNotifyBothOutputsOne, &out16, &out32, 0, 0);
   EXPECT_EQ(out16, 1);
   EXPECT_EQ(out32, 1);
   EXPECT_EQ(mMain->QuitApplication(0), 1);

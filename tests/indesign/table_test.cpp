@@ -340,7 +340,7 @@ TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
       // Cell 93 anchors a graphic frame: a picture column.
       {"a picture the module does not place", kPictureColumn + std::string(kCaptionBuild), 0},
       {"a picture the calculator cannot fit", "PlacePicture * * 1 -> 1\nComputeByMode * * * -> 1\n" + std::string(kPictureColumn) + kCaptionBuild, 0},
-      {"tagged text that cannot be imported", kCaptionBuild, 2},
+      {"tagged text that cannot be imported", kCaptionBuild, kCellFlagTagged},
       {"no table source", "New TableSource -> 1\n", 0},
   };
   for (const auto& f : failing) {

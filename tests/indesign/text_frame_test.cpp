@@ -593,10 +593,8 @@ TEST_F(TextFlow, AutomaticFlowAddsThePredictedPagesInOneStep) {
 }
 
 // A lost check marker with hooks: the alert only when the module says it is interactive, and
-// one report either way. Not run yet: the import asks the hooks the plug-in's main object holds,
-// which it takes only when the program starts the module, and this suite starts the module
-// itself, so the main object holds none here.
-TEST_F(TextFlow, DISABLED_LostCheckMarkerIsReported) {
+// one report either way.
+TEST_F(TextFlow, LostCheckMarkerIsReported) {
   std::wstring journal = TestWideText(mDir.File("journal.txt"));
   HostRuntime::SetJournalFile(journal);
   Open(kFlowDoc);

@@ -5,11 +5,11 @@
 
 #include "Shortcuts.h"
 #include "TableView.h"
-#include "TextView.h"
 #include "UOS_Scoped.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/draw/Graphics.h"
 #include "sdk/draw/ItemDrawing.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/select/Selection.h"
 
 Frame gFrame;
@@ -229,6 +229,12 @@ bool Frame::OpenDocumentFile(const std::wstring& fPath, std::string& fError) {
 }
 
 // Documents opened here and those a plug-in opened with a window alike.
+HWND Frame::ViewOf(IDataBase* fDoc) {
+  for (const auto& d : mDocuments)
+    if (d->mDataBase == fDoc) return d->mWindow;
+  return nullptr;
+}
+
 void Frame::ShowDocument(IDataBase* fDoc) {
   std::wstring path = DocumentUtils::PathOf(fDoc);
   std::unique_ptr<OpenDocument> open(new OpenDocument{mNextHandle++, path, fDoc, nullptr});
@@ -317,18 +323,19 @@ void Frame::CloseAll() {
 }
 
 namespace {
-const double kScale = 0.25;
-const LONG kMargin = 20, kSpreadGap = 30;
+using layoutview::kMargin;
+const double kWindowScale = layoutview::kScale;  // window pixels per point
+const int kMinZoomPercent = 5, kMaxZoomPercent = 400;
+const LONG kMaxShotSide = 16384;  // pixels; beyond, a bitmap of the view may not be had
 
-// Where each spread starts in the window.
-std::vector<LONG> SpreadLefts(const LhdDocument& fDoc) {
-  std::vector<LONG> left;
-  LONG x = kMargin;
-  for (int pages : fDoc.PageCounts()) {
-    left.push_back(x);
-    x += static_cast<LONG>(fDoc.PageWidth() * kScale) * pages + kSpreadGap;
-  }
-  return left;
+// Where each spread starts in the view.
+std::vector<LONG> SpreadLefts(const LhdDocument& fDoc, double fScale) { return LayoutViewUtils::SpreadLefts(fDoc, fScale); }
+
+// What the view takes: every spread side by side, a margin around.
+SIZE ViewExtent(const LhdDocument& fDoc, double fScale) {
+  std::vector<LONG> left = SpreadLefts(fDoc, fScale);
+  LONG right = left.empty() ? kMargin : left.back() + static_cast<LONG>(fDoc.PageWidth() * fScale) * fDoc.PageCounts().back();
+  return {right + kMargin, 2 * kMargin + static_cast<LONG>(fDoc.PageHeight() * fScale)};
 }
 
 // A selected frame: an outline just outside it and a handle on each corner, in window pixels.
@@ -346,26 +353,24 @@ void DrawSelection(IGraphicsPort& fPort, const RECT& fFrame) {
 }
 }  // namespace
 
-std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc) {
-  std::vector<LONG> left = SpreadLefts(fDoc);
+std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc, double fScale) {
+  std::vector<LONG> left = SpreadLefts(fDoc, fScale);
   std::vector<std::pair<UID, RECT>> out;
   for (const LhdDocument::Frame& f : fDoc.AllFrames()) {
     LONG x0 = left[static_cast<size_t>(f.mSpread)];
-    out.push_back({f.mUID, {x0 + static_cast<LONG>(f.mLeft * kScale), kMargin + static_cast<LONG>(f.mTop * kScale),
-                            x0 + static_cast<LONG>(f.mRight * kScale), kMargin + static_cast<LONG>(f.mBottom * kScale)}});
+    out.push_back({f.mUID, {x0 + static_cast<LONG>(f.mLeft * fScale), kMargin + static_cast<LONG>(f.mTop * fScale),
+                            x0 + static_cast<LONG>(f.mRight * fScale), kMargin + static_cast<LONG>(f.mBottom * fScale)}});
   }
   return out;
 }
 
 // The spreads side by side, each page a white sheet with its frames drawn as the runtime draws
 // page items; a selected frame gets handles; then the tables and stories in their frames.
-void Frame::PaintDocument(HWND fWindow, HDC fDC) {
-  OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
-  if (!d) return;
-  const LhdDocument& doc = d->File();
+void Frame::PaintDocument(const OpenDocument& fDoc, HDC fDC, double fScale) {
+  const LhdDocument& doc = fDoc.File();
   std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(fDC);
-  double w = static_cast<LONG>(doc.PageWidth() * kScale), h = static_cast<LONG>(doc.PageHeight() * kScale);
-  std::vector<LONG> left = SpreadLefts(doc);
+  double w = static_cast<LONG>(doc.PageWidth() * fScale), h = static_cast<LONG>(doc.PageHeight() * fScale);
+  std::vector<LONG> left = SpreadLefts(doc, fScale);
   std::vector<int> pages = doc.PageCounts();
   for (size_t s = 0; s < pages.size(); ++s)
     for (int p = 0; p < pages[s]; ++p) {
@@ -378,28 +383,40 @@ void Frame::PaintDocument(HWND fWindow, HDC fDC) {
       port->Rectangle(page);
       port->Stroke();
     }
-  K2Vector<UID> selected = SelectionUtils::SelectedItems(d->mDataBase).mUIDs;
-  std::vector<std::pair<UID, RECT>> rects = FrameRects(doc);
+  K2Vector<UID> selected = SelectionUtils::SelectedItems(fDoc.mDataBase).mUIDs;
+  std::vector<std::pair<UID, RECT>> rects = FrameRects(doc, fScale);
   std::vector<LhdDocument::Frame> frames = doc.AllFrames();
+  std::vector<std::pair<UID, PMPoint>> origins;  // of each frame's spread, in points of the view
   for (size_t i = 0; i < frames.size(); ++i) {
+    LONG spreadLeft = left[static_cast<size_t>(frames[i].mSpread)];
     port->GSave();
-    port->Translate(left[static_cast<size_t>(frames[i].mSpread)], kMargin);
-    port->Scale(kScale, kScale);
-    ItemDrawingUtils::DrawPageItem(d->mDataBase, frames[i].mUID, *port);
+    port->Translate(spreadLeft, kMargin);
+    port->Scale(fScale, fScale);
+    ItemDrawingUtils::DrawPageItem(fDoc.mDataBase, frames[i].mUID, *port);
     port->GRestore();
     if (std::find(selected.begin(), selected.end(), frames[i].mUID) != selected.end()) DrawSelection(*port, rects[i].second);
-    DrawTablesOfFrame(fDC, d->mDataBase, frames[i].mUID, {left[static_cast<size_t>(frames[i].mSpread)], kMargin, kScale});
+    DrawTablesOfFrame(fDC, fDoc.mDataBase, frames[i].mUID, {spreadLeft, kMargin, fScale});
+    origins.push_back({frames[i].mUID, {spreadLeft / fScale, kMargin / fScale}});
   }
-  DrawStories(fDC, d->mDataBase, rects, kScale);
+  port->GSave();
+  port->Scale(fScale, fScale);
+  ItemDrawingUtils::DrawStories(fDoc.mDataBase, origins, *port);
+  port->GRestore();
 }
 
-bool Frame::ScreenshotFront(const std::wstring& fPath, std::string& fError) {
+bool Frame::ScreenshotFront(const std::wstring& fPath, int fZoomPercent, std::string& fError) {
   OpenDocument* d = Front();
   if (!d) return (fError = "no document is open", false);
+  if (fZoomPercent != 0 && (fZoomPercent < kMinZoomPercent || fZoomPercent > kMaxZoomPercent))
+    return (fError = "the zoom is not between " + std::to_string(kMinZoomPercent) + " and " + std::to_string(kMaxZoomPercent) + " percent", false);
+  double scale = fZoomPercent > 0 ? fZoomPercent / 100.0 : kWindowScale;
   RECT client;
   GetClientRect(d->mWindow, &client);
-  int w = client.right, h = client.bottom;
+  SIZE extent = ViewExtent(d->File(), scale);
+  // The window's area, or at another zoom the whole view, however large the window.
+  int w = fZoomPercent > 0 ? extent.cx : client.right, h = fZoomPercent > 0 ? extent.cy : client.bottom;
   if (w <= 0 || h <= 0) return (fError = "the layout window has no area", false);
+  if (w > kMaxShotSide || h > kMaxShotSide) return (fError = "the view is too large for a screenshot at that zoom", false);
   BITMAPINFO info = {};
   info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
@@ -409,8 +426,9 @@ bool Frame::ScreenshotFront(const std::wstring& fPath, std::string& fError) {
   if (!bitmap.Get() || !dc.Get()) return (fError = "no bitmap for the view", false);
   {
     CSelectObject use(dc.Get(), bitmap.Get());
-    FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_BTNSHADOW));
-    PaintDocument(d->mWindow, dc.Get());
+    RECT all = {0, 0, w, h};
+    FillRect(dc.Get(), &all, GetSysColorBrush(COLOR_BTNSHADOW));
+    PaintDocument(*d, dc.Get(), scale);
     GdiFlush();
   }
   std::string pixels(static_cast<const char*>(bits), static_cast<size_t>(w) * 4 * static_cast<size_t>(h));
@@ -423,7 +441,7 @@ bool Frame::ScreenshotFront(const std::wstring& fPath, std::string& fError) {
 void Frame::ClickAt(HWND fWindow, POINT fAt) {
   OpenDocument* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA));
   if (!d) return;
-  std::vector<std::pair<UID, RECT>> rects = FrameRects(d->File());
+  std::vector<std::pair<UID, RECT>> rects = FrameRects(d->File(), kWindowScale);
   for (auto it = rects.rbegin(); it != rects.rend(); ++it)
     if (PtInRect(&it->second, fAt)) {
       UIDList items(d->mDataBase);
@@ -452,7 +470,7 @@ LRESULT CALLBACK Frame::DocProc(HWND fWindow, UINT fMsg, WPARAM fW, LPARAM fL) {
   if (fMsg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(fWindow, &ps);
-    gFrame.PaintDocument(fWindow, dc);
+    if (auto* d = reinterpret_cast<OpenDocument*>(GetWindowLongPtrW(fWindow, GWLP_USERDATA))) gFrame.PaintDocument(*d, dc, kWindowScale);
     EndPaint(fWindow, &ps);
     return 0;
   }

@@ -35,6 +35,7 @@ public:
   void SelectionChanged() override;
   void ShowDocument(IDataBase* fDoc) override;
   void DocumentClosing(IDataBase* fDoc) override;
+  HWND ViewOf(IDataBase* fDoc) override;
 
   // Documents; false with the error (also alerted) when one does not open or save.
   bool OpenDocumentFile(const std::wstring& fPath, std::string& fError);
@@ -45,7 +46,8 @@ public:
   OpenDocument* Front();
   bool Activate(const std::wstring& fName, std::string& fError);
   // The front layout window's view as it draws itself, written as a PNG; false with the error.
-  bool ScreenshotFront(const std::wstring& fPath, std::string& fError);
+  // At a zoom (percent, 0: the window's own) the whole view at that zoom, whatever the window shows.
+  bool ScreenshotFront(const std::wstring& fPath, int fZoomPercent, std::string& fError);
 
   // The menu bar as the user sees it: command id of an item given as "Plug-ins:Show".
   void RebuildMenusIfNeeded();
@@ -64,9 +66,9 @@ private:
   void BuildMenus();
   void UpdatePopup(HMENU fMenu);
   bool Save(OpenDocument& fDoc, const std::wstring& fPath, std::string& fError);
-  void PaintDocument(HWND fWindow, HDC fDC);
-  // Where the window draws the document's frames, in the order of the file (front last).
-  static std::vector<std::pair<UID, RECT>> FrameRects(const LhdDocument& fDoc);
+  void PaintDocument(const OpenDocument& fDoc, HDC fDC, double fScale);  // fScale: pixels per point
+  // Where the view draws the document's frames, in the order of the file (front last).
+  static std::vector<std::pair<UID, RECT>> FrameRects(const LhdDocument& fDoc, double fScale);
   // A click selects the frontmost frame under the mouse; a click beside every frame deselects.
   static void ClickAt(HWND fWindow, POINT fAt);
 

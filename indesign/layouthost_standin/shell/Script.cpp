@@ -11,12 +11,16 @@
 #include "Shortcuts.h"
 #include "sdk/Scripting.h"
 #include "sdk/Session.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/select/Selection.h"
 #include "sdk/text/Text.h"
 
 ScriptRunner gScript;
 
 namespace {
+
+// What text-copy and text-cut took, for text-paste.
+TextDataHolder gClipboard;
 
 // Words of a line; double quotes group, backslash-quote is a quote.
 std::vector<std::string> Words(const std::string& fLine) {
@@ -197,7 +201,6 @@ bool AccessProperty(const std::vector<std::string>& fArgs, bool fSet, std::strin
 // Text edits of the front document's stories as a user makes them, each one undo step; the
 // story's text afterwards is journaled. Cut and copy keep the range, styles with it, for paste.
 bool EditText(const std::string& fCommand, const std::vector<std::string>& fArgs, std::string& fWhy) {
-  static TextDataHolder clipboard;
   OpenDocument* front = gFrame.Front();
   if (!front) return (fWhy = "no document is open", false);
   bool paste = fCommand == "text-paste";
@@ -208,9 +211,10 @@ bool EditText(const std::string& fCommand, const std::vector<std::string>& fArgs
   int32_t at = atoi(fArgs[1].c_str()), count = paste || fCommand == "text-insert" ? 0 : atoi(fArgs[2].c_str()) - at;
   ErrorCode done = kFailure;
   if (fCommand == "text-insert") done = TextUtils::InsertText(db, story, at, PMString(Wide(fArgs[2])));
-  if (paste) done = clipboard.mText.IsEmpty() ? kFailure : TextUtils::InsertData(db, story, at, clipboard);
-  if (fCommand == "text-copy" || fCommand == "text-cut") done = TextUtils::CopyRange(db, story, at, count, &clipboard);
-  if (fCommand == "text-delete" || (fCommand == "text-cut" && done == kSuccess)) done = TextUtils::DeleteText(db, story, at, count);
+  if (paste) done = gClipboard.mText.IsEmpty() ? kFailure : TextUtils::InsertData(db, story, at, gClipboard);
+  if (fCommand == "text-copy") done = TextUtils::CopyRange(db, story, at, count, &gClipboard);
+  if (fCommand == "text-cut") done = TextUtils::CutRange(db, story, at, count, &gClipboard);
+  if (fCommand == "text-delete") done = TextUtils::DeleteText(db, story, at, count);
   if (done != kSuccess) return (fWhy = "the story refused the edit", false);
   InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(story, hosttextiid::kTextModel)));
   HostRuntime::JournalLine("text " + fArgs[0] + " \"" + model->GetText(0, model->PrimaryLength() - 1).GetUTF8() + "\"");
@@ -424,6 +428,13 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   }
   if (c == "select-items" || c == "select-text") return SelectInWindow(c, a, fWhy);
   if (c == "show-selection") return JournalSelection(), true;
+  if (c == "drop") {
+    OpenDocument* front = gFrame.Front();
+    if (!need(2) || !front) return (fWhy = front ? fWhy : "no document is open", false);
+    POINT at = {atoi(a[0].c_str()), atoi(a[1].c_str())};
+    return LayoutViewUtils::DropText(front->mDataBase, at, PMString(Wide(a.size() > 2 ? a[2] : ""))) == kSuccess ||
+           (fWhy = "nothing took the drop", false);
+  }
   if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
   if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "undo" || c == "redo") return UndoOrRedo(c == "undo", fWhy);
@@ -431,7 +442,10 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   if (c == "get-property") return need(2) && AccessProperty(a, false, fWhy);
   if (c == "set-property") return need(3) && AccessProperty(a, true, fWhy);
   if (c == "journal") return need(1) && (HostRuntime::JournalLine(a[0]), true);
-  if (c == "screenshot") return need(1) && gFrame.ScreenshotFront(Resolve(a[0]), fWhy);
+  if (c == "screenshot") {
+    int zoom = a.size() > 1 ? atoi(a[1].c_str()) : 0;
+    return need(1) && gFrame.ScreenshotFront(Resolve(a[0]), a.size() > 1 && zoom == 0 ? -1 : zoom, fWhy);  // "0" or words: no zoom
+  }
   if (c == "quit") {
     mRunning = false;
     gFrame.Quit();
@@ -440,3 +454,5 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   fWhy = "unknown command";
   return false;
 }
+
+void ScriptRunner::ForgetClipboard() { gClipboard = TextDataHolder(); }

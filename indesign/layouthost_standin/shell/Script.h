@@ -12,6 +12,8 @@
 //   answer-alert N | expect-alert "text"
 //   select-items [UID ...] | select-text STORY START END   (in the front layout window; no UID deselects)
 //   show-selection                         (journals the front window's selection)
+//   drop X Y ["text"]                      (a simulated drop of text at the front window's client
+//                                          point: the text-command hooks first, else into the text)
 //   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
 //   undo | redo                           (the front document's last step)
 //   text-insert STORY AT "text" | text-delete STORY START END | text-cut STORY START END
@@ -21,7 +23,8 @@
 //   get-property TARGET "KVda" | set-property TARGET "KVda" VALUE
 //                                          (TARGET: a UID of the front document, application or
 //                                          preferences; the answer is journaled)
-//   screenshot FILE                        (the front layout window's view, drawn into a PNG)
+//   screenshot FILE [ZOOM]                 (the front layout window's view, drawn into a PNG; at a
+//                                          zoom in percent, 5 to 400, the whole view at that zoom)
 //   journal "text" | quit
 #include <string>
 #include <vector>
@@ -33,6 +36,8 @@ public:
   bool Failed() const { return mFailed; }
   bool Running() const { return mRunning; }
   void RunNext();  // from the timer
+  // Drops what the text commands copied (with the plug-ins' mementos) before the plug-ins go.
+  void ForgetClipboard();
 
 private:
   struct Step {

@@ -6,6 +6,7 @@
 #include "Bindings.h"
 #include "HostState.h"
 #include "Journal.h"
+#include "LayoutDocument.h"
 #include "ObjectModel.h"
 #include "Panels.h"
 #include "PluginResources.h"
@@ -279,10 +280,11 @@ void HostRuntime::ActiveSelectionChanged() {
   SendChange(kActiveSelectionChange, kActiveSelectionProtocol);
 }
 
-// Commands waiting in the schedule queue are the queue's, not leaked.
+// Commands waiting in the schedule queue are the queue's, and those the open documents' steps
+// keep for undo and redo are theirs: not leaked.
 RuntimeLeaks HostRuntime::Leaks() {
   LeakCounts c = CountLeaks();
-  return {c.mFreeBosses - static_cast<int32_t>(State().mScheduled.size()), c.mExtraRefs};
+  return {c.mFreeBosses - static_cast<int32_t>(State().mScheduled.size()) - KeptCommandCount(), c.mExtraRefs};
 }
 
 void HostRuntime::SetJournalFile(const std::wstring& fPath) { Journal::SetFile(fPath); }

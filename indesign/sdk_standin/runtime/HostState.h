@@ -61,6 +61,8 @@ void RegisterSelectionClasses();
 void DropSelections();
 // The documents' swatches, and the class of a <swatch> element's kind.
 void RegisterSwatchClasses();
+void RegisterSectionClasses();  // the section list on documents
+void RegisterCopyClasses();     // the session's scrap, the copy-and-paste suite of selections
 ClassID SwatchClassOf(const std::string& fKind);
 void MenusChanged();
 

@@ -11,6 +11,8 @@
 namespace {
 
 const double kBadgeSide = 44, kBadgeTextSize = 36, kNameTextSize = 32, kNameInset = 8;
+const double kNameCharWidth = 0.6;    // of the text size, a generous average
+const double kSmallestNameSize = 8;   // below it a name is not drawn
 
 template <class T>
 T* Query(IDataBase* fDoc, UID fUID, PMIID fIID) {
@@ -46,29 +48,34 @@ struct Badge {
   const char* mSign;
 };
 
+// In a frame too small for it (an inline picture) the badge takes half its shorter side.
 void DrawBadge(const Badge& fBadge, const PMRect& fFrame, IGraphicsPort& fPort) {
-  PMRect square = {fFrame.mLeft, fFrame.mTop, fFrame.mLeft + kBadgeSide, fFrame.mTop + kBadgeSide};
+  double side = std::min({kBadgeSide, fFrame.Width() / 2, fFrame.Height() / 2});
+  if (side <= 0) return;
+  PMRect square = {fFrame.mLeft, fFrame.mTop, fFrame.mLeft + side, fFrame.mTop + side};
   fPort.GSave();
   fPort.SetRGBColor(fBadge.mRed, fBadge.mGreen, fBadge.mBlue);
   fPort.NewPath();
   fPort.Rectangle(square);
   fPort.Fill();
   fPort.SetRGBColor(fBadge.mGreen > 0.5 ? 0 : 1, fBadge.mGreen > 0.5 ? 0 : 1, fBadge.mGreen > 0.5 ? 0 : 1);
-  fPort.ShowText({square.mLeft + kBadgeSide * 0.3, square.mBottom - kBadgeSide * 0.2}, PMString(fBadge.mSign), kBadgeTextSize);
+  fPort.ShowText({square.mLeft + side * 0.3, square.mBottom - side * 0.2}, PMString(fBadge.mSign), kBadgeTextSize * side / kBadgeSide);
   fPort.GRestore();
 }
 
 void DrawName(const std::wstring& fPath, const PMRect& fFrame, IGraphicsPort& fPort) {
   std::wstring leaf = fPath.substr(fPath.find_last_of(L"\\/") + 1);
-  if (leaf.empty()) return;
+  // As large as fits the frame's width, up to its full size; too small to read, none.
+  double size = leaf.empty() ? 0 : std::min(kNameTextSize, (fFrame.Width() - 2 * kNameInset) / (kNameCharWidth * static_cast<double>(leaf.size())));
+  if (size < kSmallestNameSize) return;
   // On a white strip along the bottom edge, so it reads over any picture.
   fPort.GSave();
   fPort.SetRGBColor(1, 1, 1);
   fPort.NewPath();
-  fPort.Rectangle({fFrame.mLeft, std::max(fFrame.mTop, fFrame.mBottom - kNameTextSize - kNameInset), fFrame.mRight, fFrame.mBottom});
+  fPort.Rectangle({fFrame.mLeft, std::max(fFrame.mTop, fFrame.mBottom - size - kNameInset), fFrame.mRight, fFrame.mBottom});
   fPort.Fill();
   fPort.SetRGBColor(0, 0, 0);
-  fPort.ShowText({fFrame.mLeft + kNameInset, fFrame.mBottom - kNameInset}, PMString(leaf), kNameTextSize);
+  fPort.ShowText({fFrame.mLeft + kNameInset, fFrame.mBottom - kNameInset}, PMString(leaf), size);
   fPort.GRestore();
 }
 

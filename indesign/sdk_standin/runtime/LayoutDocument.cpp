@@ -10,6 +10,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "XmlLoad.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/Swatches.h"
@@ -59,7 +60,7 @@ bool IsElement(mxml_node_t* fNode) { return fNode && mxmlGetType(fNode) == MXML_
 
 // The elements whose bosses keep plug-in data in <data> children.
 bool CarriesData(mxml_node_t* fNode) {
-  static const char* const kCarriers[] = {"layout-document", "spread", "page", "frame", "group", "object", "table", "cell"};
+  static const char* const kCarriers[] = {"layout-document", "spread", "page", "frame", "group", "object", "table", "cell", "owned"};
   for (const char* name : kCarriers)
     if (strcmp(mxmlGetElement(fNode), name) == 0) return true;
   return false;
@@ -206,7 +207,7 @@ void LayoutDoc::PutBack(const std::vector<std::pair<UID, std::string>>& fElement
     for (mxml_node_t* c = mxmlGetFirstChild(element); c; c = mxmlGetNextSibling(c))
       if (IsElement(c)) Forget(c);
     ClearInner(element);
-    mxmlLoadString(element, it->second.c_str(), MXML_OPAQUE_CALLBACK);
+    LoadXMLString(element, it->second);
     for (mxml_node_t* c = mxmlGetFirstChild(element); c; c = mxmlGetNextSibling(c))
       if (IsElement(c)) Adopt(c);
     if (CarriesData(element)) ReadData(it->first, element);
@@ -297,6 +298,15 @@ bool LayoutDoc::RedoLast() {
 
 void KeepInRunningSequence(ICommand* fCommand) {
   if (gSequenceDoc) gSequenceDoc->KeepCommand(fCommand);
+}
+
+int32_t KeptCommandCount() {
+  std::set<const ICommand*> kept;
+  for (LayoutDoc* d : Docs())
+    for (const std::vector<UndoStep>* steps : {&d->mUndo, &d->mRedo})
+      for (const UndoStep& step : *steps)
+        for (const auto& command : step.mCommands) kept.insert(command.get());
+  return static_cast<int32_t>(kept.size());
 }
 
 void LayoutDoc::KeepCommand(ICommand* fCommand) {

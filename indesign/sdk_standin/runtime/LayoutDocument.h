@@ -104,6 +104,8 @@ public:
 LayoutDoc* DocOf(const IDataBase* fDataBase);
 // The command goes with the running command sequence's undo step; nothing outside a sequence.
 void KeepInRunningSequence(ICommand* fCommand);
+// How many commands the open documents' undo and redo steps keep (one reference each).
+int32_t KeptCommandCount();
 mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID);
 
 // The base of the document bosses' implementations: the element its boss stands for, and the document.
@@ -139,6 +141,15 @@ std::string InnerXML(mxml_node_t* fNode);
 // A copy of the element (attributes and inner elements) as the parent's last child, every UID
 // in it a new one; its bosses are not made yet.
 mxml_node_t* CopyWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fParent);
+// A scrap: copies of frames and groups of the document (an element of no tree) with their
+// stories and the document's layers and paragraph styles, kept against the top-left corner of
+// the first item's page, so it can be pasted into any document.
+mxml_node_t* MakeScrap(LayoutDoc* fFrom, const std::vector<mxml_node_t*>& fItems);
+// The scrap's items as new items of the spread, placed against the page's top-left corner
+// (spread coordinates) as they were against their own; part of the running step.
+std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage);
+// Frames and groups lying in a spread (group members too), not anchored in text.
+bool IsSpreadItem(mxml_node_t* fNode);
 void ClearInner(mxml_node_t* fNode);
 void RegisterLayoutClasses();
 void RegisterTextClasses();

@@ -13,6 +13,7 @@
 
 #include "FileReplace.h"
 #include "UXmlTextCheck.h"
+#include "XmlLoad.h"
 #include "sdk/PMString.h"
 
 namespace {
@@ -48,7 +49,8 @@ const std::vector<ElementRule>& Rules() {
       {"spread", "masters spreads", false, {{"uid", kUInt, true}, {"name", kText, false}, {"prefix", kText, false}}},
       {"page", "spread", false, {{"uid", kUInt, true}, {"master", kUInt, false}}},
       {"sections", "layout-document", false, {}},
-      {"section", "sections", false, {{"page", kUInt, true}, {"start", kUInt, true}, {"prefix", kText, false}}},
+      {"section", "sections", false,
+       {{"page", kUInt, true}, {"start", kUInt, true}, {"prefix", kText, false}, {"marker", kText, false}, {"option", kUInt, false}}},
       {"group", "spread group", false, {{"uid", kUInt, true}, {"layer", kUInt, false}, {"overrides", kUInt, false}}},
       {"frame", "spread group owned", false,
        {{"uid", kUInt, true}, {"layer", kUInt, true}, {"bounds", kFour, true}, {"overrides", kUInt, false}}},
@@ -59,12 +61,12 @@ const std::vector<ElementRule>& Rules() {
        {{"uid", kUInt, true}, {"path", kText, true}, {"stored", kStored, true}, {"size", kUInt, false}, {"mtime", kText, false}}},
       {"proxy", "image", true, {}},
       {"text", "frame", false, {{"uid", kUInt, true}, {"story", kUInt, true}, {"columns", kUInt, false}, {"flags", kUInt, false}}},
-      {"data", "layout-document spread page frame group object table cell", true, {{"impl", kHex, true}}},
+      {"data", "layout-document spread page frame group object table cell owned", true, {{"impl", kHex, true}}},
       {"object", "layout-document", false, {{"class", kHex, true}, {"uid", kUInt, true}}},
       {"stories", "layout-document", false, {}},
-      {"story", "stories", false, {{"uid", kUInt, true}, {"frames", kText, false}}},
+      {"story", "stories", false, {{"uid", kUInt, true}, {"frames", kText, false}, {"lock", kBool, false}}},
       {"p", "story", true, {{"style", kUInt, false}}},
-      {"owned", "story", false, {{"at", kUInt, true}, {"class", kHex, true}, {"uid", kUInt, true}}},
+      {"owned", "story", false, {{"at", kUInt, true}, {"class", kHex, true}, {"uid", kUInt, true}, {"hierarchy", kBool, false}}},
       {"thread", "story", true, {{"dict", kUInt, true}, {"key", kUInt, true}}},
       {"table", "story", false, {{"uid", kUInt, true}, {"at", kUInt, true}, {"widths", kText, true}, {"header", kUInt, false}}},
       {"row", "table", false, {{"height", kNumber, false}, {"kind", kUInt, false}}},
@@ -382,7 +384,7 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
   }
   gXmlError.clear();
   mxmlSetErrorCallback(CatchXmlError);
-  mxml_node_t* tree = mxmlLoadString(nullptr, fText.c_str(), MXML_OPAQUE_CALLBACK);
+  mxml_node_t* tree = rt::LoadXMLString(nullptr, fText);
   mxmlSetErrorCallback(nullptr);
   if (!tree || !gXmlError.empty()) {
     fError = gXmlError.empty() ? "line 1: not XML" : gXmlError;

@@ -171,6 +171,17 @@ std::string Hex(uint32_t fValue) {
 
 }  // namespace rt
 
+bool GetBossOf(const IPMUnknown* fInterface, IDataBase** fDataBase, UID* fUID) {
+  for (rt::Boss* boss : rt::Boss::Live())
+    for (const auto& impl : boss->Impls())
+      if (impl.second == fInterface) {
+        if (fDataBase) *fDataBase = boss->GetDataBase();
+        if (fUID) *fUID = boss->GetUID();
+        return true;
+      }
+  return false;
+}
+
 IPMUnknown* CreateObject(ClassID fClass, PMIID fIID) {
   IBoss* boss = rt::MakeBoss(fClass, nullptr, kInvalidUID);
   if (!boss) return nullptr;

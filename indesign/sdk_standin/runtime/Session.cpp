@@ -133,6 +133,8 @@ void RegisterHostClasses() {
   RegisterUnitClasses();
   RegisterSelectionClasses();
   RegisterSwatchClasses();
+  RegisterSectionClasses();
+  RegisterCopyClasses();
 }
 
 void EnsureSession() {

@@ -8,6 +8,9 @@
 #include "ObjectModel.h"
 #include "TextStory.h"
 #include "sdk/Commands.h"
+#include "sdk/Services.h"
+#include "sdk/Session.h"
+#include "sdk/text/StoryObjects.h"
 #include "sdk/text/Text.h"
 
 namespace rt {
@@ -82,8 +85,6 @@ void SetElementText(mxml_node_t* fElement, const std::wstring& fText) {
   mxmlAdd(fElement, MXML_ADD_BEFORE, nullptr, text);
 }
 
-namespace {
-
 // Puts the text back into the element: paragraphs, then threads, then the owned items as they stand.
 void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
   for (mxml_node_t* c = mxmlGetFirstChild(fStory); c;) {
@@ -108,6 +109,8 @@ void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
     mxmlElementSetAttr(last, "key", th.mKey.c_str());
   }
 }
+
+namespace {
 
 // A thread's last character (its return) stays, and so does a table's anchor: no edit may
 // remove one.
@@ -147,19 +150,82 @@ void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fR
   }
 }
 
+enum class Removal { kDelete, kCut };
+
+// Each plug-in object registered in [fStart, fStart + fCount) whose owned item gives a memento
+// hands its data over before its character goes (for a cut, keeping it for the paste); the
+// commands the mementos give run after the text is gone. fStart moves back by the threads the
+// mementos took out before it. Answers the first memento's failure.
+ErrorCode HandOverObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t& fStart, int32_t fCount, Removal fRemoval,
+                          K2Vector<ICommand*>& fAfter, std::vector<UID>& fHanded) {
+  std::vector<StoryMemento> mementos = MementosIn(fDoc, fStory, fStart, fCount);
+  if (mementos.empty()) return kSuccess;
+  StoryText before = ReadStory(fStory);
+  UID story = DocOf(fDoc)->UIDOf(fStory);
+  int32_t shift = 0;
+  for (StoryMemento& m : mementos) {
+    for (const StoryThread& th : before.mThreads)
+      if (th.mDict == std::to_string(m.mObject) && th.mStart < fStart) shift += th.mLength;
+    int32_t e = fRemoval == Removal::kCut ? m.mMemento->CutObjectText(fDoc, story, fStart, fCount, 0, fAfter)
+                                          : m.mMemento->DeleteObjectText(fDoc, story, fStart, fCount, 0, fAfter);
+    if (e != kSuccess) return e;
+    fHanded.push_back(m.mObject);
+  }
+  fStart -= shift;
+  return kSuccess;
+}
+
+void RunAndRelease(K2Vector<ICommand*>& fCommands) {
+  for (ICommand* command : fCommands) {
+    CmdUtils::ProcessCommand(command);
+    command->Release();
+  }
+  fCommands.clear();
+}
+
+// The text-command hooks that plug-ins bind (classes carrying 0x12D) see every edit first; one
+// that sets the global error refuses it. The global error is left as it was.
+bool HooksAllow(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount) {
+  std::vector<ClassID> classes = Registry::Get().ClassesWith(hostiid::kTextCommandPreProcess);
+  if (classes.empty()) return true;
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+  ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+  bool allowed = true;
+  for (size_t i = 0; allowed && i < classes.size(); ++i) {
+    InterfacePtr<ITextCommandPreProcess> hook(static_cast<ITextCommandPreProcess*>(CreateObject(classes[i], hostiid::kTextCommandPreProcess)));
+    if (!hook) continue;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    hook->PreProcessRange(model, fStart, fStart + fCount);
+    allowed = ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
+  }
+  ErrorUtils::PMSetGlobalErrorCode(before);
+  return allowed;
+}
+
 // Replaces [fStart, fStart + fCount) by fInsert; the inserted characters take fStyles when
 // given (one per character), else the paragraph style where they go.
 ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const std::wstring& fInsert, const char* fName,
-               const std::vector<UID>* fStyles = nullptr) {
+               const std::vector<UID>* fStyles = nullptr, Removal fRemoval = Removal::kDelete) {
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
   if (!Is(story, "story")) return kFailure;
   StoryText t = ReadStory(story);
   int32_t total = static_cast<int32_t>(t.mText.size());
   if (fStart < 0 || fCount < 0 || fStart + fCount > total || (fCount == 0 && fInsert.empty())) return kFailure;
-  if (fStart >= total || RemovesAReturn(story, t, fStart, fCount)) return kFailure;
+  if (fStart >= total || RemovesAReturn(story, t, fStart, fCount) || AttrText(story, "lock") == "1") return kFailure;
   if (gPreProcess && gPreProcess(fDoc, fStory, fStart, fCount) != kSuccess) return kFailure;
+  if (!HooksAllow(fDoc, fStory, fStart, fCount)) return kFailure;
   ChangeStep step(fDoc, fName);
+  K2Vector<ICommand*> after;
+  std::vector<UID> handed;
+  if (ErrorCode e = HandOverObjects(fDoc, story, fStart, fCount, fRemoval, after, handed)) {
+    for (ICommand* command : after) command->Release();
+    ErrorUtils::PMSetGlobalErrorCode(e);
+    return e;
+  }
+  // The objects handed over leave the story; their commands delete them.
+  for (UID object : handed) (void)StoryObjectUtils::Unregister(fDoc, object);
+  if (!handed.empty()) t = ReadStory(story);
   d->WillChange(story);
   size_t at = static_cast<size_t>(fStart);
   bool primary = fStart < t.mPrimary;
@@ -174,6 +240,37 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
     t.mStyle.insert(t.mStyle.begin() + fStart, fInsert.size(), t.mStyle[at < t.mStyle.size() ? at : t.mStyle.size() - 1]);
   ShiftOwned(*d, story, fStart, fCount, static_cast<int32_t>(fInsert.size()));
   WriteStory(story, t);
+  RunAndRelease(after);
+  return kSuccess;
+}
+
+// A paste of copied plug-in objects: each memento copies its object into the target and maps
+// it in the paste context; the text goes in without the characters of objects mapped to
+// nothing; each copy is registered at its character and its memento restores its data.
+ErrorCode PasteWithObjects(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData) {
+  PasteContext context(fDoc, fStory);
+  for (const HeldMemento& m : fData.mMementos)
+    if (DocOf(m.mFrom)) m.mMemento->TransferToPasteTarget(&context);
+  std::wstring text = fData.mText.Text();
+  std::vector<UID> styles(fData.mStyles.begin(), fData.mStyles.end());
+  std::vector<std::pair<int32_t, const HeldMemento*>> placed;
+  int32_t dropped = 0;
+  for (const HeldMemento& m : fData.mMementos) {
+    int32_t at = m.mOffset - dropped;
+    if (DocOf(m.mFrom) && context.LookupUID(m.mObject) != kInvalidUID) {
+      placed.push_back({at, &m});
+      continue;
+    }
+    text.erase(static_cast<size_t>(at), 1);
+    if (styles.size() > static_cast<size_t>(at)) styles.erase(styles.begin() + at);
+    ++dropped;
+  }
+  if (text.empty()) return kSuccess;
+  if (ErrorCode e = Edit(fDoc, fStory, fAt, 0, text, "Paste Text", &styles)) return e;
+  for (const auto& p : placed) {
+    if (ErrorCode e = StoryObjectUtils::Register(fDoc, fStory, fAt + p.first, context.LookupUID(p.second->mObject))) return e;
+    p.second->mMemento->RestoreObjectText();
+  }
   return kSuccess;
 }
 
@@ -256,6 +353,12 @@ private:
   StoryText Read() { return ReadStory(Node()); }
 };
 
+class StoryLockImpl : public NodeImpl<IStoryLock> {
+public:
+  using NodeImpl::NodeImpl;
+  bool16 IsLocked(int32_t fWhat) override { return fWhat == 1 && AttrText(Node(), "lock") == "1" ? 1 : 0; }
+};
+
 class TextFrameImpl : public NodeImpl<ITextFrame> {
 public:
   using NodeImpl::NodeImpl;
@@ -270,10 +373,14 @@ public:
 
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory) { return ContentsOfStory(fDoc, fStory); }
 
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem) {
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories) {
   for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
        t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
-    mxml_node_t* story = fDoc->NodeOf(AttrUID(t, "story"));
+    UID named = AttrUID(t, "story");
+    mxml_node_t* story = nullptr;
+    if (!fStories) story = fDoc->NodeOf(named);
+    for (mxml_node_t* s : fStories ? Elements(fStories, "story") : std::vector<mxml_node_t*>())
+      if (AttrUID(s, "uid") == named) story = s;
     if (!Is(story, "story")) continue;
     StoryText text = ReadStory(story);
     UID uid = fDoc->NextUID();
@@ -289,8 +396,10 @@ void RegisterTextClasses() {
   Registry& r = Registry::Get();
   r.RegisterImpl(MakeImpl<TextModelImpl>(hosttextimpl::kTextModel.Get()));
   r.RegisterImpl(MakeImpl<TextFrameImpl>(hosttextimpl::kTextFrame.Get()));
+  r.RegisterImpl(MakeImpl<StoryLockImpl>(hosttextimpl::kStoryLock.Get()));
   r.DefineClass(hosttextclass::kStory, kInvalidClass);
   r.AddPair(hosttextclass::kStory, hosttextiid::kTextModel, hosttextimpl::kTextModel);
+  r.AddPair(hosttextclass::kStory, hosttextiid::kStoryLock, hosttextimpl::kStoryLock);
   r.AddPair(hostlayoutclass::kTextContent, hosttextiid::kTextFrame, hosttextimpl::kTextFrame);
 }
 
@@ -331,7 +440,22 @@ ErrorCode TextUtils::ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, in
   return Edit(fDoc, fStory, fStart, fCount, fText.Text(), "Replace Text");
 }
 
-void TextUtils::SetPreProcess(TextPreProcess fHook) { gPreProcess = fHook; }
+TextPreProcess TextUtils::SetPreProcess(TextPreProcess fHook) {
+  TextPreProcess before = gPreProcess;
+  gPreProcess = fHook;
+  return before;
+}
+
+ErrorCode TextUtils::SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = d ? d->NodeOf(fStory) : nullptr;
+  if (!Is(story, "story")) return kFailure;
+  ChangeStep step(fDoc, fLocked ? "Lock Story" : "Unlock Story");
+  ChangeStories(d);  // the lock is an attribute: the element above keeps it
+  if (fLocked) mxmlElementSetAttr(story, "lock", "1");
+  else mxmlElementDeleteAttr(story, "lock");
+  return kSuccess;
+}
 
 ErrorCode TextUtils::CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut) {
   LayoutDoc* d = DocOf(fDoc);
@@ -343,11 +467,35 @@ ErrorCode TextUtils::CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int3
   fOut->mStyles.clear();
   for (int32_t i = fStart; i < fStart + fCount; ++i)
     fOut->mStyles.push_back(i < t.mPrimary ? t.mStyle[static_cast<size_t>(i)] : kInvalidUID);
+  fOut->mMementos.clear();
+  for (StoryMemento& m : MementosIn(fDoc, story, fStart, fCount))
+    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) {
+      KeepCopiedObject(fDoc, m.mObject);
+      fOut->mMementos.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento});
+    }
+  return kSuccess;
+}
+
+ErrorCode TextUtils::CutRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut) {
+  if (fCount <= 0) return kFailure;
+  ChangeStep step(fDoc, "Cut Text");
+  TextDataHolder copied;
+  ErrorCode e = CopyRange(fDoc, fStory, fStart, fCount, &copied);
+  if (e == kSuccess) e = Edit(fDoc, fStory, fStart, fCount, std::wstring(), "Cut Text", nullptr, Removal::kCut);
+  if (e != kSuccess) {
+    ErrorUtils::PMSetGlobalErrorCode(e);
+    return e;
+  }
+  *fOut = copied;
   return kSuccess;
 }
 
 ErrorCode TextUtils::InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData) {
-  return Edit(fDoc, fStory, fAt, 0, fData.mText.Text(), "Paste Text", &fData.mStyles);
+  if (fData.mMementos.empty()) return Edit(fDoc, fStory, fAt, 0, fData.mText.Text(), "Paste Text", &fData.mStyles);
+  ChangeStep step(fDoc, "Paste Text");
+  ErrorCode e = PasteWithObjects(fDoc, fStory, fAt, fData);
+  if (e != kSuccess) ErrorUtils::PMSetGlobalErrorCode(e);
+  return e;
 }
 
 ErrorCode TextUtils::ApplyParaStyle(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, UID fStyle) {

@@ -7,6 +7,7 @@
 #include <mxml.h>
 
 #include "LayoutDocument.h"
+#include "sdk/text/OwnedItems.h"
 
 namespace rt {
 
@@ -26,8 +27,27 @@ struct StoryText {
 StoryText ReadStory(mxml_node_t* fStory);
 // Each text content inside a copied item gets a copy of its story (inlines not copied): copies
 // never share a story with what they were copied from. Part of the running step.
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem);
+// fStories holds the stories the item names (null: the document's own).
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories = nullptr);
 void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
+// Writes the text back into the story's element (its owned items stay as they are).
+void WriteStory(mxml_node_t* fStory, const StoryText& fText);
+// The plug-in objects registered in [fStart, fStart + fCount) of the story whose owned items
+// give a memento, by index.
+struct StoryMemento {
+  int32_t mAt;
+  UID mObject;
+  InterfacePtr<ITextModelMemento> mMemento;
+};
+std::vector<StoryMemento> MementosIn(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount);
+// A plug-in object as copied text took it, for the object copies of its pastes.
+struct ObjectCopy {
+  ClassID mClass;
+  std::vector<std::pair<std::string, std::string>> mData;  // implementation, its data's text
+};
+void KeepCopiedObject(IDataBase* fDoc, UID fObject);
+// As copied text took it, else as it stands; false when it is neither.
+bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut);
 // The story's text contents in thread order.
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory);
 

@@ -47,6 +47,14 @@ private:
   UIDList mItems;
 };
 
+// Host implementation 0x100D: the one object a command or another boss refers to.
+class IUIDData : public IPMUnknown {
+public:
+  virtual void Set(IDataBase* fDoc, UID fUID) = 0;
+  virtual IDataBase* GetItemDataBase() = 0;  // null until set
+  virtual UID GetItemUID() = 0;
+};
+
 class LAYOUTRT_API CmdUtils {
 public:
   static ICommand* CreateCommand(ClassID fClass);  // a reference added, or null

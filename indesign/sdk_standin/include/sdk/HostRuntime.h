@@ -23,6 +23,7 @@ public:
   virtual void SelectionChanged() {}  // the active selection changed: the window redraws it
   virtual void ShowDocument(IDataBase*) {}     // an open document gets its layout window
   virtual void DocumentClosing(IDataBase*) {}  // its window goes, whoever closes it
+  virtual HWND ViewOf(IDataBase*) { return nullptr; }  // the document's layout window, if any
 };
 
 struct HostOptions {

@@ -37,6 +37,7 @@ public:
 };
 
 // 0x2D0D on the session: the user-interface locale; the low byte of the language code counts.
+enum : int32_t { kHostLanguageThird = 18, kHostLanguageGerman = 19 };
 class IUILocalePrefs : public IPMUnknown {
 public:
   virtual int32_t GetLanguageCode() = 0;
@@ -58,6 +59,9 @@ LAYOUTRT_API ISession* GetExecutionContextSession();
 
 // A boss of the class with that interface (a reference added), or null.
 LAYOUTRT_API IPMUnknown* CreateObject(ClassID fClass, PMIID fIID);
+// The database and UID of the boss an interface is part of; false for an interface of no live
+// boss. A free boss has a null database and kInvalidUID.
+LAYOUTRT_API bool GetBossOf(const IPMUnknown* fInterface, IDataBase** fDataBase, UID* fUID);
 
 // Held while a modal dialog runs; the program refuses its menus meanwhile.
 class LAYOUTRT_API AcquireModalDialogState {

@@ -149,6 +149,14 @@ public:
   // of the spread its anchor shows on. kInvalidUID when it could not be made. The program's
   // clipboard is not touched.
   static UID DuplicateItem(IDataBase* fDoc, UID fItem, double fDX, double fDY);
+  // Copies of frames and groups of spreads of any open document into the target document's
+  // spread, each at its place in spread coordinates, with new UIDs, their own stories and
+  // their plug-in data; layers and paragraph styles become the target's of the same names (a
+  // layer it lacks: its first unlocked layer; a style: none). One step in the target
+  // ("Copy"); the source does not change and no clipboard is touched (the copy command
+  // 3852). Refused, with nothing copied, for anything else in the list.
+  static ErrorCode CopyItems(IDataBase* fSource, const K2Vector<UID>& fItems, IDataBase* fTarget, UID fSpread,
+                             K2Vector<UID>& fCopies);
   // The frame takes the bounds of its picture, which then stands at offset (0, 0); refused for
   // a picture whose printed size is not known.
   static ErrorCode FitFrameToContent(IDataBase* fDoc, UID fFrame);

@@ -42,6 +42,26 @@ public:
   virtual UID FindFrameAt(int32_t fIndex) = 0;
 };
 
+// 29972 on the session: the program's scrap, what its copy put aside for its paste. The
+// program's own: the system clipboard is neither read nor written.
+class IScrap : public IPMUnknown {
+public:
+  virtual int32_t ItemCount() = 0;  // 0 while nothing was copied
+};
+
+// 278 on the abstract selection: the selected page items copied into a scrap, and a scrap
+// pasted into a document's layout window.
+class ICopyPasteSuite : public IPMUnknown {
+public:
+  virtual bool16 CanCopy(IScrap* fScrap) = 0;  // frames or groups of a spread are selected
+  virtual ErrorCode Copy(IScrap* fScrap) = 0;  // the scrap's earlier content goes
+  virtual bool16 CanPaste(IScrap* fScrap, IDataBase* fDoc) = 0;
+  // Onto the spread of the document's current page, each item at its place relative to that
+  // page as it was to the page it was copied from; the pasted items become the selection. One
+  // undo step ("Paste"); the scrap keeps its content.
+  virtual ErrorCode Paste(IScrap* fScrap, IDataBase* fDoc, int32_t fFlags) = 0;
+};
+
 // Selection modes of SelectItems.
 enum : int32_t {
   kSelectReplace = 0,          // the items become the selection

@@ -13,6 +13,7 @@
 #include "../LayoutRT.h"
 #include "../PMString.h"
 #include "../layout/Layout.h"
+#include "OwnedItems.h"
 
 // Its class and interface numbers are in ids.tsv (hosttextclass, hosttextiid, hosttextimpl).
 
@@ -32,6 +33,12 @@ public:
   virtual K2Vector<int32_t> OwnedIndices() = 0;   // indices of the inlines, in text order
 };
 
+// 11344 on stories.
+class IStoryLock : public IPMUnknown {
+public:
+  virtual bool16 IsLocked(int32_t fWhat) = 0;  // 1: against edits, when the story is locked
+};
+
 // 598 on text contents.
 class ITextFrame : public IPMUnknown {
 public:
@@ -40,10 +47,12 @@ public:
   virtual bool16 GetStateFlag(int32_t fWhich) = 0;  // 0: the first, 1: the second
 };
 
-// A text-data holder: a copied range with the paragraph style of each of its characters.
+// A text-data holder: a copied range with the paragraph style of each of its characters, and
+// the mementos of the plug-in objects registered at its characters (OwnedItems.h).
 struct TextDataHolder {
   PMString mText;
   K2Vector<UID> mStyles;
+  K2Vector<HeldMemento> mMementos;
 };
 
 // A composed line: [mStart, mEnd) of the primary thread, where it stands (its top-left corner
@@ -74,10 +83,15 @@ public:
   // Makes a frame of a spread an inline of the story: U+FFFC is inserted at the index and the
   // frame moves into the new owned item, whose UID goes to fInline when given.
   static ErrorCode PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline);
-  static void SetPreProcess(TextPreProcess fHook);  // null: none
+  static TextPreProcess SetPreProcess(TextPreProcess fHook);  // null: none; answers the one it replaces
+  // A locked story refuses every text edit. One undo step.
+  static ErrorCode SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked);
   // The range [fStart, fStart + fCount) of the story into a holder; kFailure outside the story.
   static ErrorCode CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
-  // A holder's text inserted at the index, each character with its own paragraph style.
+  // CopyRange, then the range deleted: one undo step.
+  static ErrorCode CutRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
+  // A holder's text inserted at the index, each character with its own paragraph style, its
+  // plug-in objects copied in (a holder's objects go with its first paste only).
   static ErrorCode InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData);
   // The paragraphs holding [fStart, fStart + fCount) of the primary thread take the style.
   static ErrorCode ApplyParaStyle(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, UID fStyle);
@@ -100,6 +114,9 @@ public:
   static int32_t FirstOversetIndex(IDataBase* fDoc, UID fStory);
   static UID FrameHoldingIndex(IDataBase* fDoc, UID fStory, int32_t fIndex);
   static K2Vector<WaxLine> ComposedLines(IDataBase* fDoc, UID fStory);  // the lines its frames hold
+  // The adornments of the plug-in objects on the line (Adornments.h), on a port in the
+  // coordinates of the line's frame.
+  static void DrawAdornments(IDataBase* fDoc, UID fStory, const WaxLine& fLine, IGraphicsPort& fPort);
   // The frame's height becomes that of its fullest column (its top-left stays); a frame that
   // holds no line keeps its bounds. One undo step, or a part of the running command sequence.
   static ErrorCode FitFrameToText(IDataBase* fDoc, UID fFrame);

@@ -11,8 +11,11 @@ public:
   virtual void Release() = 0;                                   // 1
   virtual int32 GetDataSetID() = 0;                             // 2
   virtual int32 GetNeededColumns() = 0;                         // 3
-  virtual uint8 GetCellFlags(int32 fColumn, int32 fDataRow) = 0;  // 4: 2 tagged text, 4 UTF-8
+  virtual uint8 GetCellFlags(int32 fColumn, int32 fDataRow) = 0;  // 4: kCellFlag* bits
 };
+
+// Bits of IUNI_TableData::GetCellFlags.
+enum : uint8 { kCellFlagTagged = 2, kCellFlagUTF8 = 4 };
 
 class IUNI_TableSource {
 public:

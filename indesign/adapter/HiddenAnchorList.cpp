@@ -1,0 +1,116 @@
+// The anchors of hidden links: reading and writing anchor texts, link data and marker text,
+// collecting a story's anchors and pairing them; the hidden-link layer's process-wide state.
+#include <cstdlib>
+#include <vector>
+
+#include "CInHiddenLink.h"
+#include "../plugin/HidTxt.h"
+
+int16 gLinkVerificationSuspended = 0;
+int32 gPendingLinkChecks = 0;
+int16 gRepairAtStoryEnd = 0;
+
+namespace {
+
+constexpr wchar_t kBeginBit = 0x40, kEndBit = 0x20;
+constexpr size_t kNumberPrefixBytes = 19;
+const wchar_t kLinkDataTag[] = L"ZOrb1";
+const wchar_t kOpeningMarker[] = L"ZORB3_B(";
+const wchar_t kClosingMarker[] = L"ZORB_E";
+
+std::vector<std::wstring> SplitAtTabs(const std::wstring& fText) {
+  std::vector<std::wstring> items;
+  size_t from = 0;
+  for (size_t tab; (tab = fText.find(L'\t', from)) != std::wstring::npos; from = tab + 1) items.push_back(fText.substr(from, tab - from));
+  items.push_back(fText.substr(from));
+  return items;
+}
+
+bool Holds(const std::wstring& fText, const wchar_t* fAny) { return fText.find_first_of(fAny) != std::wstring::npos; }
+
+
+// The anchor record of the object at the index of the story; false when the object is no anchor.
+bool ReadAnchor(const UIDRef& fStory, int32 fIndex, HiddenAnchor& fRecord) {
+  HidTxtFacade facade(fStory, fIndex);
+  PMString text;
+  if (!facade.HasHiddenText() || facade.GetHiddenText(text) != 0) return false;
+  fRecord.mIndex = fIndex;
+  return HiddenAnchorList::ParseLinkData(text, fRecord.mData, fRecord.mKind, fRecord.mKey) != 0;
+}
+
+}  // namespace
+
+void HiddenAnchorList::Collect(const UIDRef& fStory, int32 fKeyFilter, int32 fStart, int32 fEnd) {
+  Clear();
+  if (!fStory.IsValid()) return;
+  int32 end = fEnd < 0 ? INT32_MAX : fEnd;
+  for (const auto& item : StoryObjectUtils::ItemsIn(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, end)) {
+    HiddenAnchor record;
+    if (ReadAnchor(fStory, item.first, record) && (fKeyFilter == -1 || record.mKey == fKeyFilter)) Append(record);
+  }
+}
+
+const HiddenAnchor* HiddenAnchorList::FindLastBefore(int32 fKey, int32 fIndex) const {
+  for (auto it = mRecords.rbegin(); it != mRecords.rend(); ++it)
+    if (it->mKey == fKey && it->mIndex <= fIndex) return it->mKind == kLinkKindBegin ? &*it : nullptr;
+  return nullptr;
+}
+
+const HiddenAnchor* HiddenAnchorList::FindFirstAfter(int32 fKey, int32 fIndex) const {
+  for (const HiddenAnchor& r : mRecords)
+    if (r.mKey == fKey && r.mIndex >= fIndex) return r.mKind == kLinkKindEnd ? &r : nullptr;
+  return nullptr;
+}
+
+int16 HiddenAnchorList::ParseLinkData(const PMString& fText, PMString& fData, int16& fKind, int32& fKey) {
+  const std::wstring& text = fText.Text();
+  size_t colon = text.find(L':');
+  std::wstring prefix = text.substr(0, colon);
+  std::string narrow;
+  for (size_t i = 0; i < prefix.size() && i < kNumberPrefixBytes; ++i) narrow.push_back(static_cast<char>(prefix[i] & 0xFF));
+  int number = atoi(narrow.c_str());
+  if (number != 0) {
+    fKind = (number & 32) ? kLinkKindEnd : kLinkKindBegin;
+    fKey = kLinkKeyFrames;
+  } else if (prefix.size() >= 4) {
+    fKind = (prefix[3] & kEndBit) ? kLinkKindEnd : kLinkKindBegin;
+    uint32 key = 0;
+    for (int i = 3; i >= 0; --i) key = key << 8 | (static_cast<uint32>(prefix[static_cast<size_t>(i)]) & 0xFF);
+    fKey = static_cast<int32>(key & ~(kLinkKindBits << 24));
+  } else {
+    fKind = kLinkKindBegin;
+    fKey = 0;  // no key in use is 0
+  }
+  fData = PMString(fKind == kLinkKindBegin ? (colon == std::wstring::npos ? text : text.substr(colon + 1)) : std::wstring());
+  return 1;
+}
+
+void HiddenAnchorList::FormatAnchorText(const PMString& fData, int16 fKind, int32 fKey, PMString& fText) {
+  uint32 key = static_cast<uint32>(fKey);
+  std::wstring text;
+  for (int i = 0; i < 3; ++i) text.push_back(static_cast<wchar_t>((key >> (8 * i)) & 0xFF));
+  text.push_back(static_cast<wchar_t>((key >> 24) | (fKind == kLinkKindBegin ? kBeginBit : kEndBit)));
+  if (fKind == kLinkKindBegin) text += L":" + fData.Text();
+  fText = PMString(text);
+}
+
+bool HiddenAnchorList::HasPartner(const HiddenAnchor& fAnchor) const {
+  return fAnchor.mKind == kLinkKindEnd ? FindLastBefore(fAnchor.mKey, fAnchor.mIndex - 1) != nullptr
+                                       : FindFirstAfter(fAnchor.mKey, fAnchor.mIndex + 1) != nullptr;
+}
+
+PMString HiddenAnchorList::FormatLinkData(const std::wstring& fA, const std::wstring& fB, const std::wstring& fC) {
+  return PMString(std::wstring(kLinkDataTag) + L"\t" + fA + L"\t" + fB + L"\t\t" + fC);
+}
+
+// The marker text for a link's data and text; false when the marker form cannot carry them
+// (nothing in it is escaped), so the link must stay a link.
+bool HiddenAnchorList::FormatMarkerText(const PMString& fData, const PMString& fText, std::wstring& fMarker) {
+  std::vector<std::wstring> items = SplitAtTabs(fData.Text());
+  if (items.size() < 3) return false;
+  const std::wstring &a = items[1], &b = items[2], c = items.size() > 4 ? items[4] : std::wstring();
+  if (Holds(a, L",)") || Holds(b, L",)") || Holds(c, L")") || fText.Text().find(kClosingMarker) != std::wstring::npos) return false;
+  fMarker = kOpeningMarker + a + L"," + b + L"," + c + L")" + fText.Text() + kClosingMarker;
+  return true;
+}
+

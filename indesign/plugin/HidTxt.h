@@ -1,0 +1,239 @@
+#pragma once
+// Hidden text: a plug-in object (class 0xA7111) anchored at one U+FEFF character of a story, whose
+// text is a thread of the story keyed by the object itself (key 0) and ended by one return; the
+// hidden text is the thread without that return. The thread takes no room in the layout: the
+// program composes only a story's primary thread. Every change runs as a command, so it is undone
+// and redone with the story.
+#include <memory>
+
+#include "BridgeHelpers.h"
+#include "sdk/Commands.h"
+#include "sdk/IPMStream.h"
+#include "sdk/Session.h"
+#include "sdk/text/Adornments.h"
+#include "sdk/text/StoryObjects.h"
+#include "sdk/text/Text.h"
+
+namespace pixclass {
+constexpr ClassID kHidTxtAnchorAdornment(0xA7110);
+constexpr ClassID kHidTxt(0xA7111);
+constexpr ClassID kHidTxtMemento(0xA7112);
+constexpr ClassID kHidTxtCreateCmd(0xA7113);
+constexpr ClassID kHidTxtModifyTextCmd(0xA7114);
+constexpr ClassID kHidTxtDeleteCmd(0xA7115);
+constexpr ClassID kHidTxtCopyCmd(0xA7116);
+constexpr ClassID kVerifyHiddenLinksCmd(0xA7117);
+}  // namespace pixclass
+
+namespace pixiid {
+constexpr PMIID kHidTxtModel(0xA7108);
+constexpr PMIID kHidTxtMementoObject(0xA7109);  // the memento's object
+constexpr PMIID kHidTxtCopyTarget(0xA710A);     // the copy command's target story
+}  // namespace pixiid
+
+constexpr wchar_t kAnchorCharacter = 0xFEFF;
+constexpr int32 kHidTxtThreadKey = 0;
+
+// 0xA7108 on the hidden-text object.
+class IHidTxtModel : public IPMUnknown {
+public:
+  virtual ITextModel* QueryTextModel() = 0;  // the anchor's story, a reference added; null when not anchored
+  virtual int16 GetAnchorRange(int32& fStart, int32& fLength) = 0;  // 1 with (index, 1) when anchored
+  virtual int16 GetThreadRange(int32& fStart, int32& fSpan) = 0;   // 1 when its story has its thread
+  virtual int32 AttachToStory(UID fStory, int32& fPosition) = 0;   // 0 or the program's error
+  virtual int32 DetachFromStory() = 0;  // 0; 1 without a story
+  virtual int16 GetInStory() = 0;
+  virtual void SetInStory(int16 fFlag) = 0;
+};
+
+class HidTxtModel : public CPMUnknown<IHidTxtModel> {
+public:
+  explicit HidTxtModel(IBoss* fBoss) : CPMUnknown<IHidTxtModel>(fBoss) {}
+  ITextModel* QueryTextModel() override;
+  int16 GetAnchorRange(int32& fStart, int32& fLength) override;
+  int16 GetThreadRange(int32& fStart, int32& fSpan) override;
+  int32 AttachToStory(UID fStory, int32& fPosition) override;
+  int32 DetachFromStory() override;
+  int16 GetInStory() override { return mInStory; }
+  void SetInStory(int16 fFlag) override;
+  void ReadWrite(IPMStream* fStream, ImplementationID fImpl);
+
+private:
+  UID Story() const { return StoryObjectUtils::StoryOf(GetDataBase(), fBoss->GetUID()); }
+  int16 mInStory = 0;
+};
+
+// 0x26C on the hidden-text object: where its one thread lies.
+class ITextStoryThreadDict : public IPMUnknown {
+public:
+  // The anchor's range (index, index + 1); (0, 0) and *fValid 0 when the object is not anchored.
+  virtual void GetAnchorTextRange(int32& fStart, int32& fEnd, bool16* fValid) = 0;
+  // In the story: its thread's range; out of it: the empty range where its thread goes.
+  virtual void GetTextRange(int32& fStart, int32& fEnd) = 0;
+};
+
+class HidTxtStoryThreadDict : public CPMUnknown<ITextStoryThreadDict> {
+public:
+  explicit HidTxtStoryThreadDict(IBoss* fBoss) : CPMUnknown<ITextStoryThreadDict>(fBoss) {}
+  void GetAnchorTextRange(int32& fStart, int32& fEnd, bool16* fValid) override;
+  void GetTextRange(int32& fStart, int32& fEnd) override;
+};
+
+// 0x282 on the hidden-text object: its delete command, a memento for the program's edits, and
+// the anchor adornment on the runs it stands in.
+class HidTxtOwnedItem : public COwnedItem {
+public:
+  explicit HidTxtOwnedItem(IBoss* fBoss) : COwnedItem(fBoss) {}
+  ICommand* QueryDeleteCommand() override;
+  ITextModelMemento* QueryMemento() override;
+  void AddAdornments(WaxRun& fRun) override;
+};
+
+// The memento of one hidden-text object (class 0xA7112): takes the object's text out of its
+// story when the anchor goes, keeps a copy for a paste, and puts the text into the copy the
+// paste makes. The saved text has a shared owner: copies of a memento share it and the last one
+// frees it.
+class HidTxtMemento : public CPMUnknown<ITextModelMemento> {
+public:
+  explicit HidTxtMemento(IBoss* fBoss) : CPMUnknown<ITextModelMemento>(fBoss) {}
+  void GetObjectUID(UID& fObject) override { fObject = GetObjectRef().mUID; }
+  int32 DeleteObjectText(IDataBase* fDoc, UID fStory, int32 fStart, int32 fLength, int32 fReserved,
+                         K2Vector<ICommand*>& fCommands) override;
+  int32 DetachObjectText(IDataBase*, UID, int32, int32) override { return DetachText(1); }
+  int32 CopyObjectText(IDataBase* fDoc) override;
+  int32 CutObjectText(IDataBase* fDoc, UID fStory, int32 fStart, int32 fLength, int32 fReserved,
+                      K2Vector<ICommand*>& fCommands) override;
+  int32 TransferToPasteTarget(PasteContext* fContext) override;
+  int32 RestoreObjectText() override;
+  int32 Reserved8() override { return 1; }
+
+  void SetObjectRef(const UIDRef& fObject);
+  UIDRef GetObjectRef() const;
+  int16 HoldsCopy() const { return mHoldsCopy; }
+  const PasteData* SavedText() const { return mSaved.get(); }
+
+private:
+  // Takes the object out of its story's text: its thread kept as saved text (fKeep 1) or deleted.
+  int32 DetachText(int16 fKeep);
+  ICommand* MakeDeleteCommand() const;
+  // A copy of the object in the target story's document (the copy command); kInvalidUID when it fails.
+  UID CopyObject(const UIDRef& fSource, const UIDRef& fTargetStory) const;
+  bool SaveThread(IHidTxtModel* fObject);  // the whole thread, its return included
+
+  int16 mHoldsCopy = 0;
+  std::shared_ptr<PasteData> mSaved;
+};
+
+// Draws a triangle at each anchor of a drawn line while markers are shown: up for a begin
+// anchor, down for an end anchor, strong colours for the frames' link key, muted ones else.
+class HidTxtAnchorTextAdornment : public CPMUnknown<ITextAdornment> {
+public:
+  explicit HidTxtAnchorTextAdornment(IBoss* fBoss) : CPMUnknown<ITextAdornment>(fBoss) {}
+  int32_t GetDrawPriority() override;
+  void Draw(IGraphicsPort& fPort, const WaxLine& fLine, const WaxRun& fRun) override;
+};
+
+// The adornment's draw priority as the program takes it: 16.16 fixed point, clamped, half up.
+int32_t FixedPriority(double fValue);
+constexpr double kAnchorAdornmentPriority = -16384.5;
+
+// The object's thread and empty parcel lists: the program composes only a story's primary
+// thread, so these parts answer no operations yet.
+class HidTxtPart : public CPMUnknown<IPMUnknown> {
+public:
+  explicit HidTxtPart(IBoss* fBoss) : CPMUnknown<IPMUnknown>(fBoss) {}
+};
+
+// The commands. Their data is set on the implementation before they are processed.
+class HidTxtModelCreateCmd final : public Command {
+public:
+  explicit HidTxtModelCreateCmd(IBoss* fBoss) : Command(fBoss) {}
+  void SetPosition(int32 fPosition) { mPosition = fPosition; }
+
+protected:
+  void Do() override;
+  void DoNotify() override;
+  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelCreateCmdStringKey"); }
+
+private:
+  int32 mPosition = -1;
+  UIDRef mObject;
+};
+
+class HidTxtModelModifyTextCmd final : public Command {
+public:
+  explicit HidTxtModelModifyTextCmd(IBoss* fBoss) : Command(fBoss) {}
+  void SetText(const PMString& fText) { mText = fText; }
+
+protected:
+  void Do() override;
+  void DoNotify() override;
+  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelModifyTextCmdStringKey"); }
+
+private:
+  PMString mText;
+  UIDRef mObject;
+};
+
+class HidTxtModelDeleteCmd final : public Command {
+public:
+  explicit HidTxtModelDeleteCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override;
+  void DoNotify() override;
+  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelDeleteCmdStringKey"); }
+
+private:
+  UIDRef mObject;
+};
+
+// Copies its item, a hidden-text object, into the document of the story its target data names;
+// the copy (out of any story, its text to come from a memento) is the item list after.
+class HidTxtModelCopyCmd final : public Command {
+public:
+  explicit HidTxtModelCopyCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override;
+  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelCopyCmdStringKey"); }
+};
+
+// Builds and processes the commands, and finds the object at an index of a story.
+class HidTxtCommands {
+public:
+  virtual ~HidTxtCommands() {}
+  // The new object anchored at the index (a reference for the caller), or null.
+  virtual IHidTxtModel* CreateHiddenTextModel(const UIDRef& fStory, int32& fIndex);
+  virtual IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32& fIndex);
+  virtual int32 ModifyHiddenText(IHidTxtModel* fObject, const PMString& fText);
+  // The story's paragraph style carries over into the hidden text in this program: nothing to apply.
+  virtual int32 ApplyRootStyles(IHidTxtModel* fObject, int32 fReserved);
+  // Deletes the anchor character; the object's memento takes its text and the object with it.
+  virtual int32 DeleteAnchor(IHidTxtModel* fObject);
+};
+
+// Hidden text at one index of one story; each change is one command sequence.
+class HidTxtFacade {
+public:
+  HidTxtFacade(const UIDRef& fStory, int32& fIndex);
+  virtual ~HidTxtFacade() {}
+  virtual int16 CanCreateHiddenText();
+  virtual int32 CreateHiddenText(const PMString& fText);
+  virtual int16 HasHiddenText();
+  virtual int32 GetHiddenText(PMString& fText);
+  virtual int16 CanModifyHiddenText() { return IsHiddenTextEditable(); }
+  virtual int32 ModifyHiddenText(const PMString& fText);
+  virtual int16 CanDeleteHiddenText() { return IsHiddenTextEditable(); }
+  virtual int32 DeleteHiddenText();
+  virtual int16 IsHiddenTextEditable();
+  virtual int16 IsStoryLocked();
+
+private:
+  UIDRef mStory;
+  int32 mIndex;
+  UIDRef mObject;
+};
+
+// The hidden text of an object: its thread without the final return; false without a thread.
+bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText);

@@ -1,0 +1,13 @@
+#pragma once
+// Loading the program's XML. Mini-XML drops U+FEFF wherever it stands, taking it for a
+// byte-order mark; hidden-text anchors are that character, so they go in as character
+// references, which it keeps. A mark that opens the text is a byte-order mark and goes.
+#include <mxml.h>
+
+#include <string>
+
+namespace rt {
+
+mxml_node_t* LoadXMLString(mxml_node_t* fParent, const std::string& fText);
+
+}  // namespace rt

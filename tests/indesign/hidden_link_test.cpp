@@ -1,0 +1,185 @@
+// Hidden links in this process, with the test module's hooks held by the plug-in's main object:
+// link markers of tagged text made links whose text the module gives, link text replaced and
+// read in tagged form, links written back as markers, and the repair of a story after an edit
+// cut a link (the text pre-process bound by the test overlay).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CInHiddenLink.h"
+#include "CInTextBox.h"
+#include "HooksModuleSuite.h"
+#include "InVerifyHiddenLinksCmd.h"
+#include "IUNI_ModuleHooks.h"
+#include "UString.h"
+#include "sdk/HostRuntime.h"
+#include "sdk/doc/Document.h"
+#include "sdk/layout/Layout.h"
+#include "sdk/text/StoryObjects.h"
+#include "sdk/text/TaggedText.h"
+#include "sdk/text/Text.h"
+
+namespace {
+
+// Frame 30 shows story 80; frame 40 in the second document shows story 90.
+const char kLinkDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="links" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 400 500"><text uid="31" story="80"/></frame>
+  </spread></spreads>
+  <stories><story uid="80"><p>abcdefgh</p></story></stories>
+</layout-document>
+)";
+
+// The overlay binds the text pre-process to a class of its own.
+const char kBindings[] = R"(<bindings>
+  <class id="0xA7156"><bind iid="0x12D" impl="0xA713B"/></class>
+</bindings>
+)";
+
+constexpr wchar_t kAnchor = 0xFEFF;
+
+class HiddenLinks : public HooksModuleSuite<HiddenLinks> {
+public:
+  static constexpr const char* kName = "HiddenLinks";
+  static void PrepareStage(const std::string& fRoot) {
+    HooksModuleSuite<HiddenLinks>::PrepareStage(fRoot);
+    ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings));
+  }
+protected:
+  // The story's text (anchors as "^", inlines as "#") up to its primary thread's end.
+  static std::string Text(IDataBase* fDoc, UID fStory = 80) {
+    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+    std::string out;
+    PMString text = model->GetText(0, model->PrimaryLength() - 1);
+    for (wchar_t c : text.Text())
+      out += c == kAnchor ? "^" : c == kInlineCharacter ? "#" : PMString(std::wstring(1, c)).GetUTF8();
+    return out;
+  }
+  IOS_HiddenLink* Attached(int32 fKey = kLinkKeyFrames, int32 fFrame = 30) {
+    IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
+    EXPECT_EQ(link->AttachStory(fFrame, fKey, fKey, -1, -1), 0);
+    return link;
+  }
+  IOS_TextBox* Box(int32 fFrame = 30) {
+    IOS_TextBox* box = static_cast<IOS_TextBox*>(sMain->NewObject(kHostObjTextBox, 0));
+    EXPECT_EQ(box->AttachBox(fFrame), 0);
+    return box;
+  }
+  // Each link of the key, last first: "start-end data|text".
+  static std::vector<std::string> Links(IOS_HiddenLink* fLink) {
+    std::vector<std::string> out;
+    fLink->ScanLinks();
+    while (fLink->NextLink()) {
+      char data[128] = {}, text[128] = {};
+      fLink->GetLinkData(data, sizeof data);
+      fLink->GetLinkedText(text, sizeof text, kTextPlain | kTextUTF8);
+      out.push_back(std::to_string(fLink->GetLinkStart()) + "-" + std::to_string(fLink->GetLinkEnd()) + " " + data + "|" + text);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+// Two link markers and a box marker: two links and an inline frame, no marker text. The module
+// gives the text of the kind it knows; the other keeps the marker's text, and the module is told.
+TEST_F(HiddenLinks, TaggedTextMarkersBecomeLinksAndAnInline) {
+  IDataBase* db = Open(kLinkDoc);
+  Answers("GetValue * -> 1 0\nHandlesLinkKind pic -> 1\nGetLinkText 1 pic b1 c1 -> 0 2 \"Quay\"\n");
+  IOS_TextBox* box = Box();
+  ASSERT_EQ(box->SetText("A ZORB3_B(pic,b1,c1)oldZORB_E B ZORB3_B(db,7,)ownZORB_E C ANCHBOX_1(pict,30,20,,,1)BOXEND", kTextTagged | kTextUTF8), 0);
+  EXPECT_EQ(Text(db), "A ^Quay^ B ^own^ C #");
+  IOS_HiddenLink* link = Attached();
+  EXPECT_EQ(Links(link), (std::vector<std::string>{"11-15 ZOrb1\tdb\t7\t\t|own", "2-7 ZOrb1\tpic\tb1\t\tc1|Quay"}));
+  std::string calls = Calls();
+  EXPECT_NE(calls.find("ReportLinkKind db"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("GetLinkText 1 db"), std::string::npos) << calls;
+  link->Release();
+  box->Release();
+}
+
+// Without an answer from the module a marker stays as it was, and the conversion says so.
+TEST_F(HiddenLinks, AMarkerTheModuleFailsStaysText) {
+  IDataBase* db = Open(kLinkDoc);
+  Answers("GetValue * -> 1 0\nHandlesLinkKind * -> 1\nGetLinkText * * * * -> 1\n");
+  IOS_TextBox* box = Box();
+  ASSERT_EQ(box->SetText("x ZORB3_B(pic,b,c)tZORB_E", kTextPlain), 0);
+  EXPECT_EQ(box->ConvertLinkMarkers(), 0);
+  EXPECT_EQ(Text(db), "x ZORB3_B(pic,b,c)tZORB_E");
+  IOS_HiddenLink* link = Attached();
+  EXPECT_TRUE(Links(link).empty());
+  link->Release();
+  box->Release();
+}
+
+// A link's text in tagged form: replaced in one step (a failed import keeps the old text), its
+// link markers made nested links, read back without the begin anchor.
+TEST_F(HiddenLinks, LinkTextIsReplacedWholeAndReadWithoutItsAnchors) {
+  IDataBase* db = Open(kLinkDoc);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 2, 5), 1);  // "cde"
+  ASSERT_EQ(link->FindLink(3), 1);
+  char text[256] = {};
+  ASSERT_EQ(link->GetLinkedText(text, sizeof text, kTextTagged | kTextUTF8), 1);
+  std::string tagged = text;
+  EXPECT_NE(tagged.find("cde"), std::string::npos) << tagged;
+  EXPECT_EQ(tagged.find("\xEF\xBB\xBF"), std::string::npos) << "no anchor in the export: " << tagged;
+
+  TaggedTextUtils::SetDropCheckText(1);
+  EXPECT_EQ(link->SetLinkText("lost", kTextTagged | kTextUTF8), 0);
+  TaggedTextUtils::SetDropCheckText(0);
+  EXPECT_EQ(Text(db), "ab^cde^fgh") << "the failed import kept the old text";
+
+  Answers("HandlesLinkKind * -> 0\n");
+  ASSERT_EQ(link->FindLink(3), 1);
+  EXPECT_EQ(link->SetLinkText("x ZORB3_B(n,1,)inZORB_E y", kTextTagged | kTextUTF8), 1);
+  EXPECT_EQ(Text(db), "ab^x ^in^ y^fgh");
+  IOS_HiddenLink* nested = Attached(kLinkKeyNested);
+  EXPECT_EQ(Links(nested), (std::vector<std::string>{"5-8 ZOrb1\tn\t1\t\t|in"}));
+  EXPECT_EQ(Links(link), (std::vector<std::string>{"2-11 ZOrb1\ta\tb\t\t|x \xEF\xBB\xBFin\xEF\xBB\xBF y"}));
+  nested->Release();
+
+  // An empty text is set as plain text, whatever the flags say.
+  ASSERT_EQ(link->FindLink(3), 1);
+  EXPECT_EQ(link->SetLinkText("", kTextTagged), 1);
+  EXPECT_EQ(Text(db), "ab^^fgh");
+  link->Release();
+}
+
+// A delete across one anchor cuts its link: the pre-process counts it, the deletion asks for a
+// repair, and the partnerless anchor goes. At the story's end the repair leaves a space that is
+// deleted afterwards, unless the story changed in between.
+TEST_F(HiddenLinks, ADeleteAcrossOneAnchorIsRepaired) {
+  IDataBase* db = Open(kLinkDoc);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 2, 5), 1);
+  ASSERT_EQ(Text(db), "ab^cde^fgh");
+  ASSERT_EQ(TextUtils::DeleteText(db, 80, 1, 3), kSuccess);  // "b^c"
+  while (HostRuntime::RunIdle()) {
+  }
+  EXPECT_EQ(Text(db), "adefgh");
+  EXPECT_TRUE(Links(link).empty());
+
+  // A deletion up to the story's end leaves the begin anchor alone: first a space takes its
+  // place, then the space goes, unless the story changed in between.
+  for (bool changed : {false, true}) {
+    ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 2, 4), 1);
+    ASSERT_EQ(Text(db), "ad^ef^gh");
+    ASSERT_EQ(TextUtils::DeleteText(db, 80, 5, 3), kSuccess);  // "^gh"
+    EXPECT_EQ(Text(db), "ad ef");
+    if (changed) {
+      ASSERT_EQ(TextUtils::InsertText(db, 80, 0, PMString("X")), kSuccess);
+    }
+    while (HostRuntime::RunIdle()) {
+    }
+    EXPECT_EQ(Text(db), changed ? "Xad ef" : "adef");
+    ASSERT_EQ(TextUtils::ReplaceText(db, 80, 0, changed ? 6 : 4, PMString("adefgh")), kSuccess);
+  }
+  link->Release();
+}

@@ -1,0 +1,535 @@
+// Hidden text in this process: objects anchored at a U+FEFF of a story with their text in a
+// thread of the story, made, changed and deleted by commands that undo and redo with the story,
+// kept by saving and reopening; the facade at one index.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "../../indesign/adapter/CInHiddenLink.h"
+#include "../../indesign/plugin/HidTxt.h"
+#include "InProcessSuite.h"
+#include "sdk/HostRuntime.h"
+#include "sdk/Session.h"
+#include "UOS_Scoped.h"
+#include "sdk/doc/Document.h"
+#include "sdk/draw/DrawEvents.h"
+#include "sdk/draw/ItemDrawing.h"
+#include "sdk/graphics/Links.h"
+
+namespace {
+
+const char kStoryDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="hidden" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 200 300"><text uid="31" story="80"/></frame>
+  </spread></spreads>
+  <stories><story uid="80"><p>abcdef</p></story></stories>
+</layout-document>
+)";
+
+const std::wstring kBOM(1, kAnchorCharacter);
+
+// The draw-event service bound to a class of its own, for the frames' crosses in the view.
+const char kBindings[] = R"(<bindings>
+  <class id="0xA7153"><bind iid="0x124" impl="0xA711B"/><bind iid="0x2F30" impl="0xA711A"/></class>
+</bindings>
+)";
+
+class HiddenText : public InProcessSuite<HiddenText> {
+public:
+  static constexpr const char* kName = "HiddenText";
+  static void PrepareStage(const std::string& fRoot) { ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings)); }
+
+protected:
+  // The story's whole text (every thread, returns as "|") and each object's flag and text.
+  static std::string State(IDataBase* fDoc) {
+    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(80, hosttextiid::kTextModel)));
+    std::wstring text = model->GetText(0, model->TotalLength()).Text();
+    std::string out;
+    for (wchar_t c : text) out += c == L'\r' ? "|" : c == kAnchorCharacter ? "^" : std::string(1, static_cast<char>(c));
+    for (const auto& item : StoryObjectUtils::ItemsIn(fDoc, 80, pixclass::kHidTxt, 0, 1000)) {
+      InterfacePtr<IHidTxtModel> object(static_cast<IHidTxtModel*>(fDoc->Instantiate(item.second, pixiid::kHidTxtModel)));
+      PMString hidden;
+      out += " [" + std::to_string(item.first) + " in " + std::to_string(object ? object->GetInStory() : -1) + " \"" +
+             (ReadHiddenText(object, hidden) ? hidden.GetUTF8() : "(none)") + "\"]";
+    }
+    return out;
+  }
+  static UIDRef Story(IDataBase* fDoc) { return {fDoc, 80}; }
+  // No boss alive beyond what the documents and their undo steps keep.
+  static void ExpectNothingAlive(const char* fWhen) {
+    RuntimeLeaks leaks = HostRuntime::Leaks();
+    EXPECT_EQ(leaks.mFreeBosses, 0) << fWhen;
+    EXPECT_EQ(leaks.mExtraRefs, 0) << fWhen;
+  }
+};
+
+}  // namespace
+
+TEST_F(HiddenText, EditsUndoAndRedoWithTheStory) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at2 = 2;
+  struct Case {
+    const char* mWhat;
+    std::function<int32()> mEdit;
+    const char* mAfter;
+  } cases[] = {
+      {"create at 2", [&] { return HidTxtFacade(Story(db), at2).CreateHiddenText(PMString()); }, "ab^cdef|| [2 in 1 \"\"]"},
+      {"modify the empty text: inserted", [&] { return HidTxtFacade(Story(db), at2).ModifyHiddenText(PMString("one")); },
+       "ab^cdef|one| [2 in 1 \"one\"]"},
+      {"modify again: all but the return replaced", [&] { return HidTxtFacade(Story(db), at2).ModifyHiddenText(PMString("two")); },
+       "ab^cdef|two| [2 in 1 \"two\"]"},
+      {"an empty text leaves the return", [&] { return HidTxtFacade(Story(db), at2).ModifyHiddenText(PMString()); },
+       "ab^cdef|| [2 in 1 \"\"]"},
+      {"a second one before it", [&] {
+         int32 at0 = 0;
+         return HidTxtFacade(Story(db), at0).CreateHiddenText(PMString("first"));
+       }, "^ab^cdef|first|| [0 in 1 \"first\"] [3 in 1 \"\"]"},
+      {"delete the anchor", [&] {
+         int32 at3 = 3;
+         return HidTxtFacade(Story(db), at3).DeleteHiddenText();
+       }, "^abcdef|first| [0 in 1 \"first\"]"},
+  };
+  for (const Case& c : cases) {
+    std::string before = State(db);
+    ASSERT_EQ(c.mEdit(), 0) << c.mWhat;
+    std::string after = State(db);
+    EXPECT_EQ(after, c.mAfter) << c.mWhat;
+    ASSERT_TRUE(DocumentUtils::Undo(db)) << c.mWhat;
+    EXPECT_EQ(State(db), before) << c.mWhat << ": undone";
+    ASSERT_TRUE(DocumentUtils::Redo(db)) << c.mWhat;
+    EXPECT_EQ(State(db), after) << c.mWhat << ": redone";
+    ExpectNothingAlive(c.mWhat);
+  }
+  // At -1 nothing is made; at an index without an anchor there is nothing to change.
+  int32 none = -1, at4 = 4;
+  EXPECT_EQ(HidTxtCommands().CreateHiddenTextModel(Story(db), none), nullptr);
+  HidTxtFacade empty(Story(db), at4);
+  PMString text("kept?");
+  EXPECT_EQ(empty.HasHiddenText(), 0);
+  EXPECT_EQ(empty.GetHiddenText(text), 1);
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_EQ(empty.CanModifyHiddenText(), 0);
+  EXPECT_EQ(empty.DeleteHiddenText(), 1);
+  EXPECT_EQ(empty.CanCreateHiddenText(), 1);
+  EXPECT_EQ(State(db), "^abcdef|first| [0 in 1 \"first\"]");
+}
+
+TEST_F(HiddenText, SavedAndReopenedObjectsKeepTheirTextAndFlag) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at1 = 1, at5 = 5;
+  ASSERT_EQ(HidTxtFacade(Story(db), at1).CreateHiddenText(PMString("alpha")), 0);
+  ASSERT_EQ(HidTxtFacade(Story(db), at5).CreateHiddenText(PMString("beta")), 0);
+  std::string state = State(db), error;
+  EXPECT_EQ(state, "a^bcd^ef|alpha|beta| [1 in 1 \"alpha\"] [5 in 1 \"beta\"]");
+  ASSERT_TRUE(DocumentUtils::Save(db, L"", error)) << error;
+  DocumentUtils::Close(db);
+  IDataBase* again = DocumentUtils::Open(TestWideText(mDir.File("doc.lhd")), error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(State(again), state);
+  // The object reopened is the one its thread is keyed by: its text changes in place.
+  ASSERT_EQ(HidTxtFacade(Story(again), at5).ModifyHiddenText(PMString("gamma")), 0);
+  EXPECT_EQ(State(again), "a^bcd^ef|alpha|gamma| [1 in 1 \"alpha\"] [5 in 1 \"gamma\"]");
+}
+
+// Text edits over anchors reach the objects through their mementos: a deletion takes the object
+// and its text, a cut and its paste move them; each step undoes and redoes whole and leaves
+// nothing alive behind.
+TEST_F(HiddenText, EditsOverAnchorsCarryTheObjects) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at1 = 1, at4 = 4;
+  ASSERT_EQ(HidTxtFacade(Story(db), at1).CreateHiddenText(PMString("one")), 0);
+  ASSERT_EQ(HidTxtFacade(Story(db), at4).CreateHiddenText(PMString("two")), 0);
+  const std::string start = State(db);
+  ASSERT_EQ(start, "a^bc^def|one|two| [1 in 1 \"one\"] [4 in 1 \"two\"]");
+  struct Case {
+    const char* mWhat;
+    std::function<ErrorCode()> mEdit;
+    const char* mAfter;
+  } cases[] = {
+      {"deleting text over an anchor", [&] { return TextUtils::DeleteText(db, 80, 3, 3); }, "a^bef|one| [1 in 1 \"one\"]"},
+      {"replacing text over both anchors", [&] { return TextUtils::ReplaceText(db, 80, 0, 5, PMString("X")); }, "Xdef|"},
+      {"a cut and its paste", [&] {
+         TextDataHolder clip;
+         CmdUtils::BeginCommandSequence(db, PMString("Move"));
+         ErrorCode e = TextUtils::CutRange(db, 80, 0, 2, &clip);
+         if (e == kSuccess) e = TextUtils::InsertData(db, 80, 3, clip);
+         CmdUtils::EndCommandSequence();
+         return e;
+       }, "bc^a^def|two|one| [2 in 1 \"two\"] [4 in 1 \"one\"]"},
+      {"a copy and its paste", [&] {
+         TextDataHolder clip;
+         CmdUtils::BeginCommandSequence(db, PMString("Copy"));
+         ErrorCode e = TextUtils::CopyRange(db, 80, 4, 2, &clip);
+         if (e == kSuccess) e = TextUtils::InsertData(db, 80, 0, clip);
+         CmdUtils::EndCommandSequence();
+         return e;
+       }, "^da^bc^def|two|one|two| [0 in 1 \"two\"] [3 in 1 \"one\"] [6 in 1 \"two\"]"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.mEdit(), kSuccess) << c.mWhat;
+    std::string after = State(db);
+    EXPECT_EQ(after, c.mAfter) << c.mWhat;
+    ASSERT_TRUE(DocumentUtils::Undo(db)) << c.mWhat;
+    EXPECT_EQ(State(db), start) << c.mWhat << ": undone";
+    ASSERT_TRUE(DocumentUtils::Redo(db)) << c.mWhat;
+    EXPECT_EQ(State(db), after) << c.mWhat << ": redone";
+    ASSERT_TRUE(DocumentUtils::Undo(db));
+    ExpectNothingAlive(c.mWhat);
+  }
+}
+
+// Copied into another document, an anchor brings a new object with an equal text, which that
+// document saves and reopens; the source stays as it was.
+TEST_F(HiddenText, CopiedIntoAnotherDocumentAndKept) {
+  IDataBase* from = Open(kStoryDoc, "from.lhd");
+  IDataBase* to = Open(kStoryDoc, "to.lhd");
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(from), at2).CreateHiddenText(PMString("carried")), 0);
+  std::string source = State(from);
+  {
+    TextDataHolder clip;
+    ASSERT_EQ(TextUtils::CopyRange(from, 80, 1, 3, &clip), kSuccess);
+    ASSERT_EQ(TextUtils::InsertData(to, 80, 6, clip), kSuccess);
+  }
+  std::string pasted = State(to);
+  EXPECT_EQ(pasted, "abcdefb^c|carried| [7 in 1 \"carried\"]");
+  EXPECT_EQ(State(from), source);
+  ASSERT_TRUE(DocumentUtils::Undo(to));
+  EXPECT_EQ(State(to), "abcdef|");
+  ASSERT_TRUE(DocumentUtils::Redo(to));
+  EXPECT_EQ(State(to), pasted);
+  ExpectNothingAlive("after the paste");
+  std::string error;
+  ASSERT_TRUE(DocumentUtils::Save(to, L"", error)) << error;
+  DocumentUtils::Close(to);
+  IDataBase* again = DocumentUtils::Open(TestWideText(mDir.File("to.lhd")), error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(State(again), pasted);
+}
+
+// The memento itself: a copy of it shares its saved text (the last one frees it), and an object
+// copy that fails maps nothing and leaves the memento bound to its object, so the paste drops
+// the anchor instead of keeping one no object stands at.
+TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(db), at2).CreateHiddenText(PMString("kept")), 0);
+  UID object = StoryObjectUtils::ItemAt(db, 80, pixclass::kHidTxt, 2);
+  InterfacePtr<IOwnedItem> item(static_cast<IOwnedItem*>(db->Instantiate(object, hosttextiid::kOwnedItem)));
+  ASSERT_TRUE(item);
+  InterfacePtr<ITextModelMemento> memento(item->QueryMemento());
+  ASSERT_TRUE(memento);
+  ASSERT_EQ(memento->CopyObjectText(db), 0);
+  auto* impl = static_cast<HidTxtMemento*>(memento.get());
+  { HidTxtMemento copy(*impl); }
+  ASSERT_NE(impl->SavedText(), nullptr);
+  EXPECT_EQ(impl->SavedText()->GetText().GetUTF8(), "kept\r");
+
+  PasteContext nowhere(db, 9999);  // no such story: the copy command fails
+  memento->TransferToPasteTarget(&nowhere);
+  EXPECT_EQ(nowhere.LookupUID(object), kInvalidUID);
+  UID bound = kInvalidUID;
+  memento->GetObjectUID(bound);
+  EXPECT_EQ(bound, object);
+  EXPECT_EQ(impl->HoldsCopy(), 0);
+
+  // A holder whose memento maps nothing pastes its text without the anchor.
+  TextDataHolder clip;
+  clip.mText = PMString(L"x\xFEFFy");
+  clip.mMementos.push_back({1, object, db, memento});
+  ASSERT_EQ(TextUtils::InsertData(db, 80, 0, clip), kSuccess);
+  EXPECT_EQ(State(db), "xyab^cdef|kept| [4 in 1 \"kept\"]");
+  // Restoring with nothing saved answers 1 (the text went with the failed transfer's paste).
+  InterfacePtr<ITextModelMemento> fresh(item->QueryMemento());
+  EXPECT_EQ(fresh->RestoreObjectText(), 1);
+}
+
+// Edits of the hidden threads refused, as a pre-process may refuse them.
+ErrorCode RefuseThreadEdits(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t) {
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+  return model && fStart >= model->PrimaryLength() ? kFailure : kSuccess;
+}
+
+// A locked story allows no hidden-text change; a creation whose last step fails is taken back whole.
+TEST_F(HiddenText, LockedStoriesAndFailedCreations) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(db), at2).CreateHiddenText(PMString("in")), 0);
+  const std::string made = State(db);
+  ASSERT_EQ(TextUtils::SetStoryLocked(db, 80, true), kSuccess);
+  HidTxtFacade locked(Story(db), at2);
+  EXPECT_EQ(locked.HasHiddenText(), 1);
+  EXPECT_EQ(locked.IsStoryLocked(), 1);
+  EXPECT_EQ(locked.IsHiddenTextEditable(), 0);
+  EXPECT_EQ(locked.CanCreateHiddenText(), 0);
+  EXPECT_EQ(locked.CanModifyHiddenText(), 0);
+  EXPECT_NE(locked.CreateHiddenText(PMString("no")), 0);
+  EXPECT_EQ(State(db), made);
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(HidTxtFacade(Story(db), at2).IsHiddenTextEditable(), 1) << "unlocked again";
+
+  TextPreProcess before = TextUtils::SetPreProcess(&RefuseThreadEdits);
+  int32 at0 = 0;
+  EXPECT_EQ(HidTxtFacade(Story(db), at0).CreateHiddenText(PMString("refused")), 1);
+  TextUtils::SetPreProcess(before);
+  EXPECT_EQ(State(db), made) << "the anchor and the object made before the refused text are gone";
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), 1);
+}
+
+TEST(HiddenAnchorText, ReadsNumbersKeysKindsAndData) {
+  struct {
+    const wchar_t* mText;
+    int16 mKind;
+    int32 mKey;
+    const wchar_t* mData;
+  } cases[] = {
+      {L"33", kLinkKindEnd, kLinkKeyFrames, L""},
+      {L"32", kLinkKindEnd, kLinkKeyFrames, L""},
+      {L"1:a:b", kLinkKindBegin, kLinkKeyFrames, L"a:b"},
+      {L"BFQT", kLinkKindBegin, kLinkKeyFrames, L"BFQT"},  // no ":" on a begin anchor: all of it
+      {L"BFQ4", kLinkKindEnd, kLinkKeyFrames, L""},
+      {L"BFQD:x", kLinkKindBegin, kLinkKeyNested, L"x"},
+      {L"ab", kLinkKindBegin, 0, L"ab"},  // too short for a key: none in use
+  };
+  for (const auto& c : cases) {
+    PMString data;
+    int16 kind = -1;
+    int32 key = -1;
+    EXPECT_EQ(HiddenAnchorList::ParseLinkData(PMString(std::wstring(c.mText)), data, kind, key), 1);
+    EXPECT_EQ(kind, c.mKind) << PMString(std::wstring(c.mText)).GetUTF8();
+    EXPECT_EQ(key, c.mKey) << PMString(std::wstring(c.mText)).GetUTF8();
+    EXPECT_EQ(data.Text(), c.mData) << PMString(std::wstring(c.mText)).GetUTF8();
+  }
+  for (int32 key : {kLinkKeyFrames, kLinkKeyNested})
+    for (int16 kind : {kLinkKindBegin, kLinkKindEnd}) {
+      PMString text, data;
+      HiddenAnchorList::FormatAnchorText(PMString("ZOrb1\ta"), kind, key, text);
+      int16 readKind = -1;
+      int32 readKey = -1;
+      HiddenAnchorList::ParseLinkData(text, data, readKind, readKey);
+      EXPECT_EQ(readKind, kind);
+      EXPECT_EQ(readKey, key);
+      EXPECT_EQ(data.GetUTF8(), kind == kLinkKindBegin ? "ZOrb1\ta" : "");
+    }
+}
+
+namespace {
+class HiddenLinks : public HiddenText {
+protected:
+  IOS_HiddenLink* Attached(int32 fKey = kLinkKeyFrames) {
+    IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
+    EXPECT_EQ(link->AttachStory(30, fKey, fKey, -1, -1), 0);
+    return link;
+  }
+  static std::vector<std::pair<int32, int32>> Links(IOS_HiddenLink* fLink) {
+    std::vector<std::pair<int32, int32>> out;
+    fLink->ScanLinks();
+    while (fLink->NextLink()) out.push_back({fLink->GetLinkStart(), fLink->GetLinkEnd()});
+    return out;
+  }
+};
+}  // namespace
+
+TEST_F(HiddenLinks, MadeFoundChangedAndDeleted) {
+  IDataBase* db = Open(kStoryDoc);
+  IOS_HiddenLink* link = Attached();
+  IOS_HiddenLink* wrong = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
+  EXPECT_EQ(wrong->AttachStory(30, kLinkKeyFrames | 0x20000000, 0, -1, -1), -1) << "a key whose top byte has a kind bit";
+  EXPECT_EQ(wrong->AttachStory(31, kLinkKeyFrames, 0, -1, -1), -1) << "no frame with a story";
+  wrong->Release();
+
+  ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 1, 3), 1);  // "bc"
+  EXPECT_EQ(State(db).substr(0, 9), "a^bc^def|");
+  EXPECT_EQ(Links(link), (std::vector<std::pair<int32, int32>>{{1, 4}}));
+  std::string before = State(db);
+  EXPECT_EQ(link->CreateLink("x", 2, 5), 0) << "over an anchor of the same key";
+  EXPECT_EQ(State(db), before);
+  // Found from its begin anchor to its end anchor, not before it.
+  for (int32 index : {1, 2, 4}) EXPECT_EQ(link->FindLink(index), 1) << index;
+  EXPECT_EQ(link->FindLink(0), 0);
+  EXPECT_EQ(link->FindLink(5), 0);
+
+  ASSERT_EQ(link->FindLink(2), 1);
+  const char data[] = "ZOrb1\ta\tb\t\t";
+  char buffer[sizeof data] = {};
+  EXPECT_EQ(link->GetLinkData(buffer, sizeof data - 1), 0) << "no room for the zero";
+  EXPECT_EQ(link->GetLinkData(buffer, sizeof data), 1);
+  EXPECT_STREQ(buffer, data);
+  EXPECT_EQ(link->GetLinkTextLength(), 2);
+  EXPECT_EQ(link->SetLinkData("ZOrb1\tnew"), 1);
+  ASSERT_EQ(link->FindLink(2), 1);
+  EXPECT_EQ(link->GetLinkData(buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "ZOrb1\tnew");
+
+  EXPECT_EQ(link->SetLinkText("XYZ", kTextPlain), 1);
+  EXPECT_EQ(State(db).substr(0, 10), "a^XYZ^def|");
+  ASSERT_EQ(link->FindLink(2), 1);
+  char text[16] = {};
+  EXPECT_EQ(link->GetLinkedText(text, sizeof text, kTextPlain), 1);
+  EXPECT_STREQ(text, "XYZ");
+
+  // A link of another key may lie inside.
+  IOS_HiddenLink* nested = Attached(kLinkKeyNested);
+  EXPECT_EQ(nested->CreateLink("n", 3, 4), 1);
+  EXPECT_EQ(Links(nested).size(), 1u);
+  EXPECT_EQ(Links(link), (std::vector<std::pair<int32, int32>>{{1, 7}}));
+  nested->Release();
+
+  ASSERT_EQ(link->FindLink(1), 1);
+  std::string linked = State(db);
+  EXPECT_EQ(link->DeleteLink(), 1);
+  EXPECT_TRUE(Links(link).empty());
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(State(db), linked) << "one undo step brings both anchors back";
+  link->Release();
+}
+
+TEST_F(HiddenLinks, SurviveSaveAndReopen) {
+  IDataBase* db = Open(kStoryDoc);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\tkept", 0, 2), 1);
+  ASSERT_EQ(link->CreateLink("ZOrb1\ttoo", 4, 6), 1);
+  std::string error;
+  ASSERT_TRUE(DocumentUtils::Save(db, L"", error)) << error;
+  DocumentUtils::Close(db);
+  ASSERT_NE(DocumentUtils::Open(TestWideText(mDir.File("doc.lhd")), error), nullptr) << error;
+  EXPECT_EQ(link->AttachStory(30, kLinkKeyFrames, 0, -1, -1), 0);
+  EXPECT_EQ(Links(link), (std::vector<std::pair<int32, int32>>{{4, 7}, {0, 3}})) << "in reverse text order";
+  char buffer[32] = {};
+  ASSERT_EQ(link->FindLink(6), 1);
+  EXPECT_EQ(link->GetLinkData(buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "ZOrb1\ttoo");
+  link->Release();
+}
+
+namespace {
+class HiddenMarkers : public HiddenLinks {
+protected:
+  void TearDown() override {
+    ShowMarkers(0);
+    HiddenLinks::TearDown();
+  }
+  static void ShowMarkers(int16 fOn) {
+    IOS_LayoutHelpers* helpers = static_cast<IOS_LayoutHelpers*>(sMain->NewObject(kHostObjLayoutHelpers, 0));
+    helpers->SetShowMarkers(fOn);
+    helpers->Release();
+  }
+  // "a^bc^d^e^f": a link of the frames' key over "bc", one of another key over "e".
+  IDataBase* OpenLinked() {
+    IDataBase* db = Open(kStoryDoc);
+    IOS_HiddenLink* frames = Attached();
+    IOS_HiddenLink* other = Attached(kLinkKeyNested);
+    EXPECT_EQ(frames->CreateLink("ZOrb1\ta", 1, 3), 1);
+    EXPECT_EQ(other->CreateLink("n", 6, 7), 1);
+    frames->Release();
+    other->Release();
+    return db;
+  }
+};
+}  // namespace
+
+TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
+  IDataBase* db = OpenLinked();
+  InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(pixclass::kHidTxtAnchorAdornment, hosttextiid::kTextAdornment)));
+  ASSERT_TRUE(adornment);
+  EXPECT_EQ(adornment->GetDrawPriority(), -1073774592);
+  // A line 16 high at (5, 20): triangles 4 wide, a begin anchor's base 1.5 above the bottom.
+  WaxLine line = {0, 11, 30, 0, 5, 20, textmetrics::kLeading, textmetrics::kFirstLine};
+  auto triangle = [](const char* fPoints, const char* fColour) {
+    return std::string("GSave\nNewPath\n") + fPoints + "ClosePath\nSetRGBColor " + fColour + "\nFill\nGRestore\n";
+  };
+  std::string all = triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "1 0 0") +
+                    triangle("MoveTo 27 20\nLineTo 31 20\nLineTo 29 36\n", "0 0 1") +
+                    triangle("MoveTo 39 34.5\nLineTo 43 34.5\nLineTo 41 18.5\n", "0.2 0.4 0.5") +
+                    triangle("MoveTo 51 20\nLineTo 55 20\nLineTo 53 36\n", "0.8 0.8 0.6");
+  struct {
+    const char* mWhat;
+    int16 mShown;
+    int32_t mStart, mSpan;
+    std::string mListing;
+  } cases[] = {
+      {"markers off", 0, 0, 11, ""},
+      {"the whole line: up red, down blue, then muted for the other key", 1, 0, 11, all},
+      {"a run from index 5: positions from its start", 1, 5, 6,
+       triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "0.2 0.4 0.5") +
+           triangle("MoveTo 21 20\nLineTo 25 20\nLineTo 23 36\n", "0.8 0.8 0.6")},
+  };
+  for (const auto& c : cases) {
+    ShowMarkers(c.mShown);
+    WaxRun run;
+    run.mDoc = db;
+    run.mStory = 80;
+    run.mStart = c.mStart;
+    run.mSpan = c.mSpan;
+    run.mTop = 20;
+    run.mBottom = 36;
+    RecordingGraphicsPort port;
+    adornment->Draw(port, line, run);
+    EXPECT_EQ(port.Listing(), c.mListing) << c.mWhat;
+  }
+  struct {
+    double mValue;
+    int32_t mFixed;
+  } fixed[] = {{-16384.5, -1073774592}, {1.0 / 131072, 1}, {-40000, INT32_MIN}, {40000, INT32_MAX}};
+  for (const auto& f : fixed) EXPECT_EQ(FixedPriority(f.mValue), f.mFixed) << f.mValue;
+}
+
+// A marked frame (its record under the frames' key) with a story of two links, one of another key.
+const char kMarkedStoryDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="markers" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="20 20 80 260"><data impl="0xA7104">01000100125146420400000001020304</data><text uid="31" story="80"/></frame>
+  </spread></spreads>
+  <stories><story uid="80"><p>Linked words and other words in a story</p></story></stories>
+</layout-document>
+)";
+
+TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
+  IDataBase* db = Open(kMarkedStoryDoc);
+  IOS_HiddenLink* frames = Attached();
+  IOS_HiddenLink* other = Attached(kLinkKeyNested);
+  ASSERT_EQ(frames->CreateLink("ZOrb1\ta", 0, 6), 1);  // "Linked"
+  ASSERT_EQ(other->CreateLink("n", 19, 24), 1);        // "other"
+  frames->Release();
+  other->Release();
+  InterfacePtr<IDrwEvtHandler> handler(static_cast<IDrwEvtHandler*>(CreateObject(ClassID(0xA7153), hostiid::kDrwEvtHandler)));
+  ASSERT_TRUE(handler);
+  handler->AttachToDispatcher(DrawEventUtils::Dispatcher());
+  ShowMarkers(1);
+  // The frame at twice its size on white, as the program's view draws it: its outline and
+  // cross, then its story with the adornments.
+  const double kScale = 2, kMargin = 10;
+  const int w = 520, h = 160;
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  CWindowDC screen(nullptr);
+  CGdiObject<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  CMemoryDC dc(screen.Get());
+  ASSERT_TRUE(bitmap.Get() && dc.Get());
+  CSelectObject use(dc.Get(), bitmap.Get());
+  RECT all = {0, 0, w, h};
+  FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(dc.Get());
+  port->Translate(kMargin - 20 * kScale, kMargin - 20 * kScale);
+  port->Scale(kScale, kScale);
+  ItemDrawingUtils::DrawPageItem(db, 30, *port);
+  ItemDrawingUtils::DrawStories(db, {{30, PMPoint{0, 0}}}, *port);
+  GdiFlush();
+  handler->DetachFromDispatcher(DrawEventUtils::Dispatcher());
+  // The begin anchor's triangle is red just above the first line's bottom.
+  EXPECT_EQ(GetPixel(dc.Get(), static_cast<int>(kMargin + kScale * 6), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
+  std::string pixels(static_cast<const char*>(bits), static_cast<size_t>(w) * 4 * h);
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = static_cast<char>(0xFF);
+  CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
+  EXPECT_TRUE(ImageUtils::WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\hidden_markers.png"), w, h, pixels));
+}
