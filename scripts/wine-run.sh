@@ -20,21 +20,30 @@ else
   out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
   err="$out.err"
   child=""
-  pass_on() { cat "$out"; cat "$err" >&2 2>/dev/null || true; rm -f "$out" "$err"; }
-  trap 'if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi; pass_on; exit 143' TERM INT
+  # A failed run that wrote nothing says how it ended, so a start that failed otherwise than by
+  # a signal can be told from the program's own failure in the test log.
+  pass_on() {
+    local code=$1
+    if [ "$code" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+      echo "wine-run.sh: $program ended with exit code $code after $((SECONDS - started)) s and wrote nothing" >&2
+    fi
+    cat "$out"; cat "$err" >&2 2>/dev/null || true; rm -f "$out" "$err"
+  }
+  trap 'if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi; pass_on 0; exit 143' TERM INT
   run_program() {
     local code=0
     "$WINE64" "$@" >"$out" 2>"$err" &
     child=$!
     wait "$child" || code=$?
     child=""
-    pass_on
+    pass_on "$code"
     return "$code"
   }
 fi
 # Under load Wine now and then fails to start a program: the loader dies from a signal before the
 # program runs a line (no output, a fraction of a second). Only that failed start is repeated,
 # once, and said; a program that ran and crashed answers Wine's exit code, never a signal.
+program=$1
 started=$SECONDS
 rc=0
 run_program "$@" || rc=$?
