@@ -113,26 +113,16 @@ TEST_F(DrawEvents, TheViewShowsTheCrosses) {
   ShowMarkers(1);
   // The page at a quarter of its size on white, as the program's window draws it.
   const int w = 170, h = 230;
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  CWindowDC screen(nullptr);
-  CGdiObject<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  CMemoryDC dc(screen.Get());
-  ASSERT_TRUE(bitmap.Get() && dc.Get());
-  CSelectObject use(dc.Get(), bitmap.Get());
-  RECT all = {0, 0, w, h};
-  FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(dc.Get());
+  OffscreenPicture shot(w, h, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ASSERT_TRUE(shot.IsValid());
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(shot.DC());
   port->Translate(10, 10);
   port->Scale(0.25, 0.25);
   for (UID frame : {40u, 41u, 42u}) ItemDrawingUtils::DrawPageItem(db, frame, *port);
   GdiFlush();
   // The cross's centre is red; the unmarked frame's centre stays white.
-  EXPECT_EQ(GetPixel(dc.Get(), 10 + 186 / 4, 10 + 186 / 4), RGB(255, 0, 0));
-  EXPECT_EQ(GetPixel(dc.Get(), 10 + 410 / 4, 10 + 186 / 4), RGB(255, 255, 255));
-  std::string pixels(static_cast<const char*>(bits), static_cast<size_t>(w) * 4 * h);
-  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = static_cast<char>(0xFF);
+  EXPECT_EQ(GetPixel(shot.DC(), 10 + 186 / 4, 10 + 186 / 4), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(shot.DC(), 10 + 410 / 4, 10 + 186 / 4), RGB(255, 255, 255));
   CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
-  EXPECT_TRUE(ImageUtils::WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\frame_markers.png"), w, h, pixels));
+  EXPECT_TRUE(shot.WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\frame_markers.png")));
 }

@@ -509,17 +509,9 @@ TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
   // cross, then its story with the adornments.
   const double kScale = 2, kMargin = 10;
   const int w = 520, h = 160;
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  CWindowDC screen(nullptr);
-  CGdiObject<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  CMemoryDC dc(screen.Get());
-  ASSERT_TRUE(bitmap.Get() && dc.Get());
-  CSelectObject use(dc.Get(), bitmap.Get());
-  RECT all = {0, 0, w, h};
-  FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(dc.Get());
+  OffscreenPicture shot(w, h, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ASSERT_TRUE(shot.IsValid());
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(shot.DC());
   port->Translate(kMargin - 20 * kScale, kMargin - 20 * kScale);
   port->Scale(kScale, kScale);
   ItemDrawingUtils::DrawPageItem(db, 30, *port);
@@ -527,9 +519,7 @@ TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
   GdiFlush();
   handler->DetachFromDispatcher(DrawEventUtils::Dispatcher());
   // The begin anchor's triangle is red just above the first line's bottom.
-  EXPECT_EQ(GetPixel(dc.Get(), static_cast<int>(kMargin + kScale * 6), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
-  std::string pixels(static_cast<const char*>(bits), static_cast<size_t>(w) * 4 * h);
-  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = static_cast<char>(0xFF);
+  EXPECT_EQ(GetPixel(shot.DC(), static_cast<int>(kMargin + kScale * 6), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
   CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
-  EXPECT_TRUE(ImageUtils::WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\hidden_markers.png"), w, h, pixels));
+  EXPECT_TRUE(shot.WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\hidden_markers.png")));
 }

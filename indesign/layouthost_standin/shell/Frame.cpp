@@ -417,23 +417,10 @@ bool Frame::ScreenshotFront(const std::wstring& fPath, int fZoomPercent, std::st
   int w = fZoomPercent > 0 ? extent.cx : client.right, h = fZoomPercent > 0 ? extent.cy : client.bottom;
   if (w <= 0 || h <= 0) return (fError = "the layout window has no area", false);
   if (w > kMaxShotSide || h > kMaxShotSide) return (fError = "the view is too large for a screenshot at that zoom", false);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  CWindowDC screen(nullptr);
-  CGdiObject<HBITMAP> bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  CMemoryDC dc(screen.Get());
-  if (!bitmap.Get() || !dc.Get()) return (fError = "no bitmap for the view", false);
-  {
-    CSelectObject use(dc.Get(), bitmap.Get());
-    RECT all = {0, 0, w, h};
-    FillRect(dc.Get(), &all, GetSysColorBrush(COLOR_BTNSHADOW));
-    PaintDocument(*d, dc.Get(), scale);
-    GdiFlush();
-  }
-  std::string pixels(static_cast<const char*>(bits), static_cast<size_t>(w) * 4 * static_cast<size_t>(h));
-  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = static_cast<char>(0xFF);  // GDI leaves alpha 0
-  if (!ImageUtils::WritePNG(fPath, w, h, pixels)) return (fError = "the PNG cannot be written", false);
+  OffscreenPicture shot(w, h, GetSysColorBrush(COLOR_BTNSHADOW));
+  if (!shot.IsValid()) return (fError = "no bitmap for the view", false);
+  PaintDocument(*d, shot.DC(), scale);
+  if (!shot.WritePNG(fPath)) return (fError = "the PNG cannot be written", false);
   HostRuntime::JournalLine("screenshot " + PMString(fPath).GetUTF8());
   return true;
 }

@@ -148,3 +148,35 @@ void GdiPort::ShowText(const PMPoint& fBaselineStart, const PMString& fText, dou
 }  // namespace
 
 std::unique_ptr<IGraphicsPort> GraphicsUtils::NewGdiPort(HDC fDC) { return std::unique_ptr<IGraphicsPort>(new GdiPort(fDC)); }
+
+struct OffscreenPicture::Parts {
+  Parts(HDC fScreen, const BITMAPINFO& fInfo)
+      : bitmap(CreateDIBSection(fScreen, &fInfo, DIB_RGB_COLORS, &bits, nullptr, 0)), dc(fScreen), use(dc.Get(), bitmap.Get()) {}
+  void* bits = nullptr;
+  CGdiObject<HBITMAP> bitmap;
+  CMemoryDC dc;
+  CSelectObject use;
+};
+
+OffscreenPicture::OffscreenPicture(int32_t fWidth, int32_t fHeight, HBRUSH fFill) : mWidth(fWidth), mHeight(fHeight) {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof info.bmiHeader, fWidth, -fHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  CWindowDC screen(nullptr);
+  mParts.reset(new Parts(screen.Get(), info));
+  RECT all = {0, 0, fWidth, fHeight};
+  if (IsValid()) FillRect(DC(), &all, fFill);
+}
+
+OffscreenPicture::~OffscreenPicture() = default;
+
+bool OffscreenPicture::IsValid() const { return mParts->bitmap.Get() && mParts->dc.Get(); }
+
+HDC OffscreenPicture::DC() const { return mParts->dc.Get(); }
+
+bool OffscreenPicture::WritePNG(const std::wstring& fPath) const {
+  if (!IsValid()) return false;
+  GdiFlush();
+  std::string pixels(static_cast<const char*>(mParts->bits), static_cast<size_t>(mWidth) * 4 * static_cast<size_t>(mHeight));
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = static_cast<char>(0xFF);  // GDI leaves alpha 0
+  return ImageUtils::WritePNG(fPath, mWidth, mHeight, pixels);
+}

@@ -85,3 +85,22 @@ public:
   // A port drawing on the device context, whose device units the transformation starts in.
   static std::unique_ptr<IGraphicsPort> NewGdiPort(HDC fDC);
 };
+
+// A 32-bit picture in memory, filled with a brush, to draw into through a GDI port and save:
+// what the program's screenshots and the drawing tests read back.
+class LAYOUTRT_API OffscreenPicture {
+public:
+  OffscreenPicture(int32_t fWidth, int32_t fHeight, HBRUSH fFill);
+  ~OffscreenPicture();
+  OffscreenPicture(const OffscreenPicture&) = delete;
+  OffscreenPicture& operator=(const OffscreenPicture&) = delete;
+  bool IsValid() const;
+  HDC DC() const;
+  // Writes what was drawn as an opaque PNG; false when it could not be written.
+  bool WritePNG(const std::wstring& fPath) const;
+
+private:
+  struct Parts;
+  std::unique_ptr<Parts> mParts;
+  int32_t mWidth, mHeight;
+};
