@@ -9,11 +9,20 @@ wine_env_vars() {
   export LANG=C.UTF-8 LC_ALL=C.UTF-8   # ANSI code page 1252
 }
 
+# The prefix's server and display are started, restarted and stopped under one lock: a program
+# started while a test run's set-up killed the server would otherwise find it gone, or start a
+# persistent one that the set-up then waits on for ever.
+wine_env_lock() { mkdir -p "$PIX_WINE"; exec 9>"$PIX_WINE/lock"; flock 9; }
+wine_env_unlock() { flock -u 9; exec 9>&-; }
+
 wine_env_up() {
   wine_env_vars
-  mkdir -p "$PIX_WINE"
-  exec 9>"$PIX_WINE/lock"
-  flock 9
+  wine_env_lock
+  wine_env_start
+  wine_env_unlock
+}
+
+wine_env_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
     # Xvfb has no window manager: unmanaged windows spare a 2 s wait each time one goes away.
@@ -39,27 +48,29 @@ wine_env_up() {
   if "$WINESERVER64" -p >/dev/null 2>&1 </dev/null; then
     "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
   fi
-  flock -u 9
-  exec 9>&-
 }
 
 wine_env_down() {
   wine_env_vars
   [ -d "$PIX_WINE" ] || return 0
+  wine_env_lock
   "$WINESERVER64" -k >/dev/null 2>&1 || true
   if [ -f "$PIX_WINE/xvfb.pid" ]; then kill "$(cat "$PIX_WINE/xvfb.pid")" 2>/dev/null || true; fi
   rm -f "$PIX_WINE/xvfb.pid" "$PIX_WINE/xvfb.display"
+  wine_env_unlock
 }
 
 # An idle server left from earlier manual runs makes every start slower: a test run begins from a
 # fresh one (the display is kept).
 wine_env_fresh() {
   wine_env_vars
+  wine_env_lock
   if [ -d "$WINEPREFIX" ]; then
     "$WINESERVER64" -k >/dev/null 2>&1 </dev/null || true
     "$WINESERVER64" -w >/dev/null 2>&1 </dev/null || true
   fi
-  wine_env_up
+  wine_env_start
+  wine_env_unlock
 }
 
 # Run directly: wine-env.sh up|fresh|down BUILD_DIR
