@@ -216,7 +216,8 @@ TEST_F(HiddenText, CopiedIntoAnotherDocumentAndKept) {
 
 // The memento itself: a copy of it shares its saved text (the last one frees it), and an object
 // copy that fails maps nothing and leaves the memento bound to its object, so the paste drops
-// the anchor instead of keeping one no object stands at.
+// the anchor instead of keeping one no object stands at; the memento still holds its copy for
+// the next paste.
 TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
   IDataBase* db = Open(kStoryDoc);
   int32 at2 = 2;
@@ -238,17 +239,65 @@ TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
   UID bound = kInvalidUID;
   memento->GetObjectUID(bound);
   EXPECT_EQ(bound, object);
-  EXPECT_EQ(impl->HoldsCopy(), 0);
+  EXPECT_EQ(impl->HoldsCopy(), 1);
 
-  // A holder whose memento maps nothing pastes its text without the anchor.
+  // A memento with nothing saved restores nothing and answers 1.
+  InterfacePtr<ITextModelMemento> fresh(item->QueryMemento());
+  EXPECT_EQ(fresh->RestoreObjectText(), 1);
+  EXPECT_EQ(State(db), "ab^cdef|kept| [2 in 1 \"kept\"]");
+
+  // A holder whose memento maps nothing (the object is gone, and no copied text kept it) pastes
+  // its text without the anchor.
+  ASSERT_EQ(HidTxtFacade(Story(db), at2).DeleteHiddenText(), 0);
   TextDataHolder clip;
   clip.mText = PMString(L"x\xFEFFy");
   clip.mMementos.push_back({1, object, db, memento});
   ASSERT_EQ(TextUtils::InsertData(db, 80, 0, clip), kSuccess);
-  EXPECT_EQ(State(db), "xyab^cdef|kept| [4 in 1 \"kept\"]");
-  // Restoring with nothing saved answers 1 (the text went with the failed transfer's paste).
-  InterfacePtr<ITextModelMemento> fresh(item->QueryMemento());
-  EXPECT_EQ(fresh->RestoreObjectText(), 1);
+  EXPECT_EQ(State(db), "xyabcdef|");
+}
+
+// One copy pasted twice into its own document and twice into another: each paste makes objects
+// of its own with the copied text, kept through undo, redo, saving and reopening.
+TEST_F(HiddenText, EveryPasteOfOneCopyMakesItsOwnObjects) {
+  IDataBase* from = Open(kStoryDoc, "from.lhd");
+  IDataBase* to = Open(kStoryDoc, "to.lhd");
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(from), at2).CreateHiddenText(PMString("twice")), 0);
+  const std::string source = State(from);
+  {
+    TextDataHolder clip;
+    ASSERT_EQ(TextUtils::CopyRange(from, 80, 1, 3, &clip), kSuccess);  // "b^c"
+    for (IDataBase* db : {from, to})
+      for (bool atEnd : {false, true}) {
+        InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+        ASSERT_EQ(TextUtils::InsertData(db, 80, atEnd ? model->PrimaryLength() - 1 : 0, clip), kSuccess);
+      }
+  }
+  const std::string inFrom = "b^cab^cdefb^c|twice|twice|twice| [1 in 1 \"twice\"] [5 in 1 \"twice\"] [11 in 1 \"twice\"]";
+  const std::string inTo = "b^cabcdefb^c|twice|twice| [1 in 1 \"twice\"] [10 in 1 \"twice\"]";
+  EXPECT_EQ(State(from), inFrom);
+  EXPECT_EQ(State(to), inTo);
+  // Objects of their own: changing one text leaves the others.
+  int32 at1 = 1;
+  ASSERT_EQ(HidTxtFacade(Story(to), at1).ModifyHiddenText(PMString("own")), 0);
+  EXPECT_EQ(State(to), "b^cabcdefb^c|own|twice| [1 in 1 \"own\"] [10 in 1 \"twice\"]");
+  ASSERT_TRUE(DocumentUtils::Undo(to));
+  for (IDataBase* db : {from, to}) {
+    std::string pasted = State(db);
+    ASSERT_TRUE(DocumentUtils::Undo(db));
+    ASSERT_TRUE(DocumentUtils::Undo(db));
+    EXPECT_EQ(State(db), db == from ? source : "abcdef|");
+    ASSERT_TRUE(DocumentUtils::Redo(db));
+    ASSERT_TRUE(DocumentUtils::Redo(db));
+    EXPECT_EQ(State(db), pasted);
+  }
+  ExpectNothingAlive("after both pastes");
+  std::string error;
+  ASSERT_TRUE(DocumentUtils::Save(to, L"", error)) << error;
+  DocumentUtils::Close(to);
+  IDataBase* again = DocumentUtils::Open(TestWideText(mDir.File("to.lhd")), error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(State(again), inTo);
 }
 
 // Edits of the hidden threads refused, as a pre-process may refuse them.
