@@ -486,6 +486,40 @@ TEST(LayoutHost, DrawsTextFramesAndEditsTheirStories) {
   ExpectCleanEnd(stage, 2);
 }
 
+// A script's deletion that cuts a hidden link, with the text pre-process bound by the test
+// overlay: the link's other anchor goes with the same edit; at the story's end a space takes
+// its place first and goes at the next idle moment. The saved document keeps no anchor.
+TEST(LayoutHost, RepairsTheHiddenLinksAScriptedDeleteCuts) {
+  StageCopy stage;
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\bindings.xml", R"(<bindings>
+  <class id="0xA7156"><bind iid="0x12D" impl="0xA713B"/></class>
+</bindings>)"));
+  // "ab^cd^ef^gh^ij": links over "cd" and "gh" of the text frames' key.
+  const std::string anchor = "\xEF\xBB\xBF";
+  std::string owned, threads;
+  const char* texts[] = {"BFQT:ZOrb1\tA\tB\t\t", "BFQ4", "BFQT:ZOrb1\tC\tD\t\t", "BFQ4"};
+  for (int i = 0; i < 4; ++i) {
+    std::string uid = std::to_string(90 + i);
+    owned += "<owned at=\"" + std::to_string(2 + 3 * i) + "\" class=\"0xA7111\" uid=\"" + uid +
+             "\" hierarchy=\"1\"><data impl=\"0xA711C\">0100</data></owned>";
+    threads += "<thread dict=\"" + uid + "\" key=\"0\">" + texts[i] + "</thread>";
+  }
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\links.lhd", R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="links" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/><frame uid="30" layer="10" bounds="100 100 400 500"><text uid="31" story="80"/></frame></spread></spreads>
+  <stories><story uid="80"><p>ab)" + anchor + "cd" + anchor + "ef" + anchor + "gh" + anchor + "ij</p>" + threads + owned +
+                                                               "</story></stories>\n</layout-document>\n"));
+  ASSERT_EQ(stage.Run("open links.lhd\ntext-delete 80 1 4\ntext-delete 80 7 10\npump\nsave\nquit\n"), 0);
+  ExpectInOrder(stage, {"text 80 \"adef" + anchor + "gh" + anchor + "ij\"", "text 80 \"adef gh\""});
+  std::vector<unsigned char> bytes = TestReadFile(stage.Root() + "\\links.lhd");
+  std::string saved(bytes.begin(), bytes.end());
+  EXPECT_NE(saved.find("<p>adefgh</p>"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("0xA7111"), std::string::npos) << saved;
+  ExpectCleanEnd(stage, 0);
+}
+
 // The front window's selection as scripts make it, journaled and drawn; for a person to look at,
 // the window with two frames selected.
 TEST(LayoutHost, SelectsInTheLayoutWindow) {
