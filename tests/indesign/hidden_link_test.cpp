@@ -11,6 +11,7 @@
 
 #include "CInHiddenLink.h"
 #include "CInTextBox.h"
+#include "HiddenTextSuite.h"
 #include "HooksModuleSuite.h"
 #include "InVerifyHiddenLinksCmd.h"
 #include "IUNI_ModuleHooks.h"
@@ -36,35 +37,20 @@ const char kLinkDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-// The overlay binds the text pre-process to a class of its own.
-const char kBindings[] = R"(<bindings>
+class HiddenLinks : public HiddenTextSuite<HiddenLinks, HooksModuleSuite<HiddenLinks>> {
+public:
+  static constexpr const char* kName = "HiddenLinks";
+  // The overlay binds the text pre-process to a class of its own.
+  static constexpr const char* kBindings = R"(<bindings>
   <class id="0xA7156"><bind iid="0x12D" impl="0xA713B"/></class>
 </bindings>
 )";
 
-constexpr wchar_t kAnchor = 0xFEFF;
-
-class HiddenLinks : public HooksModuleSuite<HiddenLinks> {
-public:
-  static constexpr const char* kName = "HiddenLinks";
-  static void PrepareStage(const std::string& fRoot) {
-    HooksModuleSuite<HiddenLinks>::PrepareStage(fRoot);
-    ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings));
-  }
 protected:
-  // The story's text (anchors as "^", inlines as "#") up to its primary thread's end.
-  static std::string Text(IDataBase* fDoc, UID fStory = 80) {
-    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
-    std::string out;
-    PMString text = model->GetText(0, model->PrimaryLength() - 1);
-    for (wchar_t c : text.Text())
-      out += c == kAnchor ? "^" : c == kInlineCharacter ? "#" : PMString(std::wstring(1, c)).GetUTF8();
-    return out;
-  }
-  IOS_HiddenLink* Attached(int32 fKey = kLinkKeyFrames, int32 fFrame = 30) {
-    IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
-    EXPECT_EQ(link->AttachStory(fFrame, fKey, fKey, -1, -1), 0);
-    return link;
+  // The story's text up to its primary thread's end.
+  static std::string Text(IDataBase* fDoc, UID fStory = kStory) {
+    InterfacePtr<ITextModel> model(QueryModel(fDoc, fStory));
+    return Readable(model->GetText(0, model->PrimaryLength() - 1));
   }
   IOS_TextBox* Box(int32 fFrame = 30) {
     IOS_TextBox* box = static_cast<IOS_TextBox*>(sMain->NewObject(kHostObjTextBox, 0));
@@ -272,7 +258,7 @@ TEST_F(HiddenLinks, StrayMarksAreRemoved) {
   IDataBase* db = Open(kLinkDoc);
   IOS_HiddenLink* link = Attached();
   ASSERT_EQ(link->CreateLink("ZOrb1\ta", 2, 4), 1);
-  const PMString mark(std::wstring(1, kAnchor));
+  const PMString mark(std::wstring(1, kAnchorCharacter));
   ASSERT_EQ(TextUtils::InsertText(db, 80, 0, mark), kSuccess);
   ASSERT_EQ(TextUtils::InsertText(db, 80, 9, mark), kSuccess);
   const std::string stray = Text(db);

@@ -9,10 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "../../indesign/adapter/CInHiddenLink.h"
-#include "../../indesign/plugin/HidTxt.h"
-#include "InProcessSuite.h"
-#include "sdk/HostRuntime.h"
+#include "HiddenTextSuite.h"
 #include "sdk/Session.h"
 #include "UOS_Scoped.h"
 #include "sdk/doc/Document.h"
@@ -33,27 +30,21 @@ const char kStoryDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-const std::wstring kBOM(1, kAnchorCharacter);
-
-// The draw-event service bound to a class of its own, for the frames' crosses in the view.
-const char kBindings[] = R"(<bindings>
+class HiddenText : public HiddenTextSuite<HiddenText> {
+public:
+  static constexpr const char* kName = "HiddenText";
+  // The draw-event service bound to a class of its own, for the frames' crosses in the view.
+  static constexpr const char* kBindings = R"(<bindings>
   <class id="0xA7153"><bind iid="0x124" impl="0xA711B"/><bind iid="0x2F30" impl="0xA711A"/></class>
 </bindings>
 )";
 
-class HiddenText : public InProcessSuite<HiddenText> {
-public:
-  static constexpr const char* kName = "HiddenText";
-  static void PrepareStage(const std::string& fRoot) { ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings)); }
-
 protected:
-  // The story's whole text (every thread, returns as "|") and each object's flag and text.
+  // The story's whole text (every thread) and each object's flag and text.
   static std::string State(IDataBase* fDoc) {
-    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(80, hosttextiid::kTextModel)));
-    std::wstring text = model->GetText(0, model->TotalLength()).Text();
-    std::string out;
-    for (wchar_t c : text) out += c == L'\r' ? "|" : c == kAnchorCharacter ? "^" : std::string(1, static_cast<char>(c));
-    for (const auto& item : StoryObjectUtils::ItemsIn(fDoc, 80, pixclass::kHidTxt, 0, 1000)) {
+    InterfacePtr<ITextModel> model(QueryModel(fDoc));
+    std::string out = Readable(model->GetText(0, model->TotalLength()));
+    for (const auto& item : StoryObjectUtils::ItemsIn(fDoc, kStory, pixclass::kHidTxt, 0, 1000)) {
       InterfacePtr<IHidTxtModel> object(static_cast<IHidTxtModel*>(fDoc->Instantiate(item.second, pixiid::kHidTxtModel)));
       PMString hidden;
       out += " [" + std::to_string(item.first) + " in " + std::to_string(object ? object->GetInStory() : -1) + " \"" +
@@ -61,13 +52,7 @@ protected:
     }
     return out;
   }
-  static UIDRef Story(IDataBase* fDoc) { return {fDoc, 80}; }
-  // No boss alive beyond what the documents and their undo steps keep.
-  static void ExpectNothingAlive(const char* fWhen) {
-    RuntimeLeaks leaks = HostRuntime::Leaks();
-    EXPECT_EQ(leaks.mFreeBosses, 0) << fWhen;
-    EXPECT_EQ(leaks.mExtraRefs, 0) << fWhen;
-  }
+  static UIDRef Story(IDataBase* fDoc) { return {fDoc, kStory}; }
 };
 
 }  // namespace
@@ -372,11 +357,6 @@ TEST(HiddenAnchorText, ReadsNumbersKeysKindsAndData) {
 namespace {
 class HiddenLinks : public HiddenText {
 protected:
-  IOS_HiddenLink* Attached(int32 fKey = kLinkKeyFrames) {
-    IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
-    EXPECT_EQ(link->AttachStory(30, fKey, fKey, -1, -1), 0);
-    return link;
-  }
   static std::vector<std::pair<int32, int32>> Links(IOS_HiddenLink* fLink) {
     std::vector<std::pair<int32, int32>> out;
     fLink->ScanLinks();
