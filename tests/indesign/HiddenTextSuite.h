@@ -38,6 +38,16 @@ protected:
     EXPECT_EQ(link->AttachStory(fFrame, fKey, fKey, -1, -1), 0);
     return link;
   }
+  // The document saved, closed and opened again from its file in the test's folder; null when
+  // that fails.
+  IDataBase* Reopened(IDataBase* fDoc, const std::string& fName) {
+    std::string error;
+    EXPECT_TRUE(DocumentUtils::Save(fDoc, L"", error)) << error;
+    DocumentUtils::Close(fDoc);
+    IDataBase* again = DocumentUtils::Open(TestWideText(this->mDir.File(fName)), error);
+    EXPECT_NE(again, nullptr) << error;
+    return again;
+  }
   // No boss alive beyond what the documents and their undo steps keep.
   static void ExpectNothingAlive(const char* fWhen) {
     RuntimeLeaks leaks = HostRuntime::Leaks();

@@ -191,11 +191,8 @@ TEST_F(HiddenText, CopiedIntoAnotherDocumentAndKept) {
   ASSERT_TRUE(DocumentUtils::Redo(to));
   EXPECT_EQ(State(to), pasted);
   ExpectNothingAlive("after the paste");
-  std::string error;
-  ASSERT_TRUE(DocumentUtils::Save(to, L"", error)) << error;
-  DocumentUtils::Close(to);
-  IDataBase* again = DocumentUtils::Open(TestWideText(mDir.File("to.lhd")), error);
-  ASSERT_NE(again, nullptr) << error;
+  IDataBase* again = Reopened(to, "to.lhd");
+  ASSERT_NE(again, nullptr);
   EXPECT_EQ(State(again), pasted);
 }
 
@@ -268,20 +265,15 @@ TEST_F(HiddenText, EveryPasteOfOneCopyMakesItsOwnObjects) {
   EXPECT_EQ(State(to), "b^cabcdefb^c|own|twice| [1 in 1 \"own\"] [10 in 1 \"twice\"]");
   ASSERT_TRUE(DocumentUtils::Undo(to));
   for (IDataBase* db : {from, to}) {
-    std::string pasted = State(db);
-    ASSERT_TRUE(DocumentUtils::Undo(db));
-    ASSERT_TRUE(DocumentUtils::Undo(db));
-    EXPECT_EQ(State(db), db == from ? source : "abcdef|");
-    ASSERT_TRUE(DocumentUtils::Redo(db));
-    ASSERT_TRUE(DocumentUtils::Redo(db));
-    EXPECT_EQ(State(db), pasted);
+    const std::string pasted = State(db);
+    for (bool undo : {true, false}) {  // both pastes taken back, then both again
+      for (int paste = 0; paste < 2; ++paste) ASSERT_TRUE(undo ? DocumentUtils::Undo(db) : DocumentUtils::Redo(db));
+      EXPECT_EQ(State(db), !undo ? pasted : db == from ? source : "abcdef|");
+    }
   }
   ExpectNothingAlive("after both pastes");
-  std::string error;
-  ASSERT_TRUE(DocumentUtils::Save(to, L"", error)) << error;
-  DocumentUtils::Close(to);
-  IDataBase* again = DocumentUtils::Open(TestWideText(mDir.File("to.lhd")), error);
-  ASSERT_NE(again, nullptr) << error;
+  IDataBase* again = Reopened(to, "to.lhd");
+  ASSERT_NE(again, nullptr);
   EXPECT_EQ(State(again), inTo);
 }
 
