@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # The Wine side of a build folder (sourced): prefix, display, server. Everything lives under
 # $PIX_BUILD/wine so that several checkouts on one machine never share a prefix or a display.
+# Wine is installed here without its preloader, which reserves the fixed low addresses a Windows
+# process needs before Linux maps anything. With address randomisation a mapping now and then
+# lands on the shared user data page and the start fails ("failed to map the shared user data:
+# c0000018", exit code 1, nothing written; a hidden error under WINEDEBUG=-all). Without
+# randomisation the layout is the same at every start; the programs Wine starts inherit it.
+WINE_LAUNCH=(setarch "$(uname -m)" -R "$WINE64")
+
 wine_env_vars() {
   PIX_WINE=$PIX_BUILD/wine
   export WINEPREFIX=$PIX_WINE/prefix
@@ -24,9 +31,9 @@ wine_env_up() {
 
 wine_env_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+    WINEDLLOVERRIDES="mscoree=;mshtml=" "${WINE_LAUNCH[@]}" wineboot -i >/dev/null 2>&1 </dev/null || true
     # Xvfb has no window manager: unmanaged windows spare a 2 s wait each time one goes away.
-    "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true
+    "${WINE_LAUNCH[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true
     "$WINESERVER64" -w
   fi
   # Wine draws the caption buttons with Marlett's glyphs; without the font they read as letters.
@@ -46,7 +53,7 @@ wine_env_start() {
   export DISPLAY=$disp
   # -p answers 2 when this prefix's server already runs; a new one gets a warm-up start.
   if "$WINESERVER64" -p >/dev/null 2>&1 </dev/null; then
-    "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
+    "${WINE_LAUNCH[@]}" cmd /c exit >/dev/null 2>&1 </dev/null || true
   fi
 }
 

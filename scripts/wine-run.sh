@@ -17,7 +17,7 @@ started=$SECONDS
 # caller's pipes would then stay open after the program ended and ctest would wait for ever. Off
 # a terminal, the program writes into files that are passed on when it ends.
 if [ -t 1 ]; then
-  run_program() { "$WINE64" "$@"; }
+  run_program() { "${WINE_LAUNCH[@]}" "$@"; }
 else
   out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
   err="$out.err"
@@ -36,7 +36,7 @@ else
         echo "wine-run.sh: $program stopped by a signal after $((SECONDS - started)) s" >&2; pass_on 0; exit 143' TERM INT
   run_program() {
     local code=0
-    "$WINE64" "$@" >"$out" 2>"$err" &
+    "${WINE_LAUNCH[@]}" "$@" >"$out" 2>"$err" &
     child=$!
     wait "$child" || code=$?
     child=""
