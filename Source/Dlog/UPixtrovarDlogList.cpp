@@ -120,7 +120,7 @@ void CPixtrovarDlog::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRec
     SetText(fRow, kColDPI, dpi);
   }
   if (fRecord->mPreviewPath.GetLength() > 0) mList->SetCellImage(fRow, kColPreview, -1, fRecord->mPreviewPath.Get(), -1);
-  SetText(fRow, kColStatus, CWString(CPixtrovarMain::kStrings, fRecord->mFileExist ? kMsgPresent : kMsgMissing));
+  SetText(fRow, kColStatus, fRecord->mFileExist ? mPresentText : mMissingText);
   SetCheck(fRow, 0);
 }
 
