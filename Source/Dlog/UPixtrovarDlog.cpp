@@ -112,6 +112,10 @@ void CPixtrovarDlog::WAPStart() {
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK || mInTick) return;
   CTickScope tick(mInTick);
+  if (RepaintListIfDue()) {
+    EndTick();
+    return;
+  }
   int32 state = mControl.GetState();
   mListTouched = 0;
   if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) ListFoundCandidates();
@@ -135,7 +139,7 @@ void CPixtrovarDlog::WAPTimer(int32) {
       break;
     default: break;
   }
-  RepaintListIfDue();
+  ReleaseUntouchedList();
   EndTick();
 }
 

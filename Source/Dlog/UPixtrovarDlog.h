@@ -109,7 +109,8 @@ private:
   // Redrawing of the list is held off while steps fill it: see HoldListRedraw.
   void HoldListRedraw();
   void ReleaseListRedraw();
-  void RepaintListIfDue();
+  int16 RepaintListIfDue();     // at a tick's start: 1 when the held list was let go
+  void ReleaseUntouchedList();  // at its end: the steps no longer fill the list
   // The row's preview, made at its first showing; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
