@@ -10,20 +10,14 @@
 
 #include "BenchClock.h"
 #include "BenchPlugin.h"
-#include "CIndesignMain.h"
-#include "HostRun.h"
 #include "IOS_Application.h"
-#include "TestFiles.h"
-#include "TestModuleApp.h"
-#include "sdk/HostRuntime.h"
-#include "sdk/doc/Document.h"
 #include "sdk/text/StoryObjects.h"
 
 namespace {
 
 const int kCharacters = 100000;
 const int kLinks = 1000;
-const int kRuns = 3;
+const int kRuns = 10;
 const UID kFirstObject = 1000;
 const char kAnchor[] = "\xEF\xBB\xBF";
 
@@ -68,18 +62,11 @@ double Best(F fRun) {
 }  // namespace
 
 int main() {
-  TestTempDir root, work;
-  CopyTree(BuildPath(PIX_STAGE_DIR), root.Path());
-  TestWriteText(work.File("bench.lhd"), Document());
-  CIndesignMain* main = BenchLoadPlugin(TestWideText(root.Path()));
-  std::string error;
-  IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
-  if (!main || !doc) {
-    fprintf(stderr, "cannot start: %s\n", error.c_str());
-    return 1;
-  }
-  TestStartModule(main, "BenchHiddenLinks");
-  IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(main->NewObject(kHostObjHiddenLink, 0));
+  BenchHost host(BuildPath(PIX_STAGE_DIR));
+  IDataBase* doc = host.Load() ? host.Open("bench.lhd", Document()) : nullptr;
+  if (!doc) return 1;
+  host.StartModule("BenchHiddenLinks");
+  IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(host.Main()->NewObject(kHostObjHiddenLink, 0));
   link->AttachStory(32, 0x14514642, 0x14514642, -1, -1);
 
   size_t entries = 0;
@@ -93,8 +80,5 @@ int main() {
          scan / (walk > 0 ? walk : 1e-9));
   printf("  reference: one walk of the story's %zu owned items            %.2f ms\n", entries, walk * 1e3);
   link->Release();
-  TestStopModule();
-  DocumentUtils::Close(doc);
-  HostRuntime::UnloadPlugins();
   return found == kLinks ? 0 : 1;
 }

@@ -187,6 +187,41 @@ std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, 
   return out;
 }
 
+std::vector<std::pair<int32_t, PMString>> StoryObjectUtils::ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart,
+                                                                             int32_t fEnd, int32_t fKey) {
+  std::vector<std::pair<int32_t, PMString>> out;
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = StoryNode(d, fStory);
+  if (!story) return out;
+  std::vector<std::pair<int32_t, UID>> items;
+  std::vector<std::pair<UID, PMString>> threads;
+  std::string key = std::to_string(fKey);
+  std::wstring text;  // reused, so that each thread costs only its own string
+  for (mxml_node_t* c = mxmlGetFirstChild(story); c; c = mxmlGetNextSibling(c)) {
+    if (Is(c, "owned")) {
+      UID uid = d->UIDOf(c);
+      int32_t at = At(c);
+      if (at >= fStart && at < fEnd && uid != kInvalidUID && fDoc->GetClass(uid) == fClass) items.push_back({at, uid});
+      continue;
+    }
+    const char* threadKey = Is(c, "thread") ? mxmlElementGetAttr(c, "key") : nullptr;
+    if (!threadKey || key != threadKey) continue;
+    text.clear();
+    for (mxml_node_t* t = mxmlGetFirstChild(c); t; t = mxmlGetNextSibling(t))
+      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(text, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
+    threads.push_back({AttrUID(c, "dict"), PMString()});
+    threads.back().second.SetUTF16(text.c_str(), static_cast<int32_t>(text.size()));
+  }
+  std::sort(items.begin(), items.end());
+  std::sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.reserve(items.size());
+  for (const auto& item : items) {
+    auto thread = std::lower_bound(threads.begin(), threads.end(), item.second, [](const auto& t, UID u) { return t.first < u; });
+    if (thread != threads.end() && thread->first == item.second) out.push_back({item.first, std::move(thread->second)});
+  }
+  return out;
+}
+
 UID StoryObjectUtils::ItemAt(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fIndex) {
   std::vector<std::pair<int32_t, UID>> found = ItemsIn(fDoc, fStory, fClass, fIndex, fIndex + 1);
   return found.empty() ? kInvalidUID : found.front().second;
