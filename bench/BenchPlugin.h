@@ -1,6 +1,7 @@
 #pragma once
 // What the plug-in benchmarks share: the plug-ins below a copy of the staged program folder
 // loaded into the benchmark itself, its documents and the test module.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     if (doc) mDocs.push_back(doc);
     else fprintf(stderr, "cannot open %s: %s\n", fName.c_str(), error.c_str());
     return doc;
+  }
+  void Close(IDataBase* fDoc) {
+    mDocs.erase(std::remove(mDocs.begin(), mDocs.end(), fDoc), mDocs.end());
+    DocumentUtils::Close(fDoc);
   }
   void StartModule(const char* fName) {
     TestStartModule(mMain, fName);

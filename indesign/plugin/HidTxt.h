@@ -207,7 +207,7 @@ public:
   virtual IHidTxtModel* CreateHiddenTextModel(const UIDRef& fStory, int32& fIndex);
   virtual IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32& fIndex);
   virtual int32 ModifyHiddenText(IHidTxtModel* fObject, const PMString& fText);
-  // The story's paragraph style carries over into the hidden text in this program: nothing to apply.
+  // This program's further threads carry no styles: a hidden text has the root styles as it is.
   virtual int32 ApplyRootStyles(IHidTxtModel* fObject, int32 fReserved);
   // Deletes the anchor character; the object's memento takes its text and the object with it.
   virtual int32 DeleteAnchor(IHidTxtModel* fObject);
