@@ -174,15 +174,25 @@ int32_t StoryObjectUtils::IndexOf(IDataBase* fDoc, UID fObject) {
   return Is(object, "owned") ? At(object) : -1;
 }
 
+namespace {
+
+// The entry's index and object when it is an object of the class in [fStart, fEnd), else
+// kInvalidUID for the object.
+std::pair<int32_t, UID> EntryIn(IDataBase* fDoc, LayoutDoc* fLayout, mxml_node_t* fOwned, ClassID fClass, int32_t fStart, int32_t fEnd) {
+  UID uid = fLayout->UIDOf(fOwned);
+  int32_t at = At(fOwned);
+  return {at, at >= fStart && at < fEnd && uid != kInvalidUID && fDoc->GetClass(uid) == fClass ? uid : kInvalidUID};
+}
+
+}  // namespace
+
 std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd) {
   std::vector<std::pair<int32_t, UID>> out;
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = StoryNode(d, fStory);
   if (!story) return out;
-  for (mxml_node_t* o : Elements(story, "owned")) {
-    int32_t at = At(o);
-    if (at >= fStart && at < fEnd && d->UIDOf(o) != kInvalidUID && fDoc->GetClass(d->UIDOf(o)) == fClass) out.push_back({at, d->UIDOf(o)});
-  }
+  for (mxml_node_t* o : Elements(story, "owned"))
+    if (auto entry = EntryIn(fDoc, d, o, fClass, fStart, fEnd); entry.second != kInvalidUID) out.push_back(entry);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -199,9 +209,7 @@ std::vector<std::pair<int32_t, PMString>> StoryObjectUtils::ItemThreadTexts(IDat
   std::wstring text;  // reused, so that each thread costs only its own string
   for (mxml_node_t* c = mxmlGetFirstChild(story); c; c = mxmlGetNextSibling(c)) {
     if (Is(c, "owned")) {
-      UID uid = d->UIDOf(c);
-      int32_t at = At(c);
-      if (at >= fStart && at < fEnd && uid != kInvalidUID && fDoc->GetClass(uid) == fClass) items.push_back({at, uid});
+      if (auto entry = EntryIn(fDoc, d, c, fClass, fStart, fEnd); entry.second != kInvalidUID) items.push_back(entry);
       continue;
     }
     const char* threadKey = Is(c, "thread") ? mxmlElementGetAttr(c, "key") : nullptr;
