@@ -20,6 +20,7 @@
 #include "UString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/layout/Sections.h"
 #include "sdk/library/Library.h"
 
@@ -124,6 +125,11 @@ int16 CInLayoutHelpers::SetSection(int32 fPage, int32 fStart, int32 fOption, con
 
 int16 CInLayoutHelpers::SetShowMarkers(int16 fFlag) {
   gShowMarkers = fFlag ? 1 : 0;
+  return Redraw();
+}
+
+int16 CInLayoutHelpers::Redraw() {
+  LayoutViewUtils::Redraw(FrontDocumentDataBase());
   return 0;
 }
 
