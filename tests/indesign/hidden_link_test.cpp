@@ -198,6 +198,7 @@ TEST_F(HiddenLinks, AFrameStoredInALibraryAndPlacedKeepsItsLinks) {
     again->Release();
     EXPECT_EQ(DocumentUtils::UndoCount(db), steps) << fAfter;
     EXPECT_EQ(db->IsModified(), modified) << fAfter;
+    EXPECT_EQ(SelectionUtils::SelectedItems(db).mUIDs, frame.mUIDs) << fAfter;
   };
   IOS_Library* library = static_cast<IOS_Library*>(sMain->NewObject(kHostObjLibrary, 0));
 
