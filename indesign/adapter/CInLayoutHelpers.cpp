@@ -18,6 +18,7 @@
 #include "ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
+#include "sdk/Session.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/LayoutView.h"
@@ -126,6 +127,14 @@ int16 CInLayoutHelpers::SetSection(int32 fPage, int32 fStart, int32 fOption, con
 int16 CInLayoutHelpers::SetShowMarkers(int16 fFlag) {
   gShowMarkers = fFlag ? 1 : 0;
   return Redraw();
+}
+
+int16 CInLayoutHelpers::SetViewOption(int32 fValue) {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+  InterfacePtr<IViewOption> option(app ? static_cast<IViewOption*>(app->QueryInterface(hostiid::kViewOption)) : nullptr);
+  if (option) option->SetValue(fValue);
+  return 0;
 }
 
 int16 CInLayoutHelpers::Redraw() {

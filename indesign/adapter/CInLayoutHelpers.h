@@ -41,7 +41,8 @@ public:
   int16 Reserved44(int32) override { return -1; }
   int16 Reserved45(int32, int32, int32) override { return -1; }
   int16 Reserved46(int32) override { return -1; }
-  int16 SetViewOption(int32) override { return 0; }
+  // The value goes to the application's view option; nothing when the host has none.
+  int16 SetViewOption(int32 fValue) override;
   int16 GetPictureInformation(IUNI_NodeTree* fRequest) override;
   void Reserved50(int32, int32, int32) override {}
   int16 Reserved51(int32, int32, int32) override { return 0; }

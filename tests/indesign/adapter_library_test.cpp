@@ -198,6 +198,17 @@ TEST_F(AdapterAcross, RedrawRepaintsTheFrontWindow) {
   HostRuntime::SetShell(nullptr);
 }
 
+// The view option goes to the application's.
+TEST_F(AdapterAcross, TheViewOptionReachesTheApplication) {
+  InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+  InterfacePtr<IViewOption> option(static_cast<IViewOption*>(app->QueryInterface(hostiid::kViewOption)));
+  ASSERT_TRUE(option);
+  for (int32 value : {3, 0, -2}) {
+    EXPECT_EQ(mLayout->SetViewOption(value), 0);
+    EXPECT_EQ(option->GetValue(), value);
+  }
+}
+
 // A section starts where it is set, names its pages from its start behind its prefix, is
 // changed in place when set again there, is undone as one step and is saved with the document.
 TEST_F(AdapterAcross, SectionsNumberThePages) {
