@@ -90,9 +90,10 @@ public:
 };
 
 // The memento of one hidden-text object (class 0xA7112): takes the object's text out of its
-// story when the anchor goes, keeps a copy for a paste, and puts the text into the copy the
-// paste makes. The saved text has a shared owner: copies of a memento share it and the last one
-// frees it.
+// story when the anchor goes, keeps a copy for pastes, and puts the text into the copy each
+// paste makes. A memento that holds a copy serves every paste of its text: each paste copies
+// the copied object anew and is bound to that paste's copy until the next. The saved text has a
+// shared owner: copies of a memento share it and the last one frees it.
 class HidTxtMemento : public CPMUnknown<ITextModelMemento> {
 public:
   explicit HidTxtMemento(IBoss* fBoss) : CPMUnknown<ITextModelMemento>(fBoss) {}
@@ -121,6 +122,7 @@ private:
   bool SaveThread(IHidTxtModel* fObject);  // the whole thread, its return included
 
   int16 mHoldsCopy = 0;
+  UIDRef mCopied;  // the object the copy took, which every paste copies
   std::shared_ptr<PasteData> mSaved;
 };
 

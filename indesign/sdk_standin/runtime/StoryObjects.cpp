@@ -63,6 +63,11 @@ void KeepCopiedObject(IDataBase* fDoc, UID fObject) {
   if (mxml_node_t* object = ObjectNode(d, fObject)) CopiedObjects()[{fDoc, fObject}] = Snapshot(d, object);
 }
 
+void ForgetCopiedObjects(IDataBase* fDoc) {
+  auto& copied = CopiedObjects();
+  for (auto it = copied.begin(); it != copied.end();) it = it->first.first == fDoc ? copied.erase(it) : std::next(it);
+}
+
 bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut) {
   auto kept = CopiedObjects().find({fDoc, fObject});
   if (kept != CopiedObjects().end()) return *fOut = kept->second, true;

@@ -499,6 +499,8 @@ ErrorCode TextUtils::InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const 
   if (fData.mMementos.empty()) return Edit(fDoc, fStory, fAt, 0, fData.mText.Text(), "Paste Text", &fData.mStyles);
   ChangeStep step(fDoc, "Paste Text");
   ErrorCode e = PasteWithObjects(fDoc, fStory, fAt, fData);
+  // An error a plug-in's memento left takes the step back: the paste answers it.
+  if (e == kSuccess) e = ErrorUtils::PMGetGlobalErrorCode();
   if (e != kSuccess) ErrorUtils::PMSetGlobalErrorCode(e);
   return e;
 }

@@ -54,6 +54,9 @@ struct ObjectCopy {
   std::vector<std::pair<std::string, std::string>> mData;  // implementation, its data's text
 };
 void KeepCopiedObject(IDataBase* fDoc, UID fObject);
+// A closing document's copies go with it: its text can no longer be pasted, and another
+// document opened later may get its address.
+void ForgetCopiedObjects(IDataBase* fDoc);
 // As copied text took it, else as it stands; false when it is neither.
 bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut);
 // The story's text contents in thread order.
