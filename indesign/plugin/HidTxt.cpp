@@ -174,6 +174,11 @@ bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText) {
   return true;
 }
 
+std::vector<std::pair<int32, PMString>> ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd) {
+  if (!fStory.IsValid()) return {};
+  return StoryObjectUtils::ItemThreadTexts(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, fEnd, kHidTxtThreadKey);
+}
+
 namespace {
 
 // Processes a command whose implementation the caller fills first.

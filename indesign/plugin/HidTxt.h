@@ -209,7 +209,7 @@ public:
   virtual IHidTxtModel* CreateHiddenTextModel(const UIDRef& fStory, int32& fIndex);
   virtual IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32& fIndex);
   virtual int32 ModifyHiddenText(IHidTxtModel* fObject, const PMString& fText);
-  // The story's paragraph style carries over into the hidden text in this program: nothing to apply.
+  // This program's further threads carry no styles: a hidden text has the root styles as it is.
   virtual int32 ApplyRootStyles(IHidTxtModel* fObject, int32 fReserved);
   // Deletes the anchor character; the object's memento takes its text and the object with it.
   virtual int32 DeleteAnchor(IHidTxtModel* fObject);
@@ -239,3 +239,6 @@ private:
 
 // The hidden text of an object: its thread without the final return; false without a thread.
 bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText);
+// The hidden texts of the story's objects in [fStart, fEnd), by index, in one walk of the story
+// (a lookup per index would walk it again).
+std::vector<std::pair<int32, PMString>> ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd);

@@ -84,5 +84,6 @@ int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int3
 // The text of an element (its character data, inner elements left out).
 std::string ElementText(mxml_node_t* fNode);
 std::wstring FromUTF8(const std::string& fText);
+void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength);
 
 }  // namespace rt
