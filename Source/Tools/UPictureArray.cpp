@@ -200,7 +200,10 @@ ZFKErr CPictureArray::LoadHDPictureInformation(CB_LLArray* fCandidate) {
   CWString date;
   if (ZFK_GetFileDateW(path, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
   Made<IUNI_NodeTree> tree(kObjNodeTree);
-  if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) return errFailed;
+  if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) {
+    fCandidate->SetInt32(kCandUnreadable, 1);  // an empty or cut file: the choice passes it over
+    return errFailed;
+  }
   CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
   if (!answer || !mpCreateInformation) return errNoErr;
   CWString dimension;
@@ -306,11 +309,21 @@ bool CPictureArray::Qualifies(CB_LLArray* fCandidate, const CString* fModel, int
 
 // The first qualifying candidate, or the newest: a later one wins over best when best has no
 // path, best's file is gone, or it is not older. Files of equal time: the later in the list.
+// A file whose picture could not be read (empty, cut) would only fail its relink, so it is
+// taken only when no readable one qualifies.
 CB_LLArray* CPictureArray::Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
+  for (bool readable : {true, false})
+    if (CB_LLArray* c = ChooseAmong(readable, fNewest, fModel, fDPIOperator, fDPI)) return c;
+  return nullptr;
+}
+
+CB_LLArray* CPictureArray::ChooseAmong(bool fReadable, bool fNewest, const CString* fModel, int32 fDPIOperator,
+                                       int32 fDPI) {
   CB_LLArray* best = nullptr;
   int64 bestTime = 0;
   bool bestUsable = false;
   for (CB_LLArray* c = FirstCandidate(); c; c = NextCandidate(c)) {
+    if ((c->GetValue<int32>(kCandUnreadable, 0) == 0) != fReadable) continue;
     if (!Qualifies(c, fModel, fDPIOperator, fDPI)) continue;
     CWString path(c->GetCWStringText(kCandPath));
     if (path.GetLength() == 0) continue;

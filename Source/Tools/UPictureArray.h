@@ -18,7 +18,7 @@ public:
   enum {
     kCandidate = 1000, kCandPath = 1001, kCandDate = 1002, kCandHeight = 1100, kCandWidth = 1101,
     kCandDPI = 1102, kCandModel = 1103, kCandFormat = 1104, kCandSize = 1105, kCandPreview = 1106,
-    kCandRowID = 1107, kCandPreviewAsked = 1108
+    kCandRowID = 1107, kCandPreviewAsked = 1108, kCandUnreadable = 1109
   };
   // Results of CheckAspectRatio beside 0.
   enum { kAspectUnknown = 29042, kAspectDiffers = 29005 };
@@ -91,6 +91,7 @@ private:
   void SelectByModel(CPrefSettings& fSettings);
   void SelectByDPI(CPrefSettings& fSettings);
   CB_LLArray* Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI);
+  CB_LLArray* ChooseAmong(bool fReadable, bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI);
   void ReadStatus();
 };
 

@@ -18,8 +18,10 @@
 #include "ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
+#include "sdk/Session.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/layout/LayoutView.h"
 #include "sdk/layout/Sections.h"
 #include "sdk/library/Library.h"
 
@@ -124,6 +126,19 @@ int16 CInLayoutHelpers::SetSection(int32 fPage, int32 fStart, int32 fOption, con
 
 int16 CInLayoutHelpers::SetShowMarkers(int16 fFlag) {
   gShowMarkers = fFlag ? 1 : 0;
+  return Redraw();
+}
+
+int16 CInLayoutHelpers::SetViewOption(int32 fValue) {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+  InterfacePtr<IViewOption> option(app ? static_cast<IViewOption*>(app->QueryInterface(hostiid::kViewOption)) : nullptr);
+  if (option) option->SetValue(fValue);
+  return 0;
+}
+
+int16 CInLayoutHelpers::Redraw() {
+  LayoutViewUtils::Redraw(FrontDocumentDataBase());
   return 0;
 }
 

@@ -2,7 +2,7 @@
 // CInLayoutHelpers (host object kind 4): the front document's pages, master pages and page
 // numbers of items, the master-page mode of the page-item iteration, the open-document count,
 // items, frames and placing, picture information of frames and of files, and the selection
-// (each its own block). Tables are not offered by this program (29015). Owned by its caller.
+// (each its own block). The reserved slots answer their fixed values. Owned by its caller.
 #include "BridgeHelpers.h"
 #include "IOS_Application.h"
 #include "UZFKObject.h"
@@ -27,7 +27,7 @@ public:
   int32 GetPageLabel(int32 fPage, CString* fLabel) override;
   int16 SetShowMarkers(int16 fFlag) override;
   int16 GetShowMarkers() override;
-  int16 Redraw() override { return 0; }
+  int16 Redraw() override;
   int32 GetOpenDocumentCount() override;
   int16 SetMasterPageMode(int32 fOn) override;
   int16 Reserved25(int32) override { return -1; }
@@ -41,7 +41,8 @@ public:
   int16 Reserved44(int32) override { return -1; }
   int16 Reserved45(int32, int32, int32) override { return -1; }
   int16 Reserved46(int32) override { return -1; }
-  int16 SetViewOption(int32) override { return 0; }
+  // The value goes to the application's view option; nothing when the host has none.
+  int16 SetViewOption(int32 fValue) override;
   int16 GetPictureInformation(IUNI_NodeTree* fRequest) override;
   void Reserved50(int32, int32, int32) override {}
   int16 Reserved51(int32, int32, int32) override { return 0; }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "CInDocument.h"
+#include "CInHiddenLink.h"
 #include "CInLayoutHelpers.h"
 #include "CInSpecial.h"
+#include "CInTextBox.h"
 #include "IUNI_PointerList.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
@@ -49,6 +51,16 @@ UIDList FramesOfPage(IDataBase* fDoc, int32 fPage) {
     if (helpers.IsFrameOrTable(item) && !helpers.IsTable(item) && !AnchoredInText({fDoc, static_cast<UID>(item)}))
       out.mUIDs.push_back(static_cast<UID>(item));
   }
+  return out;
+}
+
+// The text frames among the items, groups as their members, frames anchored in text included.
+K2Vector<UID> TextFramesOf(const UIDList& fItems) {
+  UIDList all = fItems;
+  CInSpecial::ExpandItemList(all, 1);
+  K2Vector<UID> out;
+  for (UID uid : all.mUIDs)
+    if (CInSpecial::Accepts({all.mDataBase, uid}, kIterTextFrames)) out.push_back(uid);
   return out;
 }
 
@@ -107,6 +119,7 @@ int16 CInLibrary::PlaceAsset(const char* fName, int32 fPage, IOS_FixedValue* fHo
   if (page.IsValid()) PageUtils::ShowPage(page.mDataBase, page.mUID);
   UIDList placed;
   int result = PlaceAssetIntoList(fName, placed);
+  if (result == 0) ConvertMarkersToLinks(placed);
   PMRect pageBounds, items;
   if (result == 0 && page.IsValid() && PageBounds(page, pageBounds) && GetListBounds(placed, items))
     result = MoveItemsBy(placed, pageBounds.mLeft - items.mLeft + h, pageBounds.mTop - items.mTop + v);
@@ -144,12 +157,40 @@ int CInLibrary::AddSelectionToLibrary(ILibrary* fLibrary, const char* fName) {
   CInLayoutHelpers helpers;
   if (helpers.CollectSelectionInto(&selection) != 0) return -1;
   K2Vector<int32_t> ids;
-  if (LibraryUtils::AddItemsAsAsset(fLibrary, selection, ids) != kSuccess) return 1;
+  if (AddItemsWithMarkers(fLibrary, selection, ids) != kSuccess) return 1;
   IAssetCollection* assets = fLibrary->GetAssets();
   ILibraryAsset* asset = assets ? assets->Find(ids[0]) : nullptr;
   if (!asset) return -1;
   asset->SetName(PMString(NonNullText(fName), PMString::kDontTranslateDuringCall));
   return assets->Store() == kSuccess ? 0 : -1;
+}
+
+ErrorCode CInLibrary::AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs) {
+  const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();  // the rollback is no error of the caller's
+  ErrorCode stored = kFailure;
+  {
+    CommandSequenceGuard conversion(kFailure);  // never kept
+    conversion.Begin(fItems.mDataBase, "Store asset");
+    bool converted = true;
+    for (UID frame : TextFramesOf(fItems)) {
+      CInHiddenLink links;
+      if (links.LinksToMarkers(static_cast<int32>(frame)) != 0) {
+        converted = false;
+        break;
+      }
+    }
+    if (converted) stored = LibraryUtils::AddItemsAsAsset(fLibrary, fItems, fIDs);
+  }
+  ErrorUtils::PMSetGlobalErrorCode(before);
+  return stored;
+}
+
+void CInLibrary::ConvertMarkersToLinks(const UIDList& fPlaced) {
+  for (UID frame : TextFramesOf(fPlaced)) {
+    CInTextBox box;
+    if (box.AttachBox(static_cast<int32>(frame)) != 0 || box.RemoveStrayMarks() != 0) continue;
+    box.ConvertLinkMarkers();
+  }
 }
 
 int16 CInLibrary::AddSelectionAsAsset(const char* fName) { return AddSelectionToLibrary(LibraryUtils::At(0), fName) == 0 ? 0 : -1; }

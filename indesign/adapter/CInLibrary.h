@@ -2,6 +2,8 @@
 // CInLibrary (host object kind 12): the program's open object libraries and the items placed
 // from them, and the copy of one page's frames of another document into the front document.
 // Names are compared as host strings; the first asset of a name in library order is taken.
+// A library keeps the hidden links of stored text frames as their marker text; placed frames
+// have the links again.
 // Owned by its caller.
 #include <vector>
 
@@ -42,6 +44,14 @@ private:
   const AssetEntry* FindAsset(const char* fName) const;
   int PlaceAssetIntoList(const char* fName, UIDList& fPlaced);
   int AddSelectionToLibrary(ILibrary* fLibrary, const char* fName);
+  // The items as a new asset, each text frame's hidden links as markers. The conversion runs
+  // in a command sequence that is rolled back once the asset is stored or refused, so the
+  // document stays as it was (no copies, no undo step).
+  static ErrorCode AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs);
+  // The placed text frames' link markers become hidden links; anchor characters that anchor
+  // nothing (hidden texts a library does not keep) go first. A marker that cannot be converted
+  // stays text.
+  static void ConvertMarkersToLinks(const UIDList& fPlaced);
 
   UIDList mPlaced;
   int32 mCursor = 0;

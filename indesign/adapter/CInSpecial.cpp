@@ -126,21 +126,21 @@ void CInSpecial::ExpandItemList(UIDList& fList, int16 fWithAnchored) {
   }
 }
 
-bool CInSpecial::AcceptItem(UID fUID) const {
-  if (mFlags & kIterEverything) return true;
-  UIDRef item{mDataBase, fUID};
-  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
-  bool table = IsTableUID(item) != 0;
+bool CInSpecial::Accepts(const UIDRef& fItem, int32 fFlags) {
+  if (fFlags & kIterEverything) return true;
+  IDataBase* db = fItem.mDataBase;
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(fItem, hostlayoutiid::kGraphicFrameData));
+  bool table = IsTableUID(fItem) != 0;
   if (!frame && !table) return false;
-  if (mFlags & kIterAllFramed) return true;
-  bool text = HasTextContent(item) != 0;
-  if (!text && !table) return IsGraphicFrame(item) && (mFlags & kIterGraphicFrames);
-  if (table) return (mFlags & kIterTables) != 0;
-  if (!(mFlags & kIterTextFrames)) return false;
-  InterfacePtr<ITextFrame> textFrame(QueryOn<ITextFrame>({mDataBase, GetTextContentUID(item)}, hosttextiid::kTextFrame));
-  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({mDataBase, TextUtils::StoryOfFrame(mDataBase, fUID)}, hosttextiid::kTextModel));
+  if (fFlags & kIterAllFramed) return true;
+  bool text = HasTextContent(fItem) != 0;
+  if (!text && !table) return IsGraphicFrame(fItem) && (fFlags & kIterGraphicFrames);
+  if (table) return (fFlags & kIterTables) != 0;
+  if (!(fFlags & kIterTextFrames)) return false;
+  InterfacePtr<ITextFrame> textFrame(QueryOn<ITextFrame>({db, GetTextContentUID(fItem)}, hosttextiid::kTextFrame));
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({db, TextUtils::StoryOfFrame(db, fItem.mUID)}, hosttextiid::kTextModel));
   if (!textFrame || !model) return false;
   bool flagged = textFrame->GetStateFlag(0) != 0;
-  if ((mFlags & kIterTextFlagSet) && !flagged) return false;
-  return !((mFlags & kIterTextFlagClear) && flagged);
+  if ((fFlags & kIterTextFlagSet) && !flagged) return false;
+  return !((fFlags & kIterTextFlagClear) && flagged);
 }

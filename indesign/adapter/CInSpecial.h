@@ -27,10 +27,12 @@ public:
   // Groups replaced by their members, each item preceded by its content (and, with
   // fWithAnchored, by the frames anchored in its text).
   static void ExpandItemList(UIDList& fList, int16 fWithAnchored);
+  // Whether the filter of the flag word takes the item.
+  static bool Accepts(const UIDRef& fItem, int32 fFlags);
 
 private:
   bool LoadPage(int32 fIndex);
-  bool AcceptItem(UID fUID) const;
+  bool AcceptItem(UID fUID) const { return Accepts({mDataBase, fUID}, mFlags); }
 
   UIDList mPending;
   UID mCurrent = kInvalidUID;

@@ -16,6 +16,7 @@
 #include "TestFiles.h"
 #include "IUNI_PointerList.h"
 #include "UString.h"
+#include "sdk/HostRuntime.h"
 #include "sdk/Session.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Layout.h"
@@ -159,6 +160,54 @@ protected:
   TestTempDir mDir;
   std::string mSource;
 };
+
+// Redraw, and a switch of the markers, repaint the front document's layout window; without a
+// front document nothing is repainted.
+TEST_F(AdapterAcross, RedrawRepaintsTheFrontWindow) {
+  struct Shell : IHostShell {
+    HWND mView = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    IDataBase* mDoc = nullptr;
+    ~Shell() override { DestroyWindow(mView); }
+    HWND MainWindow() override { return nullptr; }
+    int16_t Alert(const PMString&, const std::vector<PMString>&, bool) override { return 1; }
+    void Quit() override {}
+    void MenusChanged() override {}
+    HWND ViewOf(IDataBase* fDoc) override { return fDoc && fDoc == mDoc ? mView : nullptr; }
+  } shell;
+  ASSERT_TRUE(shell.mView);
+  auto repainted = [&] {
+    RECT dirty;
+    bool any = GetUpdateRect(shell.mView, &dirty, FALSE) != 0;
+    ValidateRect(shell.mView, nullptr);
+    return any;
+  };
+  HostRuntime::SetShell(&shell);
+  int32 doc = Open(mSource);
+  shell.mDoc = Doc(doc);
+  repainted();
+  EXPECT_EQ(mLayout->Redraw(), 0);
+  EXPECT_TRUE(repainted());
+  for (int16 on : {1, 0}) {
+    EXPECT_EQ(mLayout->SetShowMarkers(on), 0);
+    EXPECT_TRUE(repainted()) << on;
+    EXPECT_EQ(mLayout->GetShowMarkers(), on);
+  }
+  ASSERT_EQ(mDocs->CloseDocument(doc), 0);
+  EXPECT_EQ(mLayout->Redraw(), 0);
+  EXPECT_FALSE(repainted());
+  HostRuntime::SetShell(nullptr);
+}
+
+// The view option goes to the application's.
+TEST_F(AdapterAcross, TheViewOptionReachesTheApplication) {
+  InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+  InterfacePtr<IViewOption> option(static_cast<IViewOption*>(app->QueryInterface(hostiid::kViewOption)));
+  ASSERT_TRUE(option);
+  for (int32 value : {3, 0, -2}) {
+    EXPECT_EQ(mLayout->SetViewOption(value), 0);
+    EXPECT_EQ(option->GetValue(), value);
+  }
+}
 
 // A section starts where it is set, names its pages from its start behind its prefix, is
 // changed in place when set again there, is undone as one step and is saved with the document.

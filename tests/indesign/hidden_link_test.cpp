@@ -1,7 +1,7 @@
 // Hidden links in this process, with the test module's hooks held by the plug-in's main object:
 // link markers of tagged text made links whose text the module gives, link text replaced and
-// read in tagged form, links written back as markers, and the repair of a story after an edit
-// cut a link (the text pre-process bound by the test overlay).
+// read in tagged form, links written back as markers, links kept across an object library, and
+// the repair of a story after an edit cut a link (the text pre-process bound by the test overlay).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@
 #include "sdk/HostRuntime.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/library/Library.h"
+#include "sdk/select/Selection.h"
 #include "sdk/text/StoryObjects.h"
 #include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
@@ -35,6 +37,20 @@ const char kLinkDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </spread></spreads>
   <stories><story uid="80"><p>abcdefgh</p></story></stories>
 </layout-document>
+)";
+
+// A document to place into, and a library holding a plain frame "Frame".
+const char kOtherDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="other" next-uid="50">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/></spread></spreads>
+</layout-document>
+)";
+const char kLibrary[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-library format="1" name="Parts" next-id="2">
+  <asset id="1" name="Frame"><scrap origin="0 0"><frame uid="5" layer="7" bounds="0 0 30 30"/></scrap></asset>
+</layout-library>
 )";
 
 class HiddenLinks : public HiddenTextSuite<HiddenLinks, HooksModuleSuite<HiddenLinks>> {
@@ -136,6 +152,75 @@ TEST_F(HiddenLinks, LinkTextIsReplacedWholeAndReadWithoutItsAnchors) {
   EXPECT_EQ(link->SetLinkText("", kTextTagged), 1);
   EXPECT_EQ(Text(db), "ab^^fgh");
   link->Release();
+}
+
+// A library keeps a stored frame's hidden link as its marker text, and the frame placed into
+// another document has the link again, with its data and text. The stored document stays as it
+// was, also when the store fails (the library's file cannot be written), which keeps the old asset.
+TEST_F(HiddenLinks, AFrameStoredInALibraryAndPlacedKeepsItsLinks) {
+  IDataBase* db = Open(kLinkDoc);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\tpic\tb1\t\tc1", 2, 5), 1);  // "cde"
+  const std::vector<std::string> links = Links(link);
+  ASSERT_EQ(links, (std::vector<std::string>{"2-6 ZOrb1\tpic\tb1\t\tc1|cde"}));
+  link->Release();
+  const std::string path = mDir.File("parts.lhl");
+  ASSERT_TRUE(TestWriteText(path, kLibrary));
+  std::string error;
+  ASSERT_NE(LibraryUtils::Open(TestWideText(path), error), nullptr) << error;
+  UIDList frame(db);
+  frame.mUIDs.push_back(30);
+  ASSERT_TRUE(SelectionUtils::SelectItems(frame, kSelectReplace));
+  const int32_t steps = DocumentUtils::UndoCount(db);
+  const bool modified = db->IsModified();
+  auto fileText = [&] {
+    std::vector<unsigned char> bytes = TestReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  auto expectDocumentAsItWas = [&](const char* fAfter) {
+    EXPECT_EQ(Text(db), "ab^cde^fgh") << fAfter;
+    IOS_HiddenLink* again = Attached();
+    EXPECT_EQ(Links(again), links) << fAfter;
+    again->Release();
+    EXPECT_EQ(DocumentUtils::UndoCount(db), steps) << fAfter;
+    EXPECT_EQ(db->IsModified(), modified) << fAfter;
+    EXPECT_EQ(SelectionUtils::SelectedItems(db).mUIDs, frame.mUIDs) << fAfter;
+  };
+  IOS_Library* library = static_cast<IOS_Library*>(sMain->NewObject(kHostObjLibrary, 0));
+
+  // A folder where the new file would be written first: the store fails.
+  const std::string beside = path + ".saving";
+  ASSERT_TRUE(CreateDirectoryA(beside.c_str(), nullptr));
+  const std::string kept = fileText();
+  EXPECT_EQ(library->StoreSelectionAsAsset("Frame"), -1);
+  EXPECT_EQ(fileText(), kept);
+  EXPECT_EQ(library->HasAsset("Frame"), 1);
+  expectDocumentAsItWas("a failed store");
+  ASSERT_TRUE(RemoveDirectoryA(beside.c_str()));
+
+  ASSERT_EQ(library->StoreSelectionAsAsset("Frame"), 0);
+  const std::string stored = fileText();
+  EXPECT_EQ(stored.find(R"(<asset id="1")"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("<p>abZORB3_B(pic,b1,c1)cdeZORB_Efgh</p>"), std::string::npos) << stored;
+  expectDocumentAsItWas("the store");
+
+  IDataBase* other = Open(kOtherDoc, "other.lhd");
+  ASSERT_EQ(DocumentUtils::Front(), other);
+  Answers("HandlesLinkKind * -> 0\n");
+  IOS_FixedValue* zero = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));
+  zero->SetDouble(0);
+  ASSERT_EQ(library->PlaceAsset("Frame", 1, zero, zero), 0);
+  zero->Release();
+  int32 placed = library->GetNextPlacedItem();
+  ASSERT_NE(placed, 0);
+  UID story = TextUtils::StoryOfFrame(other, static_cast<UID>(placed));
+  EXPECT_EQ(Text(other, story), "ab^cde^fgh");
+  IOS_HiddenLink* kept2 = Attached(kLinkKeyFrames, placed);
+  EXPECT_EQ(Links(kept2), links);
+  kept2->Release();
+  EXPECT_EQ(DocumentUtils::UndoCount(other), 1) << "the place and its links are one step";
+  library->Release();
+  LibraryUtils::Close(LibraryUtils::At(0));
 }
 
 // A delete across one anchor cuts its link: the pre-process counts it, the deletion asks for a

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run.sh on a user's own documents: Katalog.lhd beside Katalog-2.lhd, names with blanks,
 # umlauts and Cyrillic letters, a link relative to a folder outside the documents' one (a newer
-# file of the same name waits among the candidates), and a cut document among the good ones.
+# file of the same name waits among the candidates), a cut document among the good ones, and an
+# empty and a cut picture, newer than the good files of their names.
 # The documents are relinked where they are, every one that opens is saved (the cut one told
 # with its reason and left byte for byte), the outside link stays as it was, the originals are
 # kept, and the tool's settings come back as they were.
@@ -27,6 +28,12 @@ sed 's#path="Links\\logo.png"#path="..\\außen\\logo.png"#' "$work/sample/docume
 grep -q 'außen' "$docs/Übersicht Straße.lhd" || fail "fixture: no outside link"
 head -c 1500 "$work/sample/documents/harbour.lhd" > "$docs/kaputt.lhd"
 cp "$docs/Links/logo.png" "$work/sample/pictures/logo.png"   # newer, same name
+# An empty and a cut file, newer than the good ones of the same names: the rules must not pick
+# a file whose relink can only fail.
+mkdir -p "$work/sample/pictures/defekt"
+: > "$work/sample/pictures/defekt/banner.gif"
+head -c 200 "$work/sample/pictures/2025/night.png" > "$work/sample/pictures/defekt/night.png"
+touch -d '2030-01-01' "$work/sample/pictures/defekt/banner.gif" "$work/sample/pictures/defekt/night.png"
 run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-a.prf")" >/dev/null
 
 bash "$here/scripts/run.sh" --documents "$docs" --pictures "$work/sample/pictures" --out "$work/out" > "$work/said.txt" 2>&1
@@ -39,7 +46,9 @@ done
 grep -q "^skipped: *$docs/kaputt.lhd: line " "$work/said.txt" || fail "the cut document is not told with its reason"
 cmp -s "$docs/kaputt.lhd" <(head -c 1500 "$work/sample/documents/harbour.lhd") || fail "the cut document changed"
 grep -q 'path="\.\.\\außen\\logo.png"' "$docs/Übersicht Straße.lhd" || fail "the intact outside link changed"
-grep -q "relinked: Katalog.lhd frame 22: " "$work/said.txt" || fail "Katalog.lhd lost its relinks"
+grep -q "relinked: Katalog.lhd frame 22: .*\\\\pictures\\\\banner.gif$" "$work/said.txt" || fail "Katalog.lhd frame 22 is not relinked to the good banner.gif"
+grep -q "relinked: Katalog.lhd frame 69: .*\\\\pictures\\\\2025\\\\night.png$" "$work/said.txt" || fail "Katalog.lhd frame 69 is not relinked to the good night.png"
+grep -q "defekt\\\\" "$work/said.txt" && fail "a frame was relinked to an empty or cut file"
 run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-b.prf")" >/dev/null
 cmp -s "$work/settings-a.prf" "$work/settings-b.prf" || [ ! -e "$work/settings-a.prf" -a ! -e "$work/settings-b.prf" ] ||
   fail "the settings set was not put back"

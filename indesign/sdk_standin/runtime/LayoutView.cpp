@@ -39,21 +39,6 @@ UID HitIn(LayoutDoc* fDoc, mxml_node_t* fParent, const PMPoint& fPoint) {
   return kInvalidUID;
 }
 
-// The bound text-command hooks' answer to a drop: true when one took it.
-bool HookTakesDrop() {
-  ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-  bool taken = false;
-  for (ClassID cls : Registry::Get().ClassesWith(hostiid::kTextCommandPreProcess)) {
-    InterfacePtr<ITextCommandPreProcess> hook(static_cast<ITextCommandPreProcess*>(CreateObject(cls, hostiid::kTextCommandPreProcess)));
-    if (!hook || taken) continue;
-    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    hook->PreProcessDrop();
-    taken = ErrorUtils::PMGetGlobalErrorCode() != kSuccess;
-  }
-  ErrorUtils::PMSetGlobalErrorCode(before);
-  return taken;
-}
-
 }  // namespace
 }  // namespace rt
 
@@ -119,11 +104,15 @@ int32_t LayoutViewUtils::HitText(IDataBase* fDoc, UID fFrame, const PMPoint& fPo
   return std::max(at->mStart, std::min(index, at->mEnd - 1));
 }
 
+void LayoutViewUtils::Redraw(IDataBase* fDoc) {
+  if (HWND view = ViewWindow(fDoc)) InvalidateRect(view, nullptr, TRUE);
+}
+
 ErrorCode LayoutViewUtils::DropText(IDataBase* fDoc, POINT fView, const PMString& fText) {
   std::string where = std::to_string(fView.x) + " " + std::to_string(fView.y);
   POINT screen = ViewToScreen(fDoc, fView);
   SetCursorPos(screen.x, screen.y);
-  if (HookTakesDrop()) {
+  if (TextHookRefuses([](ITextCommandPreProcess* fHook) { fHook->PreProcessDrop(); })) {
     Journal::Line("drop " + where + " taken by a text-command hook");
     return kSuccess;
   }

@@ -1,5 +1,6 @@
 // The session, the application and the workspace: host bosses with host implementations.
 #include <algorithm>
+#include <string>
 
 #include "HostState.h"
 #include "Journal.h"
@@ -45,6 +46,19 @@ class SerialNumberImpl : public CPMUnknown<ISerialNumber> {
 public:
   explicit SerialNumberImpl(IBoss* fBoss) : CPMUnknown<ISerialNumber>(fBoss) {}
   PMString GetSerialNumber() override { return PMString("LH-0000-0000-0001"); }
+};
+
+class ViewOptionImpl : public CPMUnknown<IViewOption> {
+public:
+  explicit ViewOptionImpl(IBoss* fBoss) : CPMUnknown<IViewOption>(fBoss) {}
+  void SetValue(int32_t fValue) override {
+    mValue = fValue;
+    Journal::Line("view-option " + std::to_string(fValue));
+  }
+  int32_t GetValue() override { return mValue; }
+
+private:
+  int32_t mValue = 0;
 };
 
 class ApplicationImpl : public CPMUnknown<IApplication> {
@@ -109,6 +123,7 @@ void RegisterHostClasses() {
                                      MakeImpl<ApplicationImpl>(hostimpl::kApplication.Get()),
                                      MakeImpl<MainWindowImpl>(hostimpl::kMainWindow.Get()),
                                      MakeImpl<SubjectImpl>(hostimpl::kSubject.Get()),
+                                     MakeImpl<ViewOptionImpl>(hostimpl::kViewOption.Get()),
                                      MakeImpl<WorkspaceImpl>(hostimpl::kWorkspace.Get())};
   for (const ImplRegistration& impl : impls) r.RegisterImpl(impl);
   r.DefineClass(hostclass::kSession, kInvalidClass);
@@ -120,6 +135,7 @@ void RegisterHostClasses() {
   r.AddPair(hostclass::kApplication, hostiid::kApplication, hostimpl::kApplication);
   r.AddPair(hostclass::kApplication, hostiid::kMainWindow, hostimpl::kMainWindow);
   r.AddPair(hostclass::kApplication, hostiid::kSubject, hostimpl::kSubject);
+  r.AddPair(hostclass::kApplication, hostiid::kViewOption, hostimpl::kViewOption);
   r.DefineClass(hostclass::kWorkspace, kInvalidClass);
   r.AddPair(hostclass::kWorkspace, hostiid::kWorkspace, hostimpl::kWorkspace);
   RegisterWidgetClasses();

@@ -195,23 +195,13 @@ void RunAndRelease(K2Vector<ICommand*>& fCommands) {
   fCommands.clear();
 }
 
-// The text-command hooks that plug-ins bind (classes carrying 0x12D) see every edit first; one
-// that sets the global error refuses it. The global error is left as it was.
+// Every edit is put to the bound text-command hooks first; one that refuses it stops it.
 bool HooksAllow(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount) {
-  std::vector<ClassID> classes = Registry::Get().ClassesWith(hostiid::kTextCommandPreProcess);
-  if (classes.empty()) return true;
-  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
-  ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-  bool allowed = true;
-  for (size_t i = 0; allowed && i < classes.size(); ++i) {
-    InterfacePtr<ITextCommandPreProcess> hook(static_cast<ITextCommandPreProcess*>(CreateObject(classes[i], hostiid::kTextCommandPreProcess)));
-    if (!hook) continue;
-    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    hook->PreProcessRange(model, fStart, fStart + fCount);
-    allowed = ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
-  }
-  ErrorUtils::PMSetGlobalErrorCode(before);
-  return allowed;
+  InterfacePtr<ITextModel> model;  // made for the first hook only: most edits meet none
+  return !TextHookRefuses([&](ITextCommandPreProcess* fHook) {
+    if (!model) model.reset(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
+    fHook->PreProcessRange(model, fStart, fStart + fCount);
+  });
 }
 
 // Replaces [fStart, fStart + fCount) by fInsert; the inserted characters take fStyles when
@@ -384,6 +374,21 @@ public:
 }  // namespace
 
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory) { return ContentsOfStory(fDoc, fStory); }
+
+bool TextHookRefuses(const std::function<void(ITextCommandPreProcess*)>& fAsk) {
+  ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+  bool refused = false;
+  for (ClassID cls : Registry::Get().ClassesWith(hostiid::kTextCommandPreProcess)) {
+    InterfacePtr<ITextCommandPreProcess> hook(static_cast<ITextCommandPreProcess*>(CreateObject(cls, hostiid::kTextCommandPreProcess)));
+    if (!hook) continue;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    fAsk(hook);
+    refused = ErrorUtils::PMGetGlobalErrorCode() != kSuccess;
+    if (refused) break;
+  }
+  ErrorUtils::PMSetGlobalErrorCode(before);
+  return refused;
+}
 
 void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories) {
   for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the runtime: a story's text as its element holds it, and its composition with the
 // fixed metrics.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,14 @@
 #include "LayoutDocument.h"
 #include "sdk/text/OwnedItems.h"
 
+class ITextCommandPreProcess;
+
 namespace rt {
+
+// The text-command hooks that plug-ins bind (classes carrying 0x12D), made in turn, each asked
+// by fAsk with the global error cleared, until one sets it: true when one did (it refuses the
+// edit, or takes the drop). The global error is left as it was.
+bool TextHookRefuses(const std::function<void(ITextCommandPreProcess*)>& fAsk);
 
 struct StoryThread {
   std::string mDict, mKey;

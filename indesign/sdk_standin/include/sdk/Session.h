@@ -43,6 +43,14 @@ public:
   virtual int32_t GetLanguageCode() = 0;
 };
 
+// 284 on the application: a value the program keeps for its layout views (0 at start). The
+// stand-in's views draw the same whatever it is; a change is journaled.
+class IViewOption : public IPMUnknown {
+public:
+  virtual void SetValue(int32_t fValue) = 0;
+  virtual int32_t GetValue() = 0;
+};
+
 // 0x160 on the session: the program's serial-number text.
 class ISerialNumber : public IPMUnknown {
 public:

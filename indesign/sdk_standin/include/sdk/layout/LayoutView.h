@@ -25,6 +25,8 @@ public:
   // Where each spread of the document starts in its window (or a view at another scale, in
   // pixels per point), in spread order.
   static std::vector<LONG> SpreadLefts(const LhdDocument& fDoc, double fScale = layoutview::kScale);
+  // The document's layout window paints itself again; nothing for a document without one.
+  static void Redraw(IDataBase* fDoc);
   static POINT ScreenToView(IDataBase* fDoc, POINT fScreen);
   static POINT ViewToScreen(IDataBase* fDoc, POINT fView);
   // The spread whose pages lie under the view point, and the point in its coordinates;
