@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,10 +16,13 @@
 #include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
 #include "IUNI_TableSource.h"
+#include "ScriptProviders.h"
 #include "UString.h"
+#include "sdk/Scripting.h"
 #include "sdk/StreamUtil.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/select/Selection.h"
 #include "sdk/table/Table.h"
 #include "sdk/text/Text.h"
 
@@ -249,6 +253,71 @@ TEST_F(Tables, AttachesByTableOrFrameAndAnswersItsKind) {
   EXPECT_EQ(byTable->GetCellStyleNames(&names), 0);
   helpers->Release();
   for (IOS_Table* t : {byTable, byFrame, other}) t->Release();
+}
+
+// Cells of the table selected: the layout helpers collect the table and say what its cell holds
+// (an area starting below the first row stands for template row 1), and refuse an area across
+// columns.
+TEST_F(Tables, TheTableSelectionNamesItsTemplateCell) {
+  IDataBase* db = Open(kTableDoc);
+  ASSERT_EQ(TableUtils::InsertRows(db, 90, 2, 2, 5.0), kSuccess);  // rows 2 and 3: empty text cells
+  IOS_LayoutHelpers* helpers = Helpers();
+  const struct {
+    const char* mWhat;
+    TableArea mArea;
+    int16 mResult;
+    int32 mKind;
+  } cases[] = {
+      {"the caption cell: text", {0, 0, 1, 1}, 0, 2},
+      {"the template cell: a picture frame", {1, 0, 2, 1}, 0, 1},
+      {"two cells of a column", {0, 0, 2, 1}, 0, 2},
+      {"two cells of a row", {1, 0, 2, 2}, -1, -1},
+      {"row 3 stands for template row 1", {3, 0, 4, 1}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SelectionUtils::SelectCells(db, 90, c.mArea)) << c.mWhat;
+    EXPECT_EQ(helpers->CollectSelection(), 90) << c.mWhat;
+    int32 kind = -1;
+    EXPECT_EQ(helpers->GetSelectedCellKind(&kind), c.mResult) << c.mWhat;
+    EXPECT_EQ(kind, c.mKind) << c.mWhat;
+  }
+  EXPECT_FALSE(SelectionUtils::SelectCells(db, 90, {0, 0, 5, 1})) << "beyond the rows";
+  EXPECT_FALSE(SelectionUtils::SelectCells(db, 30, {0, 0, 1, 1})) << "no table";
+  SelectionUtils::DeselectAll(db);
+  EXPECT_EQ(helpers->CollectSelection(), 0);
+  helpers->Release();
+}
+
+// A record of the selected cell (owner kind 7) is the cell's, and writing it renews the table's
+// data stream in the same undo step; "KVda" on the application reads the selected table's
+// records, and written back they give the header cell its item of the stream again.
+TEST_F(Tables, TheSelectedCellsDataAndTheTablesScriptProperty) {
+  IDataBase* db = Open(kTableDoc);
+  ASSERT_TRUE(SelectionUtils::SelectCells(db, 90, {0, 0, 1, 1}));
+  IOS_LayoutHelpers* helpers = Helpers();
+  ASSERT_EQ(helpers->CollectSelection(), 90);
+  IOS_Slug* cell = static_cast<IOS_Slug*>(sMain->NewObject(kHostObjSlug, 0));
+  IOS_Slug* stream = static_cast<IOS_Slug*>(sMain->NewObject(kHostObjSlug, 0));
+  ASSERT_EQ(cell->OpenSlug(0, kSlugOwnerTableCell, 0x12514642, 0), 0);
+  ASSERT_EQ(stream->OpenSlug(90, kSlugOwnerItem, 0x53505553, 1), 0);
+  const uint8 bytes[] = {1, 2, 3, 4};
+  cell->WriteSlugData(bytes, 4);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1);
+  const char kCellData[] = "<cell uid=\"91\">Caption<data impl=\"0xA7104\">01000100125146420400000001020304</data></cell>";
+  EXPECT_NE(Saved(db, mDir.Path()).find(kCellData), std::string::npos) << Saved(db, mDir.Path());
+  EXPECT_GT(stream->GetSlugDataLength(), 16) << "the stream holds the cell's item";
+
+  std::unique_ptr<IScript> application(ScriptUtils::CreateScriptObject(IScript::kApplicationObject, nullptr, kInvalidUID));
+  PMString records;
+  ASSERT_EQ(ScriptUtils::GetProperty(application.get(), kDataProperty, records), kSuccess);
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Saved(db, mDir.Path()).find(kCellData), std::string::npos);
+  EXPECT_EQ(ScriptUtils::SetProperty(application.get(), kDataProperty, records), kSuccess);
+  EXPECT_NE(Saved(db, mDir.Path()).find(kCellData), std::string::npos) << "restored from the stream";
+  SelectionUtils::DeselectAll(db);
+  EXPECT_NE(ScriptUtils::GetProperty(application.get(), kDataProperty, records), kSuccess) << "no table selected";
+  for (IOS_Slug* s : {cell, stream}) s->Release();
+  helpers->Release();
 }
 
 // Caption row and template row (flags 0x200 + 0x400): three data rows land in rows 1 to 3, the
