@@ -24,6 +24,8 @@
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/select/Selection.h"
 #include "sdk/table/Table.h"
+#include "sdk/text/StoryObjects.h"
+#include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
 
 namespace {
@@ -143,6 +145,31 @@ TEST_F(Tables, CellsAreThreadsAndCommandsAreUndoSteps) {
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(DocumentUtils::Undo(db));
   EXPECT_EQ(SavedContent(db, mDir.Path()), original);
   EXPECT_EQ(text->OwnedIndices().size(), 1u);
+}
+
+// A thread keeps its place among the tables' cells when the story is saved and read back, and
+// the inline of a cell after it moves with the cell's text, whether the thread goes in before
+// the table or after it, and when it goes again.
+TEST_F(Tables, ThreadsKeepTheirPlaceBesideTheCells) {
+  IDataBase* db = Open(kTableDoc);
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  auto inlineOfCell = [&]() {
+    int32_t start = 0, length = 0;
+    return model->GetCellTextRange(model->GetCellID(1, 0), &start, &length) ? text->GetOwnedItem(start) : kInvalidUID;
+  };
+  int32_t total = text->TotalLength();
+  ASSERT_EQ(StoryObjectUtils::InsertThread(db, 80, total, 200, 0, PMString("after")), kSuccess);
+  ASSERT_EQ(StoryObjectUtils::InsertThread(db, 80, 2, 201, 0, PMString("before")), kSuccess);
+  int32_t start = 0, span = 0;
+  ASSERT_TRUE(StoryObjectUtils::GetThreadRange(db, 80, 200, 0, &start, &span));
+  EXPECT_EQ(start, total + 7) << "after the cells, behind the thread put before them";
+  EXPECT_EQ(text->GetText(start, 5).GetUTF8(), "after");
+  EXPECT_EQ(inlineOfCell(), 70u);
+  ASSERT_EQ(StoryObjectUtils::DeleteThread(db, 80, 201, 0), kSuccess);
+  EXPECT_EQ(inlineOfCell(), 70u);
+  EXPECT_TRUE(StoryObjectUtils::GetThreadRange(db, 80, 200, 0, &start, &span));
+  EXPECT_EQ(start, total);
 }
 
 // The stream's reader against forged and foreign streams.
@@ -355,6 +382,38 @@ TEST_F(Tables, BuildsFromModuleDataAsOneUndoStep) {
   table->Release();
 }
 
+// A tagged cell text is imported into its cell: the text the cell had goes, its link marker
+// becomes a hidden link whose text the module gives, its box marker an inline frame in the
+// cell; the rest of the table is untouched, and it is one step.
+TEST_F(Tables, TaggedCellTextBringsItsLinksAndBoxesIntoTheCell) {
+  IDataBase* db = Open(kTableDoc);
+  Answers(R"(GetValue 90 -> 1 1536
+WantsStructure -> 1
+GetRowCount -> 1
+GetColumnCount -> 2
+GetCellText 0 0 -> 0 "plain"
+GetCellText 1 0 -> 0 "A ZORB3_B(pic,b1,c1)oldZORB_E B ANCHBOX_1(pict,30,20,,,1)BOXEND"
+HandlesLinkKind pic -> 1
+GetLinkText 1 pic b1 c1 -> 0 2 "Quay"
+)");
+  ASSERT_EQ(TableUtils::ClearCells(db, 90, {1, 0, 2, 1}), kSuccess);  // column 0: a text column
+  ASSERT_EQ(TableUtils::SetCellText(db, 90, 1, 1, PMString("old")), kSuccess);
+  int32 undo = DocumentUtils::UndoCount(db);
+  IOS_Table* table = Table(90);
+  TestDataSet data(2, kCellFlagTagged);
+  ASSERT_EQ(table->BuildTable(&data), 0) << Calls();
+  EXPECT_EQ(DocumentUtils::UndoCount(db), undo + 1);
+  std::string saved = Saved(db, mDir.Path());
+  EXPECT_EQ(SavedCells(saved), "Caption,|plain,A \xEF\xBB\xBFQuay\xEF\xBB\xBF B \xEF\xBF\xBC") << saved;
+  EXPECT_NE(Calls().find("GetLinkText 1 pic b1 c1"), std::string::npos) << Calls();
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  int32_t start = 0, length = 0;
+  ASSERT_TRUE(model->GetCellTextRange(model->GetCellID(1, 1), &start, &length));
+  EXPECT_NE(text->GetOwnedItem(start + length - 1), kInvalidUID) << "the box is the cell's inline";
+  table->Release();
+}
+
 // Four data rows of the picture column take three copies of frame 60 and the frame itself,
 // each placed by the module, scaled by its calculator to fit the frame (half size, centred
 // vertically) and anchored in its cell; no copy is left in the spread, and it is one step.
@@ -405,18 +464,21 @@ TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
     const char* mWhat;
     std::string mAnswers;
     uint8 mCellFlags;
+    bool mFilterLosesText = false;
   } failing[] = {
       // Cell 93 anchors a graphic frame: a picture column.
       {"a picture the module does not place", kPictureColumn + std::string(kCaptionBuild), 0},
       {"a picture the calculator cannot fit", "PlacePicture * * 1 -> 1\nComputeByMode * * * -> 1\n" + std::string(kPictureColumn) + kCaptionBuild, 0},
-      {"tagged text that cannot be imported", kCaptionBuild, kCellFlagTagged},
+      {"tagged text the filter garbles", kCaptionBuild, kCellFlagTagged | kCellFlagUTF8, true},
       {"no table source", "New TableSource -> 1\n", 0},
   };
   for (const auto& f : failing) {
     Answers(f.mAnswers);
     IOS_Table* table = Table(90);
     TestDataSet data(2, f.mCellFlags);
+    TaggedTextUtils::SetDropCheckText(f.mFilterLosesText);
     EXPECT_NE(table->BuildTable(&data), 0) << f.mWhat;
+    TaggedTextUtils::SetDropCheckText(0);
     EXPECT_EQ(SavedContent(db, mDir.Path()), before) << f.mWhat;
     EXPECT_EQ(DocumentUtils::UndoCount(db), undo) << f.mWhat;
     table->Release();
