@@ -1,6 +1,7 @@
 // ScanLinks on a story of 10^5 characters holding 10^3 links (2 * 10^3 anchors, each a
 // hidden-text object with its thread), beside one walk of the story's owned items (the
-// program's strand of its anchors) in the same run. Each is run a few times; the best counts.
+// program's strand of its anchors) in the same run; first on a tenth of that, to show the
+// growth. Each is run a few times; the best counts.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,35 +11,28 @@
 
 #include "BenchClock.h"
 #include "BenchPlugin.h"
-#include "CIndesignMain.h"
-#include "HostRun.h"
 #include "IOS_Application.h"
-#include "TestFiles.h"
-#include "TestModuleApp.h"
-#include "sdk/HostRuntime.h"
-#include "sdk/doc/Document.h"
 #include "sdk/text/StoryObjects.h"
 
 namespace {
 
-const int kCharacters = 100000;
-const int kLinks = 1000;
-const int kRuns = 3;
+const int kStretch = 100;  // characters a link
+const int kSizes[] = {100, 1000};  // links
+const int kRuns = 10;
 const UID kFirstObject = 1000;
 const char kAnchor[] = "\xEF\xBB\xBF";
 
-// The story's text with a begin and an end anchor around one word in every stretch of
-// kCharacters / kLinks characters; the objects are the story's owned entries, each with its
+// The story's text with a begin and an end anchor around one word in every stretch of kStretch
+// characters; the objects are the story's owned entries, each with its
 // thread holding its anchor text (key 0x14514642: "BFQT:" data on a begin, "BFQ4" on an end).
-std::string Document() {
+std::string Document(int fLinks) {
   std::string text, owned, threads;
-  int stretch = kCharacters / kLinks;
   UID uid = kFirstObject;
-  for (int i = 0; i < kLinks; ++i) {
-    std::string words(static_cast<size_t>(stretch - 2), 'a');
+  for (int i = 0; i < fLinks; ++i) {
+    std::string words(static_cast<size_t>(kStretch - 2), 'a');
     for (size_t j = 7; j < words.size(); j += 8) words[j] = ' ';
     // Indexes count UTF-16 characters: each anchor is one.
-    int32_t begin = i * stretch + 3, end = begin + 5;
+    int32_t begin = i * kStretch + 3, end = begin + 5;
     text += words.substr(0, 3) + kAnchor + words.substr(3, 4) + kAnchor + words.substr(7);
     for (int kind = 0; kind < 2; ++kind, ++uid) {
       owned += "<owned at=\"" + std::to_string(kind == 0 ? begin : end) + "\" class=\"0xA7111\" uid=\"" + std::to_string(uid) +
@@ -65,36 +59,37 @@ double Best(F fRun) {
   return best;
 }
 
-}  // namespace
-
-int main() {
-  TestTempDir root, work;
-  CopyTree(BuildPath(PIX_STAGE_DIR), root.Path());
-  TestWriteText(work.File("bench.lhd"), Document());
-  CIndesignMain* main = BenchLoadPlugin(TestWideText(root.Path()));
-  std::string error;
-  IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
-  if (!main || !doc) {
-    fprintf(stderr, "cannot start: %s\n", error.c_str());
-    return 1;
-  }
-  TestStartModule(main, "BenchHiddenLinks");
-  IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(main->NewObject(kHostObjHiddenLink, 0));
+// The best time of listing the links of the front document's story beside the best walk of its
+// owned items; false when not every link was listed.
+bool Measure(CIndesignMain* fMain, IDataBase* fDoc, int fLinks) {
+  IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(fMain->NewObject(kHostObjHiddenLink, 0));
   link->AttachStory(32, 0x14514642, 0x14514642, -1, -1);
-
   size_t entries = 0;
-  double walk = Best([&] { entries = StoryObjectUtils::ItemsIn(doc, 80, ClassID(0xA7111), 0, INT32_MAX).size(); });
+  double walk = Best([&] { entries = StoryObjectUtils::ItemsIn(fDoc, 80, ClassID(0xA7111), 0, INT32_MAX).size(); });
   int found = 0;
   double scan = Best([&] {
     link->ScanLinks();
     for (found = 0; link->NextLink() == 1;) ++found;
   });
-  printf("ScanLinks and NextLink over %d characters: %d links, %.2f ms (%.1f x the walk)\n", kCharacters, found, scan * 1e3,
+  link->Release();
+  printf("ScanLinks and NextLink over %d characters: %d links, %.2f ms (%.1f x the walk)\n", fLinks * kStretch, found, scan * 1e3,
          scan / (walk > 0 ? walk : 1e-9));
   printf("  reference: one walk of the story's %zu owned items            %.2f ms\n", entries, walk * 1e3);
-  link->Release();
-  TestStopModule();
-  DocumentUtils::Close(doc);
-  HostRuntime::UnloadPlugins();
-  return found == kLinks ? 0 : 1;
+  return found == fLinks;
+}
+
+}  // namespace
+
+int main() {
+  BenchHost host(BuildPath(PIX_STAGE_DIR));
+  if (!host.Load()) return 1;
+  host.StartModule("BenchHiddenLinks");
+  bool all = true;
+  for (int links : kSizes) {
+    IDataBase* doc = host.Open("bench" + std::to_string(links) + ".lhd", Document(links));
+    if (!doc) return 1;
+    all = Measure(host.Main(), doc, links) && all;
+    host.Close(doc);
+  }
+  return all ? 0 : 1;
 }

@@ -9,16 +9,10 @@
 
 #include "BenchClock.h"
 #include "BenchPlugin.h"
-#include "CIndesignMain.h"
 #include "HostRun.h"
 #include "IUNI_TableSource.h"
-#include "PluginIDs.h"
-#include "PluginInterfaces.h"
 #include "TestFiles.h"
 #include "TestHost.h"
-#include "TestModuleApp.h"
-#include "sdk/HostRuntime.h"
-#include "sdk/Session.h"
 #include "sdk/doc/Document.h"
 #include "sdk/table/Table.h"
 
@@ -53,33 +47,22 @@ public:
 }  // namespace
 
 int main() {
-  TestTempDir root, work;
-  CopyTree(BuildPath(PIX_STAGE_DIR), root.Path());
-  std::string hooks = root.Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins\\ZfkHooksModule.xdll";
-  if (!CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), hooks.c_str(), FALSE) ||
-      !TestWriteText(hooks + ".answers", "GetValue 90 -> 1 256\nWantsStructure -> 1\nGetRowCount -> " + std::to_string(kRows) +
-                                             "\nGetColumnCount -> " + std::to_string(kColumns) + "\nGetCellText * * -> 0 \"cell\"\n")) {
-    fprintf(stderr, "cannot place the test module\n");
+  BenchHost host(BuildPath(PIX_STAGE_DIR));
+  if (!host.PlaceHooks(BuildPath(ZFK_HOOKS_MODULE_FILE), "GetValue 90 -> 1 256\nWantsStructure -> 1\nGetRowCount -> " + std::to_string(kRows) +
+                                                            "\nGetColumnCount -> " + std::to_string(kColumns) + "\nGetCellText * * -> 0 \"cell\"\n"))
     return 1;
-  }
-  TestWriteText(work.File("build.lhd"), Document(1));
-  TestWriteText(work.File("plain.lhd"), Document(kRows));
-  IOS_Application* main = BenchLoadPlugin(TestWideText(root.Path()));
-  std::string error;
-  IDataBase* plain = DocumentUtils::Open(TestWideText(work.File("plain.lhd")), error);
-  IDataBase* built = plain ? DocumentUtils::Open(TestWideText(work.File("build.lhd")), error) : nullptr;
-  if (!main || !built) {
-    fprintf(stderr, "cannot start: %s\n", error.c_str());
-    return 1;
-  }
-  TestStartModule(main, "BenchTables");
+  IDataBase* plain = host.Load() ? host.Open("plain.lhd", Document(kRows)) : nullptr;
+  IDataBase* built = plain ? host.Open("build.lhd", Document(1)) : nullptr;
+  if (!built) return 1;
+  host.StartModule("BenchTables");
+  IOS_Application* main = host.Main();
   IOS_Table* table = static_cast<IOS_Table*>(main->NewObject(kHostObjTable, 0));
   DataSet data;
   double t = BenchSeconds();
   int16 result = table && table->AttachTable(90) == 0 ? table->BuildTable(&data) : -1;
   double build = BenchSeconds() - t;
   if (table) table->Release();
-  TestStopModule();
+  host.StopModule();
   InterfacePtr<ITableModel> model(static_cast<ITableModel*>(built->Instantiate(90, hosttableiid::kTableModel)));
   if (result != 0 || !model || model->RowCount() != kRows) {
     fprintf(stderr, "the build failed (%d)\n", result);

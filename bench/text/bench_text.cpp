@@ -12,16 +12,8 @@
 
 #include "BenchClock.h"
 #include "BenchPlugin.h"
-#include "CIndesignMain.h"
-#include "HostRun.h"
 #include "IOS_Application.h"
-#include "PluginIDs.h"
-#include "PluginInterfaces.h"
 #include "TestFiles.h"
-#include "TestModuleApp.h"
-#include "sdk/HostRuntime.h"
-#include "sdk/Session.h"
-#include "sdk/doc/Document.h"
 #include "sdk/text/Text.h"
 
 namespace {
@@ -51,22 +43,13 @@ std::string Words(int fCount) {
 }  // namespace
 
 int main() {
-  TestTempDir root, work;
-  CopyTree(BuildPath(PIX_STAGE_DIR), root.Path());
-  std::string modules = root.Path() + "\\Plug-Ins\\Quenvar\\Pixtrovar\\Plugins\\ZfkHooksModule.xdll";
-  CopyFileA(BuildPath(ZFK_HOOKS_MODULE_FILE).c_str(), modules.c_str(), FALSE);
-  TestWriteText(modules + ".answers", "GetValue * -> 1 48\n");
-  TestWriteText(work.File("bench.lhd"), Document(Words(kFlowCharacters)));
-
+  BenchHost host(BuildPath(PIX_STAGE_DIR));
+  if (!host.PlaceHooks(BuildPath(ZFK_HOOKS_MODULE_FILE), "GetValue * -> 1 48\n")) return 1;
   printf("load averages (1, 5, 15 min) at the start: %s\n", BenchLoadAverages().c_str());
-  CIndesignMain* main = BenchLoadPlugin(TestWideText(root.Path()));
-  std::string error;
-  IDataBase* doc = DocumentUtils::Open(TestWideText(work.File("bench.lhd")), error);
-  if (!main || !doc) {
-    fprintf(stderr, "cannot start: %s\n", error.c_str());
-    return 1;
-  }
-  TestStartModule(main, "BenchText");
+  IDataBase* doc = host.Load() ? host.Open("bench.lhd", Document(Words(kFlowCharacters))) : nullptr;
+  if (!doc) return 1;
+  host.StartModule("BenchText");
+  CIndesignMain* main = host.Main();
   IOS_TextBox* box = static_cast<IOS_TextBox*>(main->NewObject(kHostObjTextBox, 0));
   box->AttachBox(32);
 
@@ -86,12 +69,12 @@ int main() {
   std::string words = Words(80);
   while (static_cast<int>(tagged.size()) < kTaggedCharacters) tagged += words + "\r\n<ParaStyle:Body>";
   tagged.resize(static_cast<size_t>(kTaggedCharacters));
-  TestWriteText(work.File("tagged.txt"), tagged);
+  TestWriteText(host.Work().File("tagged.txt"), tagged);
   t = BenchSeconds();
-  std::vector<unsigned char> read = TestReadFile(work.File("tagged.txt"));
+  std::vector<unsigned char> read = TestReadFile(host.Work().File("tagged.txt"));
   double reading = BenchSeconds() - t;
   // The import's own cost: no frame flows now, or the figure would hold the flow of the new text.
-  TestWriteText(modules + ".answers", "GetValue * -> 1 0\n");
+  host.SetHooksAnswers("GetValue * -> 1 0\n");
   IOS_TextBox* other = static_cast<IOS_TextBox*>(main->NewObject(kHostObjTextBox, 0));
   other->AttachBox(32);
   std::string text(read.begin(), read.end());
@@ -103,8 +86,5 @@ int main() {
   printf("load averages at the end: %s\n", BenchLoadAverages().c_str());
   other->Release();
   box->Release();
-  TestStopModule();
-  DocumentUtils::Close(doc);
-  HostRuntime::UnloadPlugins();
   return 0;
 }

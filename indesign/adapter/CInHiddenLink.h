@@ -45,8 +45,9 @@ private:
   std::vector<HiddenAnchor> mRecords;
 };
 
-class CInHiddenLink final : public IOS_HiddenLink {
+class CInHiddenLink : public IOS_HiddenLink {
 public:
+  virtual ~CInHiddenLink() = default;
   void Release() override { delete this; }
   int16 AttachStory(int32 fFrame, int32 fKey, int32 fReserved, int32 fStart, int32 fEnd) override;
   void ScanLinks() override;
@@ -69,8 +70,9 @@ public:
   int16 ImportLinkMarkers(int32 fIndex);
   // Every link of the text frames' key in the frame's story becomes its marker text; a link
   // whose data or text the marker form cannot carry stays a link. 0, or -1 when a link could
-  // not be converted or the frame has no story.
-  int16 LinksToMarkers(int32 fFrame);
+  // not be converted or the frame has no story. Virtual, so that code outside the plug-in's
+  // file reaches the plug-in's own.
+  virtual int16 LinksToMarkers(int32 fFrame);
 
 private:
   int16 ImportLinkText(const PMString& fText, int32 fAt, int32 fFlags, UID fEndAnchor);

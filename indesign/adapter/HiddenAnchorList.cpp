@@ -1,5 +1,6 @@
 // The anchors of hidden links: reading and writing anchor texts, link data and marker text,
 // collecting a story's anchors and pairing them; the hidden-link layer's process-wide state.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -28,37 +29,35 @@ std::vector<std::wstring> SplitAtTabs(const std::wstring& fText) {
 
 bool Holds(const std::wstring& fText, const wchar_t* fAny) { return fText.find_first_of(fAny) != std::wstring::npos; }
 
-
-// The anchor record of the object at the index of the story; false when the object is no anchor.
-bool ReadAnchor(const UIDRef& fStory, int32 fIndex, HiddenAnchor& fRecord) {
-  HidTxtFacade facade(fStory, fIndex);
-  PMString text;
-  if (!facade.HasHiddenText() || facade.GetHiddenText(text) != 0) return false;
-  fRecord.mIndex = fIndex;
-  return HiddenAnchorList::ParseLinkData(text, fRecord.mData, fRecord.mKind, fRecord.mKey) != 0;
-}
-
 }  // namespace
 
 void HiddenAnchorList::Collect(const UIDRef& fStory, int32 fKeyFilter, int32 fStart, int32 fEnd) {
   Clear();
   if (!fStory.IsValid()) return;
   int32 end = fEnd < 0 ? INT32_MAX : fEnd;
-  for (const auto& item : StoryObjectUtils::ItemsIn(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, end)) {
+  std::vector<std::pair<int32, PMString>> texts = ReadHiddenTexts(fStory, fStart, end);
+  mRecords.reserve(texts.size());
+  for (const auto& text : texts) {
     HiddenAnchor record;
-    if (ReadAnchor(fStory, item.first, record) && (fKeyFilter == -1 || record.mKey == fKeyFilter)) Append(record);
+    record.mIndex = text.first;
+    ParseLinkData(text.second, record.mData, record.mKind, record.mKey);
+    if (fKeyFilter == -1 || record.mKey == fKeyFilter) mRecords.push_back(std::move(record));
   }
 }
 
+// The records are in text order: each search starts at the index (a binary search), not at an
+// end of the list, so that pairing all of a story's anchors stays near linear.
 const HiddenAnchor* HiddenAnchorList::FindLastBefore(int32 fKey, int32 fIndex) const {
-  for (auto it = mRecords.rbegin(); it != mRecords.rend(); ++it)
-    if (it->mKey == fKey && it->mIndex <= fIndex) return it->mKind == kLinkKindBegin ? &*it : nullptr;
+  auto it = std::upper_bound(mRecords.begin(), mRecords.end(), fIndex, [](int32 i, const HiddenAnchor& r) { return i < r.mIndex; });
+  while (it != mRecords.begin())
+    if ((--it)->mKey == fKey) return it->mKind == kLinkKindBegin ? &*it : nullptr;
   return nullptr;
 }
 
 const HiddenAnchor* HiddenAnchorList::FindFirstAfter(int32 fKey, int32 fIndex) const {
-  for (const HiddenAnchor& r : mRecords)
-    if (r.mKey == fKey && r.mIndex >= fIndex) return r.mKind == kLinkKindEnd ? &r : nullptr;
+  auto it = std::lower_bound(mRecords.begin(), mRecords.end(), fIndex, [](const HiddenAnchor& r, int32 i) { return r.mIndex < i; });
+  for (; it != mRecords.end(); ++it)
+    if (it->mKey == fKey) return it->mKind == kLinkKindEnd ? &*it : nullptr;
   return nullptr;
 }
 
@@ -81,7 +80,9 @@ int16 HiddenAnchorList::ParseLinkData(const PMString& fText, PMString& fData, in
     fKind = kLinkKindBegin;
     fKey = 0;  // no key in use is 0
   }
-  fData = PMString(fKind == kLinkKindBegin ? (colon == std::wstring::npos ? text : text.substr(colon + 1)) : std::wstring());
+  size_t data = colon == std::wstring::npos ? 0 : colon + 1;
+  if (fKind == kLinkKindBegin) fData.SetUTF16(text.c_str() + data, static_cast<int32_t>(text.size() - data));
+  else fData.Clear();
   return 1;
 }
 

@@ -174,6 +174,11 @@ bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText) {
   return true;
 }
 
+std::vector<std::pair<int32, PMString>> ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd) {
+  if (!fStory.IsValid()) return {};
+  return StoryObjectUtils::ItemThreadTexts(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, fEnd, kHidTxtThreadKey);
+}
+
 namespace {
 
 // Processes a command whose implementation the caller fills first.
@@ -301,6 +306,7 @@ int32 HidTxtMemento::CopyObjectText(IDataBase*) {
   InterfacePtr<IHidTxtModel> object(QueryOn<IHidTxtModel>(GetObjectRef(), pixiid::kHidTxtModel));
   if (!object || !SaveThread(object)) return 1;
   mHoldsCopy = 1;
+  mCopied = GetObjectRef();
   return 0;
 }
 
@@ -310,22 +316,24 @@ UID HidTxtMemento::CopyObject(const UIDRef& fSource, const UIDRef& fTargetStory)
     InterfacePtr<IUIDData> data(Own<IUIDData>(fCommand, pixiid::kHidTxtCopyTarget));
     if (data) data->Set(fTargetStory.mDataBase, fTargetStory.mUID);
   };
-  if (Process<HidTxtModelCopyCmd>(pixclass::kHidTxtCopyCmd, One(fSource), target, &made) || made.mUIDs.empty()) return kInvalidUID;
+  // A failed copy is the paste's to handle (it drops the anchor), not a failure of the paste:
+  // the global error stays as it was.
+  ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+  if (Process<HidTxtModelCopyCmd>(pixclass::kHidTxtCopyCmd, One(fSource), target, &made) || made.mUIDs.empty()) {
+    ErrorUtils::PMSetGlobalErrorCode(before);
+    return kInvalidUID;
+  }
   return made.mUIDs[0];
 }
 
 int32 HidTxtMemento::TransferToPasteTarget(PasteContext* fContext) {
   if (!fContext) return 1;
   if (mHoldsCopy) {
-    UIDRef source = GetObjectRef();
-    UID copy = CopyObject(source, {fContext->GetTargetDataBase(), fContext->GetTargetStory()});
+    UID copy = CopyObject(mCopied, {fContext->GetTargetDataBase(), fContext->GetTargetStory()});
     // A failed copy maps nothing, so the paste drops the anchor instead of keeping one that no
-    // object stands at.
-    if (copy != kInvalidUID) {
-      fContext->MapUID(source.mUID, copy);
-      SetObjectRef({fContext->GetTargetDataBase(), copy});
-    }
-    mHoldsCopy = 0;
+    // object stands at; the memento goes back to the object it copied.
+    if (copy != kInvalidUID) fContext->MapUID(mCopied.mUID, copy);
+    SetObjectRef(copy != kInvalidUID ? UIDRef{fContext->GetTargetDataBase(), copy} : mCopied);
   }
   return mSaved ? mSaved->TransferTo(fContext) : 1;
 }
@@ -346,7 +354,8 @@ int32 HidTxtMemento::RestoreObjectText() {
   std::wstring text = mSaved->GetText().Text();
   if (!text.empty() && text.back() == L'\r') text.pop_back();
   if (ErrorCode e = StoryObjectUtils::InsertThread(ref.mDataBase, story, start, ref.mUID, kHidTxtThreadKey, PMString(text))) return e;
-  mSaved.reset();
+  // A copy's text stays for the next paste of the same copied text.
+  if (!mHoldsCopy) mSaved.reset();
   object->SetInStory(1);
   return 0;
 }

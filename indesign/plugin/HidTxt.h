@@ -90,9 +90,10 @@ public:
 };
 
 // The memento of one hidden-text object (class 0xA7112): takes the object's text out of its
-// story when the anchor goes, keeps a copy for a paste, and puts the text into the copy the
-// paste makes. The saved text has a shared owner: copies of a memento share it and the last one
-// frees it.
+// story when the anchor goes, keeps a copy for pastes, and puts the text into the copy each
+// paste makes. A memento that holds a copy serves every paste of its text: each paste copies
+// the copied object anew and is bound to that paste's copy until the next. The saved text has a
+// shared owner: copies of a memento share it and the last one frees it.
 class HidTxtMemento : public CPMUnknown<ITextModelMemento> {
 public:
   explicit HidTxtMemento(IBoss* fBoss) : CPMUnknown<ITextModelMemento>(fBoss) {}
@@ -121,6 +122,7 @@ private:
   bool SaveThread(IHidTxtModel* fObject);  // the whole thread, its return included
 
   int16 mHoldsCopy = 0;
+  UIDRef mCopied;  // the object the copy took, which every paste copies
   std::shared_ptr<PasteData> mSaved;
 };
 
@@ -207,7 +209,7 @@ public:
   virtual IHidTxtModel* CreateHiddenTextModel(const UIDRef& fStory, int32& fIndex);
   virtual IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32& fIndex);
   virtual int32 ModifyHiddenText(IHidTxtModel* fObject, const PMString& fText);
-  // The story's paragraph style carries over into the hidden text in this program: nothing to apply.
+  // This program's further threads carry no styles: a hidden text has the root styles as it is.
   virtual int32 ApplyRootStyles(IHidTxtModel* fObject, int32 fReserved);
   // Deletes the anchor character; the object's memento takes its text and the object with it.
   virtual int32 DeleteAnchor(IHidTxtModel* fObject);
@@ -237,3 +239,6 @@ private:
 
 // The hidden text of an object: its thread without the final return; false without a thread.
 bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText);
+// The hidden texts of the story's objects in [fStart, fEnd), by index, in one walk of the story
+// (a lookup per index would walk it again).
+std::vector<std::pair<int32, PMString>> ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd);

@@ -23,24 +23,28 @@ RGB3 MarkerColour(const Marker& fMarker) {
 }
 
 std::vector<Marker> MarkersOf(const WaxRun& fRun) {
+  HiddenAnchorList anchors;
+  anchors.Collect({fRun.mDoc, fRun.mStory}, -1, fRun.mStart, fRun.mStart + fRun.mSpan);
   std::vector<Marker> out;
-  UIDRef story{fRun.mDoc, fRun.mStory};
-  for (const auto& item : StoryObjectUtils::ItemsIn(fRun.mDoc, fRun.mStory, pixclass::kHidTxt, fRun.mStart, fRun.mStart + fRun.mSpan)) {
-    int32 index = item.first;
-    PMString text, data;
-    HidTxtFacade(story, index).GetHiddenText(text);
-    Marker m{index - fRun.mStart, kLinkKindBegin, 0};
-    HiddenAnchorList::ParseLinkData(text, data, m.mKind, m.mKey);
-    out.push_back(m);
-  }
+  for (const HiddenAnchor& a : anchors.Records()) out.push_back({a.mIndex - fRun.mStart, a.mKind, a.mKey});
   return out;
+}
+
+// The middle of the anchor character's own room: where the character before it ends when the
+// anchor takes none, else the middle of the gap it leaves between the letters.
+double MarkerX(const WaxLine& fLine, const WaxRun& fRun, int32 fPosition) {
+  double start = fPosition > 0 ? fRun.CharacterEnd(fPosition - 1) : 0;
+  return fLine.mLeft + (start + fRun.CharacterEnd(fPosition)) / 2;
 }
 
 // Its base on the line's bottom (a begin anchor, raised by 1.5, pointing up) or on its top
 // (an end anchor, pointing down).
 void DrawTriangle(IGraphicsPort& fPort, const Marker& fMarker, double fX, double fTop, double fBottom) {
   constexpr double kRaise = 1.5;
-  double w = (fBottom - fTop) * 0.25 * 0.5;
+  // Three quarters of the half em an anchor takes in this program's lines, so it fills that gap
+  // without touching the letters on either side.
+  constexpr double kHalfWidthPerHeight = 0.1875;
+  double w = (fBottom - fTop) * kHalfWidthPerHeight;
   PMPoint p[3];
   if (fMarker.mKind == kLinkKindEnd) p[0] = {fX - w, fTop}, p[1] = {fX + w, fTop}, p[2] = {fX, fBottom};
   else p[0] = {fX - w, fBottom - kRaise}, p[1] = {fX + w, fBottom - kRaise}, p[2] = {fX, fTop - kRaise};
@@ -62,9 +66,6 @@ int32_t HidTxtAnchorTextAdornment::GetDrawPriority() { return FixedPriority(kAnc
 
 void HidTxtAnchorTextAdornment::Draw(IGraphicsPort& fPort, const WaxLine& fLine, const WaxRun& fRun) {
   if (!MarkersShown() || !fRun.mDoc) return;
-  for (const Marker& m : MarkersOf(fRun)) {
-    // The program's runs carry no glyph matrices: x from the character before the marker.
-    double x = fLine.mLeft + fRun.CharacterEnd(m.mPosition > 0 ? m.mPosition - 1 : 0);
-    DrawTriangle(fPort, m, x, fRun.mTop, fRun.mBottom);
-  }
+  // The program's runs carry no glyph matrices: x from the characters' places.
+  for (const Marker& m : MarkersOf(fRun)) DrawTriangle(fPort, m, MarkerX(fLine, fRun, m.mPosition), fRun.mTop, fRun.mBottom);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CInSpreadAndPages.h"
+#include "HiddenLinkKeys.h"
 #include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
 #include "UString.h"
@@ -294,6 +295,31 @@ TEST_F(AdapterPages, OverrideMasterItemsOnPageAnswersThroughThePages) {
   int32 steps = DocumentUtils::UndoCount(doc);
   EXPECT_EQ(helpers->OverrideMasterItemsOnPage(2), 0);
   EXPECT_EQ(DocumentUtils::UndoCount(doc), steps);
+  helpers->Release();
+}
+
+// A master frame whose record list is empty comes onto the page when its story holds a hidden
+// link of the text frames' key (22), not one of another key (23).
+TEST_F(AdapterPages, MasterFramesWithAHiddenLinkComeOntoThePage) {
+  std::string doc = kPagesDoc;
+  const std::vector<std::pair<std::string, UID>> frames = {{"50 50 100 100", 27}, {"200 50 300 100", 28}};
+  for (const auto& f : frames) {
+    std::string empty = "bounds=\"" + f.first + "\"/>";
+    doc.replace(doc.find(empty), empty.size(), "bounds=\"" + f.first + "\"><data impl=\"0xA7104\">01000000</data><text uid=\"" +
+                                                  std::to_string(f.second) + "\" story=\"" + std::to_string(f.second + 60) + "\"/></frame>");
+  }
+  doc.replace(doc.find("</layout-document>"), 0, "<stories><story uid=\"87\"><p>linked</p></story><story uid=\"88\"><p>nested</p></story></stories>\n");
+  IDataBase* db = Open(doc);
+  for (const auto& key : std::vector<std::pair<UID, int32>>{{22, kLinkKeyFrames}, {23, kLinkKeyNested}}) {
+    IOS_HiddenLink* link = Make<IOS_HiddenLink>(kHostObjHiddenLink);
+    ASSERT_EQ(link->AttachStory(static_cast<int32>(key.first), key.second, key.second, -1, -1), 0);
+    ASSERT_EQ(link->CreateLink("ZOrb1\ta", 0, 3), 1);
+    link->Release();
+  }
+  IOS_LayoutHelpers* helpers = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  EXPECT_EQ(helpers->OverrideMasterItemsOnPage(2), 0);
+  EXPECT_TRUE(PageUtils::IsOverridden(db, 22, 41));
+  EXPECT_FALSE(PageUtils::IsOverridden(db, 23, 41));
   helpers->Release();
 }
 

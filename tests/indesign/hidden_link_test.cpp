@@ -11,6 +11,7 @@
 
 #include "CInHiddenLink.h"
 #include "CInTextBox.h"
+#include "HiddenTextSuite.h"
 #include "HooksModuleSuite.h"
 #include "InVerifyHiddenLinksCmd.h"
 #include "IUNI_ModuleHooks.h"
@@ -36,35 +37,20 @@ const char kLinkDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-// The overlay binds the text pre-process to a class of its own.
-const char kBindings[] = R"(<bindings>
+class HiddenLinks : public HiddenTextSuite<HiddenLinks, HooksModuleSuite<HiddenLinks>> {
+public:
+  static constexpr const char* kName = "HiddenLinks";
+  // The overlay binds the text pre-process to a class of its own.
+  static constexpr const char* kBindings = R"(<bindings>
   <class id="0xA7156"><bind iid="0x12D" impl="0xA713B"/></class>
 </bindings>
 )";
 
-constexpr wchar_t kAnchor = 0xFEFF;
-
-class HiddenLinks : public HooksModuleSuite<HiddenLinks> {
-public:
-  static constexpr const char* kName = "HiddenLinks";
-  static void PrepareStage(const std::string& fRoot) {
-    HooksModuleSuite<HiddenLinks>::PrepareStage(fRoot);
-    ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings));
-  }
 protected:
-  // The story's text (anchors as "^", inlines as "#") up to its primary thread's end.
-  static std::string Text(IDataBase* fDoc, UID fStory = 80) {
-    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
-    std::string out;
-    PMString text = model->GetText(0, model->PrimaryLength() - 1);
-    for (wchar_t c : text.Text())
-      out += c == kAnchor ? "^" : c == kInlineCharacter ? "#" : PMString(std::wstring(1, c)).GetUTF8();
-    return out;
-  }
-  IOS_HiddenLink* Attached(int32 fKey = kLinkKeyFrames, int32 fFrame = 30) {
-    IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
-    EXPECT_EQ(link->AttachStory(fFrame, fKey, fKey, -1, -1), 0);
-    return link;
+  // The story's text up to its primary thread's end.
+  static std::string Text(IDataBase* fDoc, UID fStory = kStory) {
+    InterfacePtr<ITextModel> model(QueryModel(fDoc, fStory));
+    return Readable(model->GetText(0, model->PrimaryLength() - 1));
   }
   IOS_TextBox* Box(int32 fFrame = 30) {
     IOS_TextBox* box = static_cast<IOS_TextBox*>(sMain->NewObject(kHostObjTextBox, 0));
@@ -181,5 +167,108 @@ TEST_F(HiddenLinks, ADeleteAcrossOneAnchorIsRepaired) {
     EXPECT_EQ(Text(db), changed ? "Xad ef" : "adef");
     ASSERT_EQ(TextUtils::ReplaceText(db, 80, 0, changed ? 6 : 4, PMString("adefgh")), kSuccess);
   }
+  link->Release();
+}
+
+// Links written back as their markers, last first: a link whose data or text the marker form
+// cannot carry (a "," or ")" in A or B, a ")" in C, "ZORB_E" in its text) stays a link, as does
+// a link of another key. Each link's change is one step; the markers read back give the link.
+TEST_F(HiddenLinks, LinksBecomeMarkersWhereTheMarkerCanCarryThem) {
+  IDataBase* db = Open(kLinkDoc);
+  ASSERT_EQ(TextUtils::ReplaceText(db, 80, 0, 8, PMString("one two three four ZORB_E six")), kSuccess);
+  IOS_HiddenLink* link = Attached();
+  IOS_HiddenLink* nested = Attached(kLinkKeyNested);
+  ASSERT_EQ(nested->CreateLink("n", 26, 29), 1);
+  // From the last word to the first, so that the indexes before stay.
+  struct {
+    const char* mData;
+    int32 mStart, mEnd;
+  } words[] = {{"ZOrb1\tz\t1\t\t", 19, 25}, {"ZOrb1\ta\t4\t\tc)", 14, 18}, {"ZOrb1\ta\tx)\t\t", 8, 13},
+               {"ZOrb1\ta,b\t2\t\t", 4, 7}, {"ZOrb1\tpic\tb1\t\tc1", 0, 3}};
+  for (const auto& w : words) ASSERT_EQ(link->CreateLink(w.mData, w.mStart, w.mEnd), 1) << w.mData;
+  const std::string linked = Text(db);
+  ASSERT_EQ(linked, "^one^ ^two^ ^three^ ^four^ ^ZORB_E^ ^six^");
+
+  auto* markers = static_cast<CInHiddenLink*>(link);
+  EXPECT_EQ(markers->LinksToMarkers(21), -1) << "a page has no story";
+  ASSERT_EQ(markers->LinksToMarkers(30), 0);
+  const std::string written = "ZORB3_B(pic,b1,c1)oneZORB_E ^two^ ^three^ ^four^ ^ZORB_E^ ^six^";
+  EXPECT_EQ(Text(db), written);
+  const std::vector<std::string> kept = {"49-56 ZOrb1\tz\t1\t\t|ZORB_E", "42-47 ZOrb1\ta\t4\t\tc)|four",
+                                         "34-40 ZOrb1\ta\tx)\t\t|three", "28-32 ZOrb1\ta,b\t2\t\t|two"};
+  EXPECT_EQ(Links(link), kept);
+  EXPECT_EQ(Links(nested), (std::vector<std::string>{"58-62 n|six"}));
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Text(db), linked) << "the marker text and the link's deletion are one step";
+  ASSERT_TRUE(DocumentUtils::Redo(db));
+  EXPECT_EQ(Text(db), written);
+
+  // Read back, the marker is the link it was.
+  Answers("HandlesLinkKind * -> 0\n");
+  IOS_TextBox* box = Box();
+  EXPECT_EQ(box->ConvertLinkMarkers(), 1);
+  EXPECT_EQ(Text(db), linked);
+  ASSERT_EQ(link->FindLink(1), 1);
+  char data[64] = {};
+  EXPECT_EQ(link->GetLinkData(data, sizeof data), 1);
+  EXPECT_STREQ(data, "ZOrb1\tpic\tb1\t\tc1");
+  box->Release();
+  nested->Release();
+  link->Release();
+}
+
+// Markers inside a range become links over the whole marker, whose text the module gives;
+// a marker only partly inside, or one the module fails, stays as it was.
+TEST_F(HiddenLinks, MarkersInARangeBecomeLinksWithTheModulesText) {
+  IDataBase* db = Open(kLinkDoc);
+  const std::string plain = "x ZORB3_B(pic,b1,c1)oldZORB_E y ZORB3_B(pic,b2,c2)twoZORB_E";
+  const char* answering = "HandlesLinkKind pic -> 1\nGetLinkText 1 pic b1 c1 -> 0 2 \"Quay\"\n";
+  const char* failing = "HandlesLinkKind * -> 1\nGetLinkText * * * * -> 1\n";
+  struct {
+    const char* mWhat;
+    const char* mAnswers;
+    int32 mStart, mLength;
+    int16 mResult;
+    std::string mText;
+    std::vector<std::string> mLinks;
+  } cases[] = {
+      {"a negative start", answering, -1, 5, -1, plain, {}},
+      {"half a marker", answering, 0, 20, 0, plain, {}},
+      {"the module fails", failing, 0, 31, -1, plain, {}},
+      {"the first marker", answering, 0, 31, 0, "x ^Quay^ y ZORB3_B(pic,b2,c2)twoZORB_E", {"2-7 ZOrb1\tpic\tb1\t\tc1|Quay"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(TextUtils::ReplaceText(db, 80, 0, static_cast<int32_t>(Text(db).size()), PMString(plain.c_str())), kSuccess);
+    while (HostRuntime::RunIdle()) {
+    }
+    Answers(c.mAnswers);
+    auto* box = static_cast<CInTextBox*>(Box());
+    EXPECT_EQ(box->ConvertLinkMarkersInRange(c.mStart, c.mLength), c.mResult) << c.mWhat;
+    EXPECT_EQ(Text(db), c.mText) << c.mWhat;
+    IOS_HiddenLink* link = Attached();
+    EXPECT_EQ(Links(link), c.mLinks) << c.mWhat;
+    link->Release();
+    box->Release();
+  }
+}
+
+// Anchor characters that anchor no hidden text go, in one step; a link's anchors stay, and so
+// does a mark at index 0, the text's byte-order mark.
+TEST_F(HiddenLinks, StrayMarksAreRemoved) {
+  IDataBase* db = Open(kLinkDoc);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\ta", 2, 4), 1);
+  const PMString mark(std::wstring(1, kAnchorCharacter));
+  ASSERT_EQ(TextUtils::InsertText(db, 80, 0, mark), kSuccess);
+  ASSERT_EQ(TextUtils::InsertText(db, 80, 9, mark), kSuccess);
+  const std::string stray = Text(db);
+  ASSERT_EQ(stray, "^ab^cd^ef^gh");
+  auto* box = static_cast<CInTextBox*>(Box());
+  EXPECT_EQ(box->RemoveStrayMarks(), 0);
+  EXPECT_EQ(Text(db), "^ab^cd^efgh");
+  EXPECT_EQ(Links(link), (std::vector<std::string>{"3-6 ZOrb1\ta|cd"}));
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Text(db), stray);
+  box->Release();
   link->Release();
 }

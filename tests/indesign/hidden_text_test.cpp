@@ -9,10 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "../../indesign/adapter/CInHiddenLink.h"
-#include "../../indesign/plugin/HidTxt.h"
-#include "InProcessSuite.h"
-#include "sdk/HostRuntime.h"
+#include "HiddenTextSuite.h"
 #include "sdk/Session.h"
 #include "UOS_Scoped.h"
 #include "sdk/doc/Document.h"
@@ -33,27 +30,21 @@ const char kStoryDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-const std::wstring kBOM(1, kAnchorCharacter);
-
-// The draw-event service bound to a class of its own, for the frames' crosses in the view.
-const char kBindings[] = R"(<bindings>
+class HiddenText : public HiddenTextSuite<HiddenText> {
+public:
+  static constexpr const char* kName = "HiddenText";
+  // The draw-event service bound to a class of its own, for the frames' crosses in the view.
+  static constexpr const char* kBindings = R"(<bindings>
   <class id="0xA7153"><bind iid="0x124" impl="0xA711B"/><bind iid="0x2F30" impl="0xA711A"/></class>
 </bindings>
 )";
 
-class HiddenText : public InProcessSuite<HiddenText> {
-public:
-  static constexpr const char* kName = "HiddenText";
-  static void PrepareStage(const std::string& fRoot) { ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kBindings)); }
-
 protected:
-  // The story's whole text (every thread, returns as "|") and each object's flag and text.
+  // The story's whole text (every thread) and each object's flag and text.
   static std::string State(IDataBase* fDoc) {
-    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(80, hosttextiid::kTextModel)));
-    std::wstring text = model->GetText(0, model->TotalLength()).Text();
-    std::string out;
-    for (wchar_t c : text) out += c == L'\r' ? "|" : c == kAnchorCharacter ? "^" : std::string(1, static_cast<char>(c));
-    for (const auto& item : StoryObjectUtils::ItemsIn(fDoc, 80, pixclass::kHidTxt, 0, 1000)) {
+    InterfacePtr<ITextModel> model(QueryModel(fDoc));
+    std::string out = Readable(model->GetText(0, model->TotalLength()));
+    for (const auto& item : StoryObjectUtils::ItemsIn(fDoc, kStory, pixclass::kHidTxt, 0, 1000)) {
       InterfacePtr<IHidTxtModel> object(static_cast<IHidTxtModel*>(fDoc->Instantiate(item.second, pixiid::kHidTxtModel)));
       PMString hidden;
       out += " [" + std::to_string(item.first) + " in " + std::to_string(object ? object->GetInStory() : -1) + " \"" +
@@ -61,13 +52,7 @@ protected:
     }
     return out;
   }
-  static UIDRef Story(IDataBase* fDoc) { return {fDoc, 80}; }
-  // No boss alive beyond what the documents and their undo steps keep.
-  static void ExpectNothingAlive(const char* fWhen) {
-    RuntimeLeaks leaks = HostRuntime::Leaks();
-    EXPECT_EQ(leaks.mFreeBosses, 0) << fWhen;
-    EXPECT_EQ(leaks.mExtraRefs, 0) << fWhen;
-  }
+  static UIDRef Story(IDataBase* fDoc) { return {fDoc, kStory}; }
 };
 
 }  // namespace
@@ -206,17 +191,15 @@ TEST_F(HiddenText, CopiedIntoAnotherDocumentAndKept) {
   ASSERT_TRUE(DocumentUtils::Redo(to));
   EXPECT_EQ(State(to), pasted);
   ExpectNothingAlive("after the paste");
-  std::string error;
-  ASSERT_TRUE(DocumentUtils::Save(to, L"", error)) << error;
-  DocumentUtils::Close(to);
-  IDataBase* again = DocumentUtils::Open(TestWideText(mDir.File("to.lhd")), error);
-  ASSERT_NE(again, nullptr) << error;
+  IDataBase* again = Reopened(to, "to.lhd");
+  ASSERT_NE(again, nullptr);
   EXPECT_EQ(State(again), pasted);
 }
 
 // The memento itself: a copy of it shares its saved text (the last one frees it), and an object
 // copy that fails maps nothing and leaves the memento bound to its object, so the paste drops
-// the anchor instead of keeping one no object stands at.
+// the anchor instead of keeping one no object stands at; the memento still holds its copy for
+// the next paste.
 TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
   IDataBase* db = Open(kStoryDoc);
   int32 at2 = 2;
@@ -238,17 +221,60 @@ TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
   UID bound = kInvalidUID;
   memento->GetObjectUID(bound);
   EXPECT_EQ(bound, object);
-  EXPECT_EQ(impl->HoldsCopy(), 0);
+  EXPECT_EQ(impl->HoldsCopy(), 1);
 
-  // A holder whose memento maps nothing pastes its text without the anchor.
+  // A memento with nothing saved restores nothing and answers 1.
+  InterfacePtr<ITextModelMemento> fresh(item->QueryMemento());
+  EXPECT_EQ(fresh->RestoreObjectText(), 1);
+  EXPECT_EQ(State(db), "ab^cdef|kept| [2 in 1 \"kept\"]");
+
+  // A holder whose memento maps nothing (the object is gone, and no copied text kept it) pastes
+  // its text without the anchor.
+  ASSERT_EQ(HidTxtFacade(Story(db), at2).DeleteHiddenText(), 0);
   TextDataHolder clip;
   clip.mText = PMString(L"x\xFEFFy");
   clip.mMementos.push_back({1, object, db, memento});
   ASSERT_EQ(TextUtils::InsertData(db, 80, 0, clip), kSuccess);
-  EXPECT_EQ(State(db), "xyab^cdef|kept| [4 in 1 \"kept\"]");
-  // Restoring with nothing saved answers 1 (the text went with the failed transfer's paste).
-  InterfacePtr<ITextModelMemento> fresh(item->QueryMemento());
-  EXPECT_EQ(fresh->RestoreObjectText(), 1);
+  EXPECT_EQ(State(db), "xyabcdef|");
+}
+
+// One copy pasted twice into its own document and twice into another: each paste makes objects
+// of its own with the copied text, kept through undo, redo, saving and reopening.
+TEST_F(HiddenText, EveryPasteOfOneCopyMakesItsOwnObjects) {
+  IDataBase* from = Open(kStoryDoc, "from.lhd");
+  IDataBase* to = Open(kStoryDoc, "to.lhd");
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(from), at2).CreateHiddenText(PMString("twice")), 0);
+  const std::string source = State(from);
+  {
+    TextDataHolder clip;
+    ASSERT_EQ(TextUtils::CopyRange(from, 80, 1, 3, &clip), kSuccess);  // "b^c"
+    for (IDataBase* db : {from, to})
+      for (bool atEnd : {false, true}) {
+        InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+        ASSERT_EQ(TextUtils::InsertData(db, 80, atEnd ? model->PrimaryLength() - 1 : 0, clip), kSuccess);
+      }
+  }
+  const std::string inFrom = "b^cab^cdefb^c|twice|twice|twice| [1 in 1 \"twice\"] [5 in 1 \"twice\"] [11 in 1 \"twice\"]";
+  const std::string inTo = "b^cabcdefb^c|twice|twice| [1 in 1 \"twice\"] [10 in 1 \"twice\"]";
+  EXPECT_EQ(State(from), inFrom);
+  EXPECT_EQ(State(to), inTo);
+  // Objects of their own: changing one text leaves the others.
+  int32 at1 = 1;
+  ASSERT_EQ(HidTxtFacade(Story(to), at1).ModifyHiddenText(PMString("own")), 0);
+  EXPECT_EQ(State(to), "b^cabcdefb^c|own|twice| [1 in 1 \"own\"] [10 in 1 \"twice\"]");
+  ASSERT_TRUE(DocumentUtils::Undo(to));
+  for (IDataBase* db : {from, to}) {
+    const std::string pasted = State(db);
+    for (bool undo : {true, false}) {  // both pastes taken back, then both again
+      for (int paste = 0; paste < 2; ++paste) ASSERT_TRUE(undo ? DocumentUtils::Undo(db) : DocumentUtils::Redo(db));
+      EXPECT_EQ(State(db), !undo ? pasted : db == from ? source : "abcdef|");
+    }
+  }
+  ExpectNothingAlive("after both pastes");
+  IDataBase* again = Reopened(to, "to.lhd");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(State(again), inTo);
 }
 
 // Edits of the hidden threads refused, as a pre-process may refuse them.
@@ -323,11 +349,6 @@ TEST(HiddenAnchorText, ReadsNumbersKeysKindsAndData) {
 namespace {
 class HiddenLinks : public HiddenText {
 protected:
-  IOS_HiddenLink* Attached(int32 fKey = kLinkKeyFrames) {
-    IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
-    EXPECT_EQ(link->AttachStory(30, fKey, fKey, -1, -1), 0);
-    return link;
-  }
   static std::vector<std::pair<int32, int32>> Links(IOS_HiddenLink* fLink) {
     std::vector<std::pair<int32, int32>> out;
     fLink->ScanLinks();
@@ -440,15 +461,16 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
   InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(pixclass::kHidTxtAnchorAdornment, hosttextiid::kTextAdornment)));
   ASSERT_TRUE(adornment);
   EXPECT_EQ(adornment->GetDrawPriority(), -1073774592);
-  // A line 16 high at (5, 20): triangles 4 wide, a begin anchor's base 1.5 above the bottom.
+  // A line 16 high at (5, 20): triangles 6 wide in the middle of each anchor's half em, a begin
+  // anchor's base 1.5 above the bottom.
   WaxLine line = {0, 11, 30, 0, 5, 20, textmetrics::kLeading, textmetrics::kFirstLine};
   auto triangle = [](const char* fPoints, const char* fColour) {
     return std::string("GSave\nNewPath\n") + fPoints + "ClosePath\nSetRGBColor " + fColour + "\nFill\nGRestore\n";
   };
-  std::string all = triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "1 0 0") +
-                    triangle("MoveTo 27 20\nLineTo 31 20\nLineTo 29 36\n", "0 0 1") +
-                    triangle("MoveTo 39 34.5\nLineTo 43 34.5\nLineTo 41 18.5\n", "0.2 0.4 0.5") +
-                    triangle("MoveTo 51 20\nLineTo 55 20\nLineTo 53 36\n", "0.8 0.8 0.6");
+  std::string all = triangle("MoveTo 11 34.5\nLineTo 17 34.5\nLineTo 14 18.5\n", "1 0 0") +
+                    triangle("MoveTo 29 20\nLineTo 35 20\nLineTo 32 36\n", "0 0 1") +
+                    triangle("MoveTo 41 34.5\nLineTo 47 34.5\nLineTo 44 18.5\n", "0.2 0.4 0.5") +
+                    triangle("MoveTo 53 20\nLineTo 59 20\nLineTo 56 36\n", "0.8 0.8 0.6");
   struct {
     const char* mWhat;
     int16 mShown;
@@ -458,8 +480,8 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
       {"markers off", 0, 0, 11, ""},
       {"the whole line: up red, down blue, then muted for the other key", 1, 0, 11, all},
       {"a run from index 5: positions from its start", 1, 5, 6,
-       triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "0.2 0.4 0.5") +
-           triangle("MoveTo 21 20\nLineTo 25 20\nLineTo 23 36\n", "0.8 0.8 0.6")},
+       triangle("MoveTo 11 34.5\nLineTo 17 34.5\nLineTo 14 18.5\n", "0.2 0.4 0.5") +
+           triangle("MoveTo 23 20\nLineTo 29 20\nLineTo 26 36\n", "0.8 0.8 0.6")},
   };
   for (const auto& c : cases) {
     ShowMarkers(c.mShown);
@@ -518,8 +540,9 @@ TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
   ItemDrawingUtils::DrawStories(db, {{30, PMPoint{0, 0}}}, *port);
   GdiFlush();
   handler->DetachFromDispatcher(DrawEventUtils::Dispatcher());
-  // The begin anchor's triangle is red just above the first line's bottom.
-  EXPECT_EQ(GetPixel(shot.DC(), static_cast<int>(kMargin + kScale * 6), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
+  // The begin anchor's triangle is red in the middle of the anchor's room, just above the first
+  // line's bottom.
+  EXPECT_EQ(GetPixel(shot.DC(), static_cast<int>(kMargin + kScale * 3), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
   CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
   EXPECT_TRUE(shot.WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\hidden_markers.png")));
 }

@@ -486,6 +486,72 @@ TEST(LayoutHost, DrawsTextFramesAndEditsTheirStories) {
   ExpectCleanEnd(stage, 2);
 }
 
+const std::string kAnchor = "\xEF\xBB\xBF";
+
+// "ab^cd^ef^gh^ij" in story 80: hidden links over "cd" and "gh" of the text frames' key, with
+// the text pre-process bound by the test overlay.
+void WriteLinkedStory(const StageCopy& fStage, const std::string& fLeaf) {
+  ASSERT_TRUE(TestWriteText(fStage.Root() + "\\bindings.xml", R"(<bindings>
+  <class id="0xA7156"><bind iid="0x12D" impl="0xA713B"/></class>
+</bindings>)"));
+  std::string owned, threads;
+  const char* texts[] = {"BFQT:ZOrb1\tA\tB\t\t", "BFQ4", "BFQT:ZOrb1\tC\tD\t\t", "BFQ4"};
+  for (int i = 0; i < 4; ++i) {
+    std::string uid = std::to_string(90 + i);
+    owned += "<owned at=\"" + std::to_string(2 + 3 * i) + "\" class=\"0xA7111\" uid=\"" + uid +
+             "\" hierarchy=\"1\"><data impl=\"0xA711C\">0100</data></owned>";
+    threads += "<thread dict=\"" + uid + "\" key=\"0\">" + texts[i] + "</thread>";
+  }
+  ASSERT_TRUE(TestWriteText(fStage.Root() + "\\" + fLeaf, R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="links" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/><frame uid="30" layer="10" bounds="100 100 400 500"><text uid="31" story="80"/></frame></spread></spreads>
+  <stories><story uid="80"><p>ab)" + kAnchor + "cd" + kAnchor + "ef" + kAnchor + "gh" + kAnchor + "ij</p>" + threads +
+                                                               owned + "</story></stories>\n</layout-document>\n"));
+}
+
+std::string SavedText(const StageCopy& fStage, const std::string& fLeaf) {
+  std::vector<unsigned char> bytes = TestReadFile(fStage.Root() + "\\" + fLeaf);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+int Occurrences(const std::string& fText, const std::string& fPart) {
+  int count = 0;
+  for (size_t at = fText.find(fPart); at != std::string::npos; at = fText.find(fPart, at + 1)) ++count;
+  return count;
+}
+
+// A script's deletion that cuts a hidden link: the link's other anchor goes with the same
+// edit; at the story's end a space takes its place first and goes at the next idle moment. The
+// saved document keeps no anchor.
+TEST(LayoutHost, RepairsTheHiddenLinksAScriptedDeleteCuts) {
+  StageCopy stage;
+  WriteLinkedStory(stage, "links.lhd");
+  ASSERT_EQ(stage.Run("open links.lhd\ntext-delete 80 1 4\ntext-delete 80 7 10\npump\nsave\nquit\n"), 0);
+  ExpectInOrder(stage, {"text 80 \"adef" + kAnchor + "gh" + kAnchor + "ij\"", "text 80 \"adef gh\""});
+  std::string saved = SavedText(stage, "links.lhd");
+  EXPECT_NE(saved.find("<p>adefgh</p>"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("0xA7111"), std::string::npos) << saved;
+  ExpectCleanEnd(stage, 0);
+}
+
+// A copied link pasted twice by a script: each paste brings objects of its own with the
+// anchors' texts, through undo and redo and into the saved document.
+TEST(LayoutHost, PastesACopiedHiddenLinkTwice) {
+  StageCopy stage;
+  WriteLinkedStory(stage, "copy.lhd");
+  ASSERT_EQ(stage.Run("open copy.lhd\ntext-copy 80 2 6\ntext-paste 80 14\ntext-paste 80 18\nundo\nredo\npump\nsave\nquit\n"), 0);
+  const std::string link = kAnchor + "cd" + kAnchor;
+  ExpectInOrder(stage, {"text 80 \"ab" + link + "ef" + kAnchor + "gh" + kAnchor + "ij" + link + "\"",
+                        "text 80 \"ab" + link + "ef" + kAnchor + "gh" + kAnchor + "ij" + link + link + "\""});
+  std::string saved = SavedText(stage, "copy.lhd");
+  EXPECT_EQ(Occurrences(saved, "class=\"0xA7111\""), 8) << saved;
+  EXPECT_EQ(Occurrences(saved, "BFQT:ZOrb1\tA\tB\t\t</thread>"), 3) << saved;
+  EXPECT_EQ(Occurrences(saved, "BFQ4</thread>"), 4) << saved;
+  ExpectCleanEnd(stage, 0);
+}
+
 // The front window's selection as scripts make it, journaled and drawn; for a person to look at,
 // the window with two frames selected.
 TEST(LayoutHost, SelectsInTheLayoutWindow) {

@@ -10,6 +10,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "ObjectModel.h"
+#include "TextStory.h"
 #include "XmlLoad.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
@@ -426,6 +427,7 @@ void DocumentUtils::Close(IDataBase* fDoc) {
   Docs().erase(std::find(Docs().begin(), Docs().end(), d));
   if (gFront == d) gFront = Docs().empty() ? nullptr : Docs().back();
   if (gSequenceDoc == d) gSequenceDoc = nullptr;
+  ForgetCopiedObjects(fDoc);
   delete d;
 }
 

@@ -16,6 +16,8 @@ const double kTextGrey = 0.2;
 // on average, and a word must stay inside the room of its characters.
 const double kShownTextSize = 10;
 const wchar_t kInlineCharacter = L'\xFFFC';
+// Has no glyph; the composer still gives it its room, so it parts the letters round it.
+const wchar_t kZeroWidthNoBreakSpace = L'\xFEFF';
 
 using Origins = std::map<UID, PMPoint>;
 
@@ -49,7 +51,10 @@ std::vector<PlacedLine> PlaceLines(IDataBase* fDoc, const K2Vector<WaxLine>& fLi
 // The line's words, each from its first character's place, so that no word drifts into the
 // next or past the column's edge.
 void DrawLineText(const PlacedLine& fLine, const std::wstring& fText, IGraphicsPort& fPort) {
-  auto gap = [&](int32_t i) { return fText[static_cast<size_t>(i)] == L' ' || fText[static_cast<size_t>(i)] == L'\r' || fText[static_cast<size_t>(i)] == kInlineCharacter; };
+  auto gap = [&](int32_t i) {
+    wchar_t c = fText[static_cast<size_t>(i)];
+    return c == L' ' || c == L'\r' || c == kInlineCharacter || c == kZeroWidthNoBreakSpace;
+  };
   const WaxLine& line = fLine.mLine;
   for (int32_t from = line.mStart; from < line.mEnd;) {
     if (gap(from)) {

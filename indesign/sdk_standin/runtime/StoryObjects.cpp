@@ -63,6 +63,11 @@ void KeepCopiedObject(IDataBase* fDoc, UID fObject) {
   if (mxml_node_t* object = ObjectNode(d, fObject)) CopiedObjects()[{fDoc, fObject}] = Snapshot(d, object);
 }
 
+void ForgetCopiedObjects(IDataBase* fDoc) {
+  auto& copied = CopiedObjects();
+  for (auto it = copied.begin(); it != copied.end();) it = it->first.first == fDoc ? copied.erase(it) : std::next(it);
+}
+
 bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut) {
   auto kept = CopiedObjects().find({fDoc, fObject});
   if (kept != CopiedObjects().end()) return *fOut = kept->second, true;
@@ -174,16 +179,59 @@ int32_t StoryObjectUtils::IndexOf(IDataBase* fDoc, UID fObject) {
   return Is(object, "owned") ? At(object) : -1;
 }
 
+namespace {
+
+// The entry's index and object when it is an object of the class in [fStart, fEnd), else
+// kInvalidUID for the object.
+std::pair<int32_t, UID> EntryIn(IDataBase* fDoc, LayoutDoc* fLayout, mxml_node_t* fOwned, ClassID fClass, int32_t fStart, int32_t fEnd) {
+  UID uid = fLayout->UIDOf(fOwned);
+  int32_t at = At(fOwned);
+  return {at, at >= fStart && at < fEnd && uid != kInvalidUID && fDoc->GetClass(uid) == fClass ? uid : kInvalidUID};
+}
+
+}  // namespace
+
 std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd) {
   std::vector<std::pair<int32_t, UID>> out;
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = StoryNode(d, fStory);
   if (!story) return out;
-  for (mxml_node_t* o : Elements(story, "owned")) {
-    int32_t at = At(o);
-    if (at >= fStart && at < fEnd && d->UIDOf(o) != kInvalidUID && fDoc->GetClass(d->UIDOf(o)) == fClass) out.push_back({at, d->UIDOf(o)});
-  }
+  for (mxml_node_t* o : Elements(story, "owned"))
+    if (auto entry = EntryIn(fDoc, d, o, fClass, fStart, fEnd); entry.second != kInvalidUID) out.push_back(entry);
   std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::pair<int32_t, PMString>> StoryObjectUtils::ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart,
+                                                                             int32_t fEnd, int32_t fKey) {
+  std::vector<std::pair<int32_t, PMString>> out;
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* story = StoryNode(d, fStory);
+  if (!story) return out;
+  std::vector<std::pair<int32_t, UID>> items;
+  std::vector<std::pair<UID, PMString>> threads;
+  std::string key = std::to_string(fKey);
+  std::wstring text;  // reused, so that each thread costs only its own string
+  for (mxml_node_t* c = mxmlGetFirstChild(story); c; c = mxmlGetNextSibling(c)) {
+    if (Is(c, "owned")) {
+      if (auto entry = EntryIn(fDoc, d, c, fClass, fStart, fEnd); entry.second != kInvalidUID) items.push_back(entry);
+      continue;
+    }
+    const char* threadKey = Is(c, "thread") ? mxmlElementGetAttr(c, "key") : nullptr;
+    if (!threadKey || key != threadKey) continue;
+    text.clear();
+    for (mxml_node_t* t = mxmlGetFirstChild(c); t; t = mxmlGetNextSibling(t))
+      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(text, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
+    threads.push_back({AttrUID(c, "dict"), PMString()});
+    threads.back().second.SetUTF16(text.c_str(), static_cast<int32_t>(text.size()));
+  }
+  std::sort(items.begin(), items.end());
+  std::sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.reserve(items.size());
+  for (const auto& item : items) {
+    auto thread = std::lower_bound(threads.begin(), threads.end(), item.second, [](const auto& t, UID u) { return t.first < u; });
+    if (thread != threads.end() && thread->first == item.second) out.push_back({item.first, std::move(thread->second)});
+  }
   return out;
 }
 

@@ -37,10 +37,22 @@ std::string ElementText(mxml_node_t* fNode) {
   return out;
 }
 
+void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength) {
+  // Most of a story is ASCII, which widens as it stands, without the two conversion calls.
+  if (std::all_of(fText, fText + fLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    fOut.append(fText, fText + fLength);
+    return;
+  }
+  int n = MultiByteToWideChar(CP_UTF8, 0, fText, static_cast<int>(fLength), nullptr, 0);
+  if (n <= 0) return;
+  size_t at = fOut.size();
+  fOut.resize(at + static_cast<size_t>(n));
+  MultiByteToWideChar(CP_UTF8, 0, fText, static_cast<int>(fLength), &fOut[at], n);
+}
+
 std::wstring FromUTF8(const std::string& fText) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fText.c_str(), -1, &out[0], n);
+  std::wstring out;
+  AppendFromUTF8(out, fText.c_str(), fText.size());
   return out;
 }
 
@@ -498,6 +510,8 @@ ErrorCode TextUtils::InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const 
   if (fData.mMementos.empty()) return Edit(fDoc, fStory, fAt, 0, fData.mText.Text(), "Paste Text", &fData.mStyles);
   ChangeStep step(fDoc, "Paste Text");
   ErrorCode e = PasteWithObjects(fDoc, fStory, fAt, fData);
+  // An error a plug-in's memento left takes the step back: the paste answers it.
+  if (e == kSuccess) e = ErrorUtils::PMGetGlobalErrorCode();
   if (e != kSuccess) ErrorUtils::PMSetGlobalErrorCode(e);
   return e;
 }

@@ -49,6 +49,9 @@ struct ObjectCopy {
   std::vector<std::pair<std::string, std::string>> mData;  // implementation, its data's text
 };
 void KeepCopiedObject(IDataBase* fDoc, UID fObject);
+// A closing document's copies go with it: its text can no longer be pasted, and another
+// document opened later may get its address.
+void ForgetCopiedObjects(IDataBase* fDoc);
 // As copied text took it, else as it stands; false when it is neither.
 bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut);
 // The story's text contents in thread order.
@@ -76,5 +79,6 @@ int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int3
 // The text of an element (its character data, inner elements left out).
 std::string ElementText(mxml_node_t* fNode);
 std::wstring FromUTF8(const std::string& fText);
+void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength);
 
 }  // namespace rt

@@ -38,6 +38,10 @@ public:
   // The registered objects of the class in [fStart, fEnd), by index.
   static std::vector<std::pair<int32_t, UID>> ItemsIn(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd);
   static UID ItemAt(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fIndex);
+  // Those of them that key a thread of fKey, with the thread's text (its return left out), by
+  // index: one walk of the story, where asking each object for its thread would walk it again.
+  static std::vector<std::pair<int32_t, PMString>> ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart,
+                                                                   int32_t fEnd, int32_t fKey);
 
   // Threads keyed by a dictionary. A new thread (its text and a return) goes at an index where
   // a thread begins or at the story's end.
