@@ -491,6 +491,63 @@ TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
   CloseClipboard();
 }
 
+// Two template rows (0x200) and two rows too many: only the surplus rows are shrunk before
+// they go, so template row 1 keeps its 40 points; fill tints are percentages, a tint text of
+// 150% is clamped to 100.
+TEST_F(Tables, AFitKeepsTheTemplateRowsAndTintsArePercentages) {
+  std::string doc = kTableDoc;
+  doc.replace(doc.find("</layout-document>"), std::string::npos,
+              "  <workspace uid=\"200\"><swatch uid=\"201\" name=\"Sea\" kind=\"colour\"/></workspace>\n</layout-document>\n");
+  IDataBase* db = Open(doc);
+  Answers(R"(GetValue 90 -> 1 512
+WantsStructure -> 1
+GetRowCount -> 1
+GetColumnCount -> 2
+GetCellText * * -> 0 "x"
+GetFillName * * -> 0 "Sea"
+GetTintText 0 * -> 0 "150%"
+GetTintText 1 * -> 0 "40%"
+)");
+  ASSERT_EQ(TableUtils::InsertRows(db, 90, 2, 2, 12.0), kSuccess);
+  ASSERT_EQ(TableUtils::ResizeRows(db, 90, 1, 1, 40.0), kSuccess);
+  IOS_Table* table = Table(90);
+  TestDataSet data(2);
+  ASSERT_EQ(table->BuildTable(&data), 0) << Calls();
+  std::string saved = Saved(db, mDir.Path());
+  for (const char* expected : {"<row height=\"40\"", "fill=\"201\" tint=\"100\"", "fill=\"201\" tint=\"40\""})
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected << "\n" << saved;
+  table->Release();
+}
+
+// Fitting the frame to a height: without a break row the frame is as high as the limit; a break
+// allowed after row 1 ends the frame below that row, the row staying in the frame.
+TEST_F(Tables, AFrameFittedToAHeightEndsBelowItsBreakRow) {
+  IDataBase* db = Open(kTableDoc);
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<IGeometry> frame(static_cast<IGeometry*>(db->Instantiate(30, hostlayoutiid::kGeometry)));
+  PMRect cell;
+  ASSERT_TRUE(model->GetCellBounds(0, 0, &cell));
+  double overhead = cell.mTop - frame->GetBounds().mTop + 1;
+  const struct {
+    const char* mWhat;
+    const char* mAnswers;
+    double mHeight;
+  } cases[] = {
+      {"no break row", "", 150.0},
+      {"a break after row 1", "IsBreakRow 1 -> 1\n", overhead + model->GetRowHeight(0) + model->GetRowHeight(1)},
+  };
+  for (const auto& c : cases) {
+    Answers(c.mAnswers);
+    IOS_Table* table = Table(90);
+    IOS_FixedValue* limit = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));
+    limit->SetDouble(150.0);
+    EXPECT_EQ(table->FitFrameToHeight(limit), 1) << c.mWhat;
+    EXPECT_DOUBLE_EQ(frame->GetBounds().Height(), c.mHeight) << c.mWhat;
+    limit->Release();
+    table->Release();
+  }
+}
+
 // One template row (flags 0x1000 + 0x100: distribute, no height tracking), one data row of
 // "aaaa" (24 points) and "bb" (12 points) in two columns of 100: pass 0 keeps 100 + 100, pass 1
 // shares the slack 200 - 36 = 164 equally (82 each), pass 2 finds the same share and stops:
