@@ -53,7 +53,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
     : COS_Dlog(fResID, fOpenFlags, fParams, fFather), mList(nullptr), mControl(this), mPicScan(&Settings()),
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
-      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(0),
+      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(kChoiceNone), mSwapCounting(0),
       mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
@@ -112,6 +112,10 @@ void CPixtrovarDlog::WAPStart() {
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK || mInTick) return;
   CTickScope tick(mInTick);
+  if (RepaintListIfDue()) {
+    EndTick();
+    return;
+  }
   int32 state = mControl.GetState();
   mListTouched = 0;
   if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) ListFoundCandidates();
@@ -135,7 +139,7 @@ void CPixtrovarDlog::WAPTimer(int32) {
       break;
     default: break;
   }
-  RepaintListIfDue();
+  ReleaseUntouchedList();
   EndTick();
 }
 
@@ -240,6 +244,8 @@ void CPixtrovarDlog::StepBoxScan() {
   mRowCounter = 0;
   ShowCounts();
   mCandidateRowsPresent = 0;
+  mPresentText = CWString(CPixtrovarMain::kStrings, kMsgPresent);
+  mMissingText = CWString(CPixtrovarMain::kStrings, kMsgMissing);
   ZFKErr err = mPicScan.StartBoxScan();
   if (err) {
     ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartBoxScan", err);
@@ -289,7 +295,7 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   mLastWrittenPath.Assign(L"");
   mPicScan.SetPrefSet(&Settings());
   mRowCounter = 0;
-  mChoosing = 0;
+  mChoosing = kChoiceNone;
   // Folders the verification found missing are not searched: the result cannot be clean.
   mUnsearchedFolders = 0;
   CWString path;
@@ -338,17 +344,27 @@ void CPixtrovarDlog::StepDiskSearch() {
 }
 
 // Waits for the rows of the files found, then makes the choice record by record for a tick's
-// time each tick, then reports.
+// time each tick, then shows the list whole, then reports. Showing the list (turning its
+// redrawing on) and starting the assignment each take a good part of a tick with 10^4 rows, so
+// each gets a tick of its own after the one that ended the choice.
 void CPixtrovarDlog::StepFinishSearch() {
   if (!mFoundRows.empty()) return;
-  if (!mChoosing) {
-    mPicScan.RewindRecords();
-    mChoosing = 1;
+  switch (mChoosing) {
+    case kChoiceNone:
+      mPicScan.RewindRecords();
+      mChoosing = kChoosing;
+      [[fallthrough]];
+    case kChoosing:
+      if (MarkSelectedCandidates()) mChoosing = kChosen;  // every picture row's icon is set
+      return;
+    case kChosen:
+      SelectFirstRow();
+      ReleaseListRedraw();  // the list is shown whole beside the report
+      mChoosing = kChoiceShown;
+      return;
+    default: break;
   }
-  if (!MarkSelectedCandidates()) return;
-  mChoosing = 0;  // the choice has set every picture row's icon
-  SelectFirstRow();
-  ReleaseListRedraw();  // the list is shown whole beside the report
+  mChoosing = kChoiceNone;
   int16 clean = ReportSearchResult(mAbort);
   mAbort = clean ? 0 : 1;
   CPrefSettings& s = Settings();
@@ -397,7 +413,7 @@ void CPixtrovarDlog::StartStop() {
       LogLine("User Abort BoxScan");
       mRescanPending = 1;
       mControl.SetState(CDlogControl::kBoxScanIdle);
-    } else if (state >= CDlogControl::kSwap && state <= CDlogControl::kAskSwap) {
+    } else if (state >= CDlogControl::kStartSwap && state <= CDlogControl::kAskSwap) {
       LogLine("User Abort PictureSwap");
       mControl.SetState(CDlogControl::kSwapFinished);
     } else {
@@ -420,14 +436,31 @@ int16 CPixtrovarDlog::AskBeforeSwap() {
 }
 
 void CPixtrovarDlog::ReassignPictures() {
-  mProgressMax = mPicScan.CountSwapBoxes();
+  mProgressMax = 0;
   mProgressCount = 0;
+  mSwapCounting = 0;
   mControl.SetState(CDlogControl::kStartSwap);
-  mControl.SetProgress(0, mProgressMax);
+  mControl.SetProgress(0, 0);
 }
 
+// Counts the frames to relink for a tick's time each tick (the count walks every frame of the
+// documents: 0.4 s at 10^4 frames), then starts the relink.
 void CPixtrovarDlog::StepStartSwap() {
-  mAbort = 0;
+  if (!mSwapCounting) {
+    mAbort = 0;
+    mSwapCounting = 1;
+    if (mPicScan.StartSwap()) mSwapCounting = 2;  // nothing to count; the start below tells why
+  }
+  CPictureArray* record = nullptr;
+  CB_LLArray* candidate = nullptr;
+  CTickBudget budget(1);
+  for (int32 done = 0; mSwapCounting == 1 && budget.More(done); ++done) {
+    if (mPicScan.NextSwapBox(record, candidate, 0)) ++mProgressMax;
+    else mSwapCounting = 2;
+  }
+  if (mSwapCounting == 1) return;
+  mSwapCounting = 0;
+  mControl.SetProgress(0, mProgressMax);
   ZFKErr err = mPicScan.StartSwap();
   mSwapRecord = nullptr;
   mSwapCandidate = nullptr;

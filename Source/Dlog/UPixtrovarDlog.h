@@ -109,7 +109,8 @@ private:
   // Redrawing of the list is held off while steps fill it: see HoldListRedraw.
   void HoldListRedraw();
   void ReleaseListRedraw();
-  void RepaintListIfDue();
+  int16 RepaintListIfDue();     // at a tick's start: 1 when the held list was let go
+  void ReleaseUntouchedList();  // at its end: the steps no longer fill the list
   // The row's preview, made at its first showing; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
@@ -170,7 +171,13 @@ private:
   int32 mUnsearchedFolders;
   int16 mTempFolderChecked = 0;  // the module's temporary folder is probed once per opening
   std::vector<COS_TreeListNode*> mCandidateRows;
-  int16 mChoosing;      // the choice after a search runs, record by record
+  // The status cells' texts, read from the string table once per frame scan: reading them for
+  // each row took half of what a row cost.
+  CWString mPresentText, mMissingText;
+  // The choice after a search: made record by record, then the list shown, then the report.
+  enum { kChoiceNone = 0, kChoosing = 1, kChosen = 2, kChoiceShown = 3 };
+  int16 mChoosing;
+  int16 mSwapCounting;  // 1 while the frames to relink are counted, 2 when counted
   double mFoundStepMs;  // what the last found file's information and row took
   // The files the running disk search found, listed once it ended or stopped.
   std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;

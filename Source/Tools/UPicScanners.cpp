@@ -489,13 +489,3 @@ ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) 
   else ++mRelinked;
   return err;
 }
-
-int32 CPicScanner::CountSwapBoxes() {
-  if (StartSwap()) return 0;
-  int32 count = 0;
-  CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
-  while (NextSwapBox(record, candidate, 0)) ++count;
-  mRelinkFailed = 0;
-  return count;
-}

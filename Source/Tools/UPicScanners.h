@@ -60,7 +60,6 @@ public:
   [[nodiscard]] ZFKErr StartSwap();
   int16 NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate, int16 fShow);
   [[nodiscard]] ZFKErr SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate);
-  int32 CountSwapBoxes();
   int32 CountRelinked() const { return mRelinked; }
   int32 CountRelinkFailed() const { return mRelinkFailed; }
 

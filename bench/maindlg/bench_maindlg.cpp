@@ -5,12 +5,12 @@
 // a plain list control of 2,000 rows, whose cost of one row added while shown is what each found
 // file cost a search tick before the rows were batched, all in the same run.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "BenchClock.h"
+#include "BenchPlainList.h"
 #include "BenchSteps.h"
 #include "DialogDriver.h"
 #include "PixtrovarStage.h"
@@ -24,44 +24,6 @@
 namespace {
 
 const int kFiles = 100000, kPictures = 2000;
-
-// A report-view list of 2,000 rows as the dialog's list is made: the longest of 20 rows added
-// near its top while it is shown, and the time of 200 rows added with redrawing off together
-// with turning redrawing on again.
-void PlainListCosts(double& fShownRow, double& fBatch) {
-  InitCommonControls();
-  HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
-                              0, 0, 780, 560, top, nullptr, nullptr, nullptr);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT);
-  for (int c = 0; c < 11; ++c) {
-    LVCOLUMNW column = {};
-    column.mask = LVCF_WIDTH | LVCF_TEXT;
-    column.cx = 60;
-    column.pszText = const_cast<wchar_t*>(L"Column");
-    SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
-  }
-  auto add = [list](int fIndex) {
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = fIndex;
-    item.pszText = const_cast<wchar_t*>(L"pic0000.jpg");
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  };
-  for (int i = 0; i < kPictures; ++i) add(i);
-  fShownRow = 0;
-  for (int i = 0; i < 20; ++i) {
-    double start = BenchSeconds();
-    add(1 + 2 * i);
-    fShownRow = std::max(fShownRow, (BenchSeconds() - start) * 1000.0);
-  }
-  double start = BenchSeconds();
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  for (int i = 0; i < 200; ++i) add(1 + 2 * i);
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  fBatch = (BenchSeconds() - start) * 1000.0;
-  DestroyWindow(top);
-}
 
 void Prepare(ToolSession& fSession, CPixtrovarMain* fApp) {
   TestDocument doc{1, 20, 1, {{"Layer 1", true, false}}, {}};
@@ -102,8 +64,7 @@ int main() {
     WaitForFile(PIX_BIG_TREE "\\complete", 120000);
   double bareShare = 0;
   double bare = BenchBareTimerTicksPerSecond(2.0, CDlogControl::kStepPeriodMs, CTickBudget::kTickMs, &bareShare);
-  double shownRow = 0, batch = 0;
-  PlainListCosts(shownRow, batch);
+  BenchPlainListCosts plain = BenchPlainList(kPictures);
   ToolSession session;
   CPixtrovarMain* app = session.Load();
   if (!app) {
@@ -146,6 +107,6 @@ int main() {
   std::printf("longest search tick: %.0f ms processor time (counted in 10 ms steps), %.1f ms wall   "
               "plain list of 2,000 rows: one row added while shown %.1f ms (before: each found file), "
               "200 rows added unshown and shown again %.1f ms (now: once after the search)\n",
-              longestCpu, longestWall, shownRow, batch);
+              longestCpu, longestWall, plain.shownRow, plain.batch);
   return 0;
 }

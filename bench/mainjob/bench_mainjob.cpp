@@ -5,7 +5,8 @@
 // for the same phase on the same document in the same run (the scanner driven call by call
 // without a dialog), the dialog's longest tick and the time its list spent repainting, and at
 // 10^3 frames the time Stop takes in each phase; beside them the ticks per second of a bare window
-// timer of the dialog's step period whose ticks work the tick's time.
+// timer of the dialog's step period whose ticks work the tick's time, and what a plain list of as
+// many rows costs to be let go and repainted (the floor of the dialog's list repaints).
 //   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchPlainList.h"
 #include "BenchSteps.h"
 #include "DialogDriver.h"
 #include "PixtrovarStage.h"
@@ -262,6 +264,9 @@ int main(int argc, char** argv) {
                 run.ticks, run.ticks / run.total, run.longestTickCpu, run.longestTickWall);
     std::printf("list repaints %ld, %.2f s in all, longest %.1f ms\n", run.listPaints, run.listPaintMs / 1000.0,
                 run.longestListPaint);
+    BenchPlainListCosts plain = BenchPlainList(2 * frames);
+    std::printf("beside: a plain list of %d rows: redrawing turned on %.1f ms, the paint after it %.1f ms, "
+                "a repaint %.1f ms\n", 2 * frames, plain.redrawOn, plain.firstPaint, plain.repaint);
   }
   const int stopFrames = 1000;
   std::printf("\nStop at %d frames, handled after (ms):", stopFrames);

@@ -376,6 +376,35 @@ TEST_F(MainDialogTest, StoppingTheAssignmentLeavesTheRestOfTheFrames) {
   EXPECT_LT(relinked, 300);
 }
 
+// 2 x 10^4 frames of one picture: the frames to relink are counted in the assignment's first
+// ticks. Stop meanwhile ends the assignment before any frame is relinked; Assign again counts
+// anew and relinks every frame.
+TEST_F(MainDialogTest, StopWhileTheFramesToRelinkAreCountedRelinksNothing) {
+  const int32 kFirst = 1000, kFrames = 20000;
+  for (int32 uid = kFirst; uid < kFirst + kFrames; ++uid) Frame(Host().mDocuments[0], uid, L"Old\\photo.tif");
+  Save();
+  auto relinked = [&] {
+    int32 count = 0;
+    for (int32 uid = kFirst; uid < kFirst + kFrames; ++uid) count += Link(uid) != File("Old\\photo.tif");
+    return count;
+  };
+  DialogDriver driver;
+  DWORD pressed = 0;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    pressed = GetTickCount();
+    DialogDriver::Press(D::kSearchBtn);
+  });
+  driver.Then("idle after the search", After(pressed, 1200, [] { return Idle(C::kSearchDone); }),
+              [] { DialogDriver::Press(D::kReassignPicturesBtn); });
+  driver.Then("counting", [] { return InState(C::kStartSwap); }, [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("stopped", [] { return Idle(C::kSwapFinished); }, [&] {
+    EXPECT_EQ(relinked(), 0);
+    DialogDriver::Press(D::kReassignPicturesBtn);
+  });
+  ASSERT_TRUE(driver.Run(mApp, 120000)) << driver.Failure();
+  EXPECT_EQ(relinked(), kFrames);
+}
+
 // The settings dialog opened from the main dialog's button after a search, one change made on a
 // page and closed; a frame added to the document meanwhile shows whether the frames were scanned
 // again. Nothing saved or nothing stale: rows and candidates stay. Frames stale: the new frame
