@@ -90,16 +90,26 @@ public:
   int16 CollectSelectionInto(UIDList* fList);
 
 private:
+  int32 CollectTable(IPMUnknown* fTarget);  // the table selection's part of CollectSelection
   int16 mSelectionKind = 0;
   int32 mCellRow = -1, mCellColumn = -1;  // the suite's range (a text selection's start and end)
   int32 mIterationIndex = 0;
   UIDList mSelectedItems;
+  int16 mMultiColumn = 0;  // the collected cells span more than one column
   // ---- end of the selection ----
 
 private:
   int16 FileInformation(IUNI_NodeTree* fRequest);
   int16 TemporaryFrameInformation(IUNI_NodeTree* fRequest);
 };
+
+// The table selection that CollectSelection of any layout helpers stored last: the table, the
+// area's first column, and 0 when the area starts in the table's first row, else 1 (the
+// template row it stands for). Table 0: none.
+struct CollectedTableSelection {
+  int32 mTable = 0, mFirstColumn = 0, mFirstRow = 0;
+};
+const CollectedTableSelection& CurrentTableSelection();
 
 // The switch SetShowMarkers sets, for the marker drawing (frame crosses, hidden-text anchors).
 int16 MarkersShown();

@@ -2,6 +2,8 @@
 // the plug-in's suite, iterating it, selecting for the module and measuring the selection.
 #include "CInLayoutHelpers.h"
 
+#include "CInTable.h"
+
 #include "../plugin/InSuite.h"
 #include "../plugin/PluginIDs.h"
 #include "sdk/Session.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int16 kNothingSelected = 10104;
 constexpr double kBoundsTolerance = 1e-8;
+
+CollectedTableSelection gTableSelection;
 
 IInSuite* QuerySuite() { return static_cast<IInSuite*>(SelectionUtils::QueryActiveSelection(pixiid::kInSuite)); }
 
@@ -47,14 +51,18 @@ void SetPoints(IOS_FixedValue* fOut, double fValue) {
 
 }  // namespace
 
+const CollectedTableSelection& CurrentTableSelection() { return gTableSelection; }
+
 int32 CInLayoutHelpers::CollectSelection() {
   mSelectionKind = 0;
   mCellRow = mCellColumn = -1;
   mSelectedItems = UIDList();
   InterfacePtr<IInSuite> suite(QuerySuite());
   if (!suite) return 0;
-  IPMUnknown* table = nullptr;  // the program's selections hand back no table target
-  suite->GetSelection(mSelectedItems, mSelectionKind, mCellRow, mCellColumn, table);
+  gTableSelection.mTable = 0;
+  IPMUnknown* target = nullptr;
+  suite->GetSelection(mSelectedItems, mSelectionKind, mCellRow, mCellColumn, target);
+  if (target) return CollectTable(target);
   return mSelectedItems.mUIDs.size() == 1 ? static_cast<int32>(mSelectedItems.mUIDs[0]) : 0;
 }
 
@@ -66,6 +74,18 @@ int16 CInLayoutHelpers::CollectSelectionInto(UIDList* fList) {
   IPMUnknown* table = nullptr;
   suite->GetSelection(*fList, kind, row, column, table);
   return 0;
+}
+
+int32 CInLayoutHelpers::CollectTable(IPMUnknown* fTarget) {
+  InterfacePtr<ITableTarget> target(static_cast<ITableTarget*>(fTarget));  // the suite's reference
+  IDataBase* db = nullptr;
+  UID table = kInvalidUID;
+  if (!target->GetTable(db, table) || !IsTableUID({db, table})) return 0;
+  TableArea area = target->GetRange();
+  bool oneCell = area.mTop == area.mBottom - 1 && area.mLeft == area.mRight - 1;
+  mMultiColumn = !oneCell && area.mRight - area.mLeft > 1 ? 1 : 0;
+  gTableSelection = {static_cast<int32>(table), area.mLeft, area.mTop >= 1 ? 1 : 0};
+  return static_cast<int32>(table);
 }
 
 int16 CInLayoutHelpers::GetSelectionKind() { return CollectSelection() ? mSelectionKind : 0; }
@@ -124,8 +144,13 @@ int16 CInLayoutHelpers::GetSelectionBounds(IOS_FixedValue* fTop, IOS_FixedValue*
   return 0;
 }
 
-// Without a collected table there is no cell to ask about.
-int16 CInLayoutHelpers::GetSelectedCellKind(int32*) { return -1; }
+// What the collected table selection's cell holds: 2 text, 1 an anchored frame, 0 no text range.
+int16 CInLayoutHelpers::GetSelectedCellKind(int32* fKind) {
+  if (mMultiColumn || !fKind) return -1;
+  CInTable table;
+  if (int16 result = table.AttachTable(gTableSelection.mTable)) return result;
+  return table.FindCellFrame(gTableSelection.mFirstColumn, gTableSelection.mFirstRow, *fKind);
+}
 
 // The selection's copy into the session's scrap (the program's own, not the system clipboard).
 int16 CInLayoutHelpers::RunSelectionSuiteAction() {

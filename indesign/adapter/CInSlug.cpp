@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CInLayoutHelpers.h"
 #include "CInTable.h"
 #include "PluginIDs.h"
 #include "SetDataCmd.h"
@@ -13,6 +14,23 @@ namespace {
 UID PageByNumber(IDataBase* fDoc, int32 fNumber) {
   InterfacePtr<IUIDListData> pages(static_cast<IUIDListData*>(fDoc->Instantiate(kDocumentRootUID, hostdociid::kPageList)));
   return pages && fNumber >= 1 ? pages->At(fNumber - 1) : kInvalidUID;
+}
+
+// The UID of a table's cell (cells carry UIDs in the file, never handed to the module);
+// kInvalidUID when the table cannot be attached or has no such cell.
+UID CellOf(int32 fTable, int32 fColumn, int32 fRow) {
+  CInTable table;
+  InterfacePtr<ITableModel> model(table.AttachTable(fTable) == 0 ? QueryOn<ITableModel>(table.TableRef(), hosttableiid::kTableModel) : nullptr);
+  int32 cell = model ? model->GetCellID(fRow, fColumn) : -1;
+  return cell > 0 ? static_cast<UID>(cell) : kInvalidUID;
+}
+
+// The table's data stream taken anew from its header cells and kept in its record.
+ErrorCode StoreTableStream(int32 fTable) {
+  CInTable table;
+  if (table.AttachTable(fTable) != 0) return kFailure;
+  (void)table.RefreshFlags();  // without the module's hooks: one template row
+  return table.CaptureHeaderCellData() == 0 && table.SaveSuperSlug() == 0 ? kSuccess : kFailure;
 }
 
 }  // namespace
@@ -36,7 +54,12 @@ int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
     case kSlugOwnerPage: target = front ? PageByNumber(front, fID) : kInvalidUID; break;
     case kSlugOwnerDocument:
     case kSlugOwnerDocument + 2: target = kDocumentRootUID; break;
-    case kSlugOwnerTableCell: break;  // the program has no table selection to name a cell
+    case kSlugOwnerTableCell: {
+      const CollectedTableSelection& selected = CurrentTableSelection();
+      mTable = selected.mTable;
+      target = front && mTable ? CellOf(mTable, selected.mFirstColumn, selected.mFirstRow) : kInvalidUID;
+      break;
+    }
     // No owner of their own: the previous target, while it is still in the front document.
     default: target = mDoc == front && DocumentUtils::IsOpen(mDoc) ? mTarget : kInvalidUID; break;
   }
@@ -49,10 +72,7 @@ int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
   // While the module is asked about a template cell, that cell's data is meant.
   const TableCellContext& context = CurrentTableCellContext();
   if (front && context.mActive) {
-    CInTable table;
-    InterfacePtr<ITableModel> model(table.AttachTable(context.mTableUID) == 0 ? QueryOn<ITableModel>(table.TableRef(), hosttableiid::kTableModel) : nullptr);
-    int32 cell = model ? model->GetCellID(context.mHeaderRow, context.mColumn) : -1;
-    target = cell > 0 ? static_cast<UID>(cell) : kInvalidUID;
+    target = CellOf(context.mTableUID, context.mColumn, context.mHeaderRow);
   } else if (front && target != kInvalidUID && fOwnerKind != kSlugOwnerTableCell) {
     // A text frame whose story's first table carries the marker: the table's data is meant.
     UID table = FirstTableOfItemStory({front, target});
@@ -80,12 +100,26 @@ int32 CInSlug::CopySlugData(void* fBuffer, int32 fLength) {
 }
 
 template <class F>
-void CInSlug::Change(F fChange) {
+ErrorCode CInSlug::Process(F fChange) {
   InterfacePtr<ICommand> command(static_cast<ICommand*>(CreateSetDataCommand()));
   InterfacePtr<IKVData> carried(command.get(), pixiid::kKVData);
-  if (!carried) return;
+  if (!carried) return kFailure;
   fChange(carried.get());
-  CmdUtils::ProcessCommand(command);
+  return CmdUtils::ProcessCommand(command);
+}
+
+// A cell of the table selection keeps the table's data stream in step, in the same undo step.
+template <class F>
+void CInSlug::Change(F fChange) {
+  if (mKind != kSlugOwnerTableCell) {
+    (void)Process(fChange);
+    return;
+  }
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(mDoc, "Set cell data");
+  ErrorCode result = Process(fChange);
+  if (result == kSuccess) result = StoreTableStream(mTable);
+  sequence.SetCode(result);
 }
 
 void CInSlug::WriteSlugData(const void* fBytes, int32 fLength) {

@@ -1,7 +1,8 @@
 #pragma once
 // CInSlug (host object kind 3): one keyed record of the plug-in data (IKVData) of a page item,
-// a page or the front document. The key is kept with its bytes reversed from the caller's.
-// Writes and deletes go through the set-data command, so each is one undo step.
+// a page, the front document or a cell of the collected table selection (kind 7). The key is
+// kept with its bytes reversed from the caller's. Writes and deletes go through the set-data
+// command, so each is one undo step; a kind-7 write also renews the table's data stream.
 #include "BridgeHelpers.h"
 #include "IOS_Application.h"
 #include "PluginInterfaces.h"
@@ -26,11 +27,14 @@ private:
   void Unbind();
   // The set-data command with the owner's records, changed by fChange, processed.
   template <class F>
-  void Change(F fChange);
+  ErrorCode Process(F fChange);
+  template <class F>
+  void Change(F fChange);  // Process, and for kind 7 the table's stream renewed
 
   int32 mKey = 0;
   UID mTarget = kInvalidUID;
   int16 mKind = -1;
+  int32 mTable = 0;  // kind 7: the table of the cell
   int16 mFlags = 0;
   InterfacePtr<IKVData> mData;
   IDataBase* mDoc = nullptr;

@@ -8,6 +8,8 @@
 #include "CInFixedValue.h"
 #include "CInPictureBox.h"
 #include "CInTable.h"
+#include "CInTextBox.h"
+#include "CTaggedText.h"
 #include "ModuleObjects.h"
 #include "sdk/text/Text.h"
 
@@ -282,8 +284,9 @@ int16 CInTable::FillTexts(IUNI_TableData* fDataSet) {
       uint8 flags = fDataSet->GetCellFlags(i, r);
       int16 utf8 = (flags & kCellFlagUTF8) ? 1 : 0;
       if ((flags & kCellFlagTagged) && !text.empty()) {
-        // A text that cannot be imported fails the build rather than leaving its cell empty.
-        if (ImportTaggedText(text, row, i, utf8) != 0) return -1;
+        // A text that cannot be imported fails the build rather than leaving its cell empty; a
+        // marker the module cannot convert stays text, as in a text frame.
+        if (ImportTaggedText(text, row, i, utf8) < 0) return -1;
         continue;
       }
       if (TableUtils::SetCellText(mDataBase, mTableRef.mUID, row, i, TextToHostString(text.c_str(), utf8 ? 0x20 : 0)) != kSuccess)
@@ -292,8 +295,24 @@ int16 CInTable::FillTexts(IUNI_TableData* fDataSet) {
   return 0;
 }
 
-// Tagged text is not read by this program's text frames: nothing is imported.
-int16 CInTable::ImportTaggedText(const std::string&, int32, int32, int16) { return -1; }
+// The cell's old text goes (the host's cell range counts its end marker, so its "longer than
+// one character" is our "not empty"), the text is imported at the cell's start, and the box
+// and link markers it brought become inline frames and hidden links. 0; 1 when a marker could
+// not be converted; -1 when nothing could be imported.
+int16 CInTable::ImportTaggedText(const std::string& fText, int32 fRow, int32 fColumn, int16 fUTF8) {
+  UID story = kInvalidUID;
+  int32 start = 0, end = 0;
+  if (GetCellTextRange(fRow, fColumn, story, start, end) != 0) return -1;
+  if (end > start && TableUtils::ClearCells(mDataBase, mTableRef.mUID, {fRow, fColumn, fRow + 1, fColumn + 1}) != kSuccess)
+    return -1;
+  std::wstring text = TextToHostString(fText.c_str(), fUTF8 ? kTextUTF8 : 0).Text();
+  if (CTaggedText().ImportAt({mDataBase, story}, mFrameRef, text, start, false, fUTF8 != 0) != 0) return -1;
+  CInTextBox box;
+  if (box.AttachBox(static_cast<int32>(mFrameRef.mUID)) != 0) return 1;
+  if (GetCellTextRange(fRow, fColumn, story, start, end) != 0 || box.ConvertBoxMarkers(start, end) != 0) return 1;
+  if (GetCellTextRange(fRow, fColumn, story, start, end) != 0 || box.ConvertLinkMarkersInRange(start, end - start) != 0) return 1;
+  return 0;
+}
 
 int16 CInTable::MergeCells() {
   InterfacePtr<ITableModel> model(Model());

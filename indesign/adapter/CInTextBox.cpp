@@ -222,12 +222,14 @@ int16 CInTextBox::GetTextRange(CString* fText, int32 fStart, int32 fEnd, int32 f
 // its size, from the last to the first so that earlier indices stay; one step, rolled back
 // when a marker cannot be converted.
 int16 CInTextBox::ConvertBoxMarkers(int32 fStart, int32 fEnd) {
-  if (!mStory.IsValid()) return -1;
+  InterfacePtr<ITextModel> model(QueryTextModel());
+  if (!model) return -1;
   std::wstring text = GetStoryText().Text();
   int32 offset = fStart == -1 ? 0 : fStart;
+  // A range may lie in any thread of the story (a table cell's, too).
   if (fStart != -1) {
-    if (fStart < 0 || fEnd < fStart || fStart > static_cast<int32>(text.size())) return -1;
-    text = text.substr(static_cast<size_t>(fStart), static_cast<size_t>(fEnd - fStart));
+    if (fStart < 0 || fEnd < fStart || fEnd > model->TotalLength()) return -1;
+    text = model->GetText(fStart, fEnd - fStart).Text();
   }
   CTaggedText tagged;
   std::vector<TaggedTextMarker> markers = tagged.ParseBoxMarkers(text);

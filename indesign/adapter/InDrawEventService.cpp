@@ -11,9 +11,10 @@ namespace {
 const int32_t kRegistrationPriority = 1;
 const double kCrossLineWidth = 1.0, kCrossMiterLimit = 2.0;
 
+// A text frame whose story's first table carries the marker is marked by its table.
 bool FrameIsMarked(IDataBase* fDoc, UID fFrame) {
-  // A text frame whose story's first table carries the marker would count too; this program
-  // has no tables in stories yet, so only the frame's own data is asked.
+  UID table = FirstTableOfItemStory({fDoc, fFrame});
+  if (table != kInvalidUID && TableHasMarkerRecord({fDoc, table})) return true;
   InterfacePtr<IKVData> data(QueryOn<IKVData>({fDoc, fFrame}, pixiid::kKVData));
   return data && HasMarkerRecord(data);
 }

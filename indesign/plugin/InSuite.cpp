@@ -98,3 +98,26 @@ UIDList InSuiteTextCSB::GetItems(int32_t& fStart, int32_t& fEnd) {
   if (frame != kInvalidUID) items.mUIDs.push_back(frame);
   return items;
 }
+
+void InSuiteTableCSB::GetSelection(UIDList&, int16_t& fKind, int32_t& fStart, int32_t& fEnd, IPMUnknown*& fHostObject) {
+  fKind = kInSuiteItems;
+  fStart = fEnd = -1;
+  fHostObject = QueryInterface(hostselectiid::kTableTarget);
+}
+
+UIDList InSuiteTableCSB::GetItems(int32_t&, int32_t&) {
+  InterfacePtr<ITableTarget> target(this, hostselectiid::kTableTarget);
+  IDataBase* db = nullptr;
+  UID table = kInvalidUID;
+  if (!target || !target->GetTable(db, table)) return UIDList();
+  UIDList items(db);
+  items.mUIDs.push_back(table);
+  return items;
+}
+
+bool InSuiteTableCSB::HasCellRange() {
+  InterfacePtr<ITableTarget> target(this, hostselectiid::kTableTarget);
+  if (!target) return false;
+  TableArea area = target->GetRange();
+  return area.mLeft < area.mRight && area.mTop < area.mBottom;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's selection suite IInSuite (0xA7107), added to the program's abstract selection
-// and to its layout and text selections: what the user has selected, as page items, a text
-// range and a table target. The abstract suite asks the active concrete selections in turn;
+// and to its layout, text and table selections: what the user has selected, as page items, a
+// text range and a table target. The abstract suite asks the active concrete selections in turn;
 // each concrete suite writes the outputs from its own target. The program owns the suites.
 #include "sdk/Commands.h"
 #include "sdk/IPMUnknown.h"
@@ -10,6 +10,8 @@
 class IInSuite : public IPMUnknown {
 public:
   // Kind 0 page items (or a table), 1 text; outputs a suite has nothing for stay as they were.
+  // A table selection hands its table target (0xB623) as the host object, a reference added
+  // for the caller to release.
   virtual void GetSelection(UIDList& fItems, int16_t& fKind, int32_t& fStart, int32_t& fEnd, IPMUnknown*& fHostObject) = 0;
 };
 
@@ -71,4 +73,14 @@ public:
   void GetSelection(UIDList& fItems, int16_t& fKind, int32_t& fStart, int32_t& fEnd, IPMUnknown*& fHostObject) override;
   // An empty list on the story's database, holding the frame that shows the focus start.
   UIDList GetItems(int32_t& fStart, int32_t& fEnd) override;
+};
+
+class InSuiteTableCSB : public InSuiteCSB {
+public:
+  explicit InSuiteTableCSB(IBoss* fBoss) : InSuiteCSB(fBoss) {}
+  // Kind 0, no range (-1, -1), the items left as they were, the table target as host object.
+  void GetSelection(UIDList& fItems, int16_t& fKind, int32_t& fStart, int32_t& fEnd, IPMUnknown*& fHostObject) override;
+  UIDList GetItems(int32_t& fStart, int32_t& fEnd) override;  // the selected table
+  virtual bool HasCellRange();  // the selected area is not empty
+  virtual void Reserved() {}
 };

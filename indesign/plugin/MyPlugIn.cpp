@@ -38,6 +38,7 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<InSuiteASB>(0xA7116),
     MakeImpl<InSuiteLayoutCSB>(0xA7117),
     MakeImpl<InSuiteTextCSB>(0xA712E),
+    MakeImpl<InSuiteTableCSB>(0xA7134),
     // Selection extensions over the layout and the text suite, bound by no class of the shipped table.
     MakeImpl<SelectionExt>(0xA7118),
     MakeImpl<SelectionExt>(0xA712F),

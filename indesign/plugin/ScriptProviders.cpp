@@ -4,10 +4,13 @@
 #include <string>
 
 #include "BridgeHelpers.h"
+#include "CInTable.h"
+#include "InSuite.h"
 #include "KVData.h"
 #include "PluginIDs.h"
 #include "SetDataCmd.h"
 #include "sdk/StreamUtil.h"
+#include "sdk/select/Selection.h"
 
 namespace {
 
@@ -45,10 +48,43 @@ PMString RecordsAsHex(IKVData* fData) {
   return PMString(hex.c_str(), PMString::kDontTranslateDuringCall);
 }
 
+// The table of the active table selection, for a script object that is no stored object (the
+// application); false when no table is selected.
+bool SelectedTable(UIDList& fObjects) {
+  InterfacePtr<IInSuite> suite(static_cast<IInSuite*>(SelectionUtils::QueryActiveSelection(pixiid::kInSuite)));
+  if (!suite) return false;
+  UIDList items;
+  int16_t kind = 0;
+  int32_t start = 0, end = 0;
+  IPMUnknown* host = nullptr;
+  suite->GetSelection(items, kind, start, end, host);
+  InterfacePtr<ITableTarget> target(static_cast<ITableTarget*>(host));  // the suite's reference
+  IDataBase* db = nullptr;
+  UID table = kInvalidUID;
+  if (!target || !target->GetTable(db, table) || !IsTableUID({db, table})) return false;
+  fObjects = UIDList(db);
+  fObjects.mUIDs.push_back(table);
+  return true;
+}
+
+// The records put on a table, and its header cells given their items of the table's stream
+// back, as one undo step.
+ErrorCode ApplyTableRecords(IDataBase* fDoc, UID fTable, KVData& fRecords) {
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(fDoc, "Set table data");
+  ErrorCode result = ApplyRecords(fDoc, fTable, fRecords);
+  CInTable table;
+  if (result == kSuccess && (table.AttachTable(static_cast<int32>(fTable)) != 0 || table.RestoreHeaderCellData() != 0))
+    result = kFailure;
+  sequence.SetCode(result);
+  return result;
+}
+
 ErrorCode AccessData(IScriptEventData* fData, IScript* fObject) {
   UIDList objects = fObject ? fObject->GetObjects() : UIDList();
-  // The table of a table selection is the object of the application (tables are not here yet).
-  if (objects.mUIDs.empty() || objects.mUIDs[0] == kInvalidUID || !objects.mDataBase) return kFailure;
+  if (objects.mUIDs.empty()) return kFailure;
+  bool onTable = objects.mUIDs[0] == kInvalidUID || !objects.mDataBase;
+  if (onTable && !SelectedTable(objects)) return kFailure;
   ErrorCode result = kFailure;
   for (UID uid : objects.mUIDs) {
     InterfacePtr<IKVData> data(static_cast<IKVData*>(objects.mDataBase->Instantiate(uid, pixiid::kKVData)));
@@ -60,7 +96,8 @@ ErrorCode AccessData(IScriptEventData* fData, IScript* fObject) {
         if (result != kSuccess) return result;
       }
       KVData parsed(nullptr);
-      result = ParseRecords(value, parsed) ? ApplyRecords(objects.mDataBase, uid, parsed) : kFailure;
+      if (!ParseRecords(value, parsed)) result = kFailure;
+      else result = onTable ? ApplyTableRecords(objects.mDataBase, uid, parsed) : ApplyRecords(objects.mDataBase, uid, parsed);
     } else if (fData->IsGetting()) {
       fData->AppendReturnValue(fObject, kDataProperty, RecordsAsHex(data));
       result = kSuccess;

@@ -15,16 +15,23 @@
 namespace {
 
 // Frame 40 carries a record under the default key (four bytes), frame 41 one of length 0, frame
-// 42 nothing.
+// 42 nothing. Text frame 43 carries nothing, but the first table of its story carries the
+// record; text frame 45's table carries none.
 const char kMarkedDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<layout-document format="1" name="marked" next-uid="90">
+<layout-document format="1" name="marked" next-uid="100">
   <setup page-width="595" page-height="842"/>
   <layers><layer uid="10" name="Main"/></layers>
   <spreads><spread uid="30"><page uid="31"/>
     <frame uid="40" layer="10" bounds="72 72 300 300"><data impl="0xA7104">01000100125146420400000001020304</data></frame>
     <frame uid="41" layer="10" bounds="72 320 300 500"><data impl="0xA7104">010001001251464200000000</data></frame>
     <frame uid="42" layer="10" bounds="400 72 600 300"/>
+    <frame uid="43" layer="10" bounds="400 320 600 500"><text uid="44" story="80"/></frame>
+    <frame uid="45" layer="10" bounds="620 72 700 300"><text uid="46" story="81"/></frame>
   </spread></spreads>
+  <stories>
+    <story uid="80"><p>&#xE016;</p><table uid="90" at="0" widths="100"><data impl="0xA7104">01000100125146420400000001020304</data><row><cell uid="91">x</cell></row></table></story>
+    <story uid="81"><p>&#xE016;</p><table uid="92" at="0" widths="100"><row><cell uid="93">y</cell></row></table></story>
+  </stories>
 </layout-document>
 )";
 
@@ -83,6 +90,9 @@ TEST_F(DrawEvents, MarkedFramesGetARedCrossWhileMarkersAreShown) {
   std::string listing = port.Listing();
   EXPECT_NE(listing.find("GSave\nSetRGBColor 1 0 0\nSetLineWidth 1\nSetMiterLimit 2\nDrawLine"), std::string::npos) << listing;
   EXPECT_EQ(port.Calls().back().mOp, "GRestore");
+  std::vector<GraphicsCall> table = Lines(db, 43);
+  ASSERT_EQ(table.size(), 2u) << "marked by its story's table";
+  EXPECT_EQ(table[0].mArgs, (std::vector<double>{320, 400, 500, 600}));
 
   struct {
     const char* mWhat;
@@ -93,6 +103,8 @@ TEST_F(DrawEvents, MarkedFramesGetARedCrossWhileMarkersAreShown) {
       {"no data", 42, 0},
       {"printing", 40, kDrawEventPrinting},
       {"a page, not a frame", 31, 0},
+      {"a text frame whose table carries no record", 45, 0},
+      {"a marked table's frame, printing", 43, kDrawEventPrinting},
   };
   for (const auto& c : none) {
     RecordingGraphicsPort quiet;
@@ -118,11 +130,14 @@ TEST_F(DrawEvents, TheViewShowsTheCrosses) {
   std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(shot.DC());
   port->Translate(10, 10);
   port->Scale(0.25, 0.25);
-  for (UID frame : {40u, 41u, 42u}) ItemDrawingUtils::DrawPageItem(db, frame, *port);
+  for (UID frame : {40u, 41u, 42u, 43u, 45u}) ItemDrawingUtils::DrawPageItem(db, frame, *port);
   GdiFlush();
-  // The cross's centre is red; the unmarked frame's centre stays white.
+  // The crosses' centres are red (the frame's and the marked table's); the unmarked frames'
+  // centres stay white.
   EXPECT_EQ(GetPixel(shot.DC(), 10 + 186 / 4, 10 + 186 / 4), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(shot.DC(), 10 + 410 / 4, 10 + 500 / 4), RGB(255, 0, 0));
   EXPECT_EQ(GetPixel(shot.DC(), 10 + 410 / 4, 10 + 186 / 4), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(shot.DC(), 10 + 186 / 4, 10 + 660 / 4), RGB(255, 255, 255));
   CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
   EXPECT_TRUE(shot.WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\frame_markers.png")));
 }

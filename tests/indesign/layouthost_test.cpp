@@ -694,10 +694,12 @@ TEST(LayoutHost, TheOverlaysResponderTurnsDocumentSignalsIntoModuleEvents) {
                         "module DocumentEvent 102 \"" + before + "\" \"-\"", "signal 3602", "signal 3603",
                         "module DocumentEvent 104 \"" + after + "\" \"" + before + "\"", "signal 3601",
                         "module DocumentEvent 103 \"-\" \"-\""});
-  // The hooks and the selection extensions are registered: the load journal misses none of them.
+  // The hooks, the selection extensions and the table suite are registered: the load journal
+  // misses none of them, and no class of the plug-in lacks one.
   int factory = stage.Find("factory 52 registered");
   ASSERT_GE(factory, 0);
-  for (const char* id : {"0xA7118", "0xA712F", "0xA7139", "0xA713A"})
+  for (const char* id : {"0xA7118", "0xA712F", "0xA7134", "0xA7139", "0xA713A"})
     EXPECT_EQ(stage.Journal()[factory].find(std::string(" ") + id), std::string::npos) << stage.Journal()[factory];
+  EXPECT_FALSE(stage.JournalHas("error class"));
   ExpectCleanEnd(stage, 0);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,11 +16,16 @@
 #include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
 #include "IUNI_TableSource.h"
+#include "ScriptProviders.h"
 #include "UString.h"
+#include "sdk/Scripting.h"
 #include "sdk/StreamUtil.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/select/Selection.h"
 #include "sdk/table/Table.h"
+#include "sdk/text/StoryObjects.h"
+#include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
 
 namespace {
@@ -141,6 +147,31 @@ TEST_F(Tables, CellsAreThreadsAndCommandsAreUndoSteps) {
   EXPECT_EQ(text->OwnedIndices().size(), 1u);
 }
 
+// A thread keeps its place among the tables' cells when the story is saved and read back, and
+// the inline of a cell after it moves with the cell's text, whether the thread goes in before
+// the table or after it, and when it goes again.
+TEST_F(Tables, ThreadsKeepTheirPlaceBesideTheCells) {
+  IDataBase* db = Open(kTableDoc);
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  auto inlineOfCell = [&]() {
+    int32_t start = 0, length = 0;
+    return model->GetCellTextRange(model->GetCellID(1, 0), &start, &length) ? text->GetOwnedItem(start) : kInvalidUID;
+  };
+  int32_t total = text->TotalLength();
+  ASSERT_EQ(StoryObjectUtils::InsertThread(db, 80, total, 200, 0, PMString("after")), kSuccess);
+  ASSERT_EQ(StoryObjectUtils::InsertThread(db, 80, 2, 201, 0, PMString("before")), kSuccess);
+  int32_t start = 0, span = 0;
+  ASSERT_TRUE(StoryObjectUtils::GetThreadRange(db, 80, 200, 0, &start, &span));
+  EXPECT_EQ(start, total + 7) << "after the cells, behind the thread put before them";
+  EXPECT_EQ(text->GetText(start, 5).GetUTF8(), "after");
+  EXPECT_EQ(inlineOfCell(), 70u);
+  ASSERT_EQ(StoryObjectUtils::DeleteThread(db, 80, 201, 0), kSuccess);
+  EXPECT_EQ(inlineOfCell(), 70u);
+  EXPECT_TRUE(StoryObjectUtils::GetThreadRange(db, 80, 200, 0, &start, &span));
+  EXPECT_EQ(start, total);
+}
+
 // The stream's reader against forged and foreign streams.
 std::vector<uint8_t> StreamBytes(const std::vector<int32_t>& fWords, const std::vector<uint8_t>& fTail = {}) {
   std::vector<uint8_t> out;
@@ -251,6 +282,71 @@ TEST_F(Tables, AttachesByTableOrFrameAndAnswersItsKind) {
   for (IOS_Table* t : {byTable, byFrame, other}) t->Release();
 }
 
+// Cells of the table selected: the layout helpers collect the table and say what its cell holds
+// (an area starting below the first row stands for template row 1), and refuse an area across
+// columns.
+TEST_F(Tables, TheTableSelectionNamesItsTemplateCell) {
+  IDataBase* db = Open(kTableDoc);
+  ASSERT_EQ(TableUtils::InsertRows(db, 90, 2, 2, 5.0), kSuccess);  // rows 2 and 3: empty text cells
+  IOS_LayoutHelpers* helpers = Helpers();
+  const struct {
+    const char* mWhat;
+    TableArea mArea;
+    int16 mResult;
+    int32 mKind;
+  } cases[] = {
+      {"the caption cell: text", {0, 0, 1, 1}, 0, 2},
+      {"the template cell: a picture frame", {1, 0, 2, 1}, 0, 1},
+      {"two cells of a column", {0, 0, 2, 1}, 0, 2},
+      {"two cells of a row", {1, 0, 2, 2}, -1, -1},
+      {"row 3 stands for template row 1", {3, 0, 4, 1}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SelectionUtils::SelectCells(db, 90, c.mArea)) << c.mWhat;
+    EXPECT_EQ(helpers->CollectSelection(), 90) << c.mWhat;
+    int32 kind = -1;
+    EXPECT_EQ(helpers->GetSelectedCellKind(&kind), c.mResult) << c.mWhat;
+    EXPECT_EQ(kind, c.mKind) << c.mWhat;
+  }
+  EXPECT_FALSE(SelectionUtils::SelectCells(db, 90, {0, 0, 5, 1})) << "beyond the rows";
+  EXPECT_FALSE(SelectionUtils::SelectCells(db, 30, {0, 0, 1, 1})) << "no table";
+  SelectionUtils::DeselectAll(db);
+  EXPECT_EQ(helpers->CollectSelection(), 0);
+  helpers->Release();
+}
+
+// A record of the selected cell (owner kind 7) is the cell's, and writing it renews the table's
+// data stream in the same undo step; "KVda" on the application reads the selected table's
+// records, and written back they give the header cell its item of the stream again.
+TEST_F(Tables, TheSelectedCellsDataAndTheTablesScriptProperty) {
+  IDataBase* db = Open(kTableDoc);
+  ASSERT_TRUE(SelectionUtils::SelectCells(db, 90, {0, 0, 1, 1}));
+  IOS_LayoutHelpers* helpers = Helpers();
+  ASSERT_EQ(helpers->CollectSelection(), 90);
+  IOS_Slug* cell = static_cast<IOS_Slug*>(sMain->NewObject(kHostObjSlug, 0));
+  IOS_Slug* stream = static_cast<IOS_Slug*>(sMain->NewObject(kHostObjSlug, 0));
+  ASSERT_EQ(cell->OpenSlug(0, kSlugOwnerTableCell, 0x12514642, 0), 0);
+  ASSERT_EQ(stream->OpenSlug(90, kSlugOwnerItem, 0x53505553, 1), 0);
+  const uint8 bytes[] = {1, 2, 3, 4};
+  cell->WriteSlugData(bytes, 4);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1);
+  const char kCellData[] = "<cell uid=\"91\">Caption<data impl=\"0xA7104\">01000100125146420400000001020304</data></cell>";
+  EXPECT_NE(Saved(db, mDir.Path()).find(kCellData), std::string::npos) << Saved(db, mDir.Path());
+  EXPECT_GT(stream->GetSlugDataLength(), 16) << "the stream holds the cell's item";
+
+  std::unique_ptr<IScript> application(ScriptUtils::CreateScriptObject(IScript::kApplicationObject, nullptr, kInvalidUID));
+  PMString records;
+  ASSERT_EQ(ScriptUtils::GetProperty(application.get(), kDataProperty, records), kSuccess);
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Saved(db, mDir.Path()).find(kCellData), std::string::npos);
+  EXPECT_EQ(ScriptUtils::SetProperty(application.get(), kDataProperty, records), kSuccess);
+  EXPECT_NE(Saved(db, mDir.Path()).find(kCellData), std::string::npos) << "restored from the stream";
+  SelectionUtils::DeselectAll(db);
+  EXPECT_NE(ScriptUtils::GetProperty(application.get(), kDataProperty, records), kSuccess) << "no table selected";
+  for (IOS_Slug* s : {cell, stream}) s->Release();
+  helpers->Release();
+}
+
 // Caption row and template row (flags 0x200 + 0x400): three data rows land in rows 1 to 3, the
 // caption stays; a text equal to the one above shows the column text instead (0x400, which
 // the module answers for every column here).
@@ -283,6 +379,38 @@ TEST_F(Tables, BuildsFromModuleDataAsOneUndoStep) {
   EXPECT_EQ(DocumentUtils::UndoCount(db), undo + 1) << "one step";
   std::string saved = Saved(db, mDir.Path());
   EXPECT_EQ(SavedCells(saved), "Caption,|a,x|(same),(same)|c,(same)") << saved;
+  table->Release();
+}
+
+// A tagged cell text is imported into its cell: the text the cell had goes, its link marker
+// becomes a hidden link whose text the module gives, its box marker an inline frame in the
+// cell; the rest of the table is untouched, and it is one step.
+TEST_F(Tables, TaggedCellTextBringsItsLinksAndBoxesIntoTheCell) {
+  IDataBase* db = Open(kTableDoc);
+  Answers(R"(GetValue 90 -> 1 1536
+WantsStructure -> 1
+GetRowCount -> 1
+GetColumnCount -> 2
+GetCellText 0 0 -> 0 "plain"
+GetCellText 1 0 -> 0 "A ZORB3_B(pic,b1,c1)oldZORB_E B ANCHBOX_1(pict,30,20,,,1)BOXEND"
+HandlesLinkKind pic -> 1
+GetLinkText 1 pic b1 c1 -> 0 2 "Quay"
+)");
+  ASSERT_EQ(TableUtils::ClearCells(db, 90, {1, 0, 2, 1}), kSuccess);  // column 0: a text column
+  ASSERT_EQ(TableUtils::SetCellText(db, 90, 1, 1, PMString("old")), kSuccess);
+  int32 undo = DocumentUtils::UndoCount(db);
+  IOS_Table* table = Table(90);
+  TestDataSet data(2, kCellFlagTagged);
+  ASSERT_EQ(table->BuildTable(&data), 0) << Calls();
+  EXPECT_EQ(DocumentUtils::UndoCount(db), undo + 1);
+  std::string saved = Saved(db, mDir.Path());
+  EXPECT_EQ(SavedCells(saved), "Caption,|plain,A \xEF\xBB\xBFQuay\xEF\xBB\xBF B \xEF\xBF\xBC") << saved;
+  EXPECT_NE(Calls().find("GetLinkText 1 pic b1 c1"), std::string::npos) << Calls();
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  int32_t start = 0, length = 0;
+  ASSERT_TRUE(model->GetCellTextRange(model->GetCellID(1, 1), &start, &length));
+  EXPECT_NE(text->GetOwnedItem(start + length - 1), kInvalidUID) << "the box is the cell's inline";
   table->Release();
 }
 
@@ -336,18 +464,21 @@ TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
     const char* mWhat;
     std::string mAnswers;
     uint8 mCellFlags;
+    bool mFilterLosesText = false;
   } failing[] = {
       // Cell 93 anchors a graphic frame: a picture column.
       {"a picture the module does not place", kPictureColumn + std::string(kCaptionBuild), 0},
       {"a picture the calculator cannot fit", "PlacePicture * * 1 -> 1\nComputeByMode * * * -> 1\n" + std::string(kPictureColumn) + kCaptionBuild, 0},
-      {"tagged text that cannot be imported", kCaptionBuild, kCellFlagTagged},
+      {"tagged text the filter garbles", kCaptionBuild, kCellFlagTagged | kCellFlagUTF8, true},
       {"no table source", "New TableSource -> 1\n", 0},
   };
   for (const auto& f : failing) {
     Answers(f.mAnswers);
     IOS_Table* table = Table(90);
     TestDataSet data(2, f.mCellFlags);
+    TaggedTextUtils::SetDropCheckText(f.mFilterLosesText);
     EXPECT_NE(table->BuildTable(&data), 0) << f.mWhat;
+    TaggedTextUtils::SetDropCheckText(0);
     EXPECT_EQ(SavedContent(db, mDir.Path()), before) << f.mWhat;
     EXPECT_EQ(DocumentUtils::UndoCount(db), undo) << f.mWhat;
     table->Release();
@@ -358,6 +489,63 @@ TEST_F(Tables, AFailedBuildChangesNothingAndLeavesTheClipboard) {
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(held))), kUserText);
   GlobalUnlock(held);
   CloseClipboard();
+}
+
+// Two template rows (0x200) and two rows too many: only the surplus rows are shrunk before
+// they go, so template row 1 keeps its 40 points; fill tints are percentages, a tint text of
+// 150% is clamped to 100.
+TEST_F(Tables, AFitKeepsTheTemplateRowsAndTintsArePercentages) {
+  std::string doc = kTableDoc;
+  doc.replace(doc.find("</layout-document>"), std::string::npos,
+              "  <workspace uid=\"200\"><swatch uid=\"201\" name=\"Sea\" kind=\"colour\"/></workspace>\n</layout-document>\n");
+  IDataBase* db = Open(doc);
+  Answers(R"(GetValue 90 -> 1 512
+WantsStructure -> 1
+GetRowCount -> 1
+GetColumnCount -> 2
+GetCellText * * -> 0 "x"
+GetFillName * * -> 0 "Sea"
+GetTintText 0 * -> 0 "150%"
+GetTintText 1 * -> 0 "40%"
+)");
+  ASSERT_EQ(TableUtils::InsertRows(db, 90, 2, 2, 12.0), kSuccess);
+  ASSERT_EQ(TableUtils::ResizeRows(db, 90, 1, 1, 40.0), kSuccess);
+  IOS_Table* table = Table(90);
+  TestDataSet data(2);
+  ASSERT_EQ(table->BuildTable(&data), 0) << Calls();
+  std::string saved = Saved(db, mDir.Path());
+  for (const char* expected : {"<row height=\"40\"", "fill=\"201\" tint=\"100\"", "fill=\"201\" tint=\"40\""})
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected << "\n" << saved;
+  table->Release();
+}
+
+// Fitting the frame to a height: without a break row the frame is as high as the limit; a break
+// allowed after row 1 ends the frame below that row, the row staying in the frame.
+TEST_F(Tables, AFrameFittedToAHeightEndsBelowItsBreakRow) {
+  IDataBase* db = Open(kTableDoc);
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<IGeometry> frame(static_cast<IGeometry*>(db->Instantiate(30, hostlayoutiid::kGeometry)));
+  PMRect cell;
+  ASSERT_TRUE(model->GetCellBounds(0, 0, &cell));
+  double overhead = cell.mTop - frame->GetBounds().mTop + 1;
+  const struct {
+    const char* mWhat;
+    const char* mAnswers;
+    double mHeight;
+  } cases[] = {
+      {"no break row", "", 150.0},
+      {"a break after row 1", "IsBreakRow 1 -> 1\n", overhead + model->GetRowHeight(0) + model->GetRowHeight(1)},
+  };
+  for (const auto& c : cases) {
+    Answers(c.mAnswers);
+    IOS_Table* table = Table(90);
+    IOS_FixedValue* limit = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));
+    limit->SetDouble(150.0);
+    EXPECT_EQ(table->FitFrameToHeight(limit), 1) << c.mWhat;
+    EXPECT_DOUBLE_EQ(frame->GetBounds().Height(), c.mHeight) << c.mWhat;
+    limit->Release();
+    table->Release();
+  }
 }
 
 // One template row (flags 0x1000 + 0x100: distribute, no height tracking), one data row of

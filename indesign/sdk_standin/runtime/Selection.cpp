@@ -23,6 +23,8 @@ struct SelectionState {
   UID mStory = kInvalidUID;  // a text selection: the story and [start, end)
   int32_t mStart = 0, mEnd = 0;
   UID mShownPage = kInvalidUID;
+  UID mTable = kInvalidUID;  // a table selection: the table and its area
+  TableArea mCells = {0, 0, 0, 0};
 };
 
 std::map<int32_t, SelectionState>& States() {
@@ -83,6 +85,7 @@ struct SelectionBosses {
   IBoss* mAbstract = nullptr;
   IBoss* mLayout = nullptr;
   IBoss* mText = nullptr;
+  IBoss* mTable = nullptr;
 };
 SelectionBosses gBosses;
 
@@ -94,18 +97,21 @@ IBoss* HeldBoss(ClassID fClass) {
 
 bool MakeBosses() {
   if (!gBosses.mAbstract) gBosses = {HeldBoss(hostselectclass::kAbstractSelection), HeldBoss(hostselectclass::kLayoutSelection),
-                                     HeldBoss(hostselectclass::kTextSelection)};
+                                     HeldBoss(hostselectclass::kTextSelection), HeldBoss(hostselectclass::kTableSelection)};
   return gBosses.mAbstract != nullptr;
 }
 
 class ConcreteSelectionsImpl : public CPMUnknown<IConcreteSelections> {
 public:
   using CPMUnknown::CPMUnknown;
-  // One concrete selection is active at a time: the text selection while a story has the focus.
+  // One concrete selection is active at a time: the text selection while a story has the
+  // focus, the table selection while cells are selected.
   IPMUnknown* QueryConcrete(int32_t fIndex, PMIID fIID) override {
     SelectionState* state = FrontState();
     if (!state || fIndex != 0) return nullptr;
-    IBoss* active = state->mStory != kInvalidUID ? gBosses.mText : gBosses.mLayout;
+    IBoss* active = state->mStory != kInvalidUID   ? gBosses.mText
+                    : state->mTable != kInvalidUID ? gBosses.mTable
+                                                   : gBosses.mLayout;
     return active ? active->QueryInterface(fIID) : nullptr;
   }
 };
@@ -142,6 +148,27 @@ public:
   }
 };
 
+class TableTargetImpl : public CPMUnknown<ITableTarget> {
+public:
+  using CPMUnknown::CPMUnknown;
+  bool16 GetTable(IDataBase*& fDataBase, UID& fTable) override {
+    SelectionState* state = FrontState();
+    if (!state || state->mTable == kInvalidUID) return 0;
+    fDataBase = DocumentUtils::Front();
+    fTable = state->mTable;
+    return 1;
+  }
+  TableArea GetRange() override {
+    SelectionState* state = FrontState();
+    return state && state->mTable != kInvalidUID ? state->mCells : TableArea{0, 0, 0, 0};
+  }
+};
+
+// The table's model, or null when the UID is no table of the document.
+ITableModel* QueryTable(IDataBase* fDoc, UID fTable) {
+  return fDoc && NodeOf(fDoc, fTable) ? static_cast<ITableModel*>(fDoc->Instantiate(fTable, hosttableiid::kTableModel)) : nullptr;
+}
+
 }  // namespace
 
 void RegisterSelectionClasses() {
@@ -156,10 +183,14 @@ void RegisterSelectionClasses() {
   r.AddPair(hostselectclass::kLayoutSelection, hostselectiid::kLayoutTarget, layout);
   r.DefineClass(hostselectclass::kTextSelection, kInvalidClass);
   r.AddPair(hostselectclass::kTextSelection, hostselectiid::kTextTarget, text);
+  const ImplementationID tableTarget(0x3C03);
+  r.RegisterImpl(MakeImpl<TableTargetImpl>(tableTarget.Get()));
+  r.DefineClass(hostselectclass::kTableSelection, kInvalidClass);
+  r.AddPair(hostselectclass::kTableSelection, hostselectiid::kTableTarget, tableTarget);
 }
 
 void DropSelections() {
-  for (IBoss* boss : {gBosses.mAbstract, gBosses.mLayout, gBosses.mText})
+  for (IBoss* boss : {gBosses.mAbstract, gBosses.mLayout, gBosses.mText, gBosses.mTable})
     if (boss) boss->Release();
   gBosses = SelectionBosses();
   States().clear();
@@ -200,6 +231,18 @@ bool SelectionUtils::SelectText(IDataBase* fDoc, UID fStory, int32_t fStart, int
   return true;
 }
 
+bool SelectionUtils::SelectCells(IDataBase* fDoc, UID fTable, const TableArea& fArea) {
+  SelectionState* state = StateOf(fDoc);
+  InterfacePtr<ITableModel> model(state ? QueryTable(fDoc, fTable) : nullptr);
+  if (!model || fArea.mTop < 0 || fArea.mLeft < 0 || fArea.mBottom <= fArea.mTop || fArea.mRight <= fArea.mLeft ||
+      fArea.mBottom > model->RowCount() || fArea.mRight > model->ColumnCount())
+    return false;
+  *state = SelectionState{{}, kInvalidUID, 0, 0, state->mShownPage, fTable, fArea};
+  Changed("select cells " + std::to_string(fTable) + " " + std::to_string(fArea.mTop) + " " + std::to_string(fArea.mLeft) + " " +
+          std::to_string(fArea.mBottom) + " " + std::to_string(fArea.mRight));
+  return true;
+}
+
 void SelectionUtils::DeselectAll(IDataBase* fDoc) {
   SelectionState* state = StateOf(fDoc);
   if (!state) return;
@@ -213,8 +256,9 @@ UIDList SelectionUtils::SelectedItems(IDataBase* fDoc, UID* fStory) {
   UIDList out(fDoc);
   if (fStory) *fStory = state ? state->mStory : kInvalidUID;
   if (!state) return out;
-  if (state->mStory != kInvalidUID) {
-    UID frame = FrameOfStory(fDoc, state->mStory);
+  InterfacePtr<ITableModel> table(state->mTable != kInvalidUID ? QueryTable(fDoc, state->mTable) : nullptr);
+  if (state->mStory != kInvalidUID || table) {
+    UID frame = FrameOfStory(fDoc, table ? table->GetStory() : state->mStory);
     if (frame != kInvalidUID) out.mUIDs.push_back(frame);
     return out;
   }

@@ -267,6 +267,7 @@ ErrorCode StoryObjectUtils::InsertThread(IDataBase* fDoc, UID fStory, int32_t fA
   t.mThreads.insert(next, StoryThread{std::to_string(fDict), std::to_string(fKey), fAt, length});
   t.mText.insert(static_cast<size_t>(fAt), text);
   WriteStory(story, t);
+  ShiftOwned(*d, story, fAt, 0, length);  // inlines of the threads after it move with their text
   return kSuccess;
 }
 
@@ -284,6 +285,7 @@ ErrorCode StoryObjectUtils::DeleteThread(IDataBase* fDoc, UID fStory, UID fDict,
   for (StoryThread& th : t.mThreads)
     if (th.mStart > gone.mStart) th.mStart -= gone.mLength;
   WriteStory(story, t);
+  ShiftOwned(*d, story, gone.mStart, gone.mLength, 0);
   return kSuccess;
 }
 

@@ -68,21 +68,20 @@ StoryText ReadStory(mxml_node_t* fStory) {
     t.mStyle.push_back(kInvalidUID);
   }
   t.mPrimary = static_cast<int32_t>(t.mText.size());
-  for (mxml_node_t* th : Elements(fStory, "thread")) {
-    StoryThread thread{AttrText(th, "dict"), AttrText(th, "key"), static_cast<int32_t>(t.mText.size()), 0};
-    t.mText += FromUTF8(ElementText(th)) + L"\r";
+  auto add = [&t](std::string fDict, std::string fKey, mxml_node_t* fText, mxml_node_t* fCell) {
+    StoryThread thread{std::move(fDict), std::move(fKey), static_cast<int32_t>(t.mText.size()), 0, fCell};
+    t.mText += FromUTF8(ElementText(fText)) + L"\r";
     thread.mLength = static_cast<int32_t>(t.mText.size()) - thread.mStart;
     t.mThreads.push_back(thread);
+  };
+  // Then the threads and the tables' cells (row by row) in file order: a thread stays where it
+  // was put, before or after a table.
+  for (mxml_node_t* c = mxmlGetFirstChild(fStory); c; c = mxmlGetNextSibling(c)) {
+    if (Is(c, "thread")) add(AttrText(c, "dict"), AttrText(c, "key"), c, nullptr);
+    if (!Is(c, "table")) continue;
+    for (mxml_node_t* row : Elements(c, "row"))
+      for (mxml_node_t* cell : Elements(row, "cell")) add(AttrText(c, "uid"), AttrText(cell, "uid"), cell, cell);
   }
-  // Then every table's cells, row by row.
-  for (mxml_node_t* table : Elements(fStory, "table"))
-    for (mxml_node_t* row : Elements(table, "row"))
-      for (mxml_node_t* cell : Elements(row, "cell")) {
-        StoryThread thread{AttrText(table, "uid"), AttrText(cell, "uid"), static_cast<int32_t>(t.mText.size()), 0, cell};
-        t.mText += FromUTF8(ElementText(cell)) + L"\r";
-        thread.mLength = static_cast<int32_t>(t.mText.size()) - thread.mStart;
-        t.mThreads.push_back(thread);
-      }
   return t;
 }
 
@@ -97,7 +96,8 @@ void SetElementText(mxml_node_t* fElement, const std::wstring& fText) {
   mxmlAdd(fElement, MXML_ADD_BEFORE, nullptr, text);
 }
 
-// Puts the text back into the element: paragraphs, then threads, then the owned items as they stand.
+// Puts the text back into the element: paragraphs, then the threads among the tables; the owned
+// items stay as they stand.
 void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
   for (mxml_node_t* c = mxmlGetFirstChild(fStory); c;) {
     mxml_node_t* next = mxmlGetNextSibling(c);
@@ -111,14 +111,36 @@ void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
     if (UID style = fText.mStyle[static_cast<size_t>(start)]) mxmlElementSetAttr(last, "style", std::to_string(style).c_str());
     start = end + 1;
   }
+  // The threads in their order among the tables: one after a table's cells is written after
+  // that table.
   for (const StoryThread& th : fText.mThreads) {
+    std::wstring text = fText.mText.substr(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength - 1));
     if (th.mCell) {
-      SetElementText(th.mCell, fText.mText.substr(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength - 1)));
+      SetElementText(th.mCell, text);
+      last = mxmlGetParent(mxmlGetParent(th.mCell));
       continue;
     }
-    last = AddText(fStory, last, "thread", fText.mText.substr(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength - 1)));
+    last = AddText(fStory, last, "thread", text);
     mxmlElementSetAttr(last, "dict", th.mDict.c_str());
     mxmlElementSetAttr(last, "key", th.mKey.c_str());
+  }
+}
+
+// The owned items after an edit of [fStart, fStart + fRemoved) by fAdded characters: those in
+// the removed range go, those after it move.
+void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fRemoved, int32_t fAdded) {
+  for (mxml_node_t* o : Elements(fStory, "owned")) {
+    int32_t at = static_cast<int32_t>(AttrNumber(o, "at"));
+    if (at >= fStart && at < fStart + fRemoved) {
+      fDoc.Forget(o);
+      mxmlDelete(o);
+      continue;
+    }
+    if (at >= fStart + fRemoved) mxmlElementSetAttr(o, "at", std::to_string(at - fRemoved + fAdded).c_str());
+  }
+  for (mxml_node_t* table : Elements(fStory, "table")) {
+    int32_t at = static_cast<int32_t>(AttrNumber(table, "at"));
+    if (at >= fStart + fRemoved) mxmlElementSetAttr(table, "at", std::to_string(at - fRemoved + fAdded).c_str());
   }
 }
 
@@ -141,24 +163,6 @@ void ShiftThreads(StoryText& fText, int32_t fAt, int32_t fDelta) {
   for (StoryThread& th : fText.mThreads) {
     if (th.mStart > fAt) th.mStart += fDelta;
     else if (fAt < th.mStart + th.mLength) th.mLength += fDelta;
-  }
-}
-
-// The owned items after an edit of [fStart, fStart + fRemoved) by fAdded characters: those in
-// the removed range go, those after it move.
-void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fRemoved, int32_t fAdded) {
-  for (mxml_node_t* o : Elements(fStory, "owned")) {
-    int32_t at = static_cast<int32_t>(AttrNumber(o, "at"));
-    if (at >= fStart && at < fStart + fRemoved) {
-      fDoc.Forget(o);
-      mxmlDelete(o);
-      continue;
-    }
-    if (at >= fStart + fRemoved) mxmlElementSetAttr(o, "at", std::to_string(at - fRemoved + fAdded).c_str());
-  }
-  for (mxml_node_t* table : Elements(fStory, "table")) {
-    int32_t at = static_cast<int32_t>(AttrNumber(table, "at"));
-    if (at >= fStart + fRemoved) mxmlElementSetAttr(table, "at", std::to_string(at - fRemoved + fAdded).c_str());
   }
 }
 

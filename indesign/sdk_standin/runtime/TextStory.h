@@ -40,6 +40,9 @@ void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories =
 void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
 // Writes the text back into the story's element (its owned items stay as they are).
 void WriteStory(mxml_node_t* fStory, const StoryText& fText);
+// The owned items (and table anchors) after an edit of [fStart, fStart + fRemoved) by fAdded
+// characters: those in the removed range go, those after it move. Part of the running step.
+void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fRemoved, int32_t fAdded);
 // The plug-in objects registered in [fStart, fStart + fCount) of the story whose owned items
 // give a memento, by index.
 struct StoryMemento {

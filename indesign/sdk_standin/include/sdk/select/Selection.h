@@ -1,11 +1,13 @@
 #pragma once
 // The selection of the layout windows. Each document's window keeps one selection: page items
-// (the layout selection) or a range of a story's text (the text selection). The active
-// selection is the front window's: one abstract selection (class 0x1A4) that passes questions
-// on to the concrete selection active in it, layout (0x2C61) or text (0x2C0); plug-ins add
-// their suites to these classes. The program's clicks and scripts, and plug-ins, select
+// (the layout selection), a range of a story's text (the text selection) or an area of a
+// table's cells (the table selection). The active selection is the front window's: one
+// abstract selection (class 0x1A4) that passes questions on to the concrete selection active
+// in it, layout (0x2C61), text (0x2C0) or table (0xB616); plug-ins add their suites to these
+// classes. The program's clicks and scripts, and plug-ins, select
 // through SelectionUtils; every change tells the observers of the active selection.
 #include "../Commands.h"
+#include "../table/Table.h"
 
 namespace hostselectclass {
 constexpr ClassID kAbstractSelection(0x1A4);
@@ -62,6 +64,16 @@ public:
   virtual ErrorCode Paste(IScrap* fScrap, IDataBase* fDoc, int32_t fFlags) = 0;
 };
 
+// 0xB623 (46627) on the table selection: the table whose cells are selected and the selected
+// area of it. One interface answers both: callers that ask for the cell range by its decimal
+// number reach this same interface.
+class ITableTarget : public IPMUnknown {
+public:
+  // False without a table selection; the outputs are then left as they were.
+  virtual bool16 GetTable(IDataBase*& fDataBase, UID& fTable) = 0;
+  virtual TableArea GetRange() = 0;  // ends exclusive; all 0 without a table selection
+};
+
 // Selection modes of SelectItems.
 enum : int32_t {
   kSelectReplace = 0,          // the items become the selection
@@ -79,9 +91,13 @@ public:
   // The range [start, end) of the story becomes the selection; false (nothing changed) when the
   // story is not one of the document's or the range lies outside its text.
   static bool SelectText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fEnd);
+  // The area of the table's cells becomes the selection (the table selection); false (nothing
+  // changed) when the table is not one of the document's or the area is empty or not inside it.
+  static bool SelectCells(IDataBase* fDoc, UID fTable, const TableArea& fArea);
   static void DeselectAll(IDataBase* fDoc);
   // What the document's window shows selected: its page items, or the frame holding a text
-  // focus; with fStory the focus's story (kInvalidUID for a layout selection).
+  // focus or showing the selected cells' table; with fStory the focus's story (kInvalidUID for
+  // a layout or table selection).
   static UIDList SelectedItems(IDataBase* fDoc, UID* fStory = nullptr);
   // The page the window shows since the last select-and-show; kInvalidUID when none.
   static UID ShownPage(IDataBase* fDoc);
