@@ -52,6 +52,19 @@ private:
   std::vector<unsigned char> mBytes;
 };
 
+// The dialog's modal loop runs the waiting steps inside the menu step: the step before it, the
+// menu step and a save after it each run once, in that order.
+void ExpectEachStepOnce(const StageCopy& fStage, const std::string& fSaved) {
+  int at = 0;
+  const std::string lines[] = {"before the dialog", "action 684301", "menu-returned", "save " + fSaved};
+  for (const std::string& line : lines) {
+    int found = fStage.Find(line, at);
+    ASSERT_GE(found, 0) << "missing or out of order: " << line;
+    EXPECT_LT(fStage.Find(line, found + 1), 0) << "runs twice: " << line;
+    at = found + 1;
+  }
+}
+
 // The job on the sample in a fresh folder: the settings, the program run with the watcher at the
 // dialog, then every link of the saved documents read back against what the sample expects
 // (fLastFound: the one picture without a candidate got one of its square shape, placed below
@@ -76,7 +89,7 @@ struct JobRun {
     CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
     std::string shot = BuildPath(LH_SHOT_DIR) + (fLastFound ? "\\mainjob_relinked_automatic.png" : "\\mainjob_relinked.png");
     DeleteFileA(shot.c_str());
-    int code = fStage.Run("open " + harbour + "\nopen " + quay + "\npump\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n" +
+    int code = fStage.Run("open " + harbour + "\nopen " + quay + "\npump\njournal \"before the dialog\"\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n" +
                           MainDialogWaitLines(mWork.Path()) + "pump\nactivate harbour\nsave\nscreenshot " + shot +
                           "\nactivate quay\nsave\nquit\n");
     EXPECT_TRUE(TestFileExists(shot)) << shot;
@@ -87,7 +100,7 @@ struct JobRun {
     mRelinkFailed = watch.mRelinkFailed;
     mFailure = watch.mFailure;
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(fStage.JournalHas("save " + harbour));
+    ExpectEachStepOnce(fStage, harbour);
     EXPECT_TRUE(fStage.JournalHas("save " + quay));
     EXPECT_TRUE(fStage.JournalHas("leaks 0 0"));
     CheckLinks(fLastFound);
