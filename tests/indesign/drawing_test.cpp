@@ -1,5 +1,6 @@
 // Drawing: the GDI port paints what it is asked in the right place and colour and takes its
-// state back on restore; page items draw their picture's proxy inside the frame with the badge
+// state and clip back on restore; page items draw their picture's proxy at its place, cut to
+// the frame, with the badge
 // of the link's state, and stories their lines, inlines, threads and overset mark where the
 // composer put them, as the recording port reads it back.
 #include <windows.h>
@@ -91,10 +92,38 @@ TEST(GdiPort, StretchesAJPEGIntoItsRectangle) {
   EXPECT_EQ(canvas.At(10, 10), RGB(255, 255, 255));
 }
 
+TEST(GdiPort, ClipsWithinItsStateAndHandsTheDCBackUnclipped) {
+  Canvas canvas;
+  std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(canvas.DC());
+  port->GSave();
+  port->Translate(10, 10);
+  port->Clip({0, 0, 30, 30});  // (10,10) (40,40) in device pixels
+  port->SetRGBColor(1, 0, 0);
+  port->Rectangle({-10, -10, 80, 80});
+  port->Fill();
+  port->GRestore();
+  EXPECT_EQ(canvas.At(20, 20), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.At(45, 45), RGB(255, 255, 255));
+  // Restored: the clip went with the state.
+  port->SetRGBColor(0, 0, 1);
+  port->Rectangle({50, 50, 90, 90});
+  port->Fill();
+  EXPECT_EQ(canvas.At(70, 70), RGB(0, 0, 255));
+  // A clip set outside any saved state ends with the port.
+  port->Clip({0, 0, 10, 10});
+  port.reset();
+  RECT all = {0, 0, 100, 100};
+  FillRect(canvas.DC(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(canvas.At(50, 50), RGB(0, 0, 0));
+}
+
 namespace {
 
 // Frames 200 x 100 points at (100, 100): intact, modified, missing, embedded, with the 40 x 20
-// test proxy; one without a picture; one with a square proxy.
+// test proxy scaled to fill the frame; one without a picture; one with a square proxy placed as
+// a proportional fit would; pictures at the place a new one gets, moved and scaled inside the
+// frame, and larger than it.
 class ItemDrawing : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -103,9 +132,9 @@ protected:
     ASSERT_TRUE(TestWritePicture(mDir.File("square.jpg"), TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72));
     mProxy = TestReadFile(mDir.File("proxy.jpg"));
     std::string proxy = "<proxy>" + Base64Text(mProxy) + "</proxy>", frames;
-    auto frame = [&](int uid, const std::string& link, const char* bounds = "100 100 200 300") {
+    auto frame = [&](int uid, const std::string& link, const char* bounds = "100 100 200 300", const char* place = "scale=\"5 5\"") {
       frames += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"" + bounds + "\">" +
-                (link.empty() ? "" : "<image uid=\"" + std::to_string(uid + 1) + "\" format=\"PNG\" px=\"40 20\" dpi=\"72\" colour=\"RGB\">" +
+                (link.empty() ? "" : "<image uid=\"" + std::to_string(uid + 1) + "\" format=\"PNG\" px=\"40 20\" dpi=\"72\" colour=\"RGB\" " + place + ">" +
                                          "<link uid=\"" + std::to_string(uid + 2) + "\" " + link + "/>" + proxy + "</image>") +
                 "</frame>";
     };
@@ -115,8 +144,11 @@ protected:
     frame(49, R"(path="gone.png" stored="embedded")");
     frame(52, "");
     proxy = "<proxy>" + Base64Text(TestReadFile(mDir.File("square.jpg"))) + "</proxy>";
-    frame(55, R"(path="intact.png" stored="linked")");
+    frame(55, R"(path="intact.png" stored="linked")", "100 100 200 300", R"(offset="50 0" scale="2.5 5")");
     frame(58, R"(path="gone.png" stored="linked")", "0 0 40 40");  // as small as an inline picture
+    frame(61, R"(path="intact.png" stored="linked")", "100 100 200 300", "");
+    frame(64, R"(path="intact.png" stored="linked")", "100 100 200 300", R"(offset="30 20" scale="2 2")");
+    frame(67, R"(path="intact.png" stored="linked")", "100 100 200 300", R"(offset="-20 10" scale="10 2.5")");
     std::string path = mDir.File("pics.lhd"), error;
     ASSERT_TRUE(TestWriteText(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"pics\" next-uid=\"90\">"
                                     "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers>"
@@ -171,7 +203,7 @@ TEST_F(ItemDrawing, AnEmptyFrameIsItsOutlineAProxyKeepsItsShapeAndASmallFrameIts
   EXPECT_EQ(empty.CallsNamed("Rectangle").size(), 1u);
   EXPECT_EQ(empty.CallsNamed("Stroke").size(), 1u);
   EXPECT_TRUE(Draw(999).Calls().empty()) << "no such item";
-  // A square proxy in the 200 x 100 frame: 100 x 100, centred.
+  // A square proxy placed as a proportional fit of a square picture: 100 x 100, centred.
   std::vector<GraphicsCall> square = Draw(55).CallsNamed("DrawImage");
   ASSERT_EQ(square.size(), 1u);
   EXPECT_EQ(std::vector<double>(square[0].mArgs.begin(), square[0].mArgs.begin() + 4), (std::vector<double>{150, 100, 250, 200}));
@@ -183,6 +215,33 @@ TEST_F(ItemDrawing, AnEmptyFrameIsItsOutlineAProxyKeepsItsShapeAndASmallFrameIts
   EXPECT_EQ(small.CallsNamed("Rectangle")[1].mArgs, (std::vector<double>{0, 0, 20, 20}));
   int32_t w = 0, h = 0;
   EXPECT_FALSE(ImageUtils::JPEGSize(std::string("\xFF\xD8\xFF\xC0", 4), w, h)) << "a header cut short";
+}
+
+TEST_F(ItemDrawing, APictureIsDrawnAtItsPlaceCutToItsFrame) {
+  struct Case {
+    UID mFrame;
+    std::vector<double> mInto;  // the picture's bounds
+  } cases[] = {
+      {61, {100, 100, 140, 120}},  // no place: at the corner, its printed size
+      {64, {130, 120, 210, 160}},  // moved and scaled inside the frame
+      {67, {80, 110, 480, 160}},   // larger than the frame, starting left of it
+  };
+  for (const Case& c : cases) {
+    RecordingGraphicsPort port = Draw(c.mFrame);
+    SCOPED_TRACE(std::to_string(c.mFrame) + "\n" + port.Listing());
+    const std::vector<GraphicsCall>& calls = port.Calls();
+    auto image = std::find_if(calls.begin(), calls.end(), [](const GraphicsCall& k) { return k.mOp == "DrawImage"; });
+    ASSERT_NE(image, calls.end());
+    ASSERT_GE(image - calls.begin(), 2);
+    ASSERT_NE(image + 1, calls.end());
+    EXPECT_EQ(std::vector<double>(image->mArgs.begin(), image->mArgs.begin() + 4), c.mInto);
+    // Cut to the frame in a state of its own, so the outline and badge after it are not.
+    EXPECT_EQ((image - 2)->mOp, "GSave");
+    EXPECT_EQ((image - 1)->mOp, "Clip");
+    EXPECT_EQ((image - 1)->mArgs, (std::vector<double>{100, 100, 300, 200}));
+    EXPECT_EQ((image + 1)->mOp, "GRestore");
+    EXPECT_EQ(port.CallsNamed("Clip").size(), 1u);
+  }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "HostRun.h"
+#include "LayoutSample.h"
 #include "TestPictures.h"
 #include "UITestKit.h"
 
@@ -484,6 +485,35 @@ TEST(LayoutHost, DrawsTextFramesAndEditsTheirStories) {
   EXPECT_TRUE(TestFileExists(shot));
   EXPECT_FALSE(TestFileExists(stage.Root() + "\\too-large.png"));
   ExpectCleanEnd(stage, 2);
+}
+
+// Pictures at their place in their frames, cut to them: one moved and scaled inside its frame,
+// one larger than its frame and starting left of it, one at the place a new picture gets. For a
+// person to look at: the view at 100 %.
+TEST(LayoutHost, DrawsAPictureAtItsPlaceCutToItsFrame) {
+  StageCopy stage;
+  ASSERT_TRUE(TestWritePicture(stage.Root() + "\\pic.png", TestPicFormat::Png, TestPicPixels::Rgb, 40, 20, 72));
+  ASSERT_TRUE(TestWritePicture(stage.Root() + "\\proxy.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 40, 20, 72));
+  const std::string proxy = "<proxy>" + Base64Text(TestReadFile(stage.Root() + "\\proxy.jpg")) + "</proxy>";
+  std::string frames;
+  auto frame = [&](int fUID, const char* fBounds, const char* fPlace) {
+    frames += "<frame uid=\"" + std::to_string(fUID) + "\" layer=\"10\" bounds=\"" + fBounds + "\"><image uid=\"" + std::to_string(fUID + 1) +
+              "\" format=\"PNG\" px=\"40 20\" dpi=\"72\" colour=\"RGB\" " + fPlace + "><link uid=\"" + std::to_string(fUID + 2) +
+              "\" path=\"pic.png\" stored=\"linked\"/>" + proxy + "</image></frame>";
+  };
+  frame(30, "40 40 140 240", R"(offset="30 20" scale="2 2")");
+  frame(33, "40 300 140 500", R"(offset="-20 10" scale="10 2.5")");
+  frame(36, "200 40 300 240", "");
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\placed.lhd", R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="placed" next-uid="200"><setup page-width="595" page-height="842"/>
+<layers><layer uid="10" name="Main"/></layers><spreads><spread uid="20"><page uid="21"/>)" + frames +
+                                                                 "</spread></spreads></layout-document>\n"));
+  CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
+  const std::string shot = BuildPath(LH_SHOT_DIR) + "\\placed_pictures.png";
+  DeleteFileA(shot.c_str());
+  ASSERT_EQ(stage.Run("open placed.lhd\nscreenshot " + shot + " 100\nquit\n"), 0);
+  EXPECT_TRUE(TestFileExists(shot));
+  ExpectCleanEnd(stage, 0);
 }
 
 const std::string kAnchor = "\xEF\xBB\xBF";

@@ -1,5 +1,7 @@
 // The GDI port: the graphics state is kept here and every point is mapped to device pixels as it
-// is given, so the device context keeps its own mapping mode throughout.
+// is given, so the device context keeps its own mapping mode throughout. The clip is the DC's
+// clip region, saved and restored with the DC beside each saved state; the DC is handed back
+// with the clip it came with.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,13 +23,22 @@ BYTE Component(double fValue) { return static_cast<BYTE>(std::lround(std::min(1.
 
 class GdiPort : public IGraphicsPort {
 public:
-  explicit GdiPort(HDC fDC) : mDC(fDC) {}
+  explicit GdiPort(HDC fDC) : mDC(fDC), mFirstSave(SaveDC(fDC)) {}
+  ~GdiPort() override {
+    if (mFirstSave) RestoreDC(mDC, mFirstSave);
+  }
+  GdiPort(const GdiPort&) = delete;
+  GdiPort& operator=(const GdiPort&) = delete;
 
-  void GSave() override { mSaved.push_back(mState); }
+  void GSave() override {
+    mSaved.push_back(mState);
+    SaveDC(mDC);
+  }
   void GRestore() override {
     if (mSaved.empty()) return;
     mState = mSaved.back();
     mSaved.pop_back();
+    RestoreDC(mDC, -1);
   }
   void Translate(double fX, double fY) override {
     mState.mX += fX * mState.mScaleX;
@@ -42,6 +53,10 @@ public:
   }
   void SetLineWidth(double fWidth) override { mState.mLineWidth = fWidth; }
   void SetMiterLimit(double fLimit) override { mState.mMiterLimit = fLimit; }
+  void Clip(const PMRect& fRect) override {
+    POINT a = Device(fRect.mLeft, fRect.mTop), b = Device(fRect.mRight, fRect.mBottom);
+    IntersectClipRect(mDC, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  }
   void NewPath() override { mPath.clear(); }
   void MoveTo(double fX, double fY) override { mPath.push_back({{Device(fX, fY)}, false}); }
   void LineTo(double fX, double fY) override {
@@ -76,6 +91,7 @@ private:
   void StrokeFigures(const std::vector<Figure>& fFigures);
 
   HDC mDC;
+  int mFirstSave;  // 0 when the DC could not be saved
   GdiState mState;
   std::vector<GdiState> mSaved;
   std::vector<Figure> mPath;

@@ -19,28 +19,31 @@ T* Query(IDataBase* fDoc, UID fUID, PMIID fIID) {
   return fUID == kInvalidUID ? nullptr : static_cast<T*>(fDoc->Instantiate(fUID, fIID));
 }
 
-// The link resource of the frame's picture, or null when it holds none.
-ILinkResource* QueryPictureResource(IDataBase* fDoc, UID fFrame) {
+// The frame's picture content, or kInvalidUID when it holds none.
+UID ContentOf(IDataBase* fDoc, UID fFrame) {
   InterfacePtr<IHierarchy> frame(Query<IHierarchy>(fDoc, fFrame, hostlayoutiid::kHierarchy));
+  return frame && frame->GetChildCount() > 0 ? frame->GetChildUID(0) : kInvalidUID;
+}
+
+// The link resource of the content's picture, or null when it has none.
+ILinkResource* QueryPictureResource(IDataBase* fDoc, UID fContent) {
   InterfacePtr<ILinkManager> links(Query<ILinkManager>(fDoc, kDocumentRootUID, hostdociid::kLinkManager));
-  if (!frame || !links || frame->GetChildCount() < 1) return nullptr;
-  K2Vector<UID> of = links->GetLinksOf(frame->GetChildUID(0));
+  if (!links || fContent == kInvalidUID) return nullptr;
+  K2Vector<UID> of = links->GetLinksOf(fContent);
   InterfacePtr<ILink> link(of.empty() ? nullptr : Query<ILink>(fDoc, of[0], hostlinkiid::kLink));
   return link ? links->QueryResource(link->GetResourceUID()) : nullptr;
 }
 
-// The largest rectangle of the picture's proportions centred in the frame.
-PMRect FittedInto(const PMRect& fFrame, int32_t fWidth, int32_t fHeight) {
-  double scale = std::min(fFrame.Width() / fWidth, fFrame.Height() / fHeight);
-  double w = fWidth * scale, h = fHeight * scale;
-  double left = fFrame.mLeft + (fFrame.Width() - w) / 2, top = fFrame.mTop + (fFrame.Height() - h) / 2;
-  return {left, top, left + w, top + h};
-}
-
-void DrawProxy(const std::string& fJPEG, const PMRect& fFrame, IGraphicsPort& fPort) {
+// The proxy stretched over the picture's own bounds (its place in the frame), cut to the frame.
+void DrawProxy(const std::string& fJPEG, IDataBase* fDoc, UID fContent, const PMRect& fFrame, IGraphicsPort& fPort) {
+  InterfacePtr<IGeometry> geometry(Query<IGeometry>(fDoc, fContent, hostlayoutiid::kGeometry));
+  PMRect into = geometry ? geometry->GetBounds() : PMRect();
   int32_t w = 0, h = 0;
-  if (fFrame.Width() <= 0 || fFrame.Height() <= 0 || !ImageUtils::JPEGSize(fJPEG, w, h)) return;
-  fPort.DrawImage(fJPEG, FittedInto(fFrame, w, h));
+  if (fFrame.Width() <= 0 || fFrame.Height() <= 0 || into.Width() <= 0 || into.Height() <= 0 || !ImageUtils::JPEGSize(fJPEG, w, h)) return;
+  fPort.GSave();
+  fPort.Clip(fFrame);
+  fPort.DrawImage(fJPEG, into);
+  fPort.GRestore();
 }
 
 struct Badge {
@@ -85,10 +88,11 @@ void ItemDrawingUtils::DrawPageItem(IDataBase* fDoc, UID fItem, IGraphicsPort& f
   InterfacePtr<IGeometry> geometry(Query<IGeometry>(fDoc, fItem, hostlayoutiid::kGeometry));
   if (!geometry) return;
   PMRect bounds = geometry->GetBounds();
-  InterfacePtr<ILinkResource> picture(QueryPictureResource(fDoc, fItem));
+  UID content = ContentOf(fDoc, fItem);
+  InterfacePtr<ILinkResource> picture(QueryPictureResource(fDoc, content));
   bool embedded = picture && picture->GetStoredState() == kStoredEmbedded;
   int32_t state = picture && !embedded ? picture->GetState() : kLinkNormal;
-  if (picture) DrawProxy(picture->GetProxy(), bounds, fPort);
+  if (picture) DrawProxy(picture->GetProxy(), fDoc, content, bounds, fPort);
   fPort.GSave();
   if (state == kLinkMissing) fPort.SetRGBColor(0.78, 0, 0);
   else fPort.SetRGBColor(0.16, 0.35, 0.78);

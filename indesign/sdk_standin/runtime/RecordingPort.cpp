@@ -17,6 +17,7 @@ void RecordingGraphicsPort::SetMiterLimit(double fLimit) { Add("SetMiterLimit", 
 void RecordingGraphicsPort::NewPath() { Add("NewPath", {}); }
 void RecordingGraphicsPort::MoveTo(double fX, double fY) { Add("MoveTo", {fX, fY}); }
 void RecordingGraphicsPort::LineTo(double fX, double fY) { Add("LineTo", {fX, fY}); }
+void RecordingGraphicsPort::Clip(const PMRect& fRect) { Add("Clip", {fRect.mLeft, fRect.mTop, fRect.mRight, fRect.mBottom}); }
 void RecordingGraphicsPort::Rectangle(const PMRect& fRect) { Add("Rectangle", {fRect.mLeft, fRect.mTop, fRect.mRight, fRect.mBottom}); }
 void RecordingGraphicsPort::ClosePath() { Add("ClosePath", {}); }
 void RecordingGraphicsPort::Fill() { Add("Fill", {}); }

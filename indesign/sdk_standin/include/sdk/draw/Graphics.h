@@ -3,7 +3,8 @@
 // view), mapped to its device by the current transformation. Its graphics state (the
 // transformation, the colour, the line settings) is stacked by GSave and taken back by GRestore;
 // its one current path is built by NewPath, MoveTo, LineTo, Rectangle and ClosePath, and Fill or
-// Stroke paints it and empties it. Colours are RGB components from 0 to 1; a new port draws in
+// Stroke paints it and empties it. Clip narrows what is painted to a rectangle until the GRestore
+// of the state it was set in. Colours are RGB components from 0 to 1; a new port draws in
 // black, with line width 1 and miter limit 10. The program's views draw through a GDI port; tests
 // draw into a recording port and read back what was asked of it.
 #include <memory>
@@ -25,6 +26,8 @@ public:
   virtual void SetRGBColor(double fRed, double fGreen, double fBlue) = 0;
   virtual void SetLineWidth(double fWidth) = 0;
   virtual void SetMiterLimit(double fLimit) = 0;
+  // Paints only inside the rectangle (and the clip already set); part of the saved state.
+  virtual void Clip(const PMRect& fRect) = 0;
   virtual void NewPath() = 0;
   virtual void MoveTo(double fX, double fY) = 0;
   virtual void LineTo(double fX, double fY) = 0;  // without a current point: a move
@@ -58,6 +61,7 @@ public:
   void SetRGBColor(double fRed, double fGreen, double fBlue) override;
   void SetLineWidth(double fWidth) override;
   void SetMiterLimit(double fLimit) override;
+  void Clip(const PMRect& fRect) override;
   void NewPath() override;
   void MoveTo(double fX, double fY) override;
   void LineTo(double fX, double fY) override;

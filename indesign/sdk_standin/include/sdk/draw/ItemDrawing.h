@@ -1,9 +1,10 @@
 #pragma once
 // How the program's views draw page items, in spread coordinates, through a graphics port: a
 // frame's outline (red when its picture's file is missing, else blue), the proxy of its picture
-// fitted inside it with a badge for the link's state (red "?" missing, yellow "!" modified,
-// blue "E" embedded) and the file's name along its bottom edge; then the end-of-shape draw
-// event goes to its handlers (DrawEvents.h). And the stories of text frames, with the composer's
+// over the picture's bounds (its offset and scale in the frame) cut to the frame, a badge for
+// the link's state (red "?" missing, yellow "!" modified, blue "E" embedded) and the file's
+// name along its bottom edge; then the end-of-shape draw event goes to its handlers
+// (DrawEvents.h). And the stories of text frames, with the composer's
 // fixed metrics (TextMetrics.h): each composed line's text from its place, each inline frame
 // drawn as a page item with its top-left on its character's, a line from each frame of a story
 // to the next (bottom-right to top-left), and a red square with a white plus over the
