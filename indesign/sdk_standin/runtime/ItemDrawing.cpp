@@ -93,6 +93,8 @@ void ItemDrawingUtils::DrawPageItem(IDataBase* fDoc, UID fItem, IGraphicsPort& f
   bool embedded = picture && picture->GetStoredState() == kStoredEmbedded;
   int32_t state = picture && !embedded ? picture->GetState() : kLinkNormal;
   if (picture) DrawProxy(picture->GetProxy(), fDoc, content, bounds, fPort);
+  // The name's white strip goes under the outline, so the frame's edge stays whole.
+  if (picture) DrawName(picture->GetId(), bounds, fPort);
   fPort.GSave();
   if (state == kLinkMissing) fPort.SetRGBColor(0.78, 0, 0);
   else fPort.SetRGBColor(0.16, 0.35, 0.78);
@@ -103,7 +105,6 @@ void ItemDrawingUtils::DrawPageItem(IDataBase* fDoc, UID fItem, IGraphicsPort& f
   if (embedded) DrawBadge({0.16, 0.35, 0.78, "E"}, bounds, fPort);
   else if (state == kLinkMissing) DrawBadge({0.78, 0, 0, "?"}, bounds, fPort);
   else if (state == kLinkModified) DrawBadge({0.95, 0.8, 0.1, "!"}, bounds, fPort);
-  if (picture) DrawName(picture->GetId(), bounds, fPort);
   DrawEventData event = {0, fDoc, fItem, &fPort};
   DrawEventUtils::Dispatch(kEndShapeMessage, event);
 }
