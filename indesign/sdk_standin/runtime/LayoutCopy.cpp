@@ -183,7 +183,7 @@ mxml_node_t* MakeScrap(LayoutDoc* fFrom, const std::vector<mxml_node_t*>& fItems
   return scrap;
 }
 
-std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage) {
+std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage, LayoutDoc* fFrom) {
   std::vector<UID> out;
   mxml_node_t* root = fTo->NodeOf(kDocumentRootUID);
   double dx = fPage.mLeft - AttrNumber(fScrap, "origin", 0), dy = fPage.mTop - AttrNumber(fScrap, "origin", 1);
@@ -192,7 +192,7 @@ std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fS
     if (!Is(c, "frame") && !Is(c, "group")) continue;
     mxml_node_t* copy = CopyElement(c, fSpread);
     Renumber(fTo, copy);
-    GiveOwnStories(fTo, copy, Child(fScrap, "stories"));
+    GiveOwnStories(fTo, copy, Child(fScrap, "stories"), fFrom);
     ResolveReferences(fTo, fScrap, copy);
     Shift(copy, root, dx, dy);
     fTo->Adopt(copy);
@@ -238,7 +238,7 @@ ErrorCode LayoutUtils::CopyItems(IDataBase* fSource, const K2Vector<UID>& fItems
     PMRect corner;
     corner.mLeft = AttrNumber(scrap, "origin", 0);
     corner.mTop = AttrNumber(scrap, "origin", 1);
-    for (UID uid : PasteScrap(to, scrap, spread, corner)) fCopies.push_back(uid);
+    for (UID uid : PasteScrap(to, scrap, spread, corner, from)) fCopies.push_back(uid);
   }
   mxmlDelete(scrap);
   return kSuccess;

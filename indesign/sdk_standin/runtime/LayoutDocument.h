@@ -146,8 +146,10 @@ mxml_node_t* CopyWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* f
 // the first item's page, so it can be pasted into any document.
 mxml_node_t* MakeScrap(LayoutDoc* fFrom, const std::vector<mxml_node_t*>& fItems);
 // The scrap's items as new items of the spread, placed against the page's top-left corner
-// (spread coordinates) as they were against their own; part of the running step.
-std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage);
+// (spread coordinates) as they were against their own; part of the running step. fFrom is the
+// document the scrap was just made from (its stories' plug-in objects are copied), or null.
+std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage,
+                            LayoutDoc* fFrom = nullptr);
 // Frames and groups lying in a spread (group members too), not anchored in text.
 bool IsSpreadItem(mxml_node_t* fNode);
 void ClearInner(mxml_node_t* fNode);

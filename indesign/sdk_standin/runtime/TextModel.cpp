@@ -6,6 +6,7 @@
 
 #include "LayoutDocument.h"
 #include "ObjectModel.h"
+#include "Journal.h"
 #include "TextStory.h"
 #include "sdk/Commands.h"
 #include "sdk/Services.h"
@@ -250,21 +251,43 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   return kSuccess;
 }
 
+// A held object's copy in the paste's target, kInvalidUID when it has none (its source
+// document is closed or its memento mapped it to nothing).
+UID CopyOf(const PasteContext& fContext, const HeldMemento& fHeld) {
+  return DocOf(fHeld.mFrom) ? fContext.LookupUID(fHeld.mObject) : kInvalidUID;
+}
+
+// Each memento copies its object into the context's story and maps it there.
+void TransferHeld(PasteContext& fContext, const K2Vector<HeldMemento>& fHeld) {
+  for (const HeldMemento& m : fHeld)
+    if (DocOf(m.mFrom)) m.mMemento->TransferToPasteTarget(&fContext);
+}
+
+// Each copy is registered at its character (fAt past its offset), then its memento restores its
+// data.
+ErrorCode RegisterCopies(IDataBase* fDoc, UID fStory, const PasteContext& fContext,
+                         const std::vector<std::pair<int32_t, const HeldMemento*>>& fPlaced) {
+  for (const auto& p : fPlaced) {
+    if (ErrorCode e = StoryObjectUtils::Register(fDoc, fStory, p.first, CopyOf(fContext, *p.second))) return e;
+    p.second->mMemento->RestoreObjectText();
+  }
+  return kSuccess;
+}
+
 // A paste of copied plug-in objects: each memento copies its object into the target and maps
 // it in the paste context; the text goes in without the characters of objects mapped to
 // nothing; each copy is registered at its character and its memento restores its data.
 ErrorCode PasteWithObjects(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData) {
   PasteContext context(fDoc, fStory);
-  for (const HeldMemento& m : fData.mMementos)
-    if (DocOf(m.mFrom)) m.mMemento->TransferToPasteTarget(&context);
+  TransferHeld(context, fData.mMementos);
   std::wstring text = fData.mText.Text();
   std::vector<UID> styles(fData.mStyles.begin(), fData.mStyles.end());
   std::vector<std::pair<int32_t, const HeldMemento*>> placed;
   int32_t dropped = 0;
   for (const HeldMemento& m : fData.mMementos) {
     int32_t at = m.mOffset - dropped;
-    if (DocOf(m.mFrom) && context.LookupUID(m.mObject) != kInvalidUID) {
-      placed.push_back({at, &m});
+    if (CopyOf(context, m) != kInvalidUID) {
+      placed.push_back({fAt + at, &m});
       continue;
     }
     text.erase(static_cast<size_t>(at), 1);
@@ -273,11 +296,7 @@ ErrorCode PasteWithObjects(IDataBase* fDoc, UID fStory, int32_t fAt, const TextD
   }
   if (text.empty()) return kSuccess;
   if (ErrorCode e = Edit(fDoc, fStory, fAt, 0, text, "Paste Text", &styles)) return e;
-  for (const auto& p : placed) {
-    if (ErrorCode e = StoryObjectUtils::Register(fDoc, fStory, fAt + p.first, context.LookupUID(p.second->mObject))) return e;
-    p.second->mMemento->RestoreObjectText();
-  }
-  return kSuccess;
+  return RegisterCopies(fDoc, fStory, context, placed);
 }
 
 std::vector<mxml_node_t*> ContentsOfStory(LayoutDoc* fDoc, UID fStory) {
@@ -394,21 +413,82 @@ bool TextHookRefuses(const std::function<void(ITextCommandPreProcess*)>& fAsk) {
   return refused;
 }
 
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories) {
+namespace {
+
+// The story's text without the threads of its plug-in objects (their dictionaries name
+// objects of the story's own document).
+StoryText TextWithoutObjectThreads(mxml_node_t* fStory) {
+  StoryText t = ReadStory(fStory);
+  std::vector<std::string> objects;
+  for (mxml_node_t* o : Elements(fStory, "owned"))
+    if (!Child(o, "frame")) objects.push_back(AttrText(o, "uid"));
+  for (size_t i = t.mThreads.size(); i-- > 0;) {
+    StoryThread th = t.mThreads[i];
+    if (th.mCell || std::find(objects.begin(), objects.end(), th.mDict) == objects.end()) continue;
+    t.mText.erase(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength));
+    t.mThreads.erase(t.mThreads.begin() + static_cast<std::ptrdiff_t>(i));
+    for (StoryThread& later : t.mThreads)
+      if (later.mStart > th.mStart) later.mStart -= th.mLength;
+  }
+  return t;
+}
+
+// A copy of fSource (a story of fFrom, or of a scrap when fFrom is null) as a new story of
+// fDoc. Its plug-in objects are copied through their mementos, as a text paste copies them, so
+// the copy's objects and threads are its own; an object that cannot be copied loses its
+// character instead of leaving an anchor that names another document's object.
+UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, IDataBase* fFrom) {
+  StoryText text = TextWithoutObjectThreads(fSource);
+  K2Vector<HeldMemento> held;
+  for (StoryMemento& m : fFrom ? MementosIn(fFrom, fSource, 0, text.mPrimary) : std::vector<StoryMemento>())
+    if (m.mMemento->CopyObjectText(fFrom) == kSuccess) held.push_back({m.mAt, m.mObject, fFrom, m.mMemento});
+  UID uid = fDoc->NextUID();
+  mxml_node_t* copy = mxmlNewElement(ChangeStories(fDoc), "story");
+  mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
+  WriteStory(copy, text);
+  fDoc->Adopt(copy);
+  PasteContext context(fDoc->mDataBase, uid);
+  TransferHeld(context, held);
+  std::vector<int32_t> anchors;
+  for (mxml_node_t* o : Elements(fSource, "owned"))
+    if (!Child(o, "frame")) anchors.push_back(static_cast<int32_t>(AttrNumber(o, "at")));
+  std::sort(anchors.begin(), anchors.end());
+  std::vector<std::pair<int32_t, const HeldMemento*>> placed;
+  int32_t dropped = 0;
+  for (int32_t at : anchors) {
+    auto m = std::find_if(held.begin(), held.end(), [&](const HeldMemento& h) { return h.mOffset == at; });
+    if (m != held.end() && CopyOf(context, *m) != kInvalidUID) {
+      placed.push_back({at - dropped, &*m});
+      continue;
+    }
+    size_t index = static_cast<size_t>(at - dropped);
+    if (index >= static_cast<size_t>(text.mPrimary) - 1) continue;
+    text.mText.erase(index, 1);
+    text.mStyle.erase(text.mStyle.begin() + static_cast<std::ptrdiff_t>(index));
+    ShiftThreads(text, static_cast<int32_t>(index), -1);
+    ++dropped;
+  }
+  if (dropped > 0) {
+    WriteStory(copy, text);
+    Journal::Line("Copied story " + std::to_string(uid) + ": " + std::to_string(dropped) + " object(s) could not be copied, their anchors dropped");
+  }
+  (void)RegisterCopies(fDoc->mDataBase, uid, context, placed);
+  return uid;
+}
+
+}  // namespace
+
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories, LayoutDoc* fFrom) {
+  LayoutDoc* from = fStories ? fFrom : fDoc;
   for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
        t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
     UID named = AttrUID(t, "story");
-    mxml_node_t* story = nullptr;
-    if (!fStories) story = fDoc->NodeOf(named);
-    for (mxml_node_t* s : fStories ? Elements(fStories, "story") : std::vector<mxml_node_t*>())
+    // The source document's own story carries its objects; a scrap's copy is only text.
+    mxml_node_t* story = from ? from->NodeOf(named) : nullptr;
+    for (mxml_node_t* s : fStories && !Is(story, "story") ? Elements(fStories, "story") : std::vector<mxml_node_t*>())
       if (AttrUID(s, "uid") == named) story = s;
     if (!Is(story, "story")) continue;
-    StoryText text = ReadStory(story);
-    UID uid = fDoc->NextUID();
-    mxml_node_t* copy = mxmlNewElement(ChangeStories(fDoc), "story");
-    mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
-    WriteStory(copy, text);
-    fDoc->Adopt(copy);
+    UID uid = CopyStory(fDoc, story, from ? from->mDataBase : nullptr);
     mxmlElementSetAttr(t, "story", std::to_string(uid).c_str());
   }
 }

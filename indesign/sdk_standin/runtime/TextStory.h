@@ -34,9 +34,11 @@ struct StoryText {
 
 StoryText ReadStory(mxml_node_t* fStory);
 // Each text content inside a copied item gets a copy of its story (inlines not copied): copies
-// never share a story with what they were copied from. Part of the running step.
-// fStories holds the stories the item names (null: the document's own).
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories = nullptr);
+// never share a story with what they were copied from, nor the plug-in objects of its text
+// (each gets its own copy). Part of the running step. fStories holds the stories the item
+// names (null: the document's own); fFrom, when the stories' document is still open as they
+// were taken, lets their objects be copied (without it they are dropped).
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories = nullptr, LayoutDoc* fFrom = nullptr);
 void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
 // Writes the text back into the story's element (its owned items stay as they are).
 void WriteStory(mxml_node_t* fStory, const StoryText& fText);
