@@ -433,22 +433,19 @@ StoryText TextWithoutObjectThreads(mxml_node_t* fStory) {
   return t;
 }
 
-// A copy of fSource (a story of fFrom, or of a scrap when fFrom is null) as a new story of
-// fDoc. Its plug-in objects are copied through their mementos, as a text paste copies them, so
-// the copy's objects and threads are its own; an object that cannot be copied loses its
-// character instead of leaving an anchor that names another document's object.
-UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, IDataBase* fFrom) {
+// A copy of fSource as a new story of fDoc. Its plug-in objects are copied through the mementos
+// held for them, as a text paste copies them, so the copy's objects and threads are its own; an
+// object that cannot be copied loses its character instead of leaving an anchor that names
+// another document's object.
+UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, const K2Vector<HeldMemento>& fHeld) {
   StoryText text = TextWithoutObjectThreads(fSource);
-  K2Vector<HeldMemento> held;
-  for (StoryMemento& m : fFrom ? MementosIn(fFrom, fSource, 0, text.mPrimary) : std::vector<StoryMemento>())
-    if (m.mMemento->CopyObjectText(fFrom) == kSuccess) held.push_back({m.mAt, m.mObject, fFrom, m.mMemento});
   UID uid = fDoc->NextUID();
   mxml_node_t* copy = mxmlNewElement(ChangeStories(fDoc), "story");
   mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
   WriteStory(copy, text);
   fDoc->Adopt(copy);
   PasteContext context(fDoc->mDataBase, uid);
-  TransferHeld(context, held);
+  TransferHeld(context, fHeld);
   std::vector<int32_t> anchors;
   for (mxml_node_t* o : Elements(fSource, "owned"))
     if (!Child(o, "frame")) anchors.push_back(static_cast<int32_t>(AttrNumber(o, "at")));
@@ -456,8 +453,8 @@ UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, IDataBase* fFrom) {
   std::vector<std::pair<int32_t, const HeldMemento*>> placed;
   int32_t dropped = 0;
   for (int32_t at : anchors) {
-    auto m = std::find_if(held.begin(), held.end(), [&](const HeldMemento& h) { return h.mOffset == at; });
-    if (m != held.end() && CopyOf(context, *m) != kInvalidUID) {
+    auto m = std::find_if(fHeld.begin(), fHeld.end(), [&](const HeldMemento& h) { return h.mOffset == at; });
+    if (m != fHeld.end() && CopyOf(context, *m) != kInvalidUID) {
       placed.push_back({at - dropped, &*m});
       continue;
     }
@@ -478,17 +475,39 @@ UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, IDataBase* fFrom) {
 
 }  // namespace
 
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories, LayoutDoc* fFrom) {
-  LayoutDoc* from = fStories ? fFrom : fDoc;
+K2Vector<HeldMemento> HoldStoryObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount) {
+  K2Vector<HeldMemento> out;
+  for (StoryMemento& m : MementosIn(fDoc, fStory, fStart, fCount))
+    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) {
+      KeepCopiedObject(fDoc, m.mObject);
+      out.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento});
+    }
+  return out;
+}
+
+void HoldObjects(LayoutDoc* fFrom, mxml_node_t* fItem, HeldObjects& fOut) {
   for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
        t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
     UID named = AttrUID(t, "story");
-    // The source document's own story carries its objects; a scrap's copy is only text.
-    mxml_node_t* story = from ? from->NodeOf(named) : nullptr;
-    for (mxml_node_t* s : fStories && !Is(story, "story") ? Elements(fStories, "story") : std::vector<mxml_node_t*>())
+    mxml_node_t* story = fFrom->NodeOf(named);
+    if (Is(story, "story") && !fOut.count(named)) fOut[named] = HoldStoryObjects(fFrom->mDataBase, story, 0, ReadStory(story).mPrimary);
+  }
+}
+
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories, const HeldObjects* fHeld) {
+  HeldObjects own;
+  if (!fStories) HoldObjects(fDoc, fItem, own);
+  const HeldObjects& held = fStories ? (fHeld ? *fHeld : own) : own;
+  for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
+       t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
+    UID named = AttrUID(t, "story");
+    mxml_node_t* story = nullptr;
+    if (!fStories) story = fDoc->NodeOf(named);
+    for (mxml_node_t* s : fStories ? Elements(fStories, "story") : std::vector<mxml_node_t*>())
       if (AttrUID(s, "uid") == named) story = s;
     if (!Is(story, "story")) continue;
-    UID uid = CopyStory(fDoc, story, from ? from->mDataBase : nullptr);
+    auto objects = held.find(named);
+    UID uid = CopyStory(fDoc, story, objects == held.end() ? K2Vector<HeldMemento>() : objects->second);
     mxmlElementSetAttr(t, "story", std::to_string(uid).c_str());
   }
 }
@@ -568,12 +587,7 @@ ErrorCode TextUtils::CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int3
   fOut->mStyles.clear();
   for (int32_t i = fStart; i < fStart + fCount; ++i)
     fOut->mStyles.push_back(i < t.mPrimary ? t.mStyle[static_cast<size_t>(i)] : kInvalidUID);
-  fOut->mMementos.clear();
-  for (StoryMemento& m : MementosIn(fDoc, story, fStart, fCount))
-    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) {
-      KeepCopiedObject(fDoc, m.mObject);
-      fOut->mMementos.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento});
-    }
+  fOut->mMementos = HoldStoryObjects(fDoc, story, fStart, fCount);
   return kSuccess;
 }
 
