@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # The Wine side of a build folder (sourced): prefix, display, server. Everything lives under
 # $PIX_BUILD/wine so that several checkouts on one machine never share a prefix or a display.
+# Wine is installed here without its preloader, which reserves the fixed low addresses a Windows
+# process needs before Linux maps anything. With address randomisation a mapping now and then
+# lands on the shared user data page and the start fails ("failed to map the shared user data:
+# c0000018", exit code 1, nothing written; a hidden error under WINEDEBUG=-all). Without
+# randomisation the layout is the same at every start; the programs Wine starts inherit it.
+WINE_LAUNCH=(setarch "$(uname -m)" -R "$WINE64")
+
 wine_env_vars() {
   PIX_WINE=$PIX_BUILD/wine
   export WINEPREFIX=$PIX_WINE/prefix
@@ -9,15 +16,24 @@ wine_env_vars() {
   export LANG=C.UTF-8 LC_ALL=C.UTF-8   # ANSI code page 1252
 }
 
+# The prefix's server and display are started, restarted and stopped under one lock: a program
+# started while a test run's set-up killed the server would otherwise find it gone, or start a
+# persistent one that the set-up then waits on for ever.
+wine_env_lock() { mkdir -p "$PIX_WINE"; exec 9>"$PIX_WINE/lock"; flock 9; }
+wine_env_unlock() { flock -u 9; exec 9>&-; }
+
 wine_env_up() {
   wine_env_vars
-  mkdir -p "$PIX_WINE"
-  exec 9>"$PIX_WINE/lock"
-  flock 9
+  wine_env_lock
+  wine_env_start
+  wine_env_unlock
+}
+
+wine_env_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+    WINEDLLOVERRIDES="mscoree=;mshtml=" "${WINE_LAUNCH[@]}" wineboot -i >/dev/null 2>&1 </dev/null || true
     # Xvfb has no window manager: unmanaged windows spare a 2 s wait each time one goes away.
-    "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true
+    "${WINE_LAUNCH[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true
     "$WINESERVER64" -w
   fi
   # Wine draws the caption buttons with Marlett's glyphs; without the font they read as letters.
@@ -37,29 +53,31 @@ wine_env_up() {
   export DISPLAY=$disp
   # -p answers 2 when this prefix's server already runs; a new one gets a warm-up start.
   if "$WINESERVER64" -p >/dev/null 2>&1 </dev/null; then
-    "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
+    "${WINE_LAUNCH[@]}" cmd /c exit >/dev/null 2>&1 </dev/null || true
   fi
-  flock -u 9
-  exec 9>&-
 }
 
 wine_env_down() {
   wine_env_vars
   [ -d "$PIX_WINE" ] || return 0
+  wine_env_lock
   "$WINESERVER64" -k >/dev/null 2>&1 || true
   if [ -f "$PIX_WINE/xvfb.pid" ]; then kill "$(cat "$PIX_WINE/xvfb.pid")" 2>/dev/null || true; fi
   rm -f "$PIX_WINE/xvfb.pid" "$PIX_WINE/xvfb.display"
+  wine_env_unlock
 }
 
 # An idle server left from earlier manual runs makes every start slower: a test run begins from a
 # fresh one (the display is kept).
 wine_env_fresh() {
   wine_env_vars
+  wine_env_lock
   if [ -d "$WINEPREFIX" ]; then
     "$WINESERVER64" -k >/dev/null 2>&1 </dev/null || true
     "$WINESERVER64" -w >/dev/null 2>&1 </dev/null || true
   fi
-  wine_env_up
+  wine_env_start
+  wine_env_unlock
 }
 
 # Run directly: wine-env.sh up|fresh|down BUILD_DIR

@@ -10,12 +10,14 @@ if [ "${1:-}" = "--build" ]; then PIX_BUILD=$(cd "$2" && pwd); shift 2; fi
 . "$here/env.sh"
 . "$here/wine-env.sh"
 wine_env_up
+program=$1
+started=$SECONDS
 # A Windows process that starts another one (a system service on first use, the desktop window)
 # hands it its standard handles, and Wine's server keeps them as long as that process lives: the
 # caller's pipes would then stay open after the program ended and ctest would wait for ever. Off
 # a terminal, the program writes into files that are passed on when it ends.
 if [ -t 1 ]; then
-  run_program() { "$WINE64" "$@"; }
+  run_program() { "${WINE_LAUNCH[@]}" "$@"; }
 else
   out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
   err="$out.err"
@@ -29,10 +31,12 @@ else
     fi
     cat "$out"; cat "$err" >&2 2>/dev/null || true; rm -f "$out" "$err"
   }
-  trap 'if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi; pass_on 0; exit 143' TERM INT
+  # A run stopped from outside says so: its exit code would otherwise pass for the program's.
+  trap 'if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi
+        echo "wine-run.sh: $program stopped by a signal after $((SECONDS - started)) s" >&2; pass_on 0; exit 143' TERM INT
   run_program() {
     local code=0
-    "$WINE64" "$@" >"$out" 2>"$err" &
+    "${WINE_LAUNCH[@]}" "$@" >"$out" 2>"$err" &
     child=$!
     wait "$child" || code=$?
     child=""
@@ -43,8 +47,6 @@ fi
 # Under load Wine now and then fails to start a program: the loader dies from a signal before the
 # program runs a line (no output, a fraction of a second). Only that failed start is repeated,
 # once, and said; a program that ran and crashed answers Wine's exit code, never a signal.
-program=$1
-started=$SECONDS
 rc=0
 run_program "$@" || rc=$?
 if [ "$rc" -gt 128 ] && [ $((SECONDS - started)) -lt 2 ]; then

@@ -1,5 +1,7 @@
 #include "CInSlug.h"
 
+#include <algorithm>
+
 #include "CInLayoutHelpers.h"
 #include "CInTable.h"
 #include "PluginIDs.h"
@@ -88,8 +90,13 @@ int16 CInSlug::HasSlugData() { return Data() && Data()->HasKey(mKey) ? 1 : 0; }
 
 int32 CInSlug::GetSlugDataLength() { return Data() ? Data()->GetLength(mKey) : 0; }
 
-void CInSlug::ReadSlugData(void* fBuffer, int32 fLength) {
-  if (Data()) Data()->GetData(mKey, static_cast<uint8*>(fBuffer), fLength);
+void CInSlug::ReadSlugData(void* fBuffer, int32 fLength) { CopySlugData(fBuffer, fLength); }
+
+int32 CInSlug::CopySlugData(void* fBuffer, int32 fLength) {
+  if (!Data() || !fBuffer || fLength <= 0) return 0;
+  int32 copied = std::min(fLength, Data()->GetLength(mKey));
+  if (copied > 0) Data()->GetData(mKey, static_cast<uint8*>(fBuffer), copied);
+  return copied;
 }
 
 template <class F>

@@ -18,6 +18,8 @@ public:
   int32 GetSlugDataLength() override;
   void DeleteSlugData() override;
   void* CreateSetDataCommand() override;
+  // ReadSlugData with its answer: the bytes copied, 0 when unbound or no record has the key.
+  int32 CopySlugData(void* fBuffer, int32 fLength);
 
 private:
   // The held data, or null when unbound (also once its document is no longer open).

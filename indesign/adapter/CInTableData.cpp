@@ -24,7 +24,8 @@ int16 CInTable::LoadSuperSlug() {
   if (length == 0) return 0;
   if (length < CInTableSuperSlug::kHeadBytes) return -1;
   std::vector<uint8> bytes(static_cast<size_t>(length));
-  slug.ReadSlugData(bytes.data(), length);
+  // A record that does not read whole is a failure, not an empty stream.
+  if (slug.CopySlugData(bytes.data(), length) != length) return -1;
   std::unique_ptr<IPMStream> stream(StreamUtil::CreatePointerReadStream(bytes.data(), length));
   if (!stream) return -1;
   // A stream that does not read whole is refused, not taken as far as it went.

@@ -64,17 +64,19 @@ const HiddenAnchor* HiddenAnchorList::FindFirstAfter(int32 fKey, int32 fIndex) c
 int16 HiddenAnchorList::ParseLinkData(const PMString& fText, PMString& fData, int16& fKind, int32& fKey) {
   const std::wstring& text = fText.Text();
   size_t colon = text.find(L':');
-  std::wstring prefix = text.substr(0, colon);
-  std::string narrow;
-  for (size_t i = 0; i < prefix.size() && i < kNumberPrefixBytes; ++i) narrow.push_back(static_cast<char>(prefix[i] & 0xFF));
-  int number = atoi(narrow.c_str());
+  const wchar_t* prefix = text.c_str();
+  size_t prefixLength = std::min(colon, text.size());
+  // A scan parses every anchor of a story: the number is read without allocating.
+  char narrow[kNumberPrefixBytes + 1] = {};
+  for (size_t i = 0; i < prefixLength && i < kNumberPrefixBytes; ++i) narrow[i] = static_cast<char>(prefix[i] & 0xFF);
+  int number = atoi(narrow);
   if (number != 0) {
     fKind = (number & 32) ? kLinkKindEnd : kLinkKindBegin;
     fKey = kLinkKeyFrames;
-  } else if (prefix.size() >= 4) {
+  } else if (prefixLength >= 4) {
     fKind = (prefix[3] & kEndBit) ? kLinkKindEnd : kLinkKindBegin;
     uint32 key = 0;
-    for (int i = 3; i >= 0; --i) key = key << 8 | (static_cast<uint32>(prefix[static_cast<size_t>(i)]) & 0xFF);
+    for (int i = 3; i >= 0; --i) key = key << 8 | (static_cast<uint32>(prefix[i]) & 0xFF);
     fKey = static_cast<int32>(key & ~(kLinkKindBits << 24));
   } else {
     fKind = kLinkKindBegin;

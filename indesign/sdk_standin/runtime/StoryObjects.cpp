@@ -209,28 +209,28 @@ std::vector<std::pair<int32_t, PMString>> StoryObjectUtils::ItemThreadTexts(IDat
   mxml_node_t* story = StoryNode(d, fStory);
   if (!story) return out;
   std::vector<std::pair<int32_t, UID>> items;
-  std::vector<std::pair<UID, PMString>> threads;
+  std::vector<std::pair<UID, mxml_node_t*>> threads;  // texts are read only for the items found
   std::string key = std::to_string(fKey);
-  std::wstring text;  // reused, so that each thread costs only its own string
   for (mxml_node_t* c = mxmlGetFirstChild(story); c; c = mxmlGetNextSibling(c)) {
     if (Is(c, "owned")) {
       if (auto entry = EntryIn(fDoc, d, c, fClass, fStart, fEnd); entry.second != kInvalidUID) items.push_back(entry);
       continue;
     }
     const char* threadKey = Is(c, "thread") ? mxmlElementGetAttr(c, "key") : nullptr;
-    if (!threadKey || key != threadKey) continue;
-    text.clear();
-    for (mxml_node_t* t = mxmlGetFirstChild(c); t; t = mxmlGetNextSibling(t))
-      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(text, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
-    threads.push_back({AttrUID(c, "dict"), PMString()});
-    threads.back().second.SetUTF16(text.c_str(), static_cast<int32_t>(text.size()));
+    if (threadKey && key == threadKey) threads.push_back({AttrUID(c, "dict"), c});
   }
   std::sort(items.begin(), items.end());
-  std::sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(threads.begin(), threads.end());
   out.reserve(items.size());
+  std::wstring text;  // reused, so that each thread costs only its own string
   for (const auto& item : items) {
     auto thread = std::lower_bound(threads.begin(), threads.end(), item.second, [](const auto& t, UID u) { return t.first < u; });
-    if (thread != threads.end() && thread->first == item.second) out.push_back({item.first, std::move(thread->second)});
+    if (thread == threads.end() || thread->first != item.second) continue;
+    text.clear();
+    for (mxml_node_t* t = mxmlGetFirstChild(thread->second); t; t = mxmlGetNextSibling(t))
+      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(text, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
+    out.push_back({item.first, PMString()});
+    out.back().second.SetUTF16(text.c_str(), static_cast<int32_t>(text.size()));
   }
   return out;
 }
