@@ -41,10 +41,10 @@ public:
 
 protected:
   // The story's whole text (every thread) and each object's flag and text.
-  static std::string State(IDataBase* fDoc) {
-    InterfacePtr<ITextModel> model(QueryModel(fDoc));
+  static std::string State(IDataBase* fDoc, UID fStory = kStory) {
+    InterfacePtr<ITextModel> model(QueryModel(fDoc, fStory));
     std::string out = Readable(model->GetText(0, model->TotalLength()));
-    for (const auto& item : StoryObjectUtils::ItemsIn(fDoc, kStory, pixclass::kHidTxt, 0, 1000)) {
+    for (const auto& item : StoryObjectUtils::ItemsIn(fDoc, fStory, pixclass::kHidTxt, 0, 1000)) {
       InterfacePtr<IHidTxtModel> object(static_cast<IHidTxtModel*>(fDoc->Instantiate(item.second, pixiid::kHidTxtModel)));
       PMString hidden;
       out += " [" + std::to_string(item.first) + " in " + std::to_string(object ? object->GetInStory() : -1) + " \"" +
@@ -53,6 +53,7 @@ protected:
     return out;
   }
   static UIDRef Story(IDataBase* fDoc) { return {fDoc, kStory}; }
+  static constexpr UID kFrame = 30, kSpread = 20;
 };
 
 }  // namespace
@@ -275,6 +276,52 @@ TEST_F(HiddenText, EveryPasteOfOneCopyMakesItsOwnObjects) {
   IDataBase* again = Reopened(to, "to.lhd");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(State(again), inTo);
+}
+
+// A frame duplicated in its document and one copied into another: each copy's story gets
+// hidden-text objects of its own, kept through undo, redo, saving and reopening; an edit of a
+// copy leaves the source.
+TEST_F(HiddenText, CopiedFramesGetObjectsOfTheirOwn) {
+  IDataBase* from = Open(kStoryDoc, "from.lhd");
+  IDataBase* to = Open(kStoryDoc, "to.lhd");
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(from), at2).CreateHiddenText(PMString("mine")), 0);
+  const std::string source = State(from);
+  UID duplicate = LayoutUtils::DuplicateItem(from, kFrame, 10, 10);
+  K2Vector<UID> frames, copies;
+  frames.push_back(kFrame);
+  ASSERT_EQ(LayoutUtils::CopyItems(from, frames, to, kSpread, copies), kSuccess);
+  ASSERT_EQ(copies.size(), 1u);
+  struct Copy {
+    IDataBase* mDoc;
+    UID mFrame, mStory;
+    std::string mName;
+  } made[] = {{from, duplicate, TextUtils::StoryOfFrame(from, duplicate), "from.lhd"},
+              {to, copies[0], TextUtils::StoryOfFrame(to, copies[0]), "to.lhd"}};
+  for (Copy& c : made) {
+    ASSERT_NE(c.mStory, kInvalidUID) << c.mName;
+    ASSERT_NE(c.mStory, kStory) << c.mName;
+    EXPECT_EQ(State(c.mDoc, c.mStory), source) << c.mName;
+    auto objects = StoryObjectUtils::ItemsIn(c.mDoc, c.mStory, pixclass::kHidTxt, 0, 1000);
+    ASSERT_EQ(objects.size(), 1u) << c.mName;
+    EXPECT_EQ(StoryObjectUtils::StoryOf(c.mDoc, objects[0].second), c.mStory) << c.mName;
+    ASSERT_EQ(HidTxtFacade({c.mDoc, c.mStory}, at2).ModifyHiddenText(PMString("theirs")), 0) << c.mName;
+    EXPECT_EQ(State(c.mDoc, c.mStory), "ab^cdef|theirs| [2 in 1 \"theirs\"]") << c.mName;
+    EXPECT_EQ(State(from), source) << c.mName << ": the source is untouched";
+    ASSERT_TRUE(DocumentUtils::Undo(c.mDoc)) << c.mName;
+    ASSERT_TRUE(DocumentUtils::Undo(c.mDoc)) << c.mName << ": the copy taken back";
+    EXPECT_EQ(TextUtils::StoryOfFrame(c.mDoc, c.mFrame), kInvalidUID) << c.mName;
+    EXPECT_EQ(State(c.mDoc), c.mDoc == from ? source : "abcdef|") << c.mName;
+    ASSERT_TRUE(DocumentUtils::Redo(c.mDoc)) << c.mName;
+    EXPECT_EQ(State(c.mDoc, c.mStory), source) << c.mName << ": redone";
+  }
+  ExpectNothingAlive("after the copies");
+  for (Copy& c : made) {
+    IDataBase* again = Reopened(c.mDoc, c.mName);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(State(again, c.mStory), source) << c.mName << ": reopened";
+    EXPECT_EQ(State(again), c.mDoc == from ? source : "abcdef|") << c.mName << ": reopened";
+  }
 }
 
 // Edits of the hidden threads refused, as a pre-process may refuse them.

@@ -90,14 +90,18 @@ public:
     for (mxml_node_t* c = mTree ? mxmlGetFirstChild(mTree) : nullptr; c; c = mxmlGetNextSibling(c)) n += Is(c, "frame") || Is(c, "group");
     return n;
   }
-  void Set(mxml_node_t* fTree) {
+  // fHeld: the plug-in objects of the tree's stories, for each paste's own copies.
+  void Set(mxml_node_t* fTree, HeldObjects fHeld = {}) {
     if (mTree) mxmlDelete(mTree);
     mTree = fTree;
+    mHeld = std::move(fHeld);
   }
   mxml_node_t* Tree() const { return mTree; }
+  const HeldObjects& Held() const { return mHeld; }
 
 private:
   mxml_node_t* mTree = nullptr;
+  HeldObjects mHeld;
 };
 
 // The selected frames and groups of the front window (a layout selection only).
@@ -126,7 +130,9 @@ public:
     LayoutDoc* d = nullptr;
     std::vector<mxml_node_t*> items = SelectedSpreadItems(d);
     if (!fScrap || items.empty()) return kFailure;
-    static_cast<ScrapImpl*>(fScrap)->Set(MakeScrap(d, items));
+    HeldObjects held;
+    for (mxml_node_t* item : items) HoldObjects(d, item, held);
+    static_cast<ScrapImpl*>(fScrap)->Set(MakeScrap(d, items), std::move(held));
     return kSuccess;
   }
   bool16 CanPaste(IScrap* fScrap, IDataBase* fDoc) override { return fScrap && fScrap->ItemCount() > 0 && DocOf(fDoc); }
@@ -137,7 +143,8 @@ public:
     UIDList pasted(fDoc);
     {
       ChangeStep step(fDoc, "Paste");
-      for (UID uid : PasteScrap(d, static_cast<ScrapImpl*>(fScrap)->Tree(), mxmlGetParent(page), BoundsOf(page, d->NodeOf(kDocumentRootUID))))
+      auto* scrap = static_cast<ScrapImpl*>(fScrap);
+      for (UID uid : PasteScrap(d, scrap->Tree(), mxmlGetParent(page), BoundsOf(page, d->NodeOf(kDocumentRootUID)), &scrap->Held()))
         pasted.mUIDs.push_back(uid);
     }
     SelectionUtils::SelectItems(pasted, kSelectReplace);
@@ -183,7 +190,7 @@ mxml_node_t* MakeScrap(LayoutDoc* fFrom, const std::vector<mxml_node_t*>& fItems
   return scrap;
 }
 
-std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage) {
+std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage, const HeldObjects* fHeld) {
   std::vector<UID> out;
   mxml_node_t* root = fTo->NodeOf(kDocumentRootUID);
   double dx = fPage.mLeft - AttrNumber(fScrap, "origin", 0), dy = fPage.mTop - AttrNumber(fScrap, "origin", 1);
@@ -192,7 +199,7 @@ std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fS
     if (!Is(c, "frame") && !Is(c, "group")) continue;
     mxml_node_t* copy = CopyElement(c, fSpread);
     Renumber(fTo, copy);
-    GiveOwnStories(fTo, copy, Child(fScrap, "stories"));
+    GiveOwnStories(fTo, copy, Child(fScrap, "stories"), fHeld);
     ResolveReferences(fTo, fScrap, copy);
     Shift(copy, root, dx, dy);
     fTo->Adopt(copy);
@@ -232,13 +239,15 @@ ErrorCode LayoutUtils::CopyItems(IDataBase* fSource, const K2Vector<UID>& fItems
   }
   if (items.empty() || !Is(spread, "spread") || !FirstUnlockedLayer(to)) return kFailure;
   mxml_node_t* scrap = MakeScrap(from, items);
+  HeldObjects held;
+  for (mxml_node_t* item : items) HoldObjects(from, item, held);
   {
     ChangeStep step(fTarget, "Copy");
     // Kept against the same corner: each copy lands at its own place in spread coordinates.
     PMRect corner;
     corner.mLeft = AttrNumber(scrap, "origin", 0);
     corner.mTop = AttrNumber(scrap, "origin", 1);
-    for (UID uid : PasteScrap(to, scrap, spread, corner)) fCopies.push_back(uid);
+    for (UID uid : PasteScrap(to, scrap, spread, corner, &held)) fCopies.push_back(uid);
   }
   mxmlDelete(scrap);
   return kSuccess;

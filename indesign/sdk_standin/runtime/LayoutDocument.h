@@ -24,6 +24,7 @@
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/text/OwnedItems.h"
 
 namespace rt {
 
@@ -146,8 +147,11 @@ mxml_node_t* CopyWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* f
 // the first item's page, so it can be pasted into any document.
 mxml_node_t* MakeScrap(LayoutDoc* fFrom, const std::vector<mxml_node_t*>& fItems);
 // The scrap's items as new items of the spread, placed against the page's top-left corner
-// (spread coordinates) as they were against their own; part of the running step.
-std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage);
+// (spread coordinates) as they were against their own; part of the running step. fHeld: the
+// plug-in objects of the scrap's stories as its copy took them (null: they are dropped).
+using HeldObjects = std::map<UID, K2Vector<HeldMemento>>;
+std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage,
+                            const HeldObjects* fHeld = nullptr);
 // Frames and groups lying in a spread (group members too), not anchored in text.
 bool IsSpreadItem(mxml_node_t* fNode);
 void ClearInner(mxml_node_t* fNode);

@@ -6,6 +6,7 @@
 
 #include "LayoutDocument.h"
 #include "ObjectModel.h"
+#include "Journal.h"
 #include "TextStory.h"
 #include "sdk/Commands.h"
 #include "sdk/Services.h"
@@ -250,21 +251,43 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   return kSuccess;
 }
 
+// A held object's copy in the paste's target, kInvalidUID when it has none (its source
+// document is closed or its memento mapped it to nothing).
+UID CopyOf(const PasteContext& fContext, const HeldMemento& fHeld) {
+  return DocOf(fHeld.mFrom) ? fContext.LookupUID(fHeld.mObject) : kInvalidUID;
+}
+
+// Each memento copies its object into the context's story and maps it there.
+void TransferHeld(PasteContext& fContext, const K2Vector<HeldMemento>& fHeld) {
+  for (const HeldMemento& m : fHeld)
+    if (DocOf(m.mFrom)) m.mMemento->TransferToPasteTarget(&fContext);
+}
+
+// Each copy is registered at its character (fAt past its offset), then its memento restores its
+// data.
+ErrorCode RegisterCopies(IDataBase* fDoc, UID fStory, const PasteContext& fContext,
+                         const std::vector<std::pair<int32_t, const HeldMemento*>>& fPlaced) {
+  for (const auto& p : fPlaced) {
+    if (ErrorCode e = StoryObjectUtils::Register(fDoc, fStory, p.first, CopyOf(fContext, *p.second))) return e;
+    p.second->mMemento->RestoreObjectText();
+  }
+  return kSuccess;
+}
+
 // A paste of copied plug-in objects: each memento copies its object into the target and maps
 // it in the paste context; the text goes in without the characters of objects mapped to
 // nothing; each copy is registered at its character and its memento restores its data.
 ErrorCode PasteWithObjects(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData) {
   PasteContext context(fDoc, fStory);
-  for (const HeldMemento& m : fData.mMementos)
-    if (DocOf(m.mFrom)) m.mMemento->TransferToPasteTarget(&context);
+  TransferHeld(context, fData.mMementos);
   std::wstring text = fData.mText.Text();
   std::vector<UID> styles(fData.mStyles.begin(), fData.mStyles.end());
   std::vector<std::pair<int32_t, const HeldMemento*>> placed;
   int32_t dropped = 0;
   for (const HeldMemento& m : fData.mMementos) {
     int32_t at = m.mOffset - dropped;
-    if (DocOf(m.mFrom) && context.LookupUID(m.mObject) != kInvalidUID) {
-      placed.push_back({at, &m});
+    if (CopyOf(context, m) != kInvalidUID) {
+      placed.push_back({fAt + at, &m});
       continue;
     }
     text.erase(static_cast<size_t>(at), 1);
@@ -273,11 +296,7 @@ ErrorCode PasteWithObjects(IDataBase* fDoc, UID fStory, int32_t fAt, const TextD
   }
   if (text.empty()) return kSuccess;
   if (ErrorCode e = Edit(fDoc, fStory, fAt, 0, text, "Paste Text", &styles)) return e;
-  for (const auto& p : placed) {
-    if (ErrorCode e = StoryObjectUtils::Register(fDoc, fStory, fAt + p.first, context.LookupUID(p.second->mObject))) return e;
-    p.second->mMemento->RestoreObjectText();
-  }
-  return kSuccess;
+  return RegisterCopies(fDoc, fStory, context, placed);
 }
 
 std::vector<mxml_node_t*> ContentsOfStory(LayoutDoc* fDoc, UID fStory) {
@@ -394,7 +413,91 @@ bool TextHookRefuses(const std::function<void(ITextCommandPreProcess*)>& fAsk) {
   return refused;
 }
 
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories) {
+namespace {
+
+// The story's text without the threads of its plug-in objects (their dictionaries name
+// objects of the story's own document).
+StoryText TextWithoutObjectThreads(mxml_node_t* fStory) {
+  StoryText t = ReadStory(fStory);
+  std::vector<std::string> objects;
+  for (mxml_node_t* o : Elements(fStory, "owned"))
+    if (!Child(o, "frame")) objects.push_back(AttrText(o, "uid"));
+  for (size_t i = t.mThreads.size(); i-- > 0;) {
+    StoryThread th = t.mThreads[i];
+    if (th.mCell || std::find(objects.begin(), objects.end(), th.mDict) == objects.end()) continue;
+    t.mText.erase(static_cast<size_t>(th.mStart), static_cast<size_t>(th.mLength));
+    t.mThreads.erase(t.mThreads.begin() + static_cast<std::ptrdiff_t>(i));
+    for (StoryThread& later : t.mThreads)
+      if (later.mStart > th.mStart) later.mStart -= th.mLength;
+  }
+  return t;
+}
+
+// A copy of fSource as a new story of fDoc. Its plug-in objects are copied through the mementos
+// held for them, as a text paste copies them, so the copy's objects and threads are its own; an
+// object that cannot be copied loses its character instead of leaving an anchor that names
+// another document's object.
+UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, const K2Vector<HeldMemento>& fHeld) {
+  StoryText text = TextWithoutObjectThreads(fSource);
+  UID uid = fDoc->NextUID();
+  mxml_node_t* copy = mxmlNewElement(ChangeStories(fDoc), "story");
+  mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
+  WriteStory(copy, text);
+  fDoc->Adopt(copy);
+  PasteContext context(fDoc->mDataBase, uid);
+  TransferHeld(context, fHeld);
+  std::vector<int32_t> anchors;
+  for (mxml_node_t* o : Elements(fSource, "owned"))
+    if (!Child(o, "frame")) anchors.push_back(static_cast<int32_t>(AttrNumber(o, "at")));
+  std::sort(anchors.begin(), anchors.end());
+  std::vector<std::pair<int32_t, const HeldMemento*>> placed;
+  int32_t dropped = 0;
+  for (int32_t at : anchors) {
+    auto m = std::find_if(fHeld.begin(), fHeld.end(), [&](const HeldMemento& h) { return h.mOffset == at; });
+    if (m != fHeld.end() && CopyOf(context, *m) != kInvalidUID) {
+      placed.push_back({at - dropped, &*m});
+      continue;
+    }
+    size_t index = static_cast<size_t>(at - dropped);
+    if (index >= static_cast<size_t>(text.mPrimary) - 1) continue;
+    text.mText.erase(index, 1);
+    text.mStyle.erase(text.mStyle.begin() + static_cast<std::ptrdiff_t>(index));
+    ShiftThreads(text, static_cast<int32_t>(index), -1);
+    ++dropped;
+  }
+  if (dropped > 0) {
+    WriteStory(copy, text);
+    Journal::Line("Copied story " + std::to_string(uid) + ": " + std::to_string(dropped) + " object(s) could not be copied, their anchors dropped");
+  }
+  (void)RegisterCopies(fDoc->mDataBase, uid, context, placed);
+  return uid;
+}
+
+}  // namespace
+
+K2Vector<HeldMemento> HoldStoryObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount) {
+  K2Vector<HeldMemento> out;
+  for (StoryMemento& m : MementosIn(fDoc, fStory, fStart, fCount))
+    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) {
+      KeepCopiedObject(fDoc, m.mObject);
+      out.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento});
+    }
+  return out;
+}
+
+void HoldObjects(LayoutDoc* fFrom, mxml_node_t* fItem, HeldObjects& fOut) {
+  for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
+       t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
+    UID named = AttrUID(t, "story");
+    mxml_node_t* story = fFrom->NodeOf(named);
+    if (Is(story, "story") && !fOut.count(named)) fOut[named] = HoldStoryObjects(fFrom->mDataBase, story, 0, ReadStory(story).mPrimary);
+  }
+}
+
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories, const HeldObjects* fHeld) {
+  HeldObjects own;
+  if (!fStories) HoldObjects(fDoc, fItem, own);
+  const HeldObjects& held = fStories ? (fHeld ? *fHeld : own) : own;
   for (mxml_node_t* t = mxmlFindElement(fItem, fItem, "text", nullptr, nullptr, MXML_DESCEND); t;
        t = mxmlFindElement(t, fItem, "text", nullptr, nullptr, MXML_DESCEND)) {
     UID named = AttrUID(t, "story");
@@ -403,12 +506,8 @@ void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories) 
     for (mxml_node_t* s : fStories ? Elements(fStories, "story") : std::vector<mxml_node_t*>())
       if (AttrUID(s, "uid") == named) story = s;
     if (!Is(story, "story")) continue;
-    StoryText text = ReadStory(story);
-    UID uid = fDoc->NextUID();
-    mxml_node_t* copy = mxmlNewElement(ChangeStories(fDoc), "story");
-    mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
-    WriteStory(copy, text);
-    fDoc->Adopt(copy);
+    auto objects = held.find(named);
+    UID uid = CopyStory(fDoc, story, objects == held.end() ? K2Vector<HeldMemento>() : objects->second);
     mxmlElementSetAttr(t, "story", std::to_string(uid).c_str());
   }
 }
@@ -488,12 +587,7 @@ ErrorCode TextUtils::CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int3
   fOut->mStyles.clear();
   for (int32_t i = fStart; i < fStart + fCount; ++i)
     fOut->mStyles.push_back(i < t.mPrimary ? t.mStyle[static_cast<size_t>(i)] : kInvalidUID);
-  fOut->mMementos.clear();
-  for (StoryMemento& m : MementosIn(fDoc, story, fStart, fCount))
-    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) {
-      KeepCopiedObject(fDoc, m.mObject);
-      fOut->mMementos.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento});
-    }
+  fOut->mMementos = HoldStoryObjects(fDoc, story, fStart, fCount);
   return kSuccess;
 }
 

@@ -33,10 +33,17 @@ struct StoryText {
 };
 
 StoryText ReadStory(mxml_node_t* fStory);
+// The plug-in objects of a story's text, as a copy of the text takes them for a later paste
+// (their mementos saved, their data kept): of [fStart, fStart + fCount), offsets from fStart.
+K2Vector<HeldMemento> HoldStoryObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount);
+// The objects of the stories a copied item names, by story UID.
+void HoldObjects(LayoutDoc* fFrom, mxml_node_t* fItem, HeldObjects& fOut);
 // Each text content inside a copied item gets a copy of its story (inlines not copied): copies
-// never share a story with what they were copied from. Part of the running step.
-// fStories holds the stories the item names (null: the document's own).
-void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories = nullptr);
+// never share a story with what they were copied from, nor the plug-in objects of its text
+// (each copy gets objects of its own, with new UIDs). Part of the running step. fStories holds
+// the stories the item names (null: the document's own, whose objects are taken now); fHeld
+// their objects as they were taken (null or missing: the objects are dropped).
+void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories = nullptr, const HeldObjects* fHeld = nullptr);
 void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
 // Writes the text back into the story's element (its owned items stay as they are).
 void WriteStory(mxml_node_t* fStory, const StoryText& fText);
