@@ -186,13 +186,18 @@ TEST_F(ItemDrawing, ProxyFitsInsideTheFrameWithTheBadgeOfItsState) {
     ASSERT_EQ(images.size(), 1u);
     // 40 x 20 into 200 x 100: the whole frame; the proxy's bytes as stored.
     EXPECT_EQ(images[0].mArgs, (std::vector<double>{100, 100, 300, 200, static_cast<double>(mProxy.size())}));
+    // The name first, then the outline over its strip, then the badge.
     std::vector<GraphicsCall> texts = port.CallsNamed("ShowText");
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().mText.GetUTF8(), c.mFrame >= 46 ? "gone.png" : "intact.png");
-    EXPECT_EQ(texts.size() == 2 ? texts[0].mText.GetUTF8() : "", c.mBadge);
-    std::vector<GraphicsCall> colours = port.CallsNamed("SetRGBColor");
-    ASSERT_FALSE(colours.empty());
-    EXPECT_EQ(colours[0].mArgs, (std::vector<double>{c.mRed, c.mGreen, c.mBlue})) << "the outline first";
+    EXPECT_EQ(texts.front().mText.GetUTF8(), c.mFrame >= 46 ? "gone.png" : "intact.png");
+    EXPECT_EQ(texts.size() == 2 ? texts[1].mText.GetUTF8() : "", c.mBadge);
+    const GraphicsCall* outline = nullptr;
+    for (const GraphicsCall& call : port.Calls()) {
+      if (call.mOp == "Stroke") break;
+      if (call.mOp == "SetRGBColor") outline = &call;
+    }
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->mArgs, (std::vector<double>{c.mRed, c.mGreen, c.mBlue})) << "the outline's colour";
     EXPECT_EQ(port.CallsNamed("GSave").size(), port.CallsNamed("GRestore").size());
   }
 }
