@@ -53,6 +53,13 @@ protected:
     return out;
   }
   static UIDRef Story(IDataBase* fDoc) { return {fDoc, kStory}; }
+  // "from.lhd" and "to.lhd" of the story document, the first with a hidden text at index 2.
+  void TwoDocuments(const char* fText, IDataBase*& fFrom, IDataBase*& fTo) {
+    fFrom = Open(kStoryDoc, "from.lhd");
+    fTo = Open(kStoryDoc, "to.lhd");
+    int32 at2 = 2;
+    ASSERT_EQ(HidTxtFacade(Story(fFrom), at2).CreateHiddenText(PMString(fText)), 0);
+  }
   static constexpr UID kFrame = 30, kSpread = 20;
 };
 
@@ -174,10 +181,8 @@ TEST_F(HiddenText, EditsOverAnchorsCarryTheObjects) {
 // Copied into another document, an anchor brings a new object with an equal text, which that
 // document saves and reopens; the source stays as it was.
 TEST_F(HiddenText, CopiedIntoAnotherDocumentAndKept) {
-  IDataBase* from = Open(kStoryDoc, "from.lhd");
-  IDataBase* to = Open(kStoryDoc, "to.lhd");
-  int32 at2 = 2;
-  ASSERT_EQ(HidTxtFacade(Story(from), at2).CreateHiddenText(PMString("carried")), 0);
+  IDataBase *from = nullptr, *to = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TwoDocuments("carried", from, to));
   std::string source = State(from);
   {
     TextDataHolder clip;
@@ -242,10 +247,8 @@ TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
 // One copy pasted twice into its own document and twice into another: each paste makes objects
 // of its own with the copied text, kept through undo, redo, saving and reopening.
 TEST_F(HiddenText, EveryPasteOfOneCopyMakesItsOwnObjects) {
-  IDataBase* from = Open(kStoryDoc, "from.lhd");
-  IDataBase* to = Open(kStoryDoc, "to.lhd");
-  int32 at2 = 2;
-  ASSERT_EQ(HidTxtFacade(Story(from), at2).CreateHiddenText(PMString("twice")), 0);
+  IDataBase *from = nullptr, *to = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TwoDocuments("twice", from, to));
   const std::string source = State(from);
   {
     TextDataHolder clip;
@@ -282,10 +285,9 @@ TEST_F(HiddenText, EveryPasteOfOneCopyMakesItsOwnObjects) {
 // hidden-text objects of its own, kept through undo, redo, saving and reopening; an edit of a
 // copy leaves the source.
 TEST_F(HiddenText, CopiedFramesGetObjectsOfTheirOwn) {
-  IDataBase* from = Open(kStoryDoc, "from.lhd");
-  IDataBase* to = Open(kStoryDoc, "to.lhd");
+  IDataBase *from = nullptr, *to = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TwoDocuments("mine", from, to));
   int32 at2 = 2;
-  ASSERT_EQ(HidTxtFacade(Story(from), at2).CreateHiddenText(PMString("mine")), 0);
   const std::string source = State(from);
   UID duplicate = LayoutUtils::DuplicateItem(from, kFrame, 10, 10);
   K2Vector<UID> frames, copies;
