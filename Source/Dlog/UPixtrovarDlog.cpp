@@ -112,7 +112,7 @@ void CPixtrovarDlog::WAPStart() {
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK || mInTick) return;
   CTickScope tick(mInTick);
-  if (RepaintListIfDue()) {
+  if (ReleaseListIfDue()) {
     EndTick();
     return;
   }
@@ -134,12 +134,12 @@ void CPixtrovarDlog::WAPTimer(int32) {
     case CDlogControl::kSwapFinished: StepSwapFinished(); break;
     case CDlogControl::kIdle:
       if (!mFoundRows.empty()) break;  // a stopped search's files are still being listed
+      ReleaseListRedraw();
       if (mTimerID) StopTimer(mTimerID);
       mTimerID = 0;
       break;
     default: break;
   }
-  ReleaseUntouchedList();
   EndTick();
 }
 
@@ -344,9 +344,11 @@ void CPixtrovarDlog::StepDiskSearch() {
 }
 
 // Waits for the rows of the files found, then makes the choice record by record for a tick's
-// time each tick, then shows the list whole, then reports. Showing the list (turning its
-// redrawing on) and starting the assignment each take a good part of a tick with 10^4 rows, so
-// each gets a tick of its own after the one that ended the choice.
+// time each tick, then selects the first row, then shows the list whole, then reports. Selecting
+// (the row's pages), showing the list (turning its redrawing on) and starting the assignment each
+// take a good part of a tick with 10^4 rows, so each gets a tick of its own after the one that
+// ended the choice: the list is let go by the tick after the one that selected, which touches it
+// no more (see ReleaseListIfDue).
 void CPixtrovarDlog::StepFinishSearch() {
   if (!mFoundRows.empty()) return;
   switch (mChoosing) {
@@ -359,8 +361,7 @@ void CPixtrovarDlog::StepFinishSearch() {
       return;
     case kChosen:
       SelectFirstRow();
-      ReleaseListRedraw();  // the list is shown whole beside the report
-      mChoosing = kChoiceShown;
+      mChoosing = kChoiceShown;  // the list is shown whole before the report
       return;
     default: break;
   }

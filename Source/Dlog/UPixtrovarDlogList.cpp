@@ -178,9 +178,9 @@ const char* CPixtrovarDlog::PreviewOfRow(COS_TreeListNode* fRow) {
 // The list repaints its visible part whenever its redrawing is turned on (50 to 200 ms with
 // 2,000 to 20,000 rows here), so the steps that fill it hold redrawing off across their ticks and
 // the list is repainted once per kRepaintMs (more often, the repaints took a third of the time of
-// a 10^4-picture job), and once more in the tick after they stopped touching it. Turning the
-// redrawing on alone takes 10 to 90 ms with 10^4 rows, so the timed repaint gets a tick of its
-// own rather than coming on top of a tick's steps.
+// a 10^4-picture job), and once more after a tick that no longer touched it. Turning the
+// redrawing on alone takes 10 to 90 ms with 10^4 rows, so both get a tick of their own rather
+// than coming on top of a tick's steps.
 void CPixtrovarDlog::HoldListRedraw() {
   mListTouched = 1;
   if (mListHeld || !mList) return;
@@ -195,14 +195,10 @@ void CPixtrovarDlog::ReleaseListRedraw() {
   mList->EnableRedraw(1);
 }
 
-int16 CPixtrovarDlog::RepaintListIfDue() {
-  if (!mListHeld || GetTickCount() - mListHeldAt < static_cast<DWORD>(kRepaintMs)) return 0;
+int16 CPixtrovarDlog::ReleaseListIfDue() {
+  if (!mListHeld || (mListTouched && GetTickCount() - mListHeldAt < static_cast<DWORD>(kRepaintMs))) return 0;
   ReleaseListRedraw();
   return 1;
-}
-
-void CPixtrovarDlog::ReleaseUntouchedList() {
-  if (!mListTouched) ReleaseListRedraw();
 }
 
 // No row is put in meanwhile, so the lookups only ever number the list further: linear in all.

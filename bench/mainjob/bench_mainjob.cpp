@@ -265,8 +265,9 @@ int main(int argc, char** argv) {
     std::printf("list repaints %ld, %.2f s in all, longest %.1f ms\n", run.listPaints, run.listPaintMs / 1000.0,
                 run.longestListPaint);
     BenchPlainListCosts plain = BenchPlainList(2 * frames);
-    std::printf("beside: a plain list of %d rows: redrawing turned on %.1f ms, the paint after it %.1f ms, "
-                "a repaint %.1f ms\n", 2 * frames, plain.redrawOn, plain.firstPaint, plain.repaint);
+    std::printf("beside: a plain list of %d rows: redrawing turned on %.1f ms (after 200 rows were added "
+                "meanwhile %.1f ms), the paint after it %.1f ms, a repaint %.1f ms\n",
+                2 * frames, plain.redrawOn, plain.batchRedrawOn, plain.firstPaint, plain.repaint);
   }
   const int stopFrames = 1000;
   std::printf("\nStop at %d frames, handled after (ms):", stopFrames);
