@@ -301,6 +301,7 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   CWString path;
   int32 valid = 0;
   for (Settings().RewindPaths(); Settings().NextPath(path, valid);) mUnsearchedFolders += valid ? 0 : 1;
+  RowsInSight(mSightFirst, mSightEnd);  // their "#" cells show 0, as every count is now
   ZFKErr err = mPicScan.StartDiskSearch();
   if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartDiskSearch", err);
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
@@ -308,9 +309,13 @@ void CPixtrovarDlog::StepStartDiskSearch() {
 
 // A tick walks the folders for its time. The files found get their information and rows once
 // the search ended or stopped (see ListFoundCandidates): a file's information can take the host
-// longer than the whole tick. Their pictures' counts are shown at once.
+// longer than the whole tick. Their pictures' counts are shown at once in the rows in sight; a row
+// out of sight gets its count with the found files' rows, or in the first tick after it came into
+// sight (a count written costs a call into the window server, in sight or not).
 void CPixtrovarDlog::StepDiskSearch() {
-  int32 found = 0;
+  int32 found = 0, first = 0, end = 0;
+  RowsInSight(first, end);
+  if (first != mSightFirst || end != mSightEnd) ShowCountsInSight(first, end);
   CTickBudget budget(1);
   for (int32 calls = 0; budget.More(calls); ++calls) {
     CPictureArray* record = nullptr;
@@ -323,7 +328,8 @@ void CPixtrovarDlog::StepDiskSearch() {
     ++found;
     mFoundRows.emplace_back(record, candidate);
     mFoundSorted = 0;
-    ShowCandidateCount(record);
+    int32 row = mList && record->mRow ? mList->ViewIndexOf(static_cast<COS_TreeListNode*>(record->mRow)) : -1;
+    if (row >= first && row < end) ShowCandidateCount(record);
     mCandidateRowsPresent = 1;
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }

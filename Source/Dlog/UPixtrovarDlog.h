@@ -106,6 +106,9 @@ private:
   void ListFoundCandidates();
   void SortFoundByRow();
   void ShowCandidateCount(CPictureArray* fRecord);
+  // The rows the list shows, [fFirst, fEnd) by view index, the one partly shown included.
+  void RowsInSight(int32& fFirst, int32& fEnd);
+  void ShowCountsInSight(int32 fFirst, int32 fEnd);
   // Redrawing of the list is held off while steps fill it: see HoldListRedraw.
   void HoldListRedraw();
   void ReleaseListRedraw();
@@ -189,4 +192,5 @@ private:
   int16 mInTick;        // WAPTimer runs
   DWORD mIdleAt;        // the ticks last left the queue empty
   DWORD mSearchPageAt;  // the search page was last written
+  int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
 };
