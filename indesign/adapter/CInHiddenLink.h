@@ -11,6 +11,7 @@
 #include "BridgeHelpers.h"
 #include "HiddenLinkKeys.h"
 #include "IOS_Application.h"
+#include "sdk/text/StoryObjects.h"
 
 
 struct HiddenAnchor {
@@ -37,12 +38,12 @@ public:
   static bool FormatMarkerText(const PMString& fData, const PMString& fText, std::wstring& fMarker);
   // An end anchor with a begin of its key before it, or a begin with an end after it.
   bool HasPartner(const HiddenAnchor& fAnchor) const;
-  void Append(const HiddenAnchor& fRecord) { mRecords.push_back(fRecord); }
   void Clear() { mRecords.clear(); }
   const std::vector<HiddenAnchor>& Records() const { return mRecords; }
 
 private:
   std::vector<HiddenAnchor> mRecords;
+  StoryObjectUtils::ThreadTexts mTexts;  // the anchors' texts as read, kept so a new scan reuses the room
 };
 
 class CInHiddenLink : public IOS_HiddenLink {

@@ -189,6 +189,12 @@ std::pair<int32_t, UID> EntryIn(IDataBase* fDoc, LayoutDoc* fLayout, mxml_node_t
   return {at, at >= fStart && at < fEnd && uid != kInvalidUID && fDoc->GetClass(uid) == fClass ? uid : kInvalidUID};
 }
 
+// A story's entries and threads mostly stand in order already.
+template <class T>
+void SortUnlessSorted(std::vector<T>& fItems) {
+  if (!std::is_sorted(fItems.begin(), fItems.end())) std::sort(fItems.begin(), fItems.end());
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd) {
@@ -202,12 +208,13 @@ std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, 
   return out;
 }
 
-std::vector<std::pair<int32_t, PMString>> StoryObjectUtils::ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart,
-                                                                             int32_t fEnd, int32_t fKey) {
-  std::vector<std::pair<int32_t, PMString>> out;
+void StoryObjectUtils::ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd, int32_t fKey,
+                                       ThreadTexts& fOut) {
+  fOut.mItems.clear();
+  fOut.mText.clear();
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = StoryNode(d, fStory);
-  if (!story) return out;
+  if (!story) return;
   std::vector<std::pair<int32_t, UID>> items;
   std::vector<std::pair<UID, mxml_node_t*>> threads;  // texts are read only for the items found
   std::string key = std::to_string(fKey);
@@ -219,20 +226,21 @@ std::vector<std::pair<int32_t, PMString>> StoryObjectUtils::ItemThreadTexts(IDat
     const char* threadKey = Is(c, "thread") ? mxmlElementGetAttr(c, "key") : nullptr;
     if (threadKey && key == threadKey) threads.push_back({AttrUID(c, "dict"), c});
   }
-  std::sort(items.begin(), items.end());
-  std::sort(threads.begin(), threads.end());
-  out.reserve(items.size());
-  std::wstring text;  // reused, so that each thread costs only its own string
+  SortUnlessSorted(items);
+  SortUnlessSorted(threads);
+  fOut.mItems.reserve(items.size());
+  auto thread = threads.begin();
   for (const auto& item : items) {
-    auto thread = std::lower_bound(threads.begin(), threads.end(), item.second, [](const auto& t, UID u) { return t.first < u; });
+    // Threads mostly stand in their objects' order: the one after the last found comes first.
+    if (thread == threads.end() || thread->first != item.second)
+      thread = std::lower_bound(threads.begin(), threads.end(), item.second, [](const auto& t, UID u) { return t.first < u; });
     if (thread == threads.end() || thread->first != item.second) continue;
-    text.clear();
+    size_t at = fOut.mText.size();
     for (mxml_node_t* t = mxmlGetFirstChild(thread->second); t; t = mxmlGetNextSibling(t))
-      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(text, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
-    out.push_back({item.first, PMString()});
-    out.back().second.SetUTF16(text.c_str(), static_cast<int32_t>(text.size()));
+      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(fOut.mText, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
+    fOut.mItems.push_back({item.first, at, fOut.mText.size() - at});
+    ++thread;
   }
-  return out;
 }
 
 UID StoryObjectUtils::ItemAt(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fIndex) {

@@ -39,9 +39,12 @@ std::string ElementText(mxml_node_t* fNode) {
 }
 
 void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength) {
-  // Most of a story is ASCII, which widens as it stands, without the two conversion calls.
+  // Most of a story is ASCII, which widens as it stands, without the two conversion calls; in
+  // place, as appending the range would build a temporary string first.
   if (std::all_of(fText, fText + fLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    fOut.append(fText, fText + fLength);
+    size_t at = fOut.size();
+    fOut.resize(at + fLength);
+    std::copy(fText, fText + fLength, fOut.begin() + static_cast<std::ptrdiff_t>(at));
     return;
   }
   int n = MultiByteToWideChar(CP_UTF8, 0, fText, static_cast<int>(fLength), nullptr, 0);
