@@ -11,7 +11,6 @@
 #include "BridgeHelpers.h"
 #include "HiddenLinkKeys.h"
 #include "IOS_Application.h"
-#include "sdk/text/StoryObjects.h"
 
 
 struct HiddenAnchor {
@@ -43,7 +42,6 @@ public:
 
 private:
   std::vector<HiddenAnchor> mRecords;
-  StoryObjectUtils::ThreadTexts mTexts;  // the anchors' texts as read, kept so a new scan reuses the room
 };
 
 class CInHiddenLink : public IOS_HiddenLink {

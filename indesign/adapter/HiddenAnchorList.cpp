@@ -62,10 +62,11 @@ void ReadData(const AnchorHead& fHead, const wchar_t* fText, size_t fLength, PMS
 void HiddenAnchorList::Collect(const UIDRef& fStory, int32 fKeyFilter, int32 fStart, int32 fEnd) {
   Clear();
   if (!fStory.IsValid()) return;
-  ReadHiddenTexts(fStory, fStart, fEnd < 0 ? INT32_MAX : fEnd, mTexts);
-  mRecords.reserve(mTexts.mItems.size());
-  for (const auto& item : mTexts.mItems) {
-    const wchar_t* text = mTexts.mText.data() + item.mAt;
+  StoryObjectUtils::ThreadTexts texts;
+  ReadHiddenTexts(fStory, fStart, fEnd < 0 ? INT32_MAX : fEnd, texts);
+  mRecords.reserve(texts.mItems.size());
+  for (const auto& item : texts.mItems) {
+    const wchar_t* text = texts.mText.data() + item.mAt;
     AnchorHead head = ReadAnchorHead(text, item.mLength);
     if (fKeyFilter != -1 && head.mKey != fKeyFilter) continue;
     mRecords.emplace_back();

@@ -195,6 +195,54 @@ void SortUnlessSorted(std::vector<T>& fItems) {
   if (!std::is_sorted(fItems.begin(), fItems.end())) std::sort(fItems.begin(), fItems.end());
 }
 
+// Calls fUse with each text part of the element (its own text, not its inner elements').
+template <class F>
+void ForEachText(mxml_node_t* fElement, F fUse) {
+  for (mxml_node_t* t = mxmlGetFirstChild(fElement); t; t = mxmlGetNextSibling(t))
+    if (const char* text = mxmlGetType(t) == MXML_OPAQUE ? mxmlGetOpaque(t) : nullptr) fUse(text, strlen(text));
+}
+
+// A story's entries of a class in a range, by index, and its threads of a key, by dictionary.
+struct Strands {
+  std::vector<std::pair<int32_t, UID>> mEntries;
+  std::vector<std::pair<UID, mxml_node_t*>> mThreads;  // texts are read only for the entries found
+};
+
+Strands ReadStrands(IDataBase* fDoc, LayoutDoc* fLayout, mxml_node_t* fStory, ClassID fClass, int32_t fStart, int32_t fEnd, int32_t fKey) {
+  Strands out;
+  std::string key = std::to_string(fKey);
+  for (mxml_node_t* c = mxmlGetFirstChild(fStory); c; c = mxmlGetNextSibling(c)) {
+    const char* name = mxmlGetType(c) == MXML_ELEMENT ? mxmlGetElement(c) : "";
+    if (strcmp(name, "owned") == 0) {
+      if (auto entry = EntryIn(fDoc, fLayout, c, fClass, fStart, fEnd); entry.second != kInvalidUID) out.mEntries.push_back(entry);
+    } else if (strcmp(name, "thread") == 0) {
+      const char* threadKey = mxmlElementGetAttr(c, "key");
+      if (threadKey && strcmp(threadKey, key.c_str()) == 0) out.mThreads.push_back({AttrUID(c, "dict"), c});
+    }
+  }
+  SortUnlessSorted(out.mEntries);
+  SortUnlessSorted(out.mThreads);
+  return out;
+}
+
+// The thread of each entry that has one, by index, and the UTF-8 bytes of their texts.
+std::vector<std::pair<int32_t, mxml_node_t*>> ThreadsOfEntries(const Strands& fStrands, size_t* fBytes) {
+  std::vector<std::pair<int32_t, mxml_node_t*>> out;
+  out.reserve(fStrands.mEntries.size());
+  const auto& threads = fStrands.mThreads;
+  auto thread = threads.begin();
+  for (const auto& entry : fStrands.mEntries) {
+    // Threads mostly stand in their objects' order: the one after the last found comes first.
+    if (thread == threads.end() || thread->first != entry.second)
+      thread = std::lower_bound(threads.begin(), threads.end(), entry.second, [](const auto& t, UID u) { return t.first < u; });
+    if (thread == threads.end() || thread->first != entry.second) continue;
+    out.push_back({entry.first, thread->second});
+    ForEachText(thread->second, [&](const char*, size_t fLength) { *fBytes += fLength; });
+    ++thread;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd) {
@@ -215,31 +263,14 @@ void StoryObjectUtils::ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fCla
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = StoryNode(d, fStory);
   if (!story) return;
-  std::vector<std::pair<int32_t, UID>> items;
-  std::vector<std::pair<UID, mxml_node_t*>> threads;  // texts are read only for the items found
-  std::string key = std::to_string(fKey);
-  for (mxml_node_t* c = mxmlGetFirstChild(story); c; c = mxmlGetNextSibling(c)) {
-    if (Is(c, "owned")) {
-      if (auto entry = EntryIn(fDoc, d, c, fClass, fStart, fEnd); entry.second != kInvalidUID) items.push_back(entry);
-      continue;
-    }
-    const char* threadKey = Is(c, "thread") ? mxmlElementGetAttr(c, "key") : nullptr;
-    if (threadKey && key == threadKey) threads.push_back({AttrUID(c, "dict"), c});
-  }
-  SortUnlessSorted(items);
-  SortUnlessSorted(threads);
-  fOut.mItems.reserve(items.size());
-  auto thread = threads.begin();
-  for (const auto& item : items) {
-    // Threads mostly stand in their objects' order: the one after the last found comes first.
-    if (thread == threads.end() || thread->first != item.second)
-      thread = std::lower_bound(threads.begin(), threads.end(), item.second, [](const auto& t, UID u) { return t.first < u; });
-    if (thread == threads.end() || thread->first != item.second) continue;
+  size_t bytes = 0;
+  std::vector<std::pair<int32_t, mxml_node_t*>> found = ThreadsOfEntries(ReadStrands(fDoc, d, story, fClass, fStart, fEnd, fKey), &bytes);
+  fOut.mItems.reserve(found.size());
+  fOut.mText.reserve(bytes);  // UTF-8 bytes are never fewer than the characters they make
+  for (const auto& f : found) {
     size_t at = fOut.mText.size();
-    for (mxml_node_t* t = mxmlGetFirstChild(thread->second); t; t = mxmlGetNextSibling(t))
-      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(fOut.mText, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
-    fOut.mItems.push_back({item.first, at, fOut.mText.size() - at});
-    ++thread;
+    ForEachText(f.second, [&](const char* fText, size_t fLength) { AppendFromUTF8(fOut.mText, fText, fLength); });
+    fOut.mItems.push_back({f.first, at, fOut.mText.size() - at});
   }
 }
 
