@@ -242,7 +242,7 @@ TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
   ASSERT_EQ(HidTxtFacade(Story(db), at2).DeleteHiddenText(), 0);
   TextDataHolder clip;
   clip.mText = PMString(L"x\xFEFFy");
-  clip.mMementos.push_back({1, object, db, memento});
+  clip.mMementos.push_back({1, object, db, memento, nullptr});  // nothing kept of the object
   ASSERT_EQ(TextUtils::InsertData(db, 80, 0, clip), kSuccess);
   EXPECT_EQ(State(db), "xyabcdef|");
 }
@@ -406,9 +406,15 @@ TEST_F(HiddenText, EveryPasteOfACopiedFrameBringsObjectsOfItsOwn) {
       EXPECT_EQ(StoryObjectUtils::ItemsIn(again, p.mStory, pixclass::kHidTxt, 0, 1000), p.mObjects) << name(db) << ": reopened";
     }
   }
+  // The scrap outlives the document it was copied from.
   IDataBase* again = reopened[to];
   ASSERT_TRUE(DocumentUtils::OpenLayoutWindow(again));
   DocumentUtils::SetFront(again);
+  ASSERT_EQ(layout->RunSelectionSuiteViewAction(), 0);
+  UIDList selected = SelectionUtils::SelectedItems(again);
+  ASSERT_EQ(selected.mUIDs.size(), 1u);
+  UID story = TextUtils::StoryOfFrame(again, selected.mUIDs[0]);
+  EXPECT_EQ(State(again, story), copied) << "pasted after its source was closed";
   // The next copy lets go of what the scrap held.
   UIDList plain(again);
   plain.mUIDs.push_back(kFrame);
