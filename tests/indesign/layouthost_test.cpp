@@ -765,7 +765,7 @@ TEST(LayoutHost, TheOverlaysResponderTurnsDocumentSignalsIntoModuleEvents) {
                         "module DocumentEvent 104 \"" + after + "\" \"" + before + "\"", "signal 3601",
                         "module DocumentEvent 103 \"-\" \"-\""});
   // The hooks, the selection extensions and the table suite are registered: the load journal
-  // misses none of them, and no class of the plug-in lacks one.
+  // misses none of them, and no class of the plug-in lacks one or has two for one interface.
   int factory = stage.Find("factory 52 registered");
   ASSERT_GE(factory, 0);
   for (const char* id : {"0xA7118", "0xA712F", "0xA7134", "0xA7139", "0xA713A"})
