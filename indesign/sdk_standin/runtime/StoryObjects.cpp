@@ -49,28 +49,31 @@ ObjectCopy Snapshot(LayoutDoc* fDoc, mxml_node_t* fObject) {
   return out;
 }
 
-// The objects at the characters of copied text, as they were copied: a paste copies them from
-// here, so that one cut (its object gone by then) pastes as it was taken.
-std::map<std::pair<const IDataBase*, UID>, ObjectCopy>& CopiedObjects() {
-  static std::map<std::pair<const IDataBase*, UID>, ObjectCopy> copied;
+// The objects at the characters of copied text, as they were copied, for as long as copied text
+// holds them: a paste copies them from here, so that a cut (its object gone by then) or a copy
+// whose document has closed pastes as it was taken. A document's address is never given to a
+// later one, so the key stays its own.
+std::map<std::pair<const IDataBase*, UID>, std::weak_ptr<const ObjectCopy>>& CopiedObjects() {
+  static std::map<std::pair<const IDataBase*, UID>, std::weak_ptr<const ObjectCopy>> copied;
   return copied;
 }
 
 }  // namespace
 
-void KeepCopiedObject(IDataBase* fDoc, UID fObject) {
-  LayoutDoc* d = DocOf(fDoc);
-  if (mxml_node_t* object = ObjectNode(d, fObject)) CopiedObjects()[{fDoc, fObject}] = Snapshot(d, object);
-}
-
-void ForgetCopiedObjects(IDataBase* fDoc) {
+std::shared_ptr<const ObjectCopy> KeepCopiedObject(IDataBase* fDoc, UID fObject) {
   auto& copied = CopiedObjects();
-  for (auto it = copied.begin(); it != copied.end();) it = it->first.first == fDoc ? copied.erase(it) : std::next(it);
+  for (auto it = copied.begin(); it != copied.end();) it = it->second.expired() ? copied.erase(it) : std::next(it);
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* object = ObjectNode(d, fObject);
+  if (!object) return nullptr;
+  auto taken = std::make_shared<const ObjectCopy>(Snapshot(d, object));
+  copied[{fDoc, fObject}] = taken;
+  return taken;
 }
 
 bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut) {
   auto kept = CopiedObjects().find({fDoc, fObject});
-  if (kept != CopiedObjects().end()) return *fOut = kept->second, true;
+  if (std::shared_ptr<const ObjectCopy> taken = kept != CopiedObjects().end() ? kept->second.lock() : nullptr) return *fOut = *taken, true;
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* object = ObjectNode(d, fObject);
   if (!object) return false;
