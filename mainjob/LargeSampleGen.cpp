@@ -98,7 +98,7 @@ bool Writer::Start(std::string& fError) {
     return false;
   }
   DeleteFileA(scratch.c_str());
-  mProxy = SampleProxyText(scratchFolder);
+  mProxy = SampleProxyText(scratchFolder, kPx);
   if (mProxy.empty()) fError = "cannot write the stored preview";
   return !mProxy.empty();
 }

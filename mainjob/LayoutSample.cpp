@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "TestPictures.h"
 
 namespace {
+
+const unsigned kProxySide = 64;  // the longer side of a stored preview, in pixels
 
 struct Picture {
   const char* mPath;  // below the sample folder
@@ -33,9 +37,17 @@ const Picture kPictures[] = {
     {"pictures\\2025\\buoy.png", TestPicFormat::Png, TestPicPixels::Rgb, 160, 120, 150, 2025},
 };
 
-// The proxy every picture of the sample carries (as the program stores it when placing), so
-// that pictures whose files are missing still preview.
-std::string gProxy;
+// The proxies of the sample's pictures by their size in pixels (as the program stores them when
+// placing), so that pictures whose files are missing still preview, in their own proportions.
+// Made in the sample's folder as the documents are written.
+std::string gScratch;
+std::map<std::string, std::string> gProxies;
+
+const std::string& ProxyOf(const char* fPx) {
+  std::string& proxy = gProxies[fPx];
+  if (proxy.empty()) proxy = SampleProxyText(gScratch, fPx);
+  return proxy;
+}
 
 std::string Link(const std::string& fFolder, int fUID, const char* fRelative, const char* fStored, bool fModified) {
   return LinkElement(TestWideText(fFolder + "\\documents\\" + fRelative), fUID, fRelative, fStored, fModified);
@@ -74,9 +86,14 @@ std::string FrameElement(int fUID, int fLayer, const std::string& fBounds, const
          std::to_string(fDpi) + "\" colour=\"" + fColour + "\">" + fLink + "<proxy>" + fProxy + "</proxy></image></frame>";
 }
 
-std::string SampleProxyText(const std::string& fScratch) {
+std::string SampleProxyText(const std::string& fScratch, const char* fPx) {
+  unsigned width = 0, height = 0;
+  if (sscanf(fPx, "%u %u", &width, &height) != 2 || !width || !height) return std::string();
+  const unsigned longer = width > height ? width : height;
+  auto scaled = [longer](unsigned fSide) { return std::max(1u, (kProxySide * fSide + longer / 2) / longer); };
+  const unsigned w = scaled(width), h = scaled(height);
   const std::string proxy = fScratch + "\\proxy.jpg";
-  if (!TestWritePicture(proxy, TestPicFormat::Jpeg, TestPicPixels::Rgb, 64, 48, 72)) return std::string();
+  if (!TestWritePicture(proxy, TestPicFormat::Jpeg, TestPicPixels::Rgb, w, h, 72)) return std::string();
   std::string text = Base64Text(TestReadFile(proxy));
   DeleteFileA(proxy.c_str());
   return text;
@@ -97,7 +114,7 @@ namespace {
 
 std::string Frame(int fUID, int fLayer, const char* fBounds, const char* fFormat, const char* fPx, int fDpi, const char* fColour,
                   const std::string& fLink) {
-  return FrameElement(fUID, fLayer, fBounds, fFormat, fPx, fDpi, fColour, fLink, gProxy);
+  return FrameElement(fUID, fLayer, fBounds, fFormat, fPx, fDpi, fColour, fLink, ProxyOf(fPx));
 }
 
 std::string Harbour(const std::string& fFolder) {
@@ -155,12 +172,15 @@ bool WriteLayoutSample(const std::string& folder, std::string& fError) {
       return false;
     }
   }
-  gProxy = SampleProxyText(folder);
-  if (gProxy.empty()) {
-    fError = "cannot write the proxy";
-    return false;
-  }
-  if (!TestWriteText(folder + "\\documents\\harbour.lhd", Harbour(folder)) || !TestWriteText(folder + "\\documents\\quay.lhd", Quay(folder))) {
+  gScratch = folder;
+  gProxies.clear();
+  const std::string harbour = Harbour(folder), quay = Quay(folder);
+  for (const auto& proxy : gProxies)
+    if (proxy.second.empty()) {
+      fError = "cannot write the proxy of a " + proxy.first + " picture";
+      return false;
+    }
+  if (!TestWriteText(folder + "\\documents\\harbour.lhd", harbour) || !TestWriteText(folder + "\\documents\\quay.lhd", quay)) {
     fError = "cannot write the documents";
     return false;
   }

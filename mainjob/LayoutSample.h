@@ -34,6 +34,7 @@ std::string LinkElement(const std::wstring& fFile, int fUID, const std::string& 
 // A picture frame (uid fUID, its image fUID + 1) holding the link and a stored preview.
 std::string FrameElement(int fUID, int fLayer, const std::string& fBounds, const char* fFormat, const char* fPx, int fDpi,
                          const char* fColour, const std::string& fLink, const std::string& fProxy);
-// The stored preview of the sample's pictures as the document keeps it; empty when it cannot
-// be made (a scratch file is written in fScratch and removed).
-std::string SampleProxyText(const std::string& fScratch);
+// The stored preview of a picture of fPx pixels ("width height") as the document keeps it, in the
+// picture's proportions; empty when it cannot be made (a scratch file is written in fScratch and
+// removed).
+std::string SampleProxyText(const std::string& fScratch, const char* fPx);

@@ -77,8 +77,18 @@ def unsearchable(folders):
     return out
 
 
+def file_names(folders):
+    """The names of the files in the given folders and below them."""
+    names = set()
+    for top in folders:
+        for _, _, files in os.walk(top):
+            names.update(files)
+    return names
+
+
 def dialog_counts(dialog):
-    """What the dialog's messages counted: pictures not found, folders not searched."""
+    """What the dialog's messages counted: pictures not found, folders not searched, frames
+    whose relink failed."""
     counts = {}
     try:
         text = open(dialog, encoding="utf-8", errors="replace").read()
@@ -88,6 +98,8 @@ def dialog_counts(dialog):
                          ("not searched", r"(\d+) folder\(s\) could not be searched")):
         m = re.search(pattern, text)
         counts[key] = int(m.group(1)) if m else 0
+    m = re.search(r"(\d+) of \d+ frames could not be relinked", text)
+    counts["relink failed"] = int(m.group(1)) if m else 0
     return counts
 
 
@@ -95,6 +107,27 @@ def picture_name(path):
     """The name the tool searches a frame's picture by: the file name without its suffix."""
     leaf = path.replace("\\", "/").rsplit("/", 1)[-1]
     return leaf.rsplit(".", 1)[0] if "." in leaf else leaf
+
+
+def why_missing(link, locked, found):
+    """Why a frame still links a missing file: on a locked layer, "candidate" when a file of the
+    picture's very name is in the searched folders (a candidate under every name rule), or not
+    found."""
+    if locked:
+        return "on a locked layer"
+    if link["path"].replace("\\", "/").rsplit("/", 1)[-1] in found:
+        return "candidate"
+    return "no candidate was found"
+
+
+def candidate_reason(frames, failed):
+    """The reason told for the frames that had a candidate but still link a missing file. The
+    dialog counts the relinks that failed, not which: when the counts agree they are these."""
+    if failed and failed == frames:
+        return "a candidate was found, but the relink failed and was undone"
+    if failed:
+        return f"a candidate was found, but it was not relinked; {failed} relink(s) failed and were undone"
+    return "a candidate was found, but none was assigned"
 
 
 def listed(title, rows):
@@ -114,6 +147,10 @@ def main():
     ap.add_argument("documents")
     a = ap.parse_args()
     states = journal_states(a.journal)
+    said = dialog_counts(a.dialog) if a.dialog else {}
+    # A file of a missing picture's very name in the searched folders is a candidate under every
+    # name rule: such a frame was not relinked though the search found something.
+    found = file_names(a.folder)
     expected = {}
     if a.expect:
         root = os.path.dirname(os.path.abspath(a.expect))
@@ -173,12 +210,13 @@ def main():
                     continue
                 if not exists:
                     totals["missing"] += 1
-                    why = "on a locked layer" if locked.get(layer) else "no candidate was found"
-                    if not locked.get(layer):
+                    why = why_missing(link, locked.get(layer), found)
+                    if why == "no candidate was found":
                         unfound.add(picture_name(link["path"]))
-                    missing.append(f"{name} frame {uid}: {link['path']} ({why})")
+                    missing.append((f"{name} frame {uid}: {link['path']}", why))
     listed("relinked", relinks)
-    listed("still missing", missing)
+    reason = candidate_reason(sum(why == "candidate" for _, why in missing), said.get("relink failed", 0))
+    listed("still missing", [f"{row} ({reason if why == 'candidate' else why})" for row, why in missing])
     folders = unsearchable(a.folder)
     listed("not searched", folders)
     print("frames relinked {relinked}, relinks to a missing file {failed}, left as they were {kept} "
@@ -186,7 +224,6 @@ def main():
     print("frames anchored in text, still at their index: {anchored}".format(**totals))
     print(f"pictures without a candidate {len(unfound)}, folders that could not be searched {len(folders)}")
     if a.dialog:
-        said = dialog_counts(a.dialog)
         for what, mine, theirs in (("pictures without a candidate", len(unfound), said.get("not found", 0)),
                                    ("folders that could not be searched", len(folders), said.get("not searched", 0))):
             if mine != theirs:

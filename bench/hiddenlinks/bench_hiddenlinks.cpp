@@ -1,13 +1,14 @@
 // ScanLinks on a story of 10^5 characters holding 10^3 links (2 * 10^3 anchors, each a
 // hidden-text object with its thread), beside one walk of the story's owned items (the
 // program's strand of its anchors) in the same run; first on a tenth of that, to show the
-// growth. Each is run a few times; the best counts.
+// growth. The two are run in turns a few times; the best of each counts.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "BenchClock.h"
 #include "BenchPlugin.h"
@@ -18,7 +19,7 @@ namespace {
 
 const int kStretch = 100;  // characters a link
 const int kSizes[] = {100, 1000};  // links
-const int kRuns = 10;
+const int kRuns = 20;
 const UID kFirstObject = 1000;
 const char kAnchor[] = "\xEF\xBB\xBF";
 
@@ -48,15 +49,19 @@ std::string Document(int fLinks) {
          "<stories><story uid=\"80\"><p>" + text + "</p>" + threads + owned + "</story></stories>\n</layout-document>\n";
 }
 
-template <class F>
-double Best(F fRun) {
-  double best = 1e9;
+// The best times of the two, run in turns, so that a change in the machine's load reaches both.
+template <class A, class B>
+std::pair<double, double> BestInTurns(A fA, B fB) {
+  double bestA = 1e9, bestB = 1e9;
   for (int i = 0; i < kRuns; ++i) {
     double t = BenchSeconds();
-    fRun();
-    best = std::min(best, BenchSeconds() - t);
+    fA();
+    double u = BenchSeconds();
+    fB();
+    bestA = std::min(bestA, u - t);
+    bestB = std::min(bestB, BenchSeconds() - u);
   }
-  return best;
+  return {bestA, bestB};
 }
 
 // The best time of listing the links of the front document's story beside the best walk of its
@@ -65,12 +70,12 @@ bool Measure(CIndesignMain* fMain, IDataBase* fDoc, int fLinks) {
   IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(fMain->NewObject(kHostObjHiddenLink, 0));
   link->AttachStory(32, 0x14514642, 0x14514642, -1, -1);
   size_t entries = 0;
-  double walk = Best([&] { entries = StoryObjectUtils::ItemsIn(fDoc, 80, ClassID(0xA7111), 0, INT32_MAX).size(); });
   int found = 0;
-  double scan = Best([&] {
-    link->ScanLinks();
-    for (found = 0; link->NextLink() == 1;) ++found;
-  });
+  auto [walk, scan] = BestInTurns([&] { entries = StoryObjectUtils::ItemsIn(fDoc, 80, ClassID(0xA7111), 0, INT32_MAX).size(); },
+                                  [&] {
+                                    link->ScanLinks();
+                                    for (found = 0; link->NextLink() == 1;) ++found;
+                                  });
   link->Release();
   printf("ScanLinks and NextLink over %d characters: %d links, %.2f ms (%.1f x the walk)\n", fLinks * kStretch, found, scan * 1e3,
          scan / (walk > 0 ? walk : 1e-9));

@@ -37,7 +37,6 @@ public:
   static bool FormatMarkerText(const PMString& fData, const PMString& fText, std::wstring& fMarker);
   // An end anchor with a begin of its key before it, or a begin with an end after it.
   bool HasPartner(const HiddenAnchor& fAnchor) const;
-  void Append(const HiddenAnchor& fRecord) { mRecords.push_back(fRecord); }
   void Clear() { mRecords.clear(); }
   const std::vector<HiddenAnchor>& Records() const { return mRecords; }
 

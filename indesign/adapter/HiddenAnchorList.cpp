@@ -29,19 +29,52 @@ std::vector<std::wstring> SplitAtTabs(const std::wstring& fText) {
 
 bool Holds(const std::wstring& fText, const wchar_t* fAny) { return fText.find_first_of(fAny) != std::wstring::npos; }
 
+// What an anchor's text says before its data, read in place: a scan reads every anchor of a story.
+struct AnchorHead {
+  int16 mKind;
+  int32 mKey;
+  size_t mData;  // where the data begins (after the ":", else 0)
+};
+
+int16 KindOf(bool fEnd) { return static_cast<int16>(fEnd ? kLinkKindEnd : kLinkKindBegin); }
+
+AnchorHead ReadAnchorHead(const wchar_t* fText, size_t fLength) {
+  const wchar_t* colon = std::find(fText, fText + fLength, L':');
+  size_t prefixLength = static_cast<size_t>(colon - fText);
+  size_t data = colon == fText + fLength ? 0 : prefixLength + 1;
+  char narrow[kNumberPrefixBytes + 1] = {};
+  for (size_t i = 0; i < prefixLength && i < kNumberPrefixBytes; ++i) narrow[i] = static_cast<char>(fText[i] & 0xFF);
+  if (int number = atoi(narrow)) return {KindOf((number & 32) != 0), kLinkKeyFrames, data};
+  if (prefixLength < 4) return {kLinkKindBegin, 0, data};  // no key in use is 0
+  uint32 key = 0;
+  for (int i = 3; i >= 0; --i) key = key << 8 | (static_cast<uint32>(fText[i]) & 0xFF);
+  return {KindOf((fText[3] & kEndBit) != 0), static_cast<int32>(key & ~(kLinkKindBits << 24)), data};
+}
+
+// A begin anchor's data; an end anchor has none.
+void ReadData(const AnchorHead& fHead, const wchar_t* fText, size_t fLength, PMString& fData) {
+  if (fHead.mKind == kLinkKindBegin) fData.SetUTF16(fText + fHead.mData, static_cast<int32_t>(fLength - fHead.mData));
+  else fData.Clear();
+}
+
 }  // namespace
 
 void HiddenAnchorList::Collect(const UIDRef& fStory, int32 fKeyFilter, int32 fStart, int32 fEnd) {
   Clear();
   if (!fStory.IsValid()) return;
-  int32 end = fEnd < 0 ? INT32_MAX : fEnd;
-  std::vector<std::pair<int32, PMString>> texts = ReadHiddenTexts(fStory, fStart, end);
-  mRecords.reserve(texts.size());
-  for (const auto& text : texts) {
-    HiddenAnchor record;
-    record.mIndex = text.first;
-    ParseLinkData(text.second, record.mData, record.mKind, record.mKey);
-    if (fKeyFilter == -1 || record.mKey == fKeyFilter) mRecords.push_back(std::move(record));
+  StoryObjectUtils::ThreadTexts texts;
+  ReadHiddenTexts(fStory, fStart, fEnd < 0 ? INT32_MAX : fEnd, texts);
+  mRecords.reserve(texts.mItems.size());
+  for (const auto& item : texts.mItems) {
+    const wchar_t* text = texts.mText.data() + item.mAt;
+    AnchorHead head = ReadAnchorHead(text, item.mLength);
+    if (fKeyFilter != -1 && head.mKey != fKeyFilter) continue;
+    mRecords.emplace_back();
+    HiddenAnchor& record = mRecords.back();
+    record.mKind = head.mKind;
+    record.mKey = head.mKey;
+    record.mIndex = item.mIndex;
+    ReadData(head, text, item.mLength, record.mData);
   }
 }
 
@@ -63,28 +96,10 @@ const HiddenAnchor* HiddenAnchorList::FindFirstAfter(int32 fKey, int32 fIndex) c
 
 int16 HiddenAnchorList::ParseLinkData(const PMString& fText, PMString& fData, int16& fKind, int32& fKey) {
   const std::wstring& text = fText.Text();
-  size_t colon = text.find(L':');
-  const wchar_t* prefix = text.c_str();
-  size_t prefixLength = std::min(colon, text.size());
-  // A scan parses every anchor of a story: the number is read without allocating.
-  char narrow[kNumberPrefixBytes + 1] = {};
-  for (size_t i = 0; i < prefixLength && i < kNumberPrefixBytes; ++i) narrow[i] = static_cast<char>(prefix[i] & 0xFF);
-  int number = atoi(narrow);
-  if (number != 0) {
-    fKind = (number & 32) ? kLinkKindEnd : kLinkKindBegin;
-    fKey = kLinkKeyFrames;
-  } else if (prefixLength >= 4) {
-    fKind = (prefix[3] & kEndBit) ? kLinkKindEnd : kLinkKindBegin;
-    uint32 key = 0;
-    for (int i = 3; i >= 0; --i) key = key << 8 | (static_cast<uint32>(prefix[i]) & 0xFF);
-    fKey = static_cast<int32>(key & ~(kLinkKindBits << 24));
-  } else {
-    fKind = kLinkKindBegin;
-    fKey = 0;  // no key in use is 0
-  }
-  size_t data = colon == std::wstring::npos ? 0 : colon + 1;
-  if (fKind == kLinkKindBegin) fData.SetUTF16(text.c_str() + data, static_cast<int32_t>(text.size() - data));
-  else fData.Clear();
+  AnchorHead head = ReadAnchorHead(text.c_str(), text.size());
+  fKind = head.mKind;
+  fKey = head.mKey;
+  ReadData(head, text.c_str(), text.size(), fData);
   return 1;
 }
 

@@ -174,9 +174,8 @@ bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText) {
   return true;
 }
 
-std::vector<std::pair<int32, PMString>> ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd) {
-  if (!fStory.IsValid()) return {};
-  return StoryObjectUtils::ItemThreadTexts(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, fEnd, kHidTxtThreadKey);
+void ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd, StoryObjectUtils::ThreadTexts& fOut) {
+  StoryObjectUtils::ItemThreadTexts(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, fEnd, kHidTxtThreadKey, fOut);
 }
 
 namespace {

@@ -240,5 +240,5 @@ private:
 // The hidden text of an object: its thread without the final return; false without a thread.
 bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText);
 // The hidden texts of the story's objects in [fStart, fEnd), by index, in one walk of the story
-// (a lookup per index would walk it again).
-std::vector<std::pair<int32, PMString>> ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd);
+// (a lookup per index would walk it again); none when the story is not one.
+void ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd, StoryObjectUtils::ThreadTexts& fOut);

@@ -288,6 +288,13 @@ TEST_F(SettingsDialogTest, ThePagesEnableWhatTheSettingsAllow) {
   EXPECT_EQ(Set().mDPICompareOperatorRowData, 3);
 }
 
+// At the dialog's size every column title of the folder list reads whole.
+TEST_F(SettingsDialogTest, FolderListTitlesFitTheirColumns) {
+  RunSettingsDialog(mApp, [&](HWND) {
+    EXPECT_EQ(UICutColumnTitles(UIItem(UIDialogWindow(kSearchPage), kFolders)), std::vector<std::wstring>());
+  });
+}
+
 TEST_F(SettingsDialogTest, ScreenshotsOfEveryPage) {
   Set().mWildcardSearchChk = 1;
   Set().mWildcardMatchCnt = 4;

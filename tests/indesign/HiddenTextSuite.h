@@ -1,9 +1,11 @@
 #pragma once
 // An in-process suite on documents whose frame 30 shows story 80, for hidden text and hidden
 // links: the test overlay's bindings (Suite::kBindings) join the stage, a story's text reads
-// with its anchors marked, and links of a key are reached through the plug-in's host object.
+// with its anchors marked, and links of a key are reached and read through the plug-in's host
+// object.
 // Base is the suite it builds on: InProcessSuite, or HooksModuleSuite for the module's hooks.
 #include <string>
+#include <vector>
 
 #include "CInHiddenLink.h"
 #include "HidTxt.h"
@@ -37,6 +39,18 @@ protected:
     IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(Base::sMain->NewObject(kHostObjHiddenLink, 0));
     EXPECT_EQ(link->AttachStory(fFrame, fKey, fKey, -1, -1), 0);
     return link;
+  }
+  // Each link of the key, last first: "start-end data|text".
+  static std::vector<std::string> Links(IOS_HiddenLink* fLink) {
+    std::vector<std::string> out;
+    fLink->ScanLinks();
+    while (fLink->NextLink()) {
+      char data[128] = {}, text[128] = {};
+      fLink->GetLinkData(data, sizeof data);
+      fLink->GetLinkedText(text, sizeof text, kTextPlain | kTextUTF8);
+      out.push_back(std::to_string(fLink->GetLinkStart()) + "-" + std::to_string(fLink->GetLinkEnd()) + " " + data + "|" + text);
+    }
+    return out;
   }
   // The document saved, closed and opened again from its file in the test's folder; null when
   // that fails.

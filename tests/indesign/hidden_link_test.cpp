@@ -73,18 +73,6 @@ protected:
     EXPECT_EQ(box->AttachBox(fFrame), 0);
     return box;
   }
-  // Each link of the key, last first: "start-end data|text".
-  static std::vector<std::string> Links(IOS_HiddenLink* fLink) {
-    std::vector<std::string> out;
-    fLink->ScanLinks();
-    while (fLink->NextLink()) {
-      char data[128] = {}, text[128] = {};
-      fLink->GetLinkData(data, sizeof data);
-      fLink->GetLinkedText(text, sizeof text, kTextPlain | kTextUTF8);
-      out.push_back(std::to_string(fLink->GetLinkStart()) + "-" + std::to_string(fLink->GetLinkEnd()) + " " + data + "|" + text);
-    }
-    return out;
-  }
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "HiddenTextSuite.h"
@@ -16,6 +18,7 @@
 #include "sdk/draw/DrawEvents.h"
 #include "sdk/draw/ItemDrawing.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/select/Selection.h"
 
 namespace {
 
@@ -239,7 +242,7 @@ TEST_F(HiddenText, MementoSharesItsTextAndMapsOnlyRealCopies) {
   ASSERT_EQ(HidTxtFacade(Story(db), at2).DeleteHiddenText(), 0);
   TextDataHolder clip;
   clip.mText = PMString(L"x\xFEFFy");
-  clip.mMementos.push_back({1, object, db, memento});
+  clip.mMementos.push_back({1, object, db, memento, nullptr});  // nothing kept of the object
   ASSERT_EQ(TextUtils::InsertData(db, 80, 0, clip), kSuccess);
   EXPECT_EQ(State(db), "xyabcdef|");
 }
@@ -324,6 +327,101 @@ TEST_F(HiddenText, CopiedFramesGetObjectsOfTheirOwn) {
     EXPECT_EQ(State(again, c.mStory), source) << c.mName << ": reopened";
     EXPECT_EQ(State(again), c.mDoc == from ? source : "abcdef|") << c.mName << ": reopened";
   }
+}
+
+// A frame with a hidden text and a hidden link copied through the selection into the program's
+// scrap, then changed and cut from its document: every paste of the scrap, twice into the other
+// document and once back, brings objects of its own that pair with their anchors and read as
+// they were copied; each paste undoes and redoes, and the documents keep their pastes through
+// saving and reopening.
+TEST_F(HiddenText, EveryPasteOfACopiedFrameBringsObjectsOfItsOwn) {
+  IDataBase *from = nullptr, *to = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TwoDocuments("scrap", from, to));
+  for (IDataBase* db : {to, from}) ASSERT_TRUE(DocumentUtils::OpenLayoutWindow(db));
+  DocumentUtils::SetFront(from);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 4, 6), 1);  // over "de"
+  const std::vector<std::string> links = Links(link);
+  link->Release();
+  ASSERT_EQ(links, (std::vector<std::string>{"4-7 ZOrb1\ta\tb\t\t|de"}));
+  const std::string copied = State(from);
+  std::map<IDataBase*, std::set<UID>> seen;  // what each document held before: no paste may reuse it
+  for (IDataBase* db : {from, to}) seen[db] = {kFrame, 31, kStory};
+  for (const auto& item : StoryObjectUtils::ItemsIn(from, kStory, pixclass::kHidTxt, 0, 1000)) seen[from].insert(item.second);
+
+  IOS_LayoutHelpers* layout = static_cast<IOS_LayoutHelpers*>(sMain->NewObject(kHostObjLayoutHelpers, 0));
+  UIDList frame(from);
+  frame.mUIDs.push_back(kFrame);
+  ASSERT_TRUE(SelectionUtils::SelectItems(frame, kSelectReplace));
+  ASSERT_EQ(layout->RunSelectionSuiteAction(), 0);
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(from), at2).ModifyHiddenText(PMString("changed")), 0);
+  ASSERT_EQ(layout->DeleteItem(kFrame), 0);
+
+  auto name = [&](IDataBase* fDoc) { return std::string(fDoc == to ? "to.lhd" : "from.lhd"); };
+  struct Paste {
+    IDataBase* mDoc;
+    UID mFrame, mStory;
+    std::vector<std::pair<int32_t, UID>> mObjects;
+  };
+  std::vector<Paste> pastes;
+  for (IDataBase* db : {to, to, from}) {
+    const std::string what = "paste " + std::to_string(pastes.size() + 1) + " into " + name(db);
+    DocumentUtils::SetFront(db);
+    ASSERT_EQ(layout->RunSelectionSuiteViewAction(), 0) << what;
+    UIDList selected = SelectionUtils::SelectedItems(db);
+    ASSERT_EQ(selected.mUIDs.size(), 1u) << what;
+    UID story = TextUtils::StoryOfFrame(db, selected.mUIDs[0]);
+    pastes.push_back({db, selected.mUIDs[0], story, StoryObjectUtils::ItemsIn(db, story, pixclass::kHidTxt, 0, 1000)});
+    const Paste& p = pastes.back();
+    ASSERT_EQ(p.mObjects.size(), 3u) << what;
+    for (UID uid : {p.mFrame, p.mStory}) EXPECT_TRUE(seen[p.mDoc].insert(uid).second) << what << ": " << uid;
+    for (const auto& item : p.mObjects) {
+      EXPECT_TRUE(seen[p.mDoc].insert(item.second).second) << what << ": object " << item.second;
+      EXPECT_EQ(StoryObjectUtils::StoryOf(p.mDoc, item.second), p.mStory) << what;
+      EXPECT_EQ(StoryObjectUtils::ItemAt(p.mDoc, p.mStory, pixclass::kHidTxt, item.first), item.second) << what;
+    }
+    EXPECT_EQ(State(p.mDoc, p.mStory), copied) << what;
+    PMString hidden;
+    EXPECT_EQ(HidTxtFacade({p.mDoc, p.mStory}, at2).GetHiddenText(hidden), 0) << what;
+    EXPECT_EQ(hidden.GetUTF8(), "scrap") << what;
+    IOS_HiddenLink* pastedLink = Attached(kLinkKeyFrames, static_cast<int32>(p.mFrame));
+    EXPECT_EQ(Links(pastedLink), links) << what;
+    pastedLink->Release();
+
+    ASSERT_TRUE(DocumentUtils::Undo(p.mDoc)) << what;
+    EXPECT_EQ(p.mDoc->GetClass(p.mFrame), kInvalidClass) << what << ": undone";
+    EXPECT_EQ(StoryObjectUtils::StoryOf(p.mDoc, p.mObjects[0].second), kInvalidUID) << what << ": undone";
+    ASSERT_TRUE(DocumentUtils::Redo(p.mDoc)) << what;
+    EXPECT_EQ(State(p.mDoc, p.mStory), copied) << what << ": redone";
+    EXPECT_EQ(StoryObjectUtils::ItemsIn(p.mDoc, p.mStory, pixclass::kHidTxt, 0, 1000), p.mObjects) << what << ": redone";
+  }
+  std::map<IDataBase*, IDataBase*> reopened;
+  for (IDataBase* db : {to, from}) {
+    IDataBase* again = reopened[db] = Reopened(db, name(db));
+    ASSERT_NE(again, nullptr) << name(db);
+    for (const Paste& p : pastes) {
+      if (p.mDoc != db) continue;
+      EXPECT_EQ(State(again, p.mStory), copied) << name(db) << ": reopened";
+      EXPECT_EQ(StoryObjectUtils::ItemsIn(again, p.mStory, pixclass::kHidTxt, 0, 1000), p.mObjects) << name(db) << ": reopened";
+    }
+  }
+  // The scrap outlives the document it was copied from.
+  IDataBase* again = reopened[to];
+  ASSERT_TRUE(DocumentUtils::OpenLayoutWindow(again));
+  DocumentUtils::SetFront(again);
+  ASSERT_EQ(layout->RunSelectionSuiteViewAction(), 0);
+  UIDList selected = SelectionUtils::SelectedItems(again);
+  ASSERT_EQ(selected.mUIDs.size(), 1u);
+  UID story = TextUtils::StoryOfFrame(again, selected.mUIDs[0]);
+  EXPECT_EQ(State(again, story), copied) << "pasted after its source was closed";
+  // The next copy lets go of what the scrap held.
+  UIDList plain(again);
+  plain.mUIDs.push_back(kFrame);
+  ASSERT_TRUE(SelectionUtils::SelectItems(plain, kSelectReplace));
+  ASSERT_EQ(layout->RunSelectionSuiteAction(), 0);
+  layout->Release();
+  ExpectNothingAlive("after the pastes");
 }
 
 // Edits of the hidden threads refused, as a pre-process may refuse them.

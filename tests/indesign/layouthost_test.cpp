@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "HostRun.h"
@@ -582,6 +583,45 @@ TEST(LayoutHost, PastesACopiedHiddenLinkTwice) {
   ExpectCleanEnd(stage, 0);
 }
 
+// Edit > Copy of a frame whose story holds two hidden links, its document closed, then Edit >
+// Paste twice into another window: each paste is a new frame whose story owns objects of its
+// own, one for each anchor and each with its anchor's text, kept through undo and redo into the
+// saved document; the program ends clean with the scrap still holding them.
+TEST(LayoutHost, PastesACopiedFrameWithHiddenLinksTwice) {
+  StageCopy stage;
+  WriteLinkedStory(stage, "copy.lhd");
+  ASSERT_TRUE(TestWriteText(stage.Root() + "\\into.lhd", R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="into" next-uid="50"><setup page-width="595" page-height="842"/>
+<layers><layer uid="10" name="Main"/></layers><spreads><spread uid="20"><page uid="21"/></spread></spreads></layout-document>
+)"));
+  ASSERT_EQ(stage.Run("open copy.lhd\nselect-items 30\ncopy\nclose\nopen into.lhd\npaste\nshow-selection\npaste\nshow-selection\n"
+                      "undo\nredo\nsave\nquit\n"),
+            0);
+  std::set<std::string> frames;
+  for (const std::string& line : stage.Journal())
+    if (line.rfind("selection items ", 0) == 0) frames.insert(line);
+  EXPECT_EQ(frames.size(), 2u) << "two pastes, two new frames";
+  const std::string saved = SavedText(stage, "into.lhd");
+  EXPECT_EQ(Occurrences(saved, "<text uid="), 2) << saved;
+  EXPECT_EQ(Occurrences(saved, "BFQT:ZOrb1\tA\tB\t\t</thread>"), 2) << saved;
+  EXPECT_EQ(Occurrences(saved, "BFQT:ZOrb1\tC\tD\t\t</thread>"), 2) << saved;
+  EXPECT_EQ(Occurrences(saved, "BFQ4</thread>"), 4) << saved;
+  // Eight objects of their own, each named by one thread.
+  auto values = [&](const std::string& fPrefix) {
+    std::multiset<std::string> out;
+    for (size_t at = saved.find(fPrefix); at != std::string::npos; at = saved.find(fPrefix, at + 1)) {
+      size_t start = at + fPrefix.size();
+      out.insert(saved.substr(start, saved.find('"', start) - start));
+    }
+    return out;
+  };
+  std::multiset<std::string> owned = values("class=\"0xA7111\" uid=\""), named = values("<thread dict=\"");
+  EXPECT_EQ(owned.size(), 8u) << saved;
+  EXPECT_EQ(std::set<std::string>(owned.begin(), owned.end()).size(), 8u) << saved;
+  EXPECT_EQ(named, owned) << saved;
+  ExpectCleanEnd(stage, 0);
+}
+
 // The front window's selection as scripts make it, journaled and drawn; for a person to look at,
 // the window with two frames selected.
 TEST(LayoutHost, SelectsInTheLayoutWindow) {
@@ -725,7 +765,7 @@ TEST(LayoutHost, TheOverlaysResponderTurnsDocumentSignalsIntoModuleEvents) {
                         "module DocumentEvent 104 \"" + after + "\" \"" + before + "\"", "signal 3601",
                         "module DocumentEvent 103 \"-\" \"-\""});
   // The hooks, the selection extensions and the table suite are registered: the load journal
-  // misses none of them, and no class of the plug-in lacks one.
+  // misses none of them, and no class of the plug-in lacks one or has two for one interface.
   int factory = stage.Find("factory 52 registered");
   ASSERT_GE(factory, 0);
   for (const char* id : {"0xA7118", "0xA712F", "0xA7134", "0xA7139", "0xA713A"})

@@ -166,6 +166,26 @@ std::string UIText(HWND fDialog, int32 fItemID) {
 
 bool UIVisible(HWND fDialog, int32 fItemID) { return IsWindowVisible(UIItem(fDialog, fItemID)) != 0; }
 
+std::vector<std::wstring> UICutColumnTitles(HWND fList) {
+  // The header keeps a margin of three edges on either side of a title.
+  const int margin = 6 * GetSystemMetrics(SM_CXEDGE);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(fList, LVM_GETHEADER, 0, 0));
+  std::vector<std::wstring> cut;
+  const int count = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; ++i) {
+    wchar_t title[256] = L"";
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = title;
+    column.cchTextMax = 256;
+    if (!SendMessageW(fList, LVM_GETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column))) continue;
+    const int needed = static_cast<int>(SendMessageW(fList, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title))) + margin;
+    if (*title && column.cx < needed)
+      cut.push_back(std::wstring(title) + L": " + std::to_wstring(column.cx) + L" of " + std::to_wstring(needed) + L" px");
+  }
+  return cut;
+}
+
 void UIPump(int32 fMilliseconds) {
   DWORD end = GetTickCount() + static_cast<DWORD>(fMilliseconds);
   do {

@@ -114,6 +114,9 @@ void UICloseBox(HWND fDialog);                                       // the wind
 std::string UIText(HWND fDialog, int32 fItemID);                     // the item's text, system code page
 std::wstring UITextW(HWND fDialog, int32 fItemID);
 bool UIVisible(HWND fDialog, int32 fItemID);
+// The header titles of a report list that do not fit their columns (a column too narrow shows
+// its title cut to "St..."), each with its width and the width its title needs.
+std::vector<std::wstring> UICutColumnTitles(HWND fList);
 // Dispatches messages for about that long (modeless dialogs, posted messages).
 void UIPump(int32 fMilliseconds);
 // Runs the action once the dialog with that resource id is open and shown, from a thread timer

@@ -222,6 +222,21 @@ bool EditText(const std::string& fCommand, const std::vector<std::string>& fArgs
   return true;
 }
 
+// Edit > Copy and Paste of the layout window: the selected frames into the session's scrap
+// through the selection's copy-and-paste suite, or the scrap into the front window, where the
+// pasted items become the selection.
+bool CopyOrPaste(bool fCopy, std::string& fWhy) {
+  OpenDocument* front = gFrame.Front();
+  if (!front) return fWhy = "no document is open", false;
+  InterfacePtr<ICopyPasteSuite> suite(static_cast<ICopyPasteSuite*>(SelectionUtils::QueryActiveSelection(hostselectiid::kCopyPasteSuite)));
+  InterfacePtr<IScrap> scrap(static_cast<IScrap*>(GetExecutionContextSession()->QueryInterface(hostiid::kScrap)));
+  if (fCopy && !(suite && suite->CanCopy(scrap) && suite->Copy(scrap) == kSuccess)) return fWhy = "no frame is selected", false;
+  if (!fCopy && !(suite && suite->CanPaste(scrap, front->mDataBase) && suite->Paste(scrap, front->mDataBase, 0) == kSuccess))
+    return fWhy = "nothing to paste", false;
+  InvalidateRect(front->mWindow, nullptr, TRUE);
+  return true;
+}
+
 bool UndoOrRedo(bool fUndo, std::string& fWhy) {
   OpenDocument* front = gFrame.Front();
   if (!front) return fWhy = "no document is open", false;
@@ -438,6 +453,7 @@ bool ScriptRunner::Run(const Step& s, std::string& fWhy) {
   if (c == "key") return need(1) && PressShortcut(a[0], fWhy);
   if (c == "resize-panel") return need(3) && ResizePanel(a[0], atoi(a[1].c_str()), atoi(a[2].c_str()), fWhy);
   if (c == "undo" || c == "redo") return UndoOrRedo(c == "undo", fWhy);
+  if (c == "copy" || c == "paste") return CopyOrPaste(c == "copy", fWhy);
   if (c == "text-insert" || c == "text-delete" || c == "text-cut" || c == "text-copy" || c == "text-paste") return EditText(c, a, fWhy);
   if (c == "get-property") return need(2) && AccessProperty(a, false, fWhy);
   if (c == "set-property") return need(3) && AccessProperty(a, true, fWhy);

@@ -16,6 +16,8 @@
 //                                          point: the text-command hooks first, else into the text)
 //   resize-panel "Title" WIDTH HEIGHT      (as a user drags the panel's corner)
 //   undo | redo                           (the front document's last step)
+//   copy | paste                          (Edit > Copy of the front window's selected frames
+//                                          into the program's scrap, Edit > Paste of it there)
 //   text-insert STORY AT "text" | text-delete STORY START END | text-cut STORY START END
 //   text-copy STORY START END | text-paste STORY AT
 //                                          (the front document's story, each an undo step; the

@@ -34,7 +34,9 @@ DataBase* DataBase::Create() {
 void DataBase::Destroy(DataBase* fDataBase) {
   if (!fDataBase) return;
   fDataBase->~DataBase();
-  VirtualFree(fDataBase, 0, MEM_RELEASE);
+  // The address stays reserved: what outlives a document and names it (copied text's objects)
+  // never names a later one.
+  VirtualFree(fDataBase, sizeof(DataBase), MEM_DECOMMIT);
 }
 
 DataBase::~DataBase() {

@@ -427,7 +427,6 @@ void DocumentUtils::Close(IDataBase* fDoc) {
   Docs().erase(std::find(Docs().begin(), Docs().end(), d));
   if (gFront == d) gFront = Docs().empty() ? nullptr : Docs().back();
   if (gSequenceDoc == d) gSequenceDoc = nullptr;
-  ForgetCopiedObjects(fDoc);
   delete d;
 }
 

@@ -1,5 +1,6 @@
 // The implementations of the document's bosses: each reads (and the link utilities change)
 // the element of the file's tree that its boss stands for.
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +31,16 @@ double AttrNumber(mxml_node_t* fNode, const char* fName, int fIndex) {
   return out;
 }
 
-UID AttrUID(mxml_node_t* fNode, const char* fName) { return static_cast<UID>(strtoul(AttrText(fNode, fName).c_str(), nullptr, 10)); }
+UID AttrUID(mxml_node_t* fNode, const char* fName) {
+  const char* v = fNode ? mxmlElementGetAttr(fNode, fName) : nullptr;
+  if (!v) return kInvalidUID;
+  // Plain digits, as the program writes them, are read here, several times faster than the C
+  // library's locale-aware conversion; anything else (spaces, a sign, too many digits) is left
+  // to that conversion, so every value reads as before.
+  UID out = kInvalidUID;
+  auto read = std::from_chars(v, v + strlen(v), out);
+  return read.ec == std::errc() && read.ptr != v ? out : static_cast<UID>(strtoul(v, nullptr, 10));
+}
 
 mxml_node_t* Child(mxml_node_t* fNode, const char* fName) {
   return fNode ? mxmlFindElement(fNode, fNode, fName, nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;

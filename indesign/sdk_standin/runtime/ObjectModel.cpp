@@ -82,6 +82,11 @@ void Registry::AddPair(ClassID fClass, PMIID fIID, ImplementationID fImpl) {
   std::vector<std::pair<PMIID, ImplementationID>>& pairs = mClasses[fClass].mPairs;
   for (auto& pair : pairs)
     if (pair.first == fIID) {
+      // Two implementations of one interface on a class hide one another; the load says so
+      // rather than letting the later one win unseen.
+      if (pair.second != fImpl)
+        Journal::Line("error class " + Hex(fClass.Get()) + " has two implementations of " + Hex(fIID.Get()) +
+                      ": " + Hex(pair.second.Get()) + " and " + Hex(fImpl.Get()));
       pair.second = fImpl;
       return;
     }

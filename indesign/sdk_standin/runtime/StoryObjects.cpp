@@ -49,28 +49,31 @@ ObjectCopy Snapshot(LayoutDoc* fDoc, mxml_node_t* fObject) {
   return out;
 }
 
-// The objects at the characters of copied text, as they were copied: a paste copies them from
-// here, so that one cut (its object gone by then) pastes as it was taken.
-std::map<std::pair<const IDataBase*, UID>, ObjectCopy>& CopiedObjects() {
-  static std::map<std::pair<const IDataBase*, UID>, ObjectCopy> copied;
+// The objects at the characters of copied text, as they were copied, for as long as copied text
+// holds them: a paste copies them from here, so that a cut (its object gone by then) or a copy
+// whose document has closed pastes as it was taken. A document's address is never given to a
+// later one, so the key stays its own.
+std::map<std::pair<const IDataBase*, UID>, std::weak_ptr<const ObjectCopy>>& CopiedObjects() {
+  static std::map<std::pair<const IDataBase*, UID>, std::weak_ptr<const ObjectCopy>> copied;
   return copied;
 }
 
 }  // namespace
 
-void KeepCopiedObject(IDataBase* fDoc, UID fObject) {
-  LayoutDoc* d = DocOf(fDoc);
-  if (mxml_node_t* object = ObjectNode(d, fObject)) CopiedObjects()[{fDoc, fObject}] = Snapshot(d, object);
-}
-
-void ForgetCopiedObjects(IDataBase* fDoc) {
+std::shared_ptr<const ObjectCopy> KeepCopiedObject(IDataBase* fDoc, UID fObject) {
   auto& copied = CopiedObjects();
-  for (auto it = copied.begin(); it != copied.end();) it = it->first.first == fDoc ? copied.erase(it) : std::next(it);
+  for (auto it = copied.begin(); it != copied.end();) it = it->second.expired() ? copied.erase(it) : std::next(it);
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* object = ObjectNode(d, fObject);
+  if (!object) return nullptr;
+  auto taken = std::make_shared<const ObjectCopy>(Snapshot(d, object));
+  copied[{fDoc, fObject}] = taken;
+  return taken;
 }
 
 bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut) {
   auto kept = CopiedObjects().find({fDoc, fObject});
-  if (kept != CopiedObjects().end()) return *fOut = kept->second, true;
+  if (std::shared_ptr<const ObjectCopy> taken = kept != CopiedObjects().end() ? kept->second.lock() : nullptr) return *fOut = *taken, true;
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* object = ObjectNode(d, fObject);
   if (!object) return false;
@@ -189,6 +192,60 @@ std::pair<int32_t, UID> EntryIn(IDataBase* fDoc, LayoutDoc* fLayout, mxml_node_t
   return {at, at >= fStart && at < fEnd && uid != kInvalidUID && fDoc->GetClass(uid) == fClass ? uid : kInvalidUID};
 }
 
+// A story's entries and threads mostly stand in order already.
+template <class T>
+void SortUnlessSorted(std::vector<T>& fItems) {
+  if (!std::is_sorted(fItems.begin(), fItems.end())) std::sort(fItems.begin(), fItems.end());
+}
+
+// Calls fUse with each text part of the element (its own text, not its inner elements').
+template <class F>
+void ForEachText(mxml_node_t* fElement, F fUse) {
+  for (mxml_node_t* t = mxmlGetFirstChild(fElement); t; t = mxmlGetNextSibling(t))
+    if (const char* text = mxmlGetType(t) == MXML_OPAQUE ? mxmlGetOpaque(t) : nullptr) fUse(text, strlen(text));
+}
+
+// A story's entries of a class in a range, by index, and its threads of a key, by dictionary.
+struct Strands {
+  std::vector<std::pair<int32_t, UID>> mEntries;
+  std::vector<std::pair<UID, mxml_node_t*>> mThreads;  // texts are read only for the entries found
+};
+
+Strands ReadStrands(IDataBase* fDoc, LayoutDoc* fLayout, mxml_node_t* fStory, ClassID fClass, int32_t fStart, int32_t fEnd, int32_t fKey) {
+  Strands out;
+  std::string key = std::to_string(fKey);
+  for (mxml_node_t* c = mxmlGetFirstChild(fStory); c; c = mxmlGetNextSibling(c)) {
+    const char* name = mxmlGetType(c) == MXML_ELEMENT ? mxmlGetElement(c) : "";
+    if (strcmp(name, "owned") == 0) {
+      if (auto entry = EntryIn(fDoc, fLayout, c, fClass, fStart, fEnd); entry.second != kInvalidUID) out.mEntries.push_back(entry);
+    } else if (strcmp(name, "thread") == 0) {
+      const char* threadKey = mxmlElementGetAttr(c, "key");
+      if (threadKey && strcmp(threadKey, key.c_str()) == 0) out.mThreads.push_back({AttrUID(c, "dict"), c});
+    }
+  }
+  SortUnlessSorted(out.mEntries);
+  SortUnlessSorted(out.mThreads);
+  return out;
+}
+
+// The thread of each entry that has one, by index, and the UTF-8 bytes of their texts.
+std::vector<std::pair<int32_t, mxml_node_t*>> ThreadsOfEntries(const Strands& fStrands, size_t* fBytes) {
+  std::vector<std::pair<int32_t, mxml_node_t*>> out;
+  out.reserve(fStrands.mEntries.size());
+  const auto& threads = fStrands.mThreads;
+  auto thread = threads.begin();
+  for (const auto& entry : fStrands.mEntries) {
+    // Threads mostly stand in their objects' order: the one after the last found comes first.
+    if (thread == threads.end() || thread->first != entry.second)
+      thread = std::lower_bound(threads.begin(), threads.end(), entry.second, [](const auto& t, UID u) { return t.first < u; });
+    if (thread == threads.end() || thread->first != entry.second) continue;
+    out.push_back({entry.first, thread->second});
+    ForEachText(thread->second, [&](const char*, size_t fLength) { *fBytes += fLength; });
+    ++thread;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd) {
@@ -202,37 +259,22 @@ std::vector<std::pair<int32_t, UID>> StoryObjectUtils::ItemsIn(IDataBase* fDoc, 
   return out;
 }
 
-std::vector<std::pair<int32_t, PMString>> StoryObjectUtils::ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart,
-                                                                             int32_t fEnd, int32_t fKey) {
-  std::vector<std::pair<int32_t, PMString>> out;
+void StoryObjectUtils::ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd, int32_t fKey,
+                                       ThreadTexts& fOut) {
+  fOut.mItems.clear();
+  fOut.mText.clear();
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* story = StoryNode(d, fStory);
-  if (!story) return out;
-  std::vector<std::pair<int32_t, UID>> items;
-  std::vector<std::pair<UID, mxml_node_t*>> threads;  // texts are read only for the items found
-  std::string key = std::to_string(fKey);
-  for (mxml_node_t* c = mxmlGetFirstChild(story); c; c = mxmlGetNextSibling(c)) {
-    if (Is(c, "owned")) {
-      if (auto entry = EntryIn(fDoc, d, c, fClass, fStart, fEnd); entry.second != kInvalidUID) items.push_back(entry);
-      continue;
-    }
-    const char* threadKey = Is(c, "thread") ? mxmlElementGetAttr(c, "key") : nullptr;
-    if (threadKey && key == threadKey) threads.push_back({AttrUID(c, "dict"), c});
+  if (!story) return;
+  size_t bytes = 0;
+  std::vector<std::pair<int32_t, mxml_node_t*>> found = ThreadsOfEntries(ReadStrands(fDoc, d, story, fClass, fStart, fEnd, fKey), &bytes);
+  fOut.mItems.reserve(found.size());
+  fOut.mText.reserve(bytes);  // UTF-8 bytes are never fewer than the characters they make
+  for (const auto& f : found) {
+    size_t at = fOut.mText.size();
+    ForEachText(f.second, [&](const char* fText, size_t fLength) { AppendFromUTF8(fOut.mText, fText, fLength); });
+    fOut.mItems.push_back({f.first, at, fOut.mText.size() - at});
   }
-  std::sort(items.begin(), items.end());
-  std::sort(threads.begin(), threads.end());
-  out.reserve(items.size());
-  std::wstring text;  // reused, so that each thread costs only its own string
-  for (const auto& item : items) {
-    auto thread = std::lower_bound(threads.begin(), threads.end(), item.second, [](const auto& t, UID u) { return t.first < u; });
-    if (thread == threads.end() || thread->first != item.second) continue;
-    text.clear();
-    for (mxml_node_t* t = mxmlGetFirstChild(thread->second); t; t = mxmlGetNextSibling(t))
-      if (mxmlGetType(t) == MXML_OPAQUE && mxmlGetOpaque(t)) AppendFromUTF8(text, mxmlGetOpaque(t), strlen(mxmlGetOpaque(t)));
-    out.push_back({item.first, PMString()});
-    out.back().second.SetUTF16(text.c_str(), static_cast<int32_t>(text.size()));
-  }
-  return out;
 }
 
 UID StoryObjectUtils::ItemAt(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fIndex) {

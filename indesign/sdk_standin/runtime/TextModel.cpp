@@ -39,9 +39,12 @@ std::string ElementText(mxml_node_t* fNode) {
 }
 
 void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength) {
-  // Most of a story is ASCII, which widens as it stands, without the two conversion calls.
+  // Most of a story is ASCII, which widens as it stands, without the two conversion calls; in
+  // place, as appending the range would build a temporary string first.
   if (std::all_of(fText, fText + fLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    fOut.append(fText, fText + fLength);
+    size_t at = fOut.size();
+    fOut.resize(at + fLength);
+    std::copy(fText, fText + fLength, fOut.begin() + static_cast<std::ptrdiff_t>(at));
     return;
   }
   int n = MultiByteToWideChar(CP_UTF8, 0, fText, static_cast<int>(fLength), nullptr, 0);
@@ -253,14 +256,11 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
 
 // A held object's copy in the paste's target, kInvalidUID when it has none (its source
 // document is closed or its memento mapped it to nothing).
-UID CopyOf(const PasteContext& fContext, const HeldMemento& fHeld) {
-  return DocOf(fHeld.mFrom) ? fContext.LookupUID(fHeld.mObject) : kInvalidUID;
-}
+UID CopyOf(const PasteContext& fContext, const HeldMemento& fHeld) { return fContext.LookupUID(fHeld.mObject); }
 
 // Each memento copies its object into the context's story and maps it there.
 void TransferHeld(PasteContext& fContext, const K2Vector<HeldMemento>& fHeld) {
-  for (const HeldMemento& m : fHeld)
-    if (DocOf(m.mFrom)) m.mMemento->TransferToPasteTarget(&fContext);
+  for (const HeldMemento& m : fHeld) m.mMemento->TransferToPasteTarget(&fContext);
 }
 
 // Each copy is registered at its character (fAt past its offset), then its memento restores its
@@ -478,10 +478,7 @@ UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, const K2Vector<HeldMemento>
 K2Vector<HeldMemento> HoldStoryObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount) {
   K2Vector<HeldMemento> out;
   for (StoryMemento& m : MementosIn(fDoc, fStory, fStart, fCount))
-    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) {
-      KeepCopiedObject(fDoc, m.mObject);
-      out.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento});
-    }
+    if (m.mMemento->CopyObjectText(fDoc) == kSuccess) out.push_back({m.mAt - fStart, m.mObject, fDoc, m.mMemento, KeepCopiedObject(fDoc, m.mObject)});
   return out;
 }
 

@@ -2,6 +2,7 @@
 // Inside the runtime: a story's text as its element holds it, and its composition with the
 // fixed metrics.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,8 @@ struct ObjectCopy {
   ClassID mClass;
   std::vector<std::pair<std::string, std::string>> mData;  // implementation, its data's text
 };
-void KeepCopiedObject(IDataBase* fDoc, UID fObject);
-// A closing document's copies go with it: its text can no longer be pasted, and another
-// document opened later may get its address.
-void ForgetCopiedObjects(IDataBase* fDoc);
+// The object as it stands now, kept for the pastes of copied text as long as the answer is held.
+std::shared_ptr<const ObjectCopy> KeepCopiedObject(IDataBase* fDoc, UID fObject);
 // As copied text took it, else as it stands; false when it is neither.
 bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut);
 // The story's text contents in thread order.

@@ -92,7 +92,10 @@ public:
 // A copied plug-in object's memento, kept with the copied text for a paste.
 struct HeldMemento {
   int32_t mOffset;     // its character in the copied text
-  UID mObject;       // the object copied, in mFrom
+  UID mObject;       // the object copied, in mFrom (which may have been closed since)
   IDataBase* mFrom;
   InterfacePtr<ITextModelMemento> mMemento;
+  // The program's copy of the object as it was taken, kept while this is held, so the text
+  // still pastes whole after its object or its document is gone.
+  std::shared_ptr<const void> mTaken;
 };

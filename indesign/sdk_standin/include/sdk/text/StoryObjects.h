@@ -6,6 +6,7 @@
 // again. A story's further threads may be keyed by such an object (its dictionary) and a key;
 // the dictionaries a story lists in its thread hierarchy are ordered by their index. Every
 // change is one undo step of its name, or a part of the running command sequence.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,10 +39,20 @@ public:
   // The registered objects of the class in [fStart, fEnd), by index.
   static std::vector<std::pair<int32_t, UID>> ItemsIn(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd);
   static UID ItemAt(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fIndex);
-  // Those of them that key a thread of fKey, with the thread's text (its return left out), by
-  // index: one walk of the story, where asking each object for its thread would walk it again.
-  static std::vector<std::pair<int32_t, PMString>> ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart,
-                                                                   int32_t fEnd, int32_t fKey);
+  // Those of them that key a thread of fKey, each with its thread's text (its return left out),
+  // by index; none without the story. One walk of the story, where asking each object for its
+  // thread would walk it again. The texts share one buffer, so a read makes no string for each
+  // object, and an answer passed in again keeps its room.
+  struct ThreadText {
+    int32_t mIndex;       // the object's
+    size_t mAt, mLength;  // its text in mText
+  };
+  struct ThreadTexts {
+    std::vector<ThreadText> mItems;
+    std::wstring mText;
+  };
+  static void ItemThreadTexts(IDataBase* fDoc, UID fStory, ClassID fClass, int32_t fStart, int32_t fEnd, int32_t fKey,
+                              ThreadTexts& fOut);
 
   // Threads keyed by a dictionary. A new thread (its text and a return) goes at an index where
   // a thread begins or at the story's end.
