@@ -202,6 +202,10 @@ SearchTimes BigDialogTest::SearchStopAndClose() {
   driver.Then("a second into the search", [&] { return GetTickCount() - pressed >= 1000; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
+    // The rows outgrow the list: the vertical bar shows, and the columns still fit beside it.
+    LONG listStyle = GetWindowLongW(DialogDriver::Dlog()->PictureList()->GetWindow(), GWL_STYLE);
+    EXPECT_TRUE(listStyle & WS_VSCROLL);
+    EXPECT_FALSE(listStyle & WS_HSCROLL);
     int32 wrong = 0, aboveZero = 0;
     CountCells(wrong, aboveZero, true);
     EXPECT_EQ(wrong, 0);

@@ -41,7 +41,8 @@ TEST_F(TreeListModel, ColumnsComeFromTheDescriptionAndStopAt128) {
   RECT client;
   GetClientRect(list->GetWindow(), &client);
   ASSERT_EQ(400 - 4, client.right);   // the client edge takes two pixels a side
-  EXPECT_EQ(client.right * 88 / 100, list->GetColumnWidth(0));
+  // The stretch column makes room for the vertical bar, so that no horizontal bar comes with it.
+  EXPECT_EQ(client.right * 88 / 100 - GetSystemMetrics(SM_CXVSCROLL), list->GetColumnWidth(0));
   EXPECT_EQ(client.right - client.right * 88 / 100, list->GetColumnWidth(1));   // the rest, not 18 %
   EXPECT_EQ(0, list->GetStretchColumn());
   EXPECT_EQ(kCellTree, list->GetColumnKind(0));
