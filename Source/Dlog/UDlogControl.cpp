@@ -139,9 +139,11 @@ void CDlogControl::ConfigureItems(const Look& fLook) {
   if (fLook.assign != kKeep) EnableItem(CPixtrovarDlog::kReassignPicturesBtn, value(fLook.assign));
   if (fLook.running != kKeep) {
     d.mRunning = value(fLook.running);
+    // The button repaints itself. Redrawing the whole dialog here erased every item at each
+    // change of state, and the transparent group boxes, which are painted after all the others,
+    // then stayed blank for as long as the run kept the dialog's items busy.
     if (auto* button = static_cast<COS_DlogItem_Uni_Btn*>(d.FindItem(CPixtrovarDlog::kSearchBtn)))
       button->SetPicture(d.mRunning ? CPixtrovarDlog::kBmpStop : CPixtrovarDlog::kBmpStart);
-    d.RedrawWindow();
   }
   if (fLook.setControls != kKeep)
     for (int32 id : {CPixtrovarDlog::kPrefPopup, CPixtrovarDlog::kEditCfgBtn, CPixtrovarDlog::kDelCfgBtn,
@@ -220,9 +222,9 @@ void CDlogControl::WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandida
 void CDlogControl::ShowPreview(CString& fPath) {
   auto* preview = static_cast<COS_DlogItem_Uni_Picture*>(mpDlog->FindItem(CPixtrovarDlog::kPicturePreviewPic));
   if (!preview) return;
+  // The picture item repaints itself; the rest of the dialog keeps its paint (see ConfigureItems).
   if (fPath.GetLength() > 0) preview->SetPictureFile(fPath.Get());
   else preview->SetPictureID(CPixtrovarDlog::kBmpNoPreview);
-  mpDlog->RedrawWindow();
 }
 
 void CDlogControl::UpdatePreviewAndInfo() {
