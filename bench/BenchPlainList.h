@@ -2,9 +2,10 @@
 // The reference for the main dialog's picture list: a report-view list of 11 columns as the
 // dialog's list is made, with fRows rows, measured in the same run as the dialog. shownRow: the
 // longest of 20 rows added near its top while it is shown; batch: 200 rows added with redrawing
-// off together with turning redrawing on again; redrawOn and firstPaint: turning redrawing on
-// after it was off, and the paint that follows (what the dialog's list costs each time it is let
-// go while steps fill it); repaint: the least of five repaints of the whole list.
+// off together with turning redrawing on again, and batchRedrawOn that last call alone (what the
+// dialog's list costs each time it is let go while steps fill it); redrawOn and firstPaint:
+// turning redrawing on after it was off with no row added, and the paint that follows; repaint:
+// the least of five repaints of the whole list.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,7 +14,7 @@
 #include "BenchClock.h"
 
 struct BenchPlainListCosts {
-  double shownRow = 0, batch = 0, redrawOn = 0, firstPaint = 0, repaint = 0;  // ms
+  double shownRow = 0, batch = 0, batchRedrawOn = 0, redrawOn = 0, firstPaint = 0, repaint = 0;  // ms
 };
 
 inline BenchPlainListCosts BenchPlainList(int fRows) {
@@ -50,7 +51,9 @@ inline BenchPlainListCosts BenchPlainList(int fRows) {
   double start = BenchSeconds();
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < 200; ++i) add(1 + 2 * i);
+  double on = BenchSeconds();
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  costs.batchRedrawOn = ms(on);
   costs.batch = ms(start);
   UpdateWindow(list);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);

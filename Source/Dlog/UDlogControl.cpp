@@ -113,6 +113,9 @@ int16 CDlogControl::SetState(int32 fState) {
       break;
     default: break;
   }
+  // The dialog is redrawn once its items changed: an item hidden while the whole dialog waits for
+  // its repaint has the window system erase the whole dialog there and then (30 ms of a Stop).
+  if (look && look->running != kKeep) mpDlog->RedrawWindow();
   return (look || fState == kDiskSearch || fState == kClosing) ? 1 : 0;
 }
 

@@ -112,7 +112,7 @@ void CPixtrovarDlog::WAPStart() {
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK || mInTick) return;
   CTickScope tick(mInTick);
-  if (RepaintListIfDue()) {
+  if (ReleaseListIfDue()) {
     EndTick();
     return;
   }
@@ -134,12 +134,12 @@ void CPixtrovarDlog::WAPTimer(int32) {
     case CDlogControl::kSwapFinished: StepSwapFinished(); break;
     case CDlogControl::kIdle:
       if (!mFoundRows.empty()) break;  // a stopped search's files are still being listed
+      ReleaseListRedraw();
       if (mTimerID) StopTimer(mTimerID);
       mTimerID = 0;
       break;
     default: break;
   }
-  ReleaseUntouchedList();
   EndTick();
 }
 
@@ -301,6 +301,7 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   CWString path;
   int32 valid = 0;
   for (Settings().RewindPaths(); Settings().NextPath(path, valid);) mUnsearchedFolders += valid ? 0 : 1;
+  RowsInSight(mSightFirst, mSightEnd);  // their "#" cells show 0, as every count is now
   ZFKErr err = mPicScan.StartDiskSearch();
   if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartDiskSearch", err);
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
@@ -308,9 +309,13 @@ void CPixtrovarDlog::StepStartDiskSearch() {
 
 // A tick walks the folders for its time. The files found get their information and rows once
 // the search ended or stopped (see ListFoundCandidates): a file's information can take the host
-// longer than the whole tick. Their pictures' counts are shown at once.
+// longer than the whole tick. Their pictures' counts are shown at once in the rows in sight; a row
+// out of sight gets its count with the found files' rows, or in the first tick after it came into
+// sight (a count written costs a call into the window server, in sight or not).
 void CPixtrovarDlog::StepDiskSearch() {
-  int32 found = 0;
+  int32 found = 0, first = 0, end = 0;
+  RowsInSight(first, end);
+  if (first != mSightFirst || end != mSightEnd) ShowCountsInSight(first, end);
   CTickBudget budget(1);
   for (int32 calls = 0; budget.More(calls); ++calls) {
     CPictureArray* record = nullptr;
@@ -323,7 +328,8 @@ void CPixtrovarDlog::StepDiskSearch() {
     ++found;
     mFoundRows.emplace_back(record, candidate);
     mFoundSorted = 0;
-    ShowCandidateCount(record);
+    int32 row = mList && record->mRow ? mList->ViewIndexOf(static_cast<COS_TreeListNode*>(record->mRow)) : -1;
+    if (row >= first && row < end) ShowCandidateCount(record);
     mCandidateRowsPresent = 1;
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }
@@ -344,9 +350,11 @@ void CPixtrovarDlog::StepDiskSearch() {
 }
 
 // Waits for the rows of the files found, then makes the choice record by record for a tick's
-// time each tick, then shows the list whole, then reports. Showing the list (turning its
-// redrawing on) and starting the assignment each take a good part of a tick with 10^4 rows, so
-// each gets a tick of its own after the one that ended the choice.
+// time each tick, then selects the first row, then shows the list whole, then reports. Selecting
+// (the row's pages), showing the list (turning its redrawing on) and starting the assignment each
+// take a good part of a tick with 10^4 rows, so each gets a tick of its own after the one that
+// ended the choice: the list is let go by the tick after the one that selected, which touches it
+// no more (see ReleaseListIfDue).
 void CPixtrovarDlog::StepFinishSearch() {
   if (!mFoundRows.empty()) return;
   switch (mChoosing) {
@@ -359,8 +367,7 @@ void CPixtrovarDlog::StepFinishSearch() {
       return;
     case kChosen:
       SelectFirstRow();
-      ReleaseListRedraw();  // the list is shown whole beside the report
-      mChoosing = kChoiceShown;
+      mChoosing = kChoiceShown;  // the list is shown whole before the report
       return;
     default: break;
   }

@@ -106,11 +106,15 @@ private:
   void ListFoundCandidates();
   void SortFoundByRow();
   void ShowCandidateCount(CPictureArray* fRecord);
+  // The rows the list shows, [fFirst, fEnd) by view index, the one partly shown included.
+  void RowsInSight(int32& fFirst, int32& fEnd);
+  void ShowCountsInSight(int32 fFirst, int32 fEnd);
   // Redrawing of the list is held off while steps fill it: see HoldListRedraw.
   void HoldListRedraw();
   void ReleaseListRedraw();
-  int16 RepaintListIfDue();     // at a tick's start: 1 when the held list was let go
-  void ReleaseUntouchedList();  // at its end: the steps no longer fill the list
+  // At a tick's start: lets the held list go when its repaint is due or the last tick did not
+  // touch it; 1 when it did (the tick ends there).
+  int16 ReleaseListIfDue();
   // The row's preview, made at its first showing; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
@@ -183,9 +187,10 @@ private:
   std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
   int16 mFoundSorted;   // mFoundRows is in the list's order
   int16 mListHeld;      // the list's redrawing is off
-  int16 mListTouched;   // a step of this tick changed the list
+  int16 mListTouched;   // the running tick changed the list (between ticks: the last one did)
   DWORD mListHeldAt;
   int16 mInTick;        // WAPTimer runs
   DWORD mIdleAt;        // the ticks last left the queue empty
   DWORD mSearchPageAt;  // the search page was last written
+  int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
 };

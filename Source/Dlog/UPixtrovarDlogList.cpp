@@ -1,4 +1,7 @@
 // The main dialog's picture list, its item events and the settings-set controls.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cwchar>
@@ -99,13 +102,31 @@ void CPixtrovarDlog::SetDimensions(COS_TreeListNode* fRow, CWString fHeight, CWS
 }
 
 // A cell set with redrawing on repaints that row alone, if it is in sight: cheap enough for the
-// disk search, where a repaint of the whole list would take longer than a tick.
+// disk search, where a repaint of the whole list would take longer than a tick. It still costs a
+// call into the window server (0.13 ms) for a row out of sight, so the search writes only the
+// rows in sight (see StepDiskSearch).
 void CPixtrovarDlog::ShowCandidateCount(CPictureArray* fRecord) {
   COS_TreeListNode* row = static_cast<COS_TreeListNode*>(fRecord->mRow);
   if (!row || !mList) return;
   CWString count;
   count.Format(L"%ld", static_cast<long>(fRecord->CandidateCount()));
   SetText(row, kColCount, count);
+}
+
+void CPixtrovarDlog::RowsInSight(int32& fFirst, int32& fEnd) {
+  HWND list = mList ? mList->GetWindow() : nullptr;
+  fFirst = list ? static_cast<int32>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)) : 0;
+  fEnd = list ? fFirst + static_cast<int32>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1 : 0;
+}
+
+void CPixtrovarDlog::ShowCountsInSight(int32 fFirst, int32 fEnd) {
+  for (int32 i = fFirst; mList && i < fEnd; ++i) {
+    COS_TreeListNode* row = mList->RowAt(i);
+    if (row && !row->mParent)
+      if (CPictureArray* record = RecordOf(row)) ShowCandidateCount(record);
+  }
+  mSightFirst = fFirst;
+  mSightEnd = fEnd;
 }
 
 void CPixtrovarDlog::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord) {
@@ -178,9 +199,9 @@ const char* CPixtrovarDlog::PreviewOfRow(COS_TreeListNode* fRow) {
 // The list repaints its visible part whenever its redrawing is turned on (50 to 200 ms with
 // 2,000 to 20,000 rows here), so the steps that fill it hold redrawing off across their ticks and
 // the list is repainted once per kRepaintMs (more often, the repaints took a third of the time of
-// a 10^4-picture job), and once more in the tick after they stopped touching it. Turning the
-// redrawing on alone takes 10 to 90 ms with 10^4 rows, so the timed repaint gets a tick of its
-// own rather than coming on top of a tick's steps.
+// a 10^4-picture job), and once more after a tick that no longer touched it. Turning the
+// redrawing on alone takes 10 to 90 ms with 10^4 rows, so both get a tick of their own rather
+// than coming on top of a tick's steps.
 void CPixtrovarDlog::HoldListRedraw() {
   mListTouched = 1;
   if (mListHeld || !mList) return;
@@ -195,14 +216,10 @@ void CPixtrovarDlog::ReleaseListRedraw() {
   mList->EnableRedraw(1);
 }
 
-int16 CPixtrovarDlog::RepaintListIfDue() {
-  if (!mListHeld || GetTickCount() - mListHeldAt < static_cast<DWORD>(kRepaintMs)) return 0;
+int16 CPixtrovarDlog::ReleaseListIfDue() {
+  if (!mListHeld || (mListTouched && GetTickCount() - mListHeldAt < static_cast<DWORD>(kRepaintMs))) return 0;
   ReleaseListRedraw();
   return 1;
-}
-
-void CPixtrovarDlog::ReleaseUntouchedList() {
-  if (!mListTouched) ReleaseListRedraw();
 }
 
 // No row is put in meanwhile, so the lookups only ever number the list further: linear in all.

@@ -4,9 +4,10 @@
 // (the whole tree is searched). Prints per phase the dialog's time beside the engine's own time
 // for the same phase on the same document in the same run (the scanner driven call by call
 // without a dialog), the dialog's longest tick and the time its list spent repainting, and at
-// 10^3 frames the time Stop takes in each phase; beside them the ticks per second of a bare window
-// timer of the dialog's step period whose ticks work the tick's time, and what a plain list of as
-// many rows costs to be let go and repainted (the floor of the dialog's list repaints).
+// 10^3 frames the time a press of Start/Stop takes to be handled in each phase; beside them the
+// ticks per second of a bare window timer of the dialog's step period whose ticks work the tick's
+// time, and what a plain list of as many rows costs to be let go and repainted (the floor of the
+// dialog's list repaints).
 //   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
 #include <windows.h>
 
@@ -265,16 +266,18 @@ int main(int argc, char** argv) {
     std::printf("list repaints %ld, %.2f s in all, longest %.1f ms\n", run.listPaints, run.listPaintMs / 1000.0,
                 run.longestListPaint);
     BenchPlainListCosts plain = BenchPlainList(2 * frames);
-    std::printf("beside: a plain list of %d rows: redrawing turned on %.1f ms, the paint after it %.1f ms, "
-                "a repaint %.1f ms\n", 2 * frames, plain.redrawOn, plain.firstPaint, plain.repaint);
+    std::printf("beside: a plain list of %d rows: redrawing turned on %.1f ms (after 200 rows were added "
+                "meanwhile %.1f ms), the paint after it %.1f ms, a repaint %.1f ms\n",
+                2 * frames, plain.redrawOn, plain.batchRedrawOn, plain.firstPaint, plain.repaint);
   }
   const int stopFrames = 1000;
-  std::printf("\nStop at %d frames, handled after (ms):", stopFrames);
+  std::printf("\nStart/Stop at %d frames, handled after (ms):", stopFrames);
   const StopCase stops[] = {{"frame scan", C::kBoxScan, false, -1},
                             {"frame rows", C::kAddBoxRows, false, -1},
                             {"disk search", C::kDiskSearch, true, -1},
-                            {"found files' information", C::kFinishSearch, true, 0},
-                            {"choice", C::kFinishSearch, true, 1},
+                            // The search is over there: the button shows Start, and a press starts anew.
+                            {"found files' information (Start)", C::kFinishSearch, true, 0},
+                            {"choice (Start)", C::kFinishSearch, true, 1},
                             {"assignment", C::kSwap, true, -1}};
   for (const StopCase& stop : stops) {
     SetDocument(session, stopFrames);

@@ -4,6 +4,9 @@
 // thread and code that pumps messages until none is left all get through while it searches.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <vector>
@@ -57,12 +60,23 @@ struct SearchTimes {
   long otherTimerTicks = 0;
 };
 
-// The picture rows whose "#" cell is not their picture's candidate count, and those above 0.
-void CountCells(int32& fWrong, int32& fAboveZero) {
+// Whether the list shows the row (the one partly shown at its foot included).
+bool InSight(COS_TreeListNode* fRow) {
+  COS_DlogItem_Uni_TreeList* list = DialogDriver::Dlog()->PictureList();
+  int32 top = static_cast<int32>(SendMessageW(list->GetWindow(), LVM_GETTOPINDEX, 0, 0));
+  int32 shown = static_cast<int32>(SendMessageW(list->GetWindow(), LVM_GETCOUNTPERPAGE, 0, 0));
+  int32 index = list->ViewIndexOf(fRow);
+  return index >= top && index <= top + shown;
+}
+
+// The picture rows (fInSight: of those the list shows) whose "#" cell is not their picture's
+// candidate count, and those above 0.
+void CountCells(int32& fWrong, int32& fAboveZero, bool fInSight = false) {
   COS_DlogItem_Uni_TreeList* list = DialogDriver::Dlog()->PictureList();
   std::vector<COS_TreeListNode*> rows;
   list->BeginRows(nullptr, 0);
-  while (COS_TreeListNode* row = list->NextRow()) rows.push_back(row);
+  while (COS_TreeListNode* row = list->NextRow())
+    if (!fInSight || InSight(row)) rows.push_back(row);
   fWrong = fAboveZero = 0;
   for (COS_TreeListNode* row : rows) {
     CWString text;
@@ -168,8 +182,8 @@ TEST_F(BigDialogTest, ClosingDuringTheFrameScanEndsTheDialogAndItsFiles) {
 
 // While the disk search walks the tree, Stop is handled within 100 ms, no tick of the dialog runs
 // longer than 50 ms, another timer of the thread ticks and the queue runs empty now and then; the
-// pictures' "#" cells count the files found so far, whose rows are listed after the stop. A
-// second search is closed.
+// "#" cells in sight count the files found so far, also those of rows scrolled into sight, and
+// every row's once the files' rows are listed after the stop. A second search is closed.
 SearchTimes BigDialogTest::SearchStopAndClose() {
   Folders(0, kTreeCopies);
   SearchTimes times;
@@ -189,9 +203,23 @@ SearchTimes BigDialogTest::SearchStopAndClose() {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
     int32 wrong = 0, aboveZero = 0;
-    CountCells(wrong, aboveZero);
+    CountCells(wrong, aboveZero, true);
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(aboveZero, 0);
+    // The last row out of sight whose picture has been found is scrolled into sight.
+    COS_DlogItem_Uni_TreeList* list = DialogDriver::Dlog()->PictureList();
+    COS_TreeListNode* found = nullptr;
+    list->BeginRows(nullptr, 0);
+    while (COS_TreeListNode* row = list->NextRow())
+      if (!InSight(row) && reinterpret_cast<CPictureArray*>(list->GetRowData(row))->CandidateCount() > 0) found = row;
+    ASSERT_NE(found, nullptr);
+    list->EnsureRowVisible(found);
+  });
+  driver.Then("the rows scrolled into sight counted", [] {
+    int32 wrong = 0, aboveZero = 0;
+    CountCells(wrong, aboveZero, true);
+    return wrong == 0 && aboveZero > 0;
+  }, [&] {
     gOtherTimerTicks = 0;
     otherTimer = SetTimer(nullptr, 0, 10, CountOtherTimer);
     searchFrom = clock.Now();
