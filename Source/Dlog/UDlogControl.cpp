@@ -113,9 +113,6 @@ int16 CDlogControl::SetState(int32 fState) {
       break;
     default: break;
   }
-  // The dialog is redrawn once its items changed: an item hidden while the whole dialog waits for
-  // its repaint has the window system erase the whole dialog there and then (30 ms of a Stop).
-  if (look && look->running != kKeep) mpDlog->RedrawWindow();
   return (look || fState == kDiskSearch || fState == kClosing) ? 1 : 0;
 }
 
@@ -142,6 +139,10 @@ void CDlogControl::ConfigureItems(const Look& fLook) {
   if (fLook.assign != kKeep) EnableItem(CPixtrovarDlog::kReassignPicturesBtn, value(fLook.assign));
   if (fLook.running != kKeep) {
     d.mRunning = value(fLook.running);
+    // The button repaints itself, as every item that changes does. Redrawing the whole dialog
+    // at a change of state erased every item, and the transparent group boxes, painted after all
+    // the others, then stayed blank while the run kept the items busy; and an item hidden while
+    // the whole dialog waited for its repaint had the whole dialog erased there and then.
     if (auto* button = static_cast<COS_DlogItem_Uni_Btn*>(d.FindItem(CPixtrovarDlog::kSearchBtn)))
       button->SetPicture(d.mRunning ? CPixtrovarDlog::kBmpStop : CPixtrovarDlog::kBmpStart);
   }
@@ -222,9 +223,9 @@ void CDlogControl::WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandida
 void CDlogControl::ShowPreview(CString& fPath) {
   auto* preview = static_cast<COS_DlogItem_Uni_Picture*>(mpDlog->FindItem(CPixtrovarDlog::kPicturePreviewPic));
   if (!preview) return;
+  // The picture item repaints itself; the rest of the dialog keeps its paint (see ConfigureItems).
   if (fPath.GetLength() > 0) preview->SetPictureFile(fPath.Get());
   else preview->SetPictureID(CPixtrovarDlog::kBmpNoPreview);
-  mpDlog->RedrawWindow();
 }
 
 void CDlogControl::UpdatePreviewAndInfo() {

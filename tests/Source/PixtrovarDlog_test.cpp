@@ -272,6 +272,41 @@ TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {
   ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
 }
 
+// The items among fItems that wait for a paint.
+std::vector<int32> Unpainted(const std::vector<int32>& fItems) {
+  std::vector<int32> waiting;
+  for (int32 id : fItems)
+    if (GetUpdateRect(GetDlgItem(DialogDriver::Window(), id), nullptr, FALSE)) waiting.push_back(id);
+  return waiting;
+}
+
+// A new preview and the switch to the running look repaint what they change and leave the rest
+// of the dialog painted: they used to redraw the whole dialog, and its group boxes, painted
+// after every other item, stayed blank while the run kept the items busy.
+TEST_F(MainDialogTest, APreviewAndTheRunningLookRepaintOnlyWhatTheyChange) {
+  Set().mShowPicturePreview = 1;
+  Save();
+  DialogDriver driver;
+  const std::vector<int32> untouched = {D::kLogoLinePic, D::kNumDocs, D::kNumPages, D::kNumPics, D::kInfoTextGrp};
+  auto paintAll = [] { RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    paintAll();
+    ASSERT_EQ(Unpainted(untouched), std::vector<int32>());
+    List()->DeselectAll();
+    List()->SelectRow(RowNamed(L"logo.png"));
+    DialogDriver::Dlog()->Control().UpdatePreviewAndInfo();
+    EXPECT_EQ(Unpainted(untouched), std::vector<int32>()) << "after the preview";
+    EXPECT_EQ(Unpainted({D::kPicturePreviewPic}).size(), 1u);
+    paintAll();
+    DialogDriver::Dlog()->StartStop();
+    EXPECT_TRUE(DialogDriver::Dlog()->IsRunning());
+    EXPECT_EQ(Unpainted(untouched), std::vector<int32>()) << "after the running look";
+    EXPECT_EQ(Unpainted({D::kSearchBtn}).size(), 1u);
+    DialogDriver::Close();
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+}
+
 // A temporary folder the module cannot write (a full disk) is told once, with the folder, when
 // the dialog opens; the frames are still listed. (Before, nothing was said and nothing relinked.)
 TEST_F(MainDialogTest, ATemporaryFolderThatCannotBeWrittenIsToldOnce) {
