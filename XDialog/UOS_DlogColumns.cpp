@@ -2,6 +2,8 @@
 #include "UOS_DlogRes.h"
 #include "UB_LLArray.h"
 
+#include <algorithm>
+
 void OS_ReadColumnEntries(COS_DlogRes* fRes, int32 fItemID, int32 fClientWidth, std::vector<COS_ColumnEntry>& fOut) {
   fOut.clear();
   CB_LLArray* props = fRes ? fRes->GetItemList(fItemID) : nullptr;
@@ -26,4 +28,13 @@ void OS_ReadColumnEntries(COS_DlogRes* fRes, int32 fItemID, int32 fClientWidth, 
     used += entry.width;
     fOut.push_back(entry);
   }
+}
+
+void OS_LeaveRoomForScrollBar(HWND fList, std::vector<COS_ColumnEntry>& fColumns) {
+  if (fColumns.empty() || (GetWindowLongW(fList, GWL_STYLE) & WS_VSCROLL)) return;
+  auto room = std::find_if(fColumns.begin(), fColumns.end(), [](const COS_ColumnEntry& c) { return c.flags & 1; });
+  if (room == fColumns.end())
+    room = std::max_element(fColumns.begin(), fColumns.end(),
+                            [](const COS_ColumnEntry& a, const COS_ColumnEntry& b) { return a.width < b.width; });
+  room->width = std::max<int32>(kMinColumnWidth, room->width - GetSystemMetrics(SM_CXVSCROLL));
 }

@@ -29,6 +29,7 @@ void COS_DlogItem_W2K_List::LoadContents() {
   GetClientRect(client);
   std::vector<COS_ColumnEntry> columns;
   OS_ReadColumnEntries(mDlog ? mDlog->GetDlogRes() : nullptr, mItemID, client.right - client.left, columns);
+  OS_LeaveRoomForScrollBar(GetWindow(), columns);
   for (size_t i = 0; i < columns.size(); ++i) {
     int32 index = InsertColumn(static_cast<int32>(i), columns[i].title.Get(), columns[i].width, columns[i].flags);
     if (columns[i].flags & 1) mStretchColumn = index;

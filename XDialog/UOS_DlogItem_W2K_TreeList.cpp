@@ -20,7 +20,6 @@ const COLORREF kRowColourOdd = RGB(254, 254, 251);
 const COLORREF kRowColourEven = RGB(250, 248, 244);
 const UINT kClickDelay = 200;
 const UINT kEditDelay = 500;
-const int32 kMinColumnWidth = 20;   // a column that gives up width keeps this much
 
 }  // namespace
 
@@ -71,15 +70,7 @@ void COS_DlogItem_W2K_TreeList::LoadContents() {
   GetClientRect(client);
   std::vector<COS_ColumnEntry> columns;
   OS_ReadColumnEntries(mDlog ? mDlog->GetDlogRes() : nullptr, mItemID, client.right - client.left, columns);
-  // The columns fit beside the vertical scroll bar, which the stretch column (else the last) makes
-  // room for: when the rows outgrow the list, columns a few pixels too wide would bring a
-  // horizontal bar as well, and each bar's repaint is most of what turning redrawing on costs
-  // under Wine.
-  if (!columns.empty() && !(GetWindowLongW(GetWindow(), GWL_STYLE) & WS_VSCROLL)) {
-    auto stretch = std::find_if(columns.begin(), columns.end(), [](const COS_ColumnEntry& c) { return c.flags & 1; });
-    COS_ColumnEntry& room = stretch != columns.end() ? *stretch : columns.back();
-    room.width = std::max<int32>(kMinColumnWidth, room.width - GetSystemMetrics(SM_CXVSCROLL));
-  }
+  OS_LeaveRoomForScrollBar(GetWindow(), columns);
   for (COS_ColumnEntry& column : columns) {
     int32 index = AddColumn(column.title.Get(), column.kind, column.width, column.flags);
     if (index >= 0) SetColumnProperties(index, column.kind, column.flags);

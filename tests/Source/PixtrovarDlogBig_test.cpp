@@ -144,20 +144,34 @@ TEST_F(BigDialogTest, StoppingTheVerificationTheFrameScanAndTheRowsAndRescanning
   Folders(300);
   DialogDriver driver;
   int32 rowsAtStop = 0;
+  DWORD firstPress = 0;
   driver.Then("verifying", [] { return InState(C::kVerifyFolder) && DialogDriver::Enabled(D::kSearchBtn); },
-              [] { DialogDriver::Press(D::kSearchBtn); });
+              [&] {
+                firstPress = GetTickCount();
+                DialogDriver::Press(D::kSearchBtn);
+              });
   driver.Then("scanning", [] { return InState(C::kBoxScan) || InState(C::kAddBoxRows); });
-  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
-    EXPECT_FALSE(TreeFolderValid());
-    EXPECT_EQ(RowCount(), kPictures);
-    // Kind 1: checked and scanned again; the rows are stopped this time.
+  // Kind 1: checked and scanned again; the rows are stopped this time.
+  auto rescan = [this] {
     Set().ClearPaths();
     Set().AddPath(TestWideText(PIX_BIG_TREE).c_str(), 1);
     DialogDriver::Dlog()->ApplyChangedSettings(1);
+  };
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    EXPECT_FALSE(TreeFolderValid());
+    EXPECT_EQ(RowCount(), kPictures);
+    rescan();
   });
-  driver.Then("adding rows", [] { return InState(C::kAddBoxRows) && RowCount() >= 20; }, [] {
-    DialogDriver::Press(D::kSearchBtn);
-  });
+  // The press must land while rows are still to come, and over a second after the first one (a
+  // press within the same second is ignored as a double click); a round of rows that ends before
+  // both hold is run again.
+  driver.Then("adding rows",
+              [&] {
+                if (Idle(C::kBoxScanDone)) rescan();
+                return GetTickCount() - firstPress >= 1200 && InState(C::kAddBoxRows) && RowCount() >= 20 &&
+                       RowCount() < kPictures;
+              },
+              [] { DialogDriver::Press(D::kSearchBtn); });
   driver.Then("stopped", [] { return Idle(C::kBoxScanDone); }, [&] {
     rowsAtStop = RowCount();
     EXPECT_TRUE(TreeFolderValid());

@@ -288,10 +288,17 @@ TEST_F(SettingsDialogTest, ThePagesEnableWhatTheSettingsAllow) {
   EXPECT_EQ(Set().mDPICompareOperatorRowData, 3);
 }
 
-// At the dialog's size every column title of the folder list reads whole.
+// At the dialog's size every column title of the folder list reads whole, and more folders than
+// the list shows bring the vertical scroll bar only: the columns leave room for it.
 TEST_F(SettingsDialogTest, FolderListTitlesFitTheirColumns) {
+  for (int i = 0; i < 20; ++i) Set().AddPath((TestWideText(mFiles.Path()) + L"\\Folder " + std::to_wstring(i)).c_str(), 0);
+  Store();
   RunSettingsDialog(mApp, [&](HWND) {
-    EXPECT_EQ(UICutColumnTitles(UIItem(UIDialogWindow(kSearchPage), kFolders)), std::vector<std::wstring>());
+    HWND list = UIItem(UIDialogWindow(kSearchPage), kFolders);
+    EXPECT_EQ(UICutColumnTitles(list), std::vector<std::wstring>());
+    LONG style = GetWindowLongW(list, GWL_STYLE);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_FALSE(style & WS_HSCROLL);
   });
 }
 
