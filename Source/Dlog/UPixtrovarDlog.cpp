@@ -53,7 +53,8 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
     : COS_Dlog(fResID, fOpenFlags, fParams, fFather), mList(nullptr), mControl(this), mPicScan(&Settings()),
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
-      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(kChoiceNone), mSwapCounting(0),
+      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0),
+      mChoosing(kChoiceNone), mSwapCounting(kCountNone),
       mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
@@ -445,7 +446,7 @@ int16 CPixtrovarDlog::AskBeforeSwap() {
 void CPixtrovarDlog::ReassignPictures() {
   mProgressMax = 0;
   mProgressCount = 0;
-  mSwapCounting = 0;
+  mSwapCounting = kCountNone;
   mControl.SetState(CDlogControl::kStartSwap);
   mControl.SetProgress(0, 0);
 }
@@ -453,20 +454,20 @@ void CPixtrovarDlog::ReassignPictures() {
 // Counts the frames to relink for a tick's time each tick (the count walks every frame of the
 // documents: 0.4 s at 10^4 frames), then starts the relink.
 void CPixtrovarDlog::StepStartSwap() {
-  if (!mSwapCounting) {
+  if (mSwapCounting == kCountNone) {
     mAbort = 0;
-    mSwapCounting = 1;
-    if (mPicScan.StartSwap()) mSwapCounting = 2;  // nothing to count; the start below tells why
+    mSwapCounting = kCounting;
+    if (mPicScan.StartSwap()) mSwapCounting = kCounted;  // nothing to count; the start below tells why
   }
   CPictureArray* record = nullptr;
   CB_LLArray* candidate = nullptr;
   CTickBudget budget(1);
-  for (int32 done = 0; mSwapCounting == 1 && budget.More(done); ++done) {
+  for (int32 done = 0; mSwapCounting == kCounting && budget.More(done); ++done) {
     if (mPicScan.NextSwapBox(record, candidate, 0)) ++mProgressMax;
-    else mSwapCounting = 2;
+    else mSwapCounting = kCounted;
   }
-  if (mSwapCounting == 1) return;
-  mSwapCounting = 0;
+  if (mSwapCounting == kCounting) return;
+  mSwapCounting = kCountNone;
   mControl.SetProgress(0, mProgressMax);
   ZFKErr err = mPicScan.StartSwap();
   mSwapRecord = nullptr;

@@ -181,7 +181,9 @@ private:
   // The choice after a search: made record by record, then the list shown, then the report.
   enum { kChoiceNone = 0, kChoosing = 1, kChosen = 2, kChoiceShown = 3 };
   int16 mChoosing;
-  int16 mSwapCounting;  // 1 while the frames to relink are counted, 2 when counted
+  // The frames to relink, counted over ticks before the relink starts.
+  enum { kCountNone = 0, kCounting = 1, kCounted = 2 };
+  int16 mSwapCounting;
   double mFoundStepMs;  // what the last found file's information and row took
   // The files the running disk search found, listed once it ended or stopped.
   std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
