@@ -6,3 +6,6 @@ PIX_DEPS=${PIX_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/pixtrovar/deps-bookworm}
 WINE64=/usr/lib/wine/wine64
 WINESERVER64=/usr/lib/wine/wineserver64
 export PIX_ROOT PIX_BUILD PIX_DEPS WINE64 WINESERVER64
+# The compiler cache is shared by every clone on the machine: paths under the tree are hashed as
+# relative ones, so a second clone or a work tree of another branch compiles only what differs.
+export CCACHE_BASEDIR="$PIX_ROOT" CCACHE_NOHASHDIR=1
