@@ -329,6 +329,65 @@ TEST_F(WizardTest, ADataFileThatFailsItsCheckShowsTheErrorsAndOpensNoPage) {
   EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Missing Dir: [Pixtrovar] 001 \\InstData\\Missing"));
 }
 
+// Without its "Info" menu the installer does nothing more: no data file is read, no error list
+// and no page opens, and Start answers 0.
+TEST_F(WizardTest, WithoutTheInfoMenuStartDoesNothingMore) {
+  TestProduct product = folders.PayloadProduct();
+  product.mComponents[0].mSource = "\\InstData\\Missing";
+  folders.WriteDataFile({product});
+  session.reset(new InstallerSession(folders));
+  DestroyWindow(session->Frame());
+  UIPump(20);
+  UIWhenOpen(kZFKX_ErrorListDlogID, [](HWND fDialog) { UIClick(fDialog, 3); }, 1000);
+  EXPECT_EQ(0, session->App().Start(0));
+  UIPump(50);
+  UIForgetPlans();
+  EXPECT_EQ("", ErrorTexts(session->App()));
+  EXPECT_FALSE(UIDialogWindow(kPageSplash));
+  EXPECT_FALSE(UIDialogWindow(kPageLanguage));
+}
+
+// The developer switch deletes the files below the preference folder's parent, only when the
+// switch file says so and only when that parent's path names "Quenvar"; folders stay.
+TEST_F(WizardTest, TheDeveloperSwitchDeletesPreferenceFilesOnlyBelowAQuenvarFolder) {
+  struct Case { const char* name; const char* switchText; const char* parent; bool deletes; };
+  const Case cases[] = {
+      {"no switch file", nullptr, "Quenvar", false},
+      {"switch off", "[Installer]\r\nPrefDelActive=0\r\n", "Quenvar", false},
+      {"other key", "[Installer]\r\nPrefDel=1\r\n", "Quenvar", false},
+      {"switch on", "[Installer]\r\nPrefDelActive=1\r\n", "my QUENVAR prefs", true},
+      {"on, no Quenvar in the path", "[Installer]\r\nPrefDelActive=1\r\n", "Other", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    InstallerFolders fresh;
+    fresh.WriteDataFile({fresh.PayloadProduct()});
+    std::string parent = fresh.Root() + "\\" + c.parent, prefs = parent + "\\Installer";
+    TestWriteText(prefs + "\\Installer.prefs", "prefs");
+    TestWriteText(parent + "\\Other Tool\\Deep\\Tool.prefs", "other prefs");
+    if (c.switchText) TestWriteText(fresh.Root() + "\\Developer.ini", c.switchText);
+    session.reset(new InstallerSession(fresh));
+    CInstallerMain& app = session->App();
+    app.mDeveloperFile.Assign((fresh.Root() + "\\Developer.ini").c_str());
+    app.GetPrefFolder().Assign((prefs + "\\").c_str());
+    std::string alert;
+    UIWhenOpen(kZFKX_StdMsgDlogID, [&](HWND fAlert) {
+      alert = UIText(fAlert, 4);
+      UIClick(fAlert, MessageButton(2, 4));
+    }, 3000);
+    ASSERT_EQ(0, app.PrepareData()) << ErrorTexts(app);
+    UIForgetPlans();
+    const TreeSnapshot expected = c.deletes
+        ? TreeSnapshot{{"Installer", "D"}, {"Other Tool", "D"}, {"Other Tool\\Deep", "D"}}
+        : TreeSnapshot{{"Installer", "D"}, {"Installer\\Installer.prefs", "W:prefs"}, {"Other Tool", "D"},
+                       {"Other Tool\\Deep", "D"}, {"Other Tool\\Deep\\Tool.prefs", "W:other prefs"}};
+    EXPECT_EQ(expected, SnapshotTree(parent));
+    EXPECT_EQ(c.deletes ? "Pr\xE4" "ferenz Files deleted!" : "", alert);
+    session.reset();
+  }
+}
+
 TEST_F(WizardTest, TheSplashClosesOnAClick) {
   Start({folders.PayloadProduct()});
   bool shown = false;
