@@ -156,7 +156,9 @@ int16 CInstallWap::RunPostInstallCommands() {
       if (!first) first = errBadArgument;
       continue;
     }
-    if (!err) err = OS_RunProgram(Wide(program), {Wide(argument)}, App()->mCommandTimeoutMs, &exitCode);
+    if (!err) err = OS_RunCommandCaptureOutput(OS_QuoteCommandLine(Wide(program), {Wide(argument)}), nullptr,
+                                               App()->mCommandTimeoutMs, &exitCode);
+    if (!err && exitCode != 0) err = errFailed;
     if (!err) continue;
     InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), argument.c_str(),
                     static_cast<long>(exitCode));

@@ -207,7 +207,7 @@ void CInstallerMain::ShowInformationPage() {
 int16 CInstallerMain::RunExternalInstaller() {
   CString program = InstallerPath(mProgramToRun.Get());
   CWString wide(program);
-  int16 err = OS_RunCommandDetached(reinterpret_cast<const wchar_t*>(wide.Get()));
+  int16 err = OS_RunCommandDetached(OS_QuoteCommandLine(reinterpret_cast<const wchar_t*>(wide.Get()), {}));
   if (err) {
     CString text;
     text.Format("Could not start: %s (%ld)", program.Get(), static_cast<long>(err));
