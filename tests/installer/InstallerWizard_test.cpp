@@ -73,7 +73,8 @@ struct WizardTest : public ::testing::Test {
     app.NextPage(kPageComponents);
   }
   bool Ended() { return PumpUntil([&] { return session->FrameGone() || UIDialogWindow(kPageFinish); }, 20000); }
-  std::string Quenvar() const { return folders.PlugIns() + "\\Quenvar"; }
+  std::string Quenvar() const { return Quenvar(folders); }
+  static std::string Quenvar(const InstallerFolders& fFolders) { return fFolders.PlugIns() + "\\Quenvar"; }
 
   InstallerFolders folders;
   std::unique_ptr<InstallerSession> session;
@@ -227,13 +228,17 @@ TEST_F(WizardTest, CancelAnsweredNoGoesOnCopying) {
   EXPECT_EQ("W:new module", SnapshotTree(Quenvar())["Pixtrovar.xdll"]);
 }
 
-TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsTheInstallation) {
-  struct Case { const char* name; const char* exitCode; const char* sleep; int16 failCopy; bool succeeds; bool ran; };
+// Commands run only on a complete copy (the rollback of a failed one would take away what they
+// work on) and get their folder with its closing backslash; a command that fails or hangs is
+// reported in the error list, and the installation stays.
+TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyOnlyAndTheirFailureIsReported) {
+  struct Case { const char* name; const char* exitCode; const char* sleep; int16 failCopy; bool temporary; bool commandFails; bool ran; };
   const Case cases[] = {
-      {"succeeds", nullptr, nullptr, 0, true, true},
-      {"exit code 3", "3", nullptr, 0, false, true},
-      {"time-out", nullptr, "20000", 0, false, true},
-      {"copy failed first", nullptr, nullptr, 5, false, false},
+      {"succeeds", nullptr, nullptr, 0, false, false, true},
+      {"on the temporary folder", nullptr, nullptr, 0, true, false, true},
+      {"exit code 3", "3", nullptr, 0, false, true, true},
+      {"time-out", nullptr, "20000", 0, false, true, true},
+      {"copy failed first", nullptr, nullptr, 5, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,10 +246,12 @@ TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsT
     InstallerFolders fresh;
     std::string tools = fresh.Setup() + "\\InstData\\Tools";
     CreateDirectoryA(tools.c_str(), nullptr);
+    CreateDirectoryA((fresh.Setup() + "\\InstData\\Empty").c_str(), nullptr);
     CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Register.exe").c_str(), FALSE);
     std::string probe = fresh.Root() + "\\probe.txt";
     TestProduct product = fresh.PayloadProduct();
-    product.mComponents[0].mCommand = "\\InstData\\Tools\\Register.exe";
+    if (c.temporary) product.mComponents.push_back({"Register", "\\InstData\\Empty", "%SysTemporary%", 0, ""});
+    product.mComponents.back().mCommand = "\\InstData\\Tools\\Register.exe";
     const TreeSnapshot before = SnapshotTree(fresh.Programs());
     SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
     SetEnvironmentVariableA("INSTALLPROBE_EXIT", c.exitCode);
@@ -253,30 +260,36 @@ TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsT
     session->App().mCommandTimeoutMs = 2000;
     gActAt = 2;
     gFailWith = c.failCopy;
-    if (!c.succeeds) CloseErrorList();
+    if (c.commandFails || c.failCopy) CloseErrorList();
     OpenCopyPage(fresh);
     ASSERT_TRUE(Ended());
     std::vector<unsigned char> bytes = TestReadFile(probe);
     std::string recorded(bytes.begin(), bytes.end());
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = c.temporary ? std::string(temp) : fresh.PlugIns() + "\\Quenvar\\";
     if (c.ran && !c.sleep) {
-      EXPECT_EQ("arg:" + fresh.PlugIns() + "\\Quenvar\nstdin:eof\n", recorded);
+      EXPECT_EQ("arg:" + folder + "\nstdin:eof\n", recorded);
     } else if (!c.ran) {
       EXPECT_EQ("", recorded);
     }
-    if (c.succeeds) {
-      EXPECT_TRUE(UIDialogWindow(kPageFinish));
-    } else {
+    if (c.failCopy) {
       EXPECT_TRUE(session->FrameGone());
       EXPECT_EQ(before, SnapshotTree(fresh.Programs()));
       EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Installation aborted!"));
+    } else {
+      EXPECT_TRUE(UIDialogWindow(kPageFinish));
+      EXPECT_EQ("W:new module", SnapshotTree(Quenvar(fresh))["Pixtrovar.xdll"]);
+      EXPECT_EQ(c.commandFails, ErrorTexts(session->App()).find("Command failed: " + tools + "\\Register.exe") != std::string::npos)
+          << ErrorTexts(session->App());
     }
     session.reset();
   }
 }
 
 // cmd.exe expands %NAME% inside a quoted argument: a batch file never gets an argument it would
-// change. A host folder whose name holds a percent sign fails the installation (rolled back)
-// with the command named; one without it runs the batch file with the argument intact.
+// change. A host folder whose name holds a percent sign leaves the command unrun and named in
+// the error list; one without it runs the batch file with the argument intact.
 TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
   struct Case { const char* host; bool runs; };
   const Case cases[] = {{"Plain Name", true}, {"50%PATH%off", false}};
@@ -295,7 +308,6 @@ TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
     product.mComponents[0].mCommand = "\\InstData\\Tools\\Register.cmd";
     SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
     Start(fresh, {product});
-    const TreeSnapshot before = SnapshotTree(host);
     if (!c.runs) CloseErrorList();
     CInstallerMain& app = session->App();
     app.mSelectedProduct = 0;
@@ -304,12 +316,11 @@ TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
     ASSERT_TRUE(Ended());
     std::vector<unsigned char> bytes = TestReadFile(probe);
     std::string recorded(bytes.begin(), bytes.end());
+    EXPECT_TRUE(UIDialogWindow(kPageFinish));
     if (c.runs) {
-      EXPECT_EQ("arg:" + host + "\\Plug-Ins\\Quenvar\r\n", recorded);
-      EXPECT_TRUE(UIDialogWindow(kPageFinish));
+      EXPECT_EQ("arg:" + host + "\\Plug-Ins\\Quenvar\\\r\n", recorded);
     } else {
       EXPECT_EQ("", recorded);
-      EXPECT_EQ(before, SnapshotTree(host));
       EXPECT_NE(std::string::npos, ErrorTexts(app).find("Command refused: " + tools + "\\Register.cmd")) << ErrorTexts(app);
     }
     session.reset();
