@@ -43,10 +43,8 @@ TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
   TestHost& host = session.mHost;
   EXPECT_EQ(ItemNames(host, "Main:Plugin_Menu"), std::vector<std::string>({"Pixtrovar"}));
   EXPECT_TRUE(host.FindMenuItem("Pixtrovar")->mIsSubMenu);
-  // No manual file is installed: no documentation entry.
   EXPECT_EQ(ItemNames(host, "Main:Plugin_Menu:Pixtrovar"),
-            std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "-", "About..."}));
-  EXPECT_EQ(app->GetDocumentationItem(), -1);
+            std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "Open documentation", "-", "About..."}));
 
   host.mDocuments.clear();
   app->UpdateMenus(0);
@@ -72,21 +70,39 @@ TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
   EXPECT_EQ(host.mFrontDocument, 2);
 }
 
-// The manual lies in the maker's folder below the module folder, one file per language.
-TEST(ToolMenu, OffersTheManualOfTheLanguageWhenItIsInstalled) {
-  for (int16 language : {1, 2}) {
+// The staged manual lies in the maker's folder of the module folder, one file per language: the
+// menu offers it, and its command hands the file of the user's language to the PDF viewer.
+TEST(ToolMenu, OffersAndOpensTheStagedManualOfTheLanguage) {
+  struct Case { int16 language; const char* item; const char* file; };
+  const Case cases[] = {{1, "Dokumentation \xF6" "ffnen", "Pixtrovar_D.pdf"}, {2, "Open documentation", "Pixtrovar_GB.pdf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     ToolSession session;
-    std::string folder = StageQuenvar().substr(0, StageQuenvar().rfind("\\Plug-Ins")) + "\\Quenvar";
-    std::string manual = folder + (language == 1 ? "\\Pixtrovar_D.pdf" : "\\Pixtrovar_GB.pdf");
-    CreateDirectoryA(folder.c_str(), nullptr);
-    ASSERT_TRUE(TestWriteText(manual, "%PDF-1.4\n"));
-    CPixtrovarMain* app = session.Load(true, language);
-    DeleteFileA(manual.c_str());
-    RemoveDirectoryA(folder.c_str());
+    std::string manual = StageQuenvar().substr(0, StageQuenvar().rfind("\\Plug-Ins")) + "\\Quenvar\\" + c.file;
+    std::vector<unsigned char> bytes = TestReadFile(manual);
+    ASSERT_GT(bytes.size(), 1000u) << manual;
+    EXPECT_EQ("%PDF", std::string(bytes.begin(), bytes.begin() + 4));
+    CPixtrovarMain* app = session.Load(true, c.language);
     ASSERT_NE(app, nullptr);
-    EXPECT_NE(app->GetDocumentationItem(), -1) << language;
-    EXPECT_EQ(app->GetManualPath().Get(), manual);
+    ASSERT_NE(app->GetDocumentationItem(), -1);
+    std::vector<std::string> names = ItemNames(session.mHost, "Main:Plugin_Menu:Pixtrovar");
+    ASSERT_EQ(5u, names.size());
+    EXPECT_EQ(c.item, names[2]);
+    EXPECT_EQ(manual, app->GetManualPath().Get());
+    UIAddressRecorder recorder;
+    EXPECT_EQ(0, app->DoMenuCommand(app->GetDocumentationItem(), 0));
+    std::vector<std::string> opened = recorder.Wait(1);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(0, _stricmp(manual.c_str(), opened[0].c_str())) << opened[0];
   }
+  // Without the file of the language the menu has no such item.
+  ToolSession session;
+  StagedFileAway away(StageQuenvar().substr(0, StageQuenvar().rfind("\\Plug-Ins")) + "\\Quenvar\\Pixtrovar_GB.pdf");
+  CPixtrovarMain* app = session.Load(true, 2);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(-1, app->GetDocumentationItem());
+  EXPECT_EQ(ItemNames(session.mHost, "Main:Plugin_Menu:Pixtrovar"),
+            std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "-", "About..."}));
 }
 
 // The staged module embeds the files of its pages and its about box under their ids, keys and

@@ -478,6 +478,7 @@ TEST_F(WizardTest, TheShippedDataFilePassesItsCheckAndTheStagedModulesInstall) {
 TEST_F(WizardTest, TheShippedInstallerInstallsIntoTheLayoutProgramWhichThenLoadsTheTool) {
   StageCopy host;
   TestRemoveTree(host.Root() + "\\Plug-Ins");
+  TestRemoveTree(host.Root() + "\\Quenvar");  // the staged manual: the installer brings it
   CreateDirectoryA((host.Root() + "\\Plug-Ins").c_str(), nullptr);
   CreateDirectoryA(host.Quenvar().c_str(), nullptr);
   TestWriteText(host.ModuleFile(), "an older module");
@@ -506,12 +507,19 @@ TEST_F(WizardTest, TheShippedInstallerInstallsIntoTheLayoutProgramWhichThenLoads
   const std::string payload = std::string(INSTALLER_SHIPPED) + "\\InstData\\Pixtrovar";
   for (const char* file : {"Pixtrovar.pln", "Pixtrovar.xdll", "Pixtrovar\\Plugins\\ZFK_Images.xdll"})
     EXPECT_EQ(TestReadFile(payload + "\\" + file), TestReadFile(host.Quenvar() + "\\" + file)) << file;
-  ASSERT_EQ(0, host.Run("pump\nmenu-state \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nquit\n"));
+  for (const char* file : {"Pixtrovar_GB.pdf", "Pixtrovar_D.pdf"}) {
+    std::vector<unsigned char> manual = TestReadFile(std::string(INSTALLER_SHIPPED) + "\\InstData\\Manual\\" + file);
+    EXPECT_FALSE(manual.empty()) << file;
+    EXPECT_EQ(manual, TestReadFile(host.Root() + "\\Quenvar\\" + file)) << file;
+  }
+  ASSERT_EQ(0, host.Run("pump\nmenu-state \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n"
+                        "menu-state \"Plug-ins:Pixtrovar:Open documentation\"\nquit\n"));
   EXPECT_TRUE(host.JournalHas("Load Pixtrovar.pln 1"));
   EXPECT_TRUE(host.JournalHas("command \"AppReady\" 0"));
   EXPECT_FALSE(host.JournalHas("warning-alert"));
   // The tool's menu under the program's "Plug-ins" menu (its command waits for a document).
   EXPECT_TRUE(host.JournalHas("add-action 684301 0xA7100 \"Show Pixtrovar \""));
+  EXPECT_NE(-1, host.Find("menu-state Plug-ins:Pixtrovar:Open documentation enabled"));  // the installed manual
   EXPECT_TRUE(host.JournalHas("menu-state Plug-ins:Pixtrovar:Show Pixtrovar  enabled 0")) << [&] {
     std::string all;
     for (const std::string& line : host.Journal()) all += line + "\n";
