@@ -143,11 +143,14 @@ int16 IWIN_HttpDownload::Exchange::RunGet() {
 }
 
 int16 IWIN_HttpDownload::Exchange::RunPost() {
+  ZFK_LOG_ENTRY(kSrc, "IWIN_HttpDownload::WorkerFunctionPost");
   LogStep("Before InternetOpen");
   HINTERNET internet = OpenInternet();
+  LogStep("InternetOpen");
   HINTERNET connection = internet ? InternetConnectA(internet, mServer.c_str(), mPort, nullptr, nullptr,
                                                      INTERNET_SERVICE_HTTP, 0, 0)
                                   : nullptr;
+  LogStep("InternetConnect");
   HINTERNET request = connection ? HttpOpenRequestA(connection, "POST", mObjectPath.c_str(), nullptr, nullptr,
                                                     nullptr, INTERNET_FLAG_RELOAD, 0)
                                  : nullptr;
@@ -156,13 +159,19 @@ int16 IWIN_HttpDownload::Exchange::RunPost() {
   if (request) {
     BOOL sent = HttpSendRequestA(request, kFormHeader, sizeof kFormHeader - 1, const_cast<char*>(mFormData.c_str()),
                                  static_cast<DWORD>(mFormData.size()));
+    result = sent ? 0 : OS_LastSystemErr();  // taken before the log's own calls
     LogStep("HttpSendRequest");
-    result = sent ? CheckReply(request) : OS_LastSystemErr();
+    if (sent) {
+      LogStep("After HttpSendRequest");
+      result = CheckReply(request);
+      LogStep("InternetReadFile");
+    }
     ZFK_CheckErr(kLogCheckError, kSrc, __FILE__, __LINE__, "iErr", result);
   }
   if (request) InternetCloseHandle(request);
   if (connection) InternetCloseHandle(connection);
   CloseInternet(internet);
+  ZFK_LOG_LEAVE(kSrc, "IWIN_HttpDownload::WorkerFunctionPost");
   return result;
 }
 

@@ -86,26 +86,38 @@ int16 COS_FileSystem::ResolveText(CString& text) {
   return 0;
 }
 
-int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
-  fFolder.Clear();
+int16 OS_GetSpecialFolderW(std::wstring& fFolder, const wchar_t* fToken) {
+  fFolder.clear();
   if (!fToken) return errFileNotFound;
-  int csidl = -1;
-  if (!strcmp(fToken, "%SysApplication%")) csidl = CSIDL_PROGRAM_FILES;
-  else if (!strcmp(fToken, "%SysUserPreferences%")) csidl = CSIDL_APPDATA;
-  else if (!strcmp(fToken, "%SysPreferences%")) csidl = CSIDL_COMMON_APPDATA;
-  else if (!strcmp(fToken, "%System%") || !strcmp(fToken, "%SysVolume%")) csidl = CSIDL_SYSTEM;
-  char buffer[MAX_PATH + 1];
-  if (!strcmp(fToken, "%SysTemporary%")) {
-    DWORD length = GetTempPathA(sizeof buffer, buffer);
-    if (length == 0 || length >= sizeof buffer) return errFileNotFound;
-    while (length > 0 && buffer[length - 1] == '\\') buffer[--length] = 0;
-    fFolder.Assign(buffer);
+  std::wstring token = fToken;
+  wchar_t buffer[MAX_PATH + 1];
+  if (token == L"%SysTemporary%") {
+    DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH) return errFileNotFound;
+    while (length > 0 && buffer[length - 1] == L'\\') buffer[--length] = 0;
+    fFolder = buffer;
     return 0;
   }
+  int csidl = -1;
+  if (token == L"%SysApplication%") csidl = CSIDL_PROGRAM_FILES;
+  else if (token == L"%SysUserPreferences%") csidl = CSIDL_APPDATA;
+  else if (token == L"%SysPreferences%") csidl = CSIDL_COMMON_APPDATA;
+  else if (token == L"%System%" || token == L"%SysVolume%") csidl = CSIDL_SYSTEM;
   if (csidl < 0) return errFileNotFound;
-  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return errFileNotFound;
-  if (!strcmp(fToken, "%SysVolume%")) buffer[2] = 0;
-  fFolder.Assign(buffer);
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return errFileNotFound;
+  if (token == L"%SysVolume%") buffer[2] = 0;
+  fFolder = buffer;
+  return 0;
+}
+
+int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
+  fFolder.Clear();
+  std::wstring token, folder;
+  for (const char* p = fToken ? fToken : ""; *p; ++p) token += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+  if (int16 err = OS_GetSpecialFolderW(folder, fToken ? token.c_str() : nullptr)) return err;
+  std::string narrow;
+  OS_NarrowText(folder, narrow);
+  fFolder.Assign(narrow.c_str());
   return 0;
 }
 

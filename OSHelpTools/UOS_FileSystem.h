@@ -37,6 +37,9 @@ private:
 // Resolves a whole-text, case-sensitive folder token into fFolder; -43 for any other text or
 // when the system query fails.
 int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken);
+// The same in wide text: one of the six tokens, compared whole; -43 for any other text and
+// when the lookup fails.
+int16 OS_GetSpecialFolderW(std::wstring& fFolder, const wchar_t* fToken);
 
 // Resolves a framework path into a Windows path (the shortcut over COS_FileSystem): 0, 29022
 // when it climbs above its root, or 29000 when the resolver cannot be made.

@@ -117,15 +117,17 @@ void CZFKX_StdUeberLogo_Tab::UpdateAddress(CString& fAddress) {
   int16 parts[4] = {0, 0, 0, 0};
   ZFK_GetModuleVersionInfo(&name, nullptr, &parts[0], &parts[1], &parts[2], &parts[3]);
   COS_ZFKMain* main = ZFK_GetMainApp();
-  fAddress.Assign(ZFK_MAKER_UPDATE_PAGE "?Name=");
-  ZFK_AppendPercentEncoded(fAddress, name.Get());
-  CString rest;
+  FormatUpdateAddress(fAddress, name.Get(), main ? main->GetDevID() : 0, parts);
+}
+
+void CZFKX_StdUeberLogo_Tab::FormatUpdateAddress(CString& fAddress, const char* fName, int32 fDevID,
+                                                 const int16 fParts[4]) {
+  // The values go in as they are: the name is the module's own product name.
   // Version, Fix, BugFix, Release: the first, third, second and fourth part.
-  rest.Format("&DevID=%ld&OS=WINDOWS&Version=%ld&Fix=%ld&BugFix=%ld&Release=%ld",
-              static_cast<long>(main ? main->GetDevID() : 0), static_cast<long>(static_cast<uint16>(parts[0])),
-              static_cast<long>(static_cast<uint16>(parts[2])), static_cast<long>(static_cast<uint16>(parts[1])),
-              static_cast<long>(static_cast<uint16>(parts[3])));
-  fAddress.Append(rest.Get());
+  fAddress.Format(ZFK_MAKER_UPDATE_PAGE "?Name=%s&DevID=%ld&OS=WINDOWS&Version=%ld&Fix=%ld&BugFix=%ld&Release=%ld",
+                  fName ? fName : "", static_cast<long>(fDevID), static_cast<long>(static_cast<uint16>(fParts[0])),
+                  static_cast<long>(static_cast<uint16>(fParts[2])), static_cast<long>(static_cast<uint16>(fParts[1])),
+                  static_cast<long>(static_cast<uint16>(fParts[3])));
 }
 
 int16 CZFKX_StdUeberLogo_Tab::CheckForUpdate() {

@@ -54,6 +54,8 @@ public:
   int16 CheckForUpdate();
   // The update page's address with the module's name, id and version.
   static void UpdateAddress(CString& fAddress);
+  // The same from the parts: the name and the four parts of the product version.
+  static void FormatUpdateAddress(CString& fAddress, const char* fName, int32 fDevID, const int16 fParts[4]);
 
 protected:
   void HideUpdateButtonIfAsked();
@@ -74,7 +76,7 @@ public:
 
   void WAPFillItems() override;
   void WAPStart() override;
-
+  const char* GetVideoPath() { return mVideoPath.Get(); }  // empty until the video was written
 
 private:
   // Writes the embedded video to the temporary folder; 0 and the path, or the failing step.

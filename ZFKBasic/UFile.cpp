@@ -250,6 +250,18 @@ int16 CFile::Flush() {
   return fflush(mFile) == 0 ? errNoErr : errIOError;
 }
 
+int16 CFile::ReadIntoString(CString& text, int32 count) {
+  if (count < 0) {
+    int64 left = GetEOF() - GetFPos();
+    if (left > INT32_MAX - 1) return errMemory;
+    count = left < 0 ? 0 : static_cast<int32>(left);
+  }
+  if (text.SetSize(count)) return errMemory;
+  int16 err = Read(count, text.Get());
+  text.Get()[count] = 0;
+  return err;
+}
+
 int16 CFile::ReadAll(COS_Handle& out) {
   int64 left = GetEOF() - GetFPos();
   if (left > INT32_MAX) return errMemory;  // a memory block holds at most 2 GiB

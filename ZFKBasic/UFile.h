@@ -43,6 +43,9 @@ public:
   int64 GetFPos();
   int16 Flush();                   // -36 when the buffers cannot be written
   int16 ReadAll(COS_Handle& out);  // the bytes from the position to the end; -108 over 2 GiB
+  // count bytes (negative: up to the end) from the position into the text, which is sized first
+  // and ended after the bytes read: -108 when it cannot be sized, else Read's answer.
+  int16 ReadIntoString(CString& text, int32 count);
 
   enum { kMaxLine = 65536 };
 

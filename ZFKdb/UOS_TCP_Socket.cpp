@@ -192,6 +192,7 @@ CB_LLArray* COS_TCP_Socket::ReceiveCB_LLArray() {
     ZFK_SetLastError(err);
     return nullptr;
   }
+  if (ZFK_IsLogOn()) ZFK_LogHandle(kLogValueLine, kSrc, __FILE__, __LINE__, "&fArrayCopy", &block);
   CB_LLArray* tree = block.ToArray();
   if (ZFK_IsLogOn()) ZFK_LogLLArray(kLogValueLine, kSrc, __FILE__, __LINE__, "fArray", tree);
   return tree;

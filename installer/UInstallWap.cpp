@@ -148,6 +148,8 @@ int16 CInstallWap::RunPostInstallCommands() {
   for (CB_LLArray* component : mCommands) {
     std::string argument;
     int16 err = ResolveDestination(InnwText(component, kCompDestination), argument);
+    // The command gets the folder as a folder: with its closing backslash.
+    if (!err && argument.back() != '\\') argument += '\\';
     std::string program = InstallerPath(InnwText(component, kCompPostInstall)).Get();
     DWORD exitCode = 0;
     if (!err && !InnwSafeBatchArgument(program, argument)) {
@@ -156,7 +158,9 @@ int16 CInstallWap::RunPostInstallCommands() {
       if (!first) first = errBadArgument;
       continue;
     }
-    if (!err) err = OS_RunProgram(Wide(program), {Wide(argument)}, App()->mCommandTimeoutMs, &exitCode);
+    if (!err) err = OS_RunCommandCaptureOutput(OS_QuoteCommandLine(Wide(program), {Wide(argument)}), nullptr,
+                                               App()->mCommandTimeoutMs, &exitCode);
+    if (!err && exitCode != 0) err = errFailed;
     if (!err) continue;
     InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), argument.c_str(),
                     static_cast<long>(exitCode));
@@ -170,13 +174,15 @@ void CInstallWap::FinishInstall(int16 fCode) {
   mFinished = 1;
   CInstallerMain* app = App();
   StopTimer(mTimer);
-  if (fCode == 0) fCode = RunPostInstallCommands();
+  // The commands run on a complete copy only: after a failure or Cancel the rollback removes
+  // what they would work on. A failed command is reported, but the copied files stay.
+  bool commandsClean = fCode != 0 || RunPostInstallCommands() == 0;
   if (mProgress) mProgress->SetValue(mJob->Count());
   app->SetCopyPage(nullptr);
   if (fCode == 0) {
     bool clean = mJob->Commit();
     app->StopErrorCollection();
-    if (!clean) app->ShowStartupErrors();  // where the old files stay
+    if (!clean || !commandsClean) app->ShowStartupErrors();  // where the old files stay, which command failed
     app->NextPage(kPageInstall);
     Close();
     return;

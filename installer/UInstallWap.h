@@ -1,8 +1,9 @@
 #pragma once
 // The copy page (20004): builds the copy job of the chosen components on its first timer tick,
 // copies one entry per tick while the progress bar advances, runs the post-install commands
-// once everything is copied, and on any failure, on Cancel and on a close of the frame window
-// puts the host folders back as they were (CInstallCopyJob). The page cannot be closed by its
+// once everything is copied (a failed command is reported and leaves the copied files in
+// place), and on any failure, on Cancel and on a close of the frame window puts the host
+// folders back as they were (CInstallCopyJob), running no command. The page cannot be closed by its
 // own close box while it copies.
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "UFile.h"
 #include "UOS_FileSystem.h"
 #include "UOS_SystemError.h"
 #include "UString.h"
@@ -73,19 +74,11 @@ int16 ZFK_GetFileVersionInfoW(const uchar16* fPath, CWString* fDescription, CWSt
 }
 
 int16 ZFK_FileRead(const char* fPath, CString& fText) {
+  CMethodTrace trace("ZFK_FileRead", nullptr, nullptr, __FILE__, __LINE__);
   fText.Clear();
-  std::string path = Resolved(fPath);
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return errMemory;
-  std::string text;
-  char buffer[8192];
-  DWORD got = 0;
-  int16 err = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-  CloseHandle(file);
-  if (text.empty()) err = errEndOfFile;
-  fText.Assign(text.c_str());
-  return err;
+  CFile file(Resolved(fPath).c_str());
+  if (int16 err = file.Open(1)) return err;
+  return file.ReadIntoString(fText, -1);
 }
 
 int16 ZFK_FileCopy(const char* fDestination, const char* fSource, int16 fFailIfExists) {

@@ -1,6 +1,12 @@
 #include "UInstallerMain.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
 #include "UComponentDestWap.h"
+#include "UFolderScan.h"
+#include "UInstallerFiles.h"
 #include "UInstallerAboutPages.h"
 #include "UInstallWap.h"
 #include "UInstallerIds.h"
@@ -16,6 +22,7 @@
 namespace {
 
 const DWORD kDefaultCommandTimeoutMs = 120000;
+const char* const kDefaultDeveloperFile = "H:\\Quenvar\\Developer\\Installer.ini";
 
 template <class T> COS_Dlog* Make(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather) {
   return new (std::nothrow) T(fResID, fOpenFlags, fParams, fFather);
@@ -27,6 +34,7 @@ CInstallerMain* InstallerMain() { return dynamic_cast<CInstallerMain*>(ZFK_GetMa
 
 CInstallerMain::CInstallerMain(HINSTANCE fInstance)
     : CInstallerAppBase(fInstance),
+      mDeveloperFile(kDefaultDeveloperFile),
       mLicenseAccepted(0),
       mSelectedProduct(-1),
       mCommandTimeoutMs(kDefaultCommandTimeoutMs),
@@ -60,9 +68,31 @@ int16 CInstallerMain::AppendInfoMenu() {
   return 0;
 }
 
-int16 CInstallerMain::PrepareData() {
-  // The menu only offers the about box: the installer goes on without it.
-  AppendInfoMenu();
+int16 CInstallerMain::IsPrefDelActive() {
+  CString text, value;
+  if (ZFK_FileRead(mDeveloperFile.Get(), text)) return 0;
+  ZFK_IniGetValue("Installer", "PrefDelActive", "Dummy", value, text);
+  return atol(value.Get()) != 0 ? 1 : 0;
+}
+
+void CInstallerMain::DeletePreferenceFiles() {
+  std::string folder = GetPrefFolder().Get();
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  size_t cut = folder.find_last_of('\\');
+  if (cut == std::string::npos) return;
+  std::string parent = folder.substr(0, cut), lower = parent;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  if (lower.find("quenvar") == std::string::npos) return;
+  CFolderScan scan(parent.c_str(), "*.*", CFolderScan::kScanRecursive);
+  scan.DeleteAllFiles();
+  mDlogMgr.Alert(2, "Pr\xE4" "ferenz Files deleted!", "Info");
+}
+
+int16 CInstallerMain::PrepareData(bool* fMenuMade) {
+  bool menu = AppendInfoMenu() == 0;
+  if (fMenuMade) *fMenuMade = menu;
+  if (!menu) return 0;
+  if (IsPrefDelActive()) DeletePreferenceFiles();
   StartErrorCollection();
   int16 err = ReadInstallData();
   if (!err) err = CheckInstallData();
@@ -74,7 +104,10 @@ int16 CInstallerMain::PrepareData() {
 int16 CInstallerMain::Start(int32) {
   CInstallerShell::InstallGradientBackground();
   CInstallerShell::SetGradientColors(0, 70, 170, 0, 146, 231);
-  if (int16 err = PrepareData()) {
+  bool menu = false;
+  int16 err = PrepareData(&menu);
+  if (!menu) return 0;
+  if (err) {
     mAskAbort = 0;
     Quit();
     return err;
@@ -174,7 +207,7 @@ void CInstallerMain::ShowInformationPage() {
 int16 CInstallerMain::RunExternalInstaller() {
   CString program = InstallerPath(mProgramToRun.Get());
   CWString wide(program);
-  int16 err = OS_RunCommandDetached(reinterpret_cast<const wchar_t*>(wide.Get()));
+  int16 err = OS_RunCommandDetached(OS_QuoteCommandLine(reinterpret_cast<const wchar_t*>(wide.Get()), {}));
   if (err) {
     CString text;
     text.Format("Could not start: %s (%ld)", program.Get(), static_cast<long>(err));

@@ -28,9 +28,18 @@ public:
   int16 WantsLogging() override { return 1; }
   int16 OnQuitRequest() override;
 
-  // Start-up without the splash and the first page: the menu, the data file read and checked,
-  // the error list shown when it holds faults. 0, or the read or check result.
-  int16 PrepareData();
+  // Start-up without the splash and the first page: the "Info" menu, the developer switch, the
+  // data file read and checked, the error list shown when it holds faults. 0, or the read or
+  // check result. fMenuMade (when given) says whether the menu was made: without it nothing
+  // after the menu is done and the answer is 0.
+  int16 PrepareData(bool* fMenuMade = nullptr);
+
+  // The developer switch: on when the developer file holds a non-zero number under
+  // "PrefDelActive" in the section "Installer". It then deletes the files below the parent of
+  // the preference folder, but only when that parent's path names "Quenvar".
+  int16 IsPrefDelActive();
+  void DeletePreferenceFiles();
+  CString mDeveloperFile;  // the developer file's path, a setting (default on drive H:)
 
   // Page flow.
   COS_Dlog* OpenPage(int32 fPageID);

@@ -7,6 +7,9 @@
 #include <cwchar>
 
 #include "UInstallerFiles.h"
+#include "UOS_Handle.h"
+#include "UOS_ZFKMain.h"
+#include "UZFK_FileTools.h"
 #include "UOS_FileSystem.h"
 #include "UOS_HelpTools.h"
 #include "UOS_Scoped.h"
@@ -96,6 +99,50 @@ std::wstring FolderOf(const std::wstring& fPath) {
   return cut == std::wstring::npos ? std::wstring() : fPath.substr(0, cut);
 }
 
+// The program of a command line, as the system reads its first argument.
+std::wstring ProgramOf(const std::wstring& fCommandLine) {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(fCommandLine.c_str(), &count);
+  std::wstring program = arguments && count > 0 ? arguments[0] : L"";
+  LocalFree(arguments);
+  return program;
+}
+
+// The command line as a line of a batch file that runs it as written: every percent sign
+// doubled, and outside quotes every character the shell acts on escaped with "^". False for a
+// line break, which would end the command there, and for an odd number of quotes, which would
+// leave what follows the line inside quotes.
+bool ShellLine(const std::wstring& fLine, std::wstring& fOut) {
+  fOut.clear();
+  bool quoted = false;
+  for (wchar_t c : fLine) {
+    if (c == L'\r' || c == L'\n') return false;
+    if (c == L'"') quoted = !quoted;
+    if (c == L'%') fOut += L'%';
+    else if (!quoted && wcschr(L"&|<>^()", c)) fOut += L'^';
+    fOut += c;
+  }
+  return !quoted;
+}
+
+// The text in the console's code page, as the command shell reads a batch file; false when a
+// character has no form there.
+bool ConsoleText(const std::wstring& fText, std::string& fOut) {
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, fText.c_str(), -1, nullptr, 0, nullptr, &lost);
+  if (n <= 0 || lost) return false;
+  fOut.assign(n - 1, '\0');
+  WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, fText.c_str(), -1, &fOut[0], n, nullptr, nullptr);
+  return true;
+}
+
+int16 WriteBatchFile(const std::string& fPath, const std::string& fText) {
+  COS_Handle bytes;
+  if (!bytes.SetSize(static_cast<int32>(fText.size()))) return errMemory;
+  memcpy(bytes.GetData(), fText.data(), fText.size());
+  return ZFK_WriteTextFile(fPath.c_str(), bytes, "CWIE");
+}
+
 char gLastDialogFolder[MAX_PATH + 1] = "";
 
 UINT_PTR CALLBACK CentreHook(HWND fDialog, UINT fMessage, WPARAM, LPARAM) {
@@ -174,53 +221,80 @@ int16 OS_GetAssociatedExecutable(CString& fResult, const char* fDocType) {
 }
 
 std::wstring OS_QuoteCommandLine(const std::wstring& fProgram, const std::vector<std::wstring>& fArguments) {
+  // The command shell that runs a batch file reads its arguments without backslash escapes.
+  bool batch = fProgram.size() > 4 && (_wcsicmp(fProgram.c_str() + fProgram.size() - 4, L".bat") == 0 ||
+                                       _wcsicmp(fProgram.c_str() + fProgram.size() - 4, L".cmd") == 0);
   std::wstring line = Quote(fProgram);
-  for (const std::wstring& argument : fArguments) line += L" " + Quote(argument);
+  for (const std::wstring& argument : fArguments) line += L" " + (batch ? L"\"" + argument + L"\"" : Quote(argument));
   return line;
 }
 
-int16 OS_RunProgram(const std::wstring& fProgram, const std::vector<std::wstring>& fArguments, DWORD fTimeoutMs,
-                    DWORD* fExitCode) {
+int16 OS_RunProgramAndWait(const std::wstring& fCommandLine, DWORD fTimeoutMs, DWORD* fExitCode) {
   if (fExitCode) *fExitCode = 0;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
+  CKernelHandle output(nul);
   STARTUPINFOW start = {};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = start.hStdOutput = start.hStdError = nul;
-  std::wstring line = OS_QuoteCommandLine(fProgram, fArguments);
-  std::wstring folder = FolderOf(fProgram);
+  std::wstring line = fCommandLine;
+  std::wstring folder = FolderOf(ProgramOf(fCommandLine));
   PROCESS_INFORMATION process = {};
-  BOOL started = CreateProcessW(fProgram.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                folder.empty() ? nullptr : folder.c_str(), &start, &process);
-  int16 err = started ? 0 : OS_LastSystemErr();
-  CKernelHandle output(nul);
-  if (!started) return err;
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &start, &process))
+    return OS_LastSystemErr();
   CKernelHandle child(process.hProcess), thread(process.hThread);
-  if (WaitForSingleObject(child.Get(), fTimeoutMs) != WAIT_OBJECT_0) {
+  DWORD waited = WaitForSingleObject(child.Get(), fTimeoutMs);
+  if (waited == WAIT_TIMEOUT) {
     TerminateProcess(child.Get(), 1);
     WaitForSingleObject(child.Get(), kEndWaitMs);
     return errTimeOut;
   }
   DWORD code = 0;
-  if (!GetExitCodeProcess(child.Get(), &code)) return OS_LastSystemErr();
+  if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(child.Get(), &code)) return OS_LastSystemErr();
   if (fExitCode) *fExitCode = code;
-  return code != 0 ? errFailed : errNoErr;
+  return 0;
 }
 
-int16 OS_RunCommandDetached(const std::wstring& fProgram) {
-  std::wstring line = Quote(fProgram);
-  std::wstring folder = FolderOf(fProgram);
+int16 OS_RunCommand(const std::wstring& fCommandLine, int32 fFlags, DWORD fTimeoutMs, DWORD* fExitCode) {
+  if (!(fFlags & kRunNewConsole)) return OS_RunProgramAndWait(fCommandLine, fTimeoutMs, fExitCode);
+  std::wstring line = fCommandLine;
+  std::wstring folder = FolderOf(ProgramOf(fCommandLine));
   STARTUPINFOW start = {};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESHOWWINDOW;
   start.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(fProgram.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &start, &process))
     return OS_LastSystemErr();
   CKernelHandle child(process.hProcess), thread(process.hThread);
+  return 0;
+}
+
+int16 OS_RunCommandDetached(const std::wstring& fCommandLine) { return OS_RunCommand(fCommandLine, kRunNewConsole); }
+
+int16 OS_RunCommandCaptureOutput(const std::wstring& fCommandLine, CString* fOutput, DWORD fTimeoutMs,
+                                 DWORD* fExitCode) {
+  if (!fOutput) return OS_RunCommand(fCommandLine, kRunWait, fTimeoutMs, fExitCode);
+  fOutput->Clear();
+  COS_ZFKMain* main = ZFK_GetMainApp();
+  if (!main) return errPointerNULL;  // no temporary folder of the framework
+  std::string temp = main->GetTempFolder().Get();
+  while (!temp.empty() && temp.back() == '\\') temp.pop_back();
+  const std::string batch = temp + "\\ETStart.Bat", output = temp + "\\ETConsoleOut.txt";
+  std::wstring line, target;
+  std::string text;
+  if (!ShellLine(fCommandLine, line) || !ShellLine(L"\"" + Wide(output.c_str()) + L"\"", target) ||
+      !ConsoleText(L"@" + line + L" > " + target + L"\r\n", text))
+    return errBadArgument;
+  if (int16 err = WriteBatchFile(batch, text)) return err;
+  if (int16 err = OS_RunCommand(Quote(Wide(batch.c_str())), kRunWait, fTimeoutMs, fExitCode)) return err;
+  if (int16 err = ZFK_FileRead(output.c_str(), *fOutput); err && err != errEndOfFile) return err;
+  ZFK_FileDelete(batch.c_str());
+  ZFK_FileDelete(output.c_str());
   return 0;
 }
 

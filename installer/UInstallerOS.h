@@ -1,7 +1,7 @@
 #pragma once
 // Operating-system helpers of the installer: finding installed host programs by their product
-// version, the program of a document type, running programs (waited for with a time-out, or
-// detached), the open-file dialog, the running Windows version and the user-interface
+// version, the program of a document type, running programs (waited for, detached, or with
+// their output captured), the open-file dialog, the running Windows version and the user-interface
 // language. Each answers 0 or an error code (Windows errors, -43 "not found").
 #include <windows.h>
 
@@ -38,16 +38,32 @@ int16 OS_FindProgramsByVersion(const char* fNameFilter, CWString& fResult, const
 
 int16 OS_GetAssociatedExecutable(CString& fResult, const char* fDocType);  // 0, or -43
 
-// Runs a program by its full path with the arguments quoted one by one, with no console,
-// standard input closed, and waits at most fTimeoutMs: 0 when it ended with exit code 0;
-// 29012 when it was stopped at the time-out; otherwise the start failure, or 29003 with the
-// exit code in fExitCode.
-int16 OS_RunProgram(const std::wstring& fProgram, const std::vector<std::wstring>& fArguments, DWORD fTimeoutMs,
+// Running programs. A command line is a program and its arguments, each quoted
+// (OS_QuoteCommandLine), never a text for the command shell.
+enum { kRunNewConsole = 0x200, kRunWait = 0x400 };
+const DWORD kRunNoTimeLimit = INFINITE;
+// Starts the command line with standard input, output and error closed and no console window,
+// and waits for its end, at most fTimeoutMs (a process still running then is ended: 29012).
+// 0, or the Windows error when it could not be started or waited for; its exit code in fExitCode.
+int16 OS_RunProgramAndWait(const std::wstring& fCommandLine, DWORD fTimeoutMs = kRunNoTimeLimit,
+                           DWORD* fExitCode = nullptr);
+// Without kRunNewConsole: OS_RunProgramAndWait. With it: starts the process in a new console,
+// working in the folder of its program, and does not wait: 0, or the Windows error.
+int16 OS_RunCommand(const std::wstring& fCommandLine, int32 fFlags, DWORD fTimeoutMs = kRunNoTimeLimit,
                     DWORD* fExitCode = nullptr);
-// Starts a program by its full path in a new console, working in its own folder, and does not
-// wait: 0, or the Windows error.
-int16 OS_RunCommandDetached(const std::wstring& fProgram);
-// The command line of a program and its arguments, each quoted for the C runtime's parser.
+int16 OS_RunCommandDetached(const std::wstring& fCommandLine);  // OS_RunCommand with kRunNewConsole
+// Without an output string: runs the command line and waits (kRunWait). With one: runs it
+// through the batch file "ETStart.Bat" in the framework's temporary folder, its console output
+// going to "ETConsoleOut.txt" there, which is read into the output and both files removed. The
+// command line reaches the command shell with every percent sign and every character it would
+// act on outside quotes escaped, so it runs as written; one with a line break, an odd number of
+// quotes, or a character the console's code page cannot carry is refused (29007). 0, or the first failure
+// (the files then stay).
+int16 OS_RunCommandCaptureOutput(const std::wstring& fCommandLine, CString* fOutput,
+                                 DWORD fTimeoutMs = kRunNoTimeLimit, DWORD* fExitCode = nullptr);
+// The command line of a program and its arguments, each quoted for the C runtime's parser; the
+// arguments of a batch file (.bat, .cmd) only within quotes, as its command shell reads them
+// (the caller refuses an argument that shell would change: InnwSafeBatchArgument).
 std::wstring OS_QuoteCommandLine(const std::wstring& fProgram, const std::vector<std::wstring>& fArguments);
 
 // The open-file dialog with a filter in the framework's syntax ("Program (*.exe)|*.exe|$APPL"),

@@ -25,6 +25,7 @@ ATOM gAppAtom = 0, gTopicAtom = 0;
 int32 gMenuCounter = 0;
 bool gInIdle = false;
 bool gEndsLoop = false;
+HICON gAppIcon = nullptr;
 
 const char* ModuleName() {
   COS_ZFKMain* main = ZFK_GetMainApp();
@@ -39,7 +40,7 @@ bool RegisterFrameClass(HINSTANCE fInstance) {
   wc.lpfnWndProc = CInstallerShell::FrameWndProc;
   wc.cbWndExtra = 4;
   wc.hInstance = fInstance;
-  wc.hIcon = LoadIconA(fInstance, MAKEINTRESOURCEA(20000));
+  wc.hIcon = gAppIcon;
   wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = ModuleName();
@@ -92,7 +93,15 @@ std::string WithoutBlanks(const char* fText) {
 
 HWND CInstallerShell::GetFrame() { return gFrame; }
 
+int16 CInstallerShell::LoadAppIcon(HINSTANCE fInstance) {
+  CB_LLArray version;
+  if (int16 err = ZFK_LoadTreeResource(version, 10000, "XVER")) return err;
+  if (int32 icon = version.GetValue<int32>(12, 0)) gAppIcon = LoadIconA(fInstance, MAKEINTRESOURCEA(icon));
+  return 0;
+}
+
 HWND CInstallerShell::CreateFrame(HINSTANCE fInstance, int fShow, bool fEndsLoop) {
+  LoadAppIcon(fInstance);
   if (!RegisterFrameClass(fInstance) || !RegisterMdiChildClass(fInstance)) return nullptr;
   gEndsLoop = fEndsLoop;
   gAppAtom = GlobalAddAtomA(ModuleName());
@@ -266,6 +275,10 @@ void CInstallerShell::DdeExecute(HWND fClient, LPARAM fPacked) {
 int16 CInstallerShell::RegisterDocumentTypes() {
   CB_LLArray version;
   if (int16 err = ZFK_LoadTreeResource(version, 10000, "XVER")) return err;
+  return RegisterDocumentTypes(version);
+}
+
+int16 CInstallerShell::RegisterDocumentTypes(CB_LLArray& version) {
   std::string extensions = WithoutBlanks(version.GetCStringText(11));
   std::string module = WithoutBlanks(ModuleName());
   if (extensions.empty() || module.empty()) return errFailed;

@@ -7,13 +7,19 @@
 
 #include "UZFKTypes.h"
 
+class CB_LLArray;
+
 class CInstallerShell {
 public:
   // WinMain's work: application object, classes, frame, start, loop, teardown.
   static int RunInstaller(HINSTANCE fInstance, HINSTANCE fPrevious, int fShow);
 
-  // The frame window (its class registered on the first call), registered as the
-  // stand-alone host's main window. With fEndsLoop its destruction posts the quit message.
+  // The window icon named by the version resource (XVER 10000 field 12; 0: none): 0, or the
+  // resource's read error.
+  static int16 LoadAppIcon(HINSTANCE fInstance);
+
+  // The frame window (its class registered on the first call, with the icon of LoadAppIcon),
+  // registered as the stand-alone host's main window. With fEndsLoop its destruction posts the quit message.
   static HWND CreateFrame(HINSTANCE fInstance, int fShow, bool fEndsLoop);
   static HWND GetFrame();
 
@@ -24,6 +30,7 @@ public:
   // Document types of the version resource (extensions in field 11): 29003 when none is
   // listed, else 0 (registry failures are ignored).
   static int16 RegisterDocumentTypes();
+  static int16 RegisterDocumentTypes(CB_LLArray& fVersion);  // from a version text already read
 
   static LRESULT CALLBACK FrameWndProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
   static LRESULT CALLBACK MdiClientGradientProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);

@@ -5,6 +5,7 @@
 
 #include "IWIN_HttpDownload.h"
 #include "TestFiles.h"
+#include "TestLogRecorder.h"
 
 namespace {
 
@@ -78,6 +79,23 @@ TEST(HttpDownload, PostSendsTheFormAndReadsTheReply) {
   ASSERT_EQ(0, refused.PostRequest("127.0.0.1", "/elsewhere", Port(), "x=1"));
   ASSERT_TRUE(WaitDone(refused));
   EXPECT_EQ(1, refused.HasError());
+}
+
+// The POST worker traces each step between its entry and its exit, in order.
+TEST(HttpDownload, ThePostWorkerTracesItsSteps) {
+  TestLogRecorder log;
+  IWIN_HttpDownload http;
+  ASSERT_EQ(0, http.PostRequest("127.0.0.1", "/form", Port(), "name=Pix"));
+  ASSERT_TRUE(WaitDone(http));
+  int at = log.Find("IWIN_HttpDownload::WorkerFunctionPost|");
+  ASSERT_NE(-1, at);
+  for (const char* step : {"Download Before InternetOpen", "Download InternetOpen", "Download InternetConnect",
+                           "Download HttpOpenRequest", "Download HttpSendRequest", "Download After HttpSendRequest",
+                           "Download InternetReadFile", "IWIN_HttpDownload::WorkerFunctionPost|"}) {
+    SCOPED_TRACE(step);
+    at = log.Find(step, at + 1);
+    ASSERT_NE(-1, at);
+  }
 }
 
 TEST(HttpDownload, ReleasedWhileItsWorkerRuns) {

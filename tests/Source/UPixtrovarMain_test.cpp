@@ -4,7 +4,14 @@
 #include "PixtrovarStage.h"
 #include "ToolDialogs.h"
 #include "UITestKit.h"
+#include "UB_LLArray.h"
+#include "UOS_DlogItem_W2K_Media.h"
+#include "UOS_DlogMgr.h"
+#include "UOS_Handle.h"
+#include "UOS_XBinArray.h"
 #include "UPixtrovarMain.h"
+#include "UWinAppMain.h"
+#include "UZFKX_StdUeberWap.h"
 
 namespace {
 
@@ -36,10 +43,8 @@ TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
   TestHost& host = session.mHost;
   EXPECT_EQ(ItemNames(host, "Main:Plugin_Menu"), std::vector<std::string>({"Pixtrovar"}));
   EXPECT_TRUE(host.FindMenuItem("Pixtrovar")->mIsSubMenu);
-  // No manual file is installed: no documentation entry.
   EXPECT_EQ(ItemNames(host, "Main:Plugin_Menu:Pixtrovar"),
-            std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "-", "About..."}));
-  EXPECT_EQ(app->GetDocumentationItem(), -1);
+            std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "Open documentation", "-", "About..."}));
 
   host.mDocuments.clear();
   app->UpdateMenus(0);
@@ -65,21 +70,99 @@ TEST(ToolMenu, IsBuiltUnderTheToolsTitleAndFollowsTheOpenDocuments) {
   EXPECT_EQ(host.mFrontDocument, 2);
 }
 
-// The manual lies in the maker's folder below the module folder, one file per language.
-TEST(ToolMenu, OffersTheManualOfTheLanguageWhenItIsInstalled) {
-  for (int16 language : {1, 2}) {
+// The staged manual lies in the maker's folder of the module folder, one file per language: the
+// menu offers it, and its command hands the file of the user's language to the PDF viewer.
+TEST(ToolMenu, OffersAndOpensTheStagedManualOfTheLanguage) {
+  struct Case { int16 language; const char* item; const char* file; };
+  const Case cases[] = {{1, "Dokumentation \xF6" "ffnen", "Pixtrovar_D.pdf"}, {2, "Open documentation", "Pixtrovar_GB.pdf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     ToolSession session;
-    std::string folder = StageQuenvar().substr(0, StageQuenvar().rfind("\\Plug-Ins")) + "\\Quenvar";
-    std::string manual = folder + (language == 1 ? "\\Pixtrovar_D.pdf" : "\\Pixtrovar_GB.pdf");
-    CreateDirectoryA(folder.c_str(), nullptr);
-    ASSERT_TRUE(TestWriteText(manual, "%PDF-1.4\n"));
-    CPixtrovarMain* app = session.Load(true, language);
-    DeleteFileA(manual.c_str());
-    RemoveDirectoryA(folder.c_str());
+    std::string manual = StageQuenvar().substr(0, StageQuenvar().rfind("\\Plug-Ins")) + "\\Quenvar\\" + c.file;
+    std::vector<unsigned char> bytes = TestReadFile(manual);
+    ASSERT_GT(bytes.size(), 1000u) << manual;
+    EXPECT_EQ("%PDF", std::string(bytes.begin(), bytes.begin() + 4));
+    CPixtrovarMain* app = session.Load(true, c.language);
     ASSERT_NE(app, nullptr);
-    EXPECT_NE(app->GetDocumentationItem(), -1) << language;
-    EXPECT_EQ(app->GetManualPath().Get(), manual);
+    ASSERT_NE(app->GetDocumentationItem(), -1);
+    std::vector<std::string> names = ItemNames(session.mHost, "Main:Plugin_Menu:Pixtrovar");
+    ASSERT_EQ(5u, names.size());
+    EXPECT_EQ(c.item, names[2]);
+    EXPECT_EQ(manual, app->GetManualPath().Get());
+    UIAddressRecorder recorder;
+    EXPECT_EQ(0, app->DoMenuCommand(app->GetDocumentationItem(), 0));
+    std::vector<std::string> opened = recorder.Wait(1);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(0, _stricmp(manual.c_str(), opened[0].c_str())) << opened[0];
   }
+  // Without the file of the language the menu has no such item.
+  ToolSession session;
+  StagedFileAway away(StageQuenvar().substr(0, StageQuenvar().rfind("\\Plug-Ins")) + "\\Quenvar\\Pixtrovar_GB.pdf");
+  CPixtrovarMain* app = session.Load(true, 2);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(-1, app->GetDocumentationItem());
+  EXPECT_EQ(ItemNames(session.mHost, "Main:Plugin_Menu:Pixtrovar"),
+            std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "-", "About..."}));
+}
+
+// The staged module embeds the files of its pages and its about box under their ids, keys and
+// names; the Macintosh video (20001) is not part of the Windows module.
+TEST(ToolResources, TheModuleEmbedsItsFilesUnderTheirIdsKeysAndNames) {
+  HMODULE module = LoadLibraryExA((StageQuenvar() + "\\Pixtrovar.xdll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HINSTANCE before = CWinAppMain::GetInstance();
+  CWinAppMain::SetInstance(module);
+  struct Case { int32 id; const char* key; const char* name; };
+  const Case cases[] = {{20000, "kAboutVideoWin", "about_Pixtrovar.WMV"},
+                        {20002, "kHtmlBackground", "verlauf_Hintergrund.jpg"},
+                        {20003, "kHtmlBullet", "bulletBig.gif"},
+                        {30000, "kHtmlBackground", "verlauf_Hintergrund.jpg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    COS_XBinArray xbin;
+    ASSERT_EQ(0, xbin.LoadResource(c.id));
+    CB_LLArray* tree = xbin.GetTree();
+    EXPECT_EQ(c.id, tree->GetValue<int32>(kXBinId, 0));
+    EXPECT_STREQ(c.key, tree->GetCStringText(kXBinKeyName));
+    EXPECT_STREQ(c.name, tree->GetCStringText(kXBinFileName));
+    COS_DisposeHandle data;
+    ASSERT_EQ(0, xbin.GetData(data));
+    std::vector<unsigned char> file = TestReadFile(std::string(PIX_ART_DIR) + "/" + c.name);
+    ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(data.GetSize() == static_cast<int32>(file.size()) && memcmp(data.GetData(), file.data(), file.size()) == 0);
+  }
+  COS_XBinArray mac;
+  EXPECT_EQ(29003, mac.LoadResource(20001));
+  CWinAppMain::SetInstance(before);
+  FreeLibrary(module);
+}
+
+// The about box's video page writes the embedded video into the temporary folder, hands that
+// file to its video item, and removes it when the box closes.
+TEST(ToolAbout, TheVideoPageHandsTheEmbeddedVideoToItsPlayer) {
+  ToolSession session;
+  CPixtrovarMain* app = session.Load();
+  ASSERT_NE(app, nullptr);
+  std::string written, handed;
+  std::vector<unsigned char> bytes;
+  UIWhenOpen(kZFKX_AboutDlogID, [&](HWND fAbout) {
+    auto* page = static_cast<CZFKX_StdUeberVideoLogo_Tab*>(app->GetDlogMgr().FindDlogByResID(kZFKX_AboutVideoPageID));
+    if (page) {
+      written = page->GetVideoPath();
+      bytes = TestReadFile(written);
+      if (auto* video = static_cast<COS_DlogItem_W2K_Video*>(page->FindItem(4))) handed = video->GetPath();
+    }
+    UIPump(300);
+    UIScreenshot("tool_about_video", fAbout);
+    UICloseBox(fAbout);
+  });
+  EXPECT_EQ(0, app->DoMenuCommand(app->GetAboutItem(), 0));
+  std::vector<unsigned char> video = TestReadFile(std::string(PIX_ART_DIR) + "/about_Pixtrovar.WMV");
+  ASSERT_FALSE(video.empty());
+  EXPECT_TRUE(bytes == video);
+  EXPECT_NE(std::string::npos, written.find("AboutBoxVideo.wmv")) << written;
+  EXPECT_EQ(written, handed);
+  EXPECT_FALSE(TestFileExists(written));
 }
 
 // Without the image module the tool says so and offers no command, instead of failing later.

@@ -262,3 +262,13 @@ TEST(StdAbout, TheButtonsHandTheirAddressesToBrowserAndMailProgram) {
   EXPECT_NE(std::string::npos, mail.find("Version%09%09%09%09%095.0.0.5%09%09%0D%0A")) << mail;
   EXPECT_EQ(std::string::npos, mail.find_first_of(" &#", mail.find("&body=") + 6)) << mail;   // nothing raw
 }
+
+// The update address carries the module's own name as it stands, without percent-encoding.
+TEST(StdAbout, TheUpdateAddressCarriesTheNameAsItStands) {
+  const int16 parts[4] = {5, 1, 2, 7};
+  CString address;
+  CZFKX_StdUeberLogo_Tab::FormatUpdateAddress(address, "Pixtrovar Pro", 33, parts);
+  EXPECT_STREQ("http://www.quenvar.example/checkupdate.php?Name=Pixtrovar Pro&DevID=33&OS=WINDOWS&Version=5&Fix=2&"
+               "BugFix=1&Release=7",
+               address.Get());
+}

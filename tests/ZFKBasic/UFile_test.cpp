@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,53 @@ TEST(FolderScan, CreatesOneFolderLevel) {
   EXPECT_EQ(0, scan.CreateDirectory(folder.c_str()));
   EXPECT_EQ(183, scan.CreateDirectory(folder.c_str()));
   EXPECT_EQ(3, scan.CreateDirectory(dir.File("x\\y\\z").c_str()));  // path not found
+}
+
+// A recursive walk yields only the files, each with its full path, wherever they lie; a flat
+// walk yields the entries of its folder, folders included. DeleteAllFiles removes the files the
+// walk yields and leaves every folder.
+TEST(FolderScan, WalksGiveFullPathsAndDeleteAllFilesKeepsTheFolders) {
+  TestTempDir dir;
+  for (const char* file : {"a\\b\\deep1.txt", "a\\b\\deep2.prf", "top.txt"}) ASSERT_TRUE(TestWriteText(dir.File(file), "x"));
+  CreateDirectoryA(dir.File("a\\c").c_str(), nullptr);
+  struct Case { int16 flags; std::set<std::string> expected; };
+  const Case cases[] = {
+      {CFolderScan::kScanRecursive, {dir.File("a\\b\\deep1.txt"), dir.File("a\\b\\deep2.prf"), dir.File("top.txt")}},
+      {0, {dir.File("a"), dir.File("top.txt")}},
+  };
+  for (const Case& c : cases) {
+    CFolderScan scan((dir.Path() + "\\").c_str(), "*.*", c.flags);
+    std::set<std::string> found;
+    CString path;
+    while (scan.Next()) {
+      scan.GetFullPath(path);
+      found.insert(path.Get());
+    }
+    EXPECT_EQ(c.expected, found) << c.flags;
+    EXPECT_EQ(0, scan.Next());
+  }
+  CFolderScan all(dir.Path().c_str(), "*.*", CFolderScan::kScanRecursive);
+  EXPECT_EQ(0, all.DeleteAllFiles());
+  for (const char* file : {"a\\b\\deep1.txt", "a\\b\\deep2.prf", "top.txt"}) EXPECT_FALSE(TestFileExists(dir.File(file))) << file;
+  for (const char* folder : {"a", "a\\b", "a\\c"})
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File(folder).c_str())) << folder;
+}
+
+TEST(File, ReadIntoStringReadsACountOrTheRestAndEndsTheText) {
+  TestTempDir dir;
+  ASSERT_TRUE(TestWriteText(dir.File("a.txt"), "hello world"));
+  CFile file(dir.File("a.txt").c_str());
+  ASSERT_EQ(0, file.Open(1));
+  CString text("a much longer text than what is read");
+  EXPECT_EQ(0, file.ReadIntoString(text, 5));
+  EXPECT_STREQ("hello", text.Get());
+  EXPECT_EQ(0, file.ReadIntoString(text, -1));
+  EXPECT_STREQ(" world", text.Get());
+  EXPECT_EQ(-39, file.ReadIntoString(text, -1));
+  EXPECT_STREQ("", text.Get());
+  ASSERT_EQ(0, file.SetFPos(6));
+  EXPECT_EQ(0, file.ReadIntoString(text, 100));  // fewer bytes than asked: ended after them
+  EXPECT_STREQ("world", text.Get());
 }
 
 // Regression: sizes went through a 32-bit ftell, so a file of 4 GiB and more read as its

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestLogRecorder.h"
 #include "UB_LLArray.h"
 #include "UOS_Handle.h"
 #include "UOS_TCP_Socket.h"
@@ -185,6 +186,24 @@ TEST(TcpSocket, TreesTravelWholeAndNonTreesGiveNull) {
   EXPECT_STREQ("SELECT 1", tree->GetCStringText(400));
   delete tree;
   EXPECT_EQ(nullptr, socket.ReceiveCB_LLArray());
+}
+
+// A received tree is traced twice: the received bytes ("&fArrayCopy"), then the tree read from them.
+TEST(TcpSocket, AReceivedTreeTracesItsBytesAndTheTree) {
+  CB_LLArray sent;
+  sent.AddInt32(10, 7);
+  COS_DisposeHandle bytes;
+  ASSERT_TRUE(bytes.FromArray(&sent));
+  std::string body(static_cast<char*>(bytes.GetData()), bytes.GetSize());
+  ScriptedPeer peer([&](SOCKET s) { SendRaw(s, Frame(uint32(body.size()), body)); });
+  TestLogRecorder log;
+  COS_TCP_Socket socket("127.0.0.1", peer.Port(), 0);
+  CB_LLArray* tree = socket.ReceiveCB_LLArray();
+  ASSERT_NE(nullptr, tree);
+  delete tree;
+  int copy = log.Find("&fArrayCopy");
+  ASSERT_NE(-1, copy);
+  EXPECT_NE(-1, log.Find("fArray", copy + 1));
 }
 
 // Replies are read with the checked reader: every cut and seeded byte changes of a real reply

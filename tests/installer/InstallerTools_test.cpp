@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "InstallerTestSupport.h"
 #include "UB_LLArray.h"
 #include "UComponentDestWap.h"
 #include "UInstallData.h"
 #include "UInstallerFiles.h"
 #include "UInstallerIds.h"
+#include "UInstallerMain.h"
 #include "UInstallerOS.h"
 #include "UInstallerPages.h"
+#include "UOS_FileSystem.h"
 #include "UString.h"
 #include "UWString.h"
 
@@ -190,27 +195,69 @@ TEST(InstallerOS, CommandLinesQuoteEveryArgumentSoTheyParseBack) {
   }
 }
 
-TEST(InstallerOS, RunProgramWaitsWithClosedInputExitCodeAndTimeOut) {
+TEST(InstallerOS, RunProgramAndWaitWithClosedInputExitCodeTimeOutAndAProgramThatCannotStart) {
   TestTempDir dir;
   std::string out = dir.File("probe.txt");
   SetEnvironmentVariableA("INSTALLPROBE_OUT", out.c_str());
   std::wstring stub = Wide(FixturePath("LayoutHostStub.exe"));
-  EXPECT_EQ(0, OS_RunProgram(stub, {L"C:\\With Blank\\Folder\\"}, 20000));
+  EXPECT_EQ(0, OS_RunProgramAndWait(OS_QuoteCommandLine(stub, {L"C:\\With Blank\\Folder\\"}), 20000));
   std::vector<unsigned char> bytes = TestReadFile(out);
   EXPECT_EQ("arg:C:\\With Blank\\Folder\\\nstdin:eof\n", std::string(bytes.begin(), bytes.end()));
 
   SetEnvironmentVariableA("INSTALLPROBE_EXIT", "3");
   DWORD code = 0;
-  EXPECT_EQ(29003, OS_RunProgram(stub, {}, 20000, &code));
+  EXPECT_EQ(0, OS_RunCommand(OS_QuoteCommandLine(stub, {}), kRunWait, 20000, &code));
   EXPECT_EQ(3u, code);
   SetEnvironmentVariableA("INSTALLPROBE_EXIT", nullptr);
 
   SetEnvironmentVariableA("INSTALLPROBE_SLEEP", "20000");
   DWORD start = GetTickCount();
-  EXPECT_EQ(29012, OS_RunProgram(stub, {}, 300));
+  EXPECT_EQ(29012, OS_RunProgramAndWait(OS_QuoteCommandLine(stub, {}), 300));
   EXPECT_LT(GetTickCount() - start, 10000u);
   SetEnvironmentVariableA("INSTALLPROBE_SLEEP", nullptr);
   SetEnvironmentVariableA("INSTALLPROBE_OUT", nullptr);
 
-  EXPECT_NE(0, OS_RunProgram(Wide(dir.File("missing.exe")), {}, 1000));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, OS_RunProgramAndWait(OS_QuoteCommandLine(Wide(dir.File("missing.exe")), {})));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, OS_RunCommandCaptureOutput(OS_QuoteCommandLine(Wide(dir.File("missing.exe")), {}), nullptr));
+}
+
+// The captured output is the program's own: its arguments arrive as written, whatever the
+// command shell of the batch file would do with quotes, "&", "|" and percent signs; the batch
+// and output files are gone afterwards. A line the shell would cut is refused unrun.
+TEST(InstallerOS, CapturedOutputKeepsQuotesPercentSignsAndShellCharacters) {
+  TestTempDir dir;
+  CreateInstallerMain(GetModuleHandleW(nullptr));
+  std::unique_ptr<CInstallerMain> app(InstallerMain());
+  app->GetTempFolder().Assign(dir.Path().c_str());
+  std::wstring stub = Wide(FixturePath("LayoutHostStub.exe"));
+  const std::vector<std::wstring> args = {L"x \"a&b\" y", L"100%", L"%PATH%", L"one|two", L"(^)"};
+  CString output;
+  DWORD code = 7;
+  ASSERT_EQ(0, OS_RunCommandCaptureOutput(OS_QuoteCommandLine(stub, args), &output, 20000, &code));
+  std::string text = output.Get();
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  EXPECT_EQ("arg:x \"a&b\" y\narg:100%\narg:%PATH%\narg:one|two\narg:(^)\n", text);
+  EXPECT_EQ(0u, code);
+  EXPECT_FALSE(TestFileExists(dir.File("ETStart.Bat")));
+  EXPECT_FALSE(TestFileExists(dir.File("ETConsoleOut.txt")));
+
+  EXPECT_EQ(29007, OS_RunCommandCaptureOutput(OS_QuoteCommandLine(stub, {L"a\r\ndel x"}), &output));
+  EXPECT_EQ(29007, OS_RunCommandCaptureOutput(OS_QuoteCommandLine(stub, {}) + L" \"", &output));
+  EXPECT_FALSE(TestFileExists(dir.File("ETStart.Bat")));
+}
+
+TEST(InstallerOS, SpecialFoldersInWideTextAreTheNarrowOnesForTheSixTokensOnly) {
+  for (const char* token : {"%SysApplication%", "%SysUserPreferences%", "%SysPreferences%", "%System%", "%SysVolume%",
+                            "%SysTemporary%"}) {
+    SCOPED_TRACE(token);
+    CString narrow;
+    std::wstring wide;
+    ASSERT_EQ(0, OS_GetSpecialFolder(narrow, token));
+    ASSERT_EQ(0, OS_GetSpecialFolderW(wide, Wide(token).c_str()));
+    EXPECT_EQ(Wide(narrow.Get()), wide);
+    EXPECT_NE(L'\\', wide.back());
+  }
+  std::wstring wide = L"kept?";
+  for (const wchar_t* token : {L"%systemporary%", L"%System%\\x", L"", L"%Prog%"}) EXPECT_EQ(-43, OS_GetSpecialFolderW(wide, token));
+  EXPECT_EQ(L"", wide);
 }

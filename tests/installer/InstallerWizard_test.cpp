@@ -73,7 +73,8 @@ struct WizardTest : public ::testing::Test {
     app.NextPage(kPageComponents);
   }
   bool Ended() { return PumpUntil([&] { return session->FrameGone() || UIDialogWindow(kPageFinish); }, 20000); }
-  std::string Quenvar() const { return folders.PlugIns() + "\\Quenvar"; }
+  std::string Quenvar() const { return Quenvar(folders); }
+  static std::string Quenvar(const InstallerFolders& fFolders) { return fFolders.PlugIns() + "\\Quenvar"; }
 
   InstallerFolders folders;
   std::unique_ptr<InstallerSession> session;
@@ -227,13 +228,17 @@ TEST_F(WizardTest, CancelAnsweredNoGoesOnCopying) {
   EXPECT_EQ("W:new module", SnapshotTree(Quenvar())["Pixtrovar.xdll"]);
 }
 
-TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsTheInstallation) {
-  struct Case { const char* name; const char* exitCode; const char* sleep; int16 failCopy; bool succeeds; bool ran; };
+// Commands run only on a complete copy (the rollback of a failed one would take away what they
+// work on) and get their folder with its closing backslash; a command that fails or hangs is
+// reported in the error list, and the installation stays.
+TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyOnlyAndTheirFailureIsReported) {
+  struct Case { const char* name; const char* exitCode; const char* sleep; int16 failCopy; bool temporary; bool commandFails; bool ran; };
   const Case cases[] = {
-      {"succeeds", nullptr, nullptr, 0, true, true},
-      {"exit code 3", "3", nullptr, 0, false, true},
-      {"time-out", nullptr, "20000", 0, false, true},
-      {"copy failed first", nullptr, nullptr, 5, false, false},
+      {"succeeds", nullptr, nullptr, 0, false, false, true},
+      {"on the temporary folder", nullptr, nullptr, 0, true, false, true},
+      {"exit code 3", "3", nullptr, 0, false, true, true},
+      {"time-out", nullptr, "20000", 0, false, true, true},
+      {"copy failed first", nullptr, nullptr, 5, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,10 +246,12 @@ TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsT
     InstallerFolders fresh;
     std::string tools = fresh.Setup() + "\\InstData\\Tools";
     CreateDirectoryA(tools.c_str(), nullptr);
+    CreateDirectoryA((fresh.Setup() + "\\InstData\\Empty").c_str(), nullptr);
     CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Register.exe").c_str(), FALSE);
     std::string probe = fresh.Root() + "\\probe.txt";
     TestProduct product = fresh.PayloadProduct();
-    product.mComponents[0].mCommand = "\\InstData\\Tools\\Register.exe";
+    if (c.temporary) product.mComponents.push_back({"Register", "\\InstData\\Empty", "%SysTemporary%", 0, ""});
+    product.mComponents.back().mCommand = "\\InstData\\Tools\\Register.exe";
     const TreeSnapshot before = SnapshotTree(fresh.Programs());
     SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
     SetEnvironmentVariableA("INSTALLPROBE_EXIT", c.exitCode);
@@ -253,30 +260,36 @@ TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyAndTheirFailureFailsT
     session->App().mCommandTimeoutMs = 2000;
     gActAt = 2;
     gFailWith = c.failCopy;
-    if (!c.succeeds) CloseErrorList();
+    if (c.commandFails || c.failCopy) CloseErrorList();
     OpenCopyPage(fresh);
     ASSERT_TRUE(Ended());
     std::vector<unsigned char> bytes = TestReadFile(probe);
     std::string recorded(bytes.begin(), bytes.end());
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = c.temporary ? std::string(temp) : fresh.PlugIns() + "\\Quenvar\\";
     if (c.ran && !c.sleep) {
-      EXPECT_EQ("arg:" + fresh.PlugIns() + "\\Quenvar\nstdin:eof\n", recorded);
+      EXPECT_EQ("arg:" + folder + "\nstdin:eof\n", recorded);
     } else if (!c.ran) {
       EXPECT_EQ("", recorded);
     }
-    if (c.succeeds) {
-      EXPECT_TRUE(UIDialogWindow(kPageFinish));
-    } else {
+    if (c.failCopy) {
       EXPECT_TRUE(session->FrameGone());
       EXPECT_EQ(before, SnapshotTree(fresh.Programs()));
       EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Installation aborted!"));
+    } else {
+      EXPECT_TRUE(UIDialogWindow(kPageFinish));
+      EXPECT_EQ("W:new module", SnapshotTree(Quenvar(fresh))["Pixtrovar.xdll"]);
+      EXPECT_EQ(c.commandFails, ErrorTexts(session->App()).find("Command failed: " + tools + "\\Register.exe") != std::string::npos)
+          << ErrorTexts(session->App());
     }
     session.reset();
   }
 }
 
 // cmd.exe expands %NAME% inside a quoted argument: a batch file never gets an argument it would
-// change. A host folder whose name holds a percent sign fails the installation (rolled back)
-// with the command named; one without it runs the batch file with the argument intact.
+// change. A host folder whose name holds a percent sign leaves the command unrun and named in
+// the error list; one without it runs the batch file with the argument intact.
 TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
   struct Case { const char* host; bool runs; };
   const Case cases[] = {{"Plain Name", true}, {"50%PATH%off", false}};
@@ -295,7 +308,6 @@ TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
     product.mComponents[0].mCommand = "\\InstData\\Tools\\Register.cmd";
     SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
     Start(fresh, {product});
-    const TreeSnapshot before = SnapshotTree(host);
     if (!c.runs) CloseErrorList();
     CInstallerMain& app = session->App();
     app.mSelectedProduct = 0;
@@ -304,12 +316,11 @@ TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
     ASSERT_TRUE(Ended());
     std::vector<unsigned char> bytes = TestReadFile(probe);
     std::string recorded(bytes.begin(), bytes.end());
+    EXPECT_TRUE(UIDialogWindow(kPageFinish));
     if (c.runs) {
-      EXPECT_EQ("arg:" + host + "\\Plug-Ins\\Quenvar\r\n", recorded);
-      EXPECT_TRUE(UIDialogWindow(kPageFinish));
+      EXPECT_EQ("arg:" + host + "\\Plug-Ins\\Quenvar\\\r\n", recorded);
     } else {
       EXPECT_EQ("", recorded);
-      EXPECT_EQ(before, SnapshotTree(host));
       EXPECT_NE(std::string::npos, ErrorTexts(app).find("Command refused: " + tools + "\\Register.cmd")) << ErrorTexts(app);
     }
     session.reset();
@@ -327,6 +338,65 @@ TEST_F(WizardTest, ADataFileThatFailsItsCheckShowsTheErrorsAndOpensNoPage) {
   EXPECT_TRUE(session->FrameGone());
   EXPECT_FALSE(UIDialogWindow(kPageLanguage));
   EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Missing Dir: [Pixtrovar] 001 \\InstData\\Missing"));
+}
+
+// Without its "Info" menu the installer does nothing more: no data file is read, no error list
+// and no page opens, and Start answers 0.
+TEST_F(WizardTest, WithoutTheInfoMenuStartDoesNothingMore) {
+  TestProduct product = folders.PayloadProduct();
+  product.mComponents[0].mSource = "\\InstData\\Missing";
+  folders.WriteDataFile({product});
+  session.reset(new InstallerSession(folders));
+  DestroyWindow(session->Frame());
+  UIPump(20);
+  UIWhenOpen(kZFKX_ErrorListDlogID, [](HWND fDialog) { UIClick(fDialog, 3); }, 1000);
+  EXPECT_EQ(0, session->App().Start(0));
+  UIPump(50);
+  UIForgetPlans();
+  EXPECT_EQ("", ErrorTexts(session->App()));
+  EXPECT_FALSE(UIDialogWindow(kPageSplash));
+  EXPECT_FALSE(UIDialogWindow(kPageLanguage));
+}
+
+// The developer switch deletes the files below the preference folder's parent, only when the
+// switch file says so and only when that parent's path names "Quenvar"; folders stay.
+TEST_F(WizardTest, TheDeveloperSwitchDeletesPreferenceFilesOnlyBelowAQuenvarFolder) {
+  struct Case { const char* name; const char* switchText; const char* parent; bool deletes; };
+  const Case cases[] = {
+      {"no switch file", nullptr, "Quenvar", false},
+      {"switch off", "[Installer]\r\nPrefDelActive=0\r\n", "Quenvar", false},
+      {"other key", "[Installer]\r\nPrefDel=1\r\n", "Quenvar", false},
+      {"switch on", "[Installer]\r\nPrefDelActive=1\r\n", "my QUENVAR prefs", true},
+      {"on, no Quenvar in the path", "[Installer]\r\nPrefDelActive=1\r\n", "Other", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    InstallerFolders fresh;
+    fresh.WriteDataFile({fresh.PayloadProduct()});
+    std::string parent = fresh.Root() + "\\" + c.parent, prefs = parent + "\\Installer";
+    TestWriteText(prefs + "\\Installer.prefs", "prefs");
+    TestWriteText(parent + "\\Other Tool\\Deep\\Tool.prefs", "other prefs");
+    if (c.switchText) TestWriteText(fresh.Root() + "\\Developer.ini", c.switchText);
+    session.reset(new InstallerSession(fresh));
+    CInstallerMain& app = session->App();
+    app.mDeveloperFile.Assign((fresh.Root() + "\\Developer.ini").c_str());
+    app.GetPrefFolder().Assign((prefs + "\\").c_str());
+    std::string alert;
+    UIWhenOpen(kZFKX_StdMsgDlogID, [&](HWND fAlert) {
+      alert = UIText(fAlert, 4);
+      UIClick(fAlert, MessageButton(2, 4));
+    }, 3000);
+    ASSERT_EQ(0, app.PrepareData()) << ErrorTexts(app);
+    UIForgetPlans();
+    const TreeSnapshot expected = c.deletes
+        ? TreeSnapshot{{"Installer", "D"}, {"Other Tool", "D"}, {"Other Tool\\Deep", "D"}}
+        : TreeSnapshot{{"Installer", "D"}, {"Installer\\Installer.prefs", "W:prefs"}, {"Other Tool", "D"},
+                       {"Other Tool\\Deep", "D"}, {"Other Tool\\Deep\\Tool.prefs", "W:other prefs"}};
+    EXPECT_EQ(expected, SnapshotTree(parent));
+    EXPECT_EQ(c.deletes ? "Pr\xE4" "ferenz Files deleted!" : "", alert);
+    session.reset();
+  }
 }
 
 TEST_F(WizardTest, TheSplashClosesOnAClick) {
@@ -408,6 +478,7 @@ TEST_F(WizardTest, TheShippedDataFilePassesItsCheckAndTheStagedModulesInstall) {
 TEST_F(WizardTest, TheShippedInstallerInstallsIntoTheLayoutProgramWhichThenLoadsTheTool) {
   StageCopy host;
   TestRemoveTree(host.Root() + "\\Plug-Ins");
+  TestRemoveTree(host.Root() + "\\Quenvar");  // the staged manual: the installer brings it
   CreateDirectoryA((host.Root() + "\\Plug-Ins").c_str(), nullptr);
   CreateDirectoryA(host.Quenvar().c_str(), nullptr);
   TestWriteText(host.ModuleFile(), "an older module");
@@ -436,12 +507,19 @@ TEST_F(WizardTest, TheShippedInstallerInstallsIntoTheLayoutProgramWhichThenLoads
   const std::string payload = std::string(INSTALLER_SHIPPED) + "\\InstData\\Pixtrovar";
   for (const char* file : {"Pixtrovar.pln", "Pixtrovar.xdll", "Pixtrovar\\Plugins\\ZFK_Images.xdll"})
     EXPECT_EQ(TestReadFile(payload + "\\" + file), TestReadFile(host.Quenvar() + "\\" + file)) << file;
-  ASSERT_EQ(0, host.Run("pump\nmenu-state \"Plug-ins:Pixtrovar:Show Pixtrovar \"\nquit\n"));
+  for (const char* file : {"Pixtrovar_GB.pdf", "Pixtrovar_D.pdf"}) {
+    std::vector<unsigned char> manual = TestReadFile(std::string(INSTALLER_SHIPPED) + "\\InstData\\Manual\\" + file);
+    EXPECT_FALSE(manual.empty()) << file;
+    EXPECT_EQ(manual, TestReadFile(host.Root() + "\\Quenvar\\" + file)) << file;
+  }
+  ASSERT_EQ(0, host.Run("pump\nmenu-state \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n"
+                        "menu-state \"Plug-ins:Pixtrovar:Open documentation\"\nquit\n"));
   EXPECT_TRUE(host.JournalHas("Load Pixtrovar.pln 1"));
   EXPECT_TRUE(host.JournalHas("command \"AppReady\" 0"));
   EXPECT_FALSE(host.JournalHas("warning-alert"));
   // The tool's menu under the program's "Plug-ins" menu (its command waits for a document).
   EXPECT_TRUE(host.JournalHas("add-action 684301 0xA7100 \"Show Pixtrovar \""));
+  EXPECT_NE(-1, host.Find("menu-state Plug-ins:Pixtrovar:Open documentation enabled"));  // the installed manual
   EXPECT_TRUE(host.JournalHas("menu-state Plug-ins:Pixtrovar:Show Pixtrovar  enabled 0")) << [&] {
     std::string all;
     for (const std::string& line : host.Journal()) all += line + "\n";

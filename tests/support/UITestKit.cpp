@@ -360,7 +360,9 @@ bool UIScreenshot(const char* fName, HWND fWindow) {
 
 namespace {
 
-const wchar_t* const kSchemes[] = {L"http", L"https", L"mailto"};
+// The address schemes, and the document type that the extensions below are handed to.
+const wchar_t* const kSchemes[] = {L"http", L"https", L"mailto", L"ZfkTest.RecordedDocument"};
+const wchar_t* const kDocumentExtensions[] = {L".pdf"};
 
 std::wstring CommandKey(const std::wstring& fScheme) { return fScheme + L"\\shell\\open\\command"; }
 
@@ -392,13 +394,17 @@ UIAddressRecorder::UIAddressRecorder() {
   DeleteFileW(mLog.c_str());
   std::wstring command = L"\"" ZFK_TEST_URL_RECORDER L"\" \"" + mLog + L"\" \"%1\"";
   for (const wchar_t* scheme : kSchemes) {
-    mPrevious.emplace_back(scheme, ReadDefault(CommandKey(scheme)));
+    mPrevious.emplace_back(CommandKey(scheme), ReadDefault(CommandKey(scheme)));
     WriteDefault(CommandKey(scheme), command);
+  }
+  for (const wchar_t* extension : kDocumentExtensions) {
+    mPrevious.emplace_back(extension, ReadDefault(extension));
+    WriteDefault(extension, kSchemes[3]);
   }
 }
 
 UIAddressRecorder::~UIAddressRecorder() {
-  for (auto& p : mPrevious) WriteDefault(CommandKey(p.first), p.second);
+  for (auto& p : mPrevious) WriteDefault(p.first, p.second);
   DeleteFileW(mLog.c_str());
 }
 

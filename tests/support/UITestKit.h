@@ -141,8 +141,9 @@ void UIForgetPlan(UIPlan fPlan);
 bool UIScreenshot(const char* fName, HWND fWindow = nullptr);
 
 // Registers the recording program as the prefix's handler of http, https and mailto
-// addresses while it lives (the previous handlers come back afterwards), so addresses the
-// code under test hands to the system's browser or mail program are recorded, not opened.
+// addresses and of PDF documents while it lives (the previous handlers come back afterwards),
+// so addresses and documents the code under test hands to the system's browser, mail program
+// or document viewer are recorded, not opened.
 class UIAddressRecorder {
 public:
   UIAddressRecorder();
@@ -152,5 +153,5 @@ public:
 
 private:
   std::wstring mLog;
-  std::vector<std::pair<std::wstring, std::wstring>> mPrevious;   // scheme, old command
+  std::vector<std::pair<std::wstring, std::wstring>> mPrevious;   // registry key, its old default value
 };
