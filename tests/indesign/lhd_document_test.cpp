@@ -8,6 +8,8 @@
 #include <chrono>
 #include <random>
 
+#include <mxml.h>
+
 #include "HostRun.h"
 #include "sdk/PMString.h"
 #include "sdk/doc/Document.h"
@@ -207,6 +209,25 @@ TEST(LhdDocument, ASaveWithNothingChangedLeavesTheFileAlone) {
   ASSERT_TRUE(fromText.Write(other, error)) << error;
   fromText.KeepSavedForm(other);
   EXPECT_TRUE(fromText.SavesUnchanged(other));
+}
+
+// A tree whose text the file cannot carry (text put where the rules allow none, as a writer that
+// skipped them would) is not saved: the old file stays as it was and nothing is left beside it.
+TEST(LhdDocument, ASaveThatWouldNotReadBackIsRefused) {
+  TestTempDir dir;
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), "old"));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(SampleText(), kFolder, error)) << error;
+  mxml_node_t* setup = mxmlFindElement(doc.Tree(), doc.Tree(), "setup", nullptr, nullptr, MXML_DESCEND);
+  ASSERT_NE(setup, nullptr);
+  mxmlNewOpaque(setup, "stray");
+  EXPECT_FALSE(doc.Write(path, error));
+  EXPECT_NE(error.find("does not read back"), std::string::npos) << error;
+  std::vector<unsigned char> bytes = TestReadFile(dir.File("doc.lhd"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+  EXPECT_FALSE(TestFileExists(dir.File("doc.lhd.saving")));
 }
 
 // The frames in one walk agree with the frames one by one.
