@@ -10,6 +10,7 @@
 
 #include "HiddenTextSuite.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/library/Library.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ std::string DocumentText(const std::string& fName) {
   <stories><story uid="80"><p>abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz</p></story></stories>
 </layout-document>
 )";
+}
+
+// A library of one asset per character.
+std::string LibraryText(size_t fAssets) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<layout-library format=\"1\" next-id=\"" + std::to_string(fAssets + 1) + "\">\n";
+  for (size_t i = 1; i <= fAssets; ++i)
+    text += "<asset id=\"" + std::to_string(i) + "\" name=\"\"><scrap origin=\"0 0\"><frame uid=\"5\" layer=\"7\" bounds=\"0 0 30 30\"/></scrap></asset>\n";
+  return text + "</layout-library>\n";
 }
 
 class SavedCharacters : public HiddenTextSuite<SavedCharacters> {
@@ -99,6 +108,23 @@ TEST_F(SavedCharacters, HiddenLinkKeysWithEveryByteBelowSpace) {
     EXPECT_NE(links[0].find("ZOrb1\tk\t" + std::to_string(b) + "\t\t|"), std::string::npos) << links[0];
     link->Release();
   }
+}
+
+// Every asset named with one character between two letters, stored once, the library reopened.
+TEST_F(SavedCharacters, LibraryAssetNames) {
+  std::vector<wchar_t> chars = Characters();
+  std::string path = mDir.File("parts.lhl"), error;
+  ASSERT_TRUE(TestWriteText(path, LibraryText(chars.size())));
+  ILibrary* library = LibraryUtils::Open(TestWideText(path), error);
+  ASSERT_NE(library, nullptr) << error;
+  for (size_t i = 0; i < chars.size(); ++i) library->GetAssets()->At(static_cast<int32_t>(i))->SetName(PMString(std::wstring(L"n") + chars[i] + L"m"));
+  ASSERT_EQ(library->GetAssets()->Store(), kSuccess);
+  LibraryUtils::Close(library);
+  library = LibraryUtils::Open(TestWideText(path), error);
+  ASSERT_NE(library, nullptr) << error;
+  for (size_t i = 0; i < chars.size(); ++i)
+    EXPECT_TRUE(library->GetAssets()->At(static_cast<int32_t>(i))->GetName().Text() == std::wstring(L"n") + chars[i] + L"m") << Code(chars[i]);
+  LibraryUtils::Close(library);
 }
 
 // The document's name holds each character in the file's form; a saved change keeps all of it.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentText.h"
 #include "FileReplace.h"
 #include "Journal.h"
 #include "LayoutDocument.h"
@@ -26,13 +27,7 @@
 namespace rt {
 namespace {
 
-std::string SaveElement(mxml_node_t* fNode) {
-  mxmlSetWrapMargin(0);
-  char* text = mxmlSaveAllocString(fNode, MXML_NO_CALLBACK);
-  std::string out = text ? text : "";
-  free(text);
-  return out;
-}
+std::string SaveElement(mxml_node_t* fNode) { return SaveXmlForm(fNode); }
 
 unsigned long long HighestUID(mxml_node_t* fTree) {
   unsigned long long high = 0;
@@ -67,6 +62,18 @@ int32_t PositiveNumber(mxml_node_t* fNode, const char* fName) {
   return end && *end == '\0' && value > 0 && value < 0x7FFFFFFF ? static_cast<int32_t>(value) : 0;
 }
 
+void JournalRefused(const std::wstring& fPath, const std::string& fWhy) {
+  Journal::Line("library-refused \"" + PMString(fPath).GetUTF8() + "\" " + fWhy);
+}
+
+
+mxml_node_t* ReadLibrary(const std::string& fText, std::string& fError);
+
+bool ReadsBack(const std::string& fBytes, std::string& fWhy) {
+  mxml_node_t* tree = ReadLibrary(fBytes, fWhy);
+  if (tree) mxmlDelete(tree);
+  return tree != nullptr;
+}
 
 // The <layout-library> element: the tree itself, or below the XML declaration.
 mxml_node_t* LibraryRoot(mxml_node_t* fTree) {
@@ -78,7 +85,7 @@ public:
   explicit Asset(mxml_node_t* fNode) : mNode(fNode) {}
   int32_t GetID() override { return PositiveNumber(mNode, "id"); }
   PMString GetName() override { return PMString(FromUTF8(AttrText(mNode, "name"))); }
-  void SetName(const PMString& fName) override { mxmlElementSetAttr(mNode, "name", fName.GetUTF8().c_str()); }
+  void SetName(const PMString& fName) override { mxmlElementSetAttr(mNode, "name", ToDocumentText(fName.Text()).c_str()); }
   int32_t ItemCount() override {
     int32_t n = 0;
     for (mxml_node_t* c = mxmlGetFirstChild(Scrap()); c; c = mxmlGetNextSibling(c)) n += Is(c, "frame") || Is(c, "group");
@@ -113,9 +120,13 @@ public:
       if (a->GetID() == fID) return a.get();
     return nullptr;
   }
+  // The new file replaces the old one only once it reads back as a library.
   ErrorCode Store() override {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + SaveElement(Root()) + "\n";
-    if (!ReplaceFileWith(mPath, L".saving", text.data(), text.size())) return kFailure;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + SaveElement(Root()) + "\n", error;
+    if (!ReplaceFileChecked(mPath, L".saving", text, ReadsBack, error)) {
+      JournalRefused(mPath, error);
+      return kFailure;
+    }
     Journal::Line("library-stored \"" + PMString(mPath).GetUTF8() + "\" " + std::to_string(Count()) + " assets");
     return kSuccess;
   }
