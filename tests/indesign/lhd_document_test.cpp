@@ -211,6 +211,36 @@ TEST(LhdDocument, ASaveWithNothingChangedLeavesTheFileAlone) {
   EXPECT_TRUE(fromText.SavesUnchanged(other));
 }
 
+// The shortcut holds only while the file is the one last read or written: a file changed on
+// disk since (to bytes of the same length, or by another program after a save-as) is written
+// again, and the save says so.
+TEST(LhdDocument, AFileChangedOnDiskSinceIsWrittenAgain) {
+  TestTempDir dir;
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text(), other = PMString(dir.File("other.lhd").c_str()).Text();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), SampleText()));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Read(path, error)) << error;
+  std::string edited = SampleText();
+  edited[edited.find("harbour")] = 'H';
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), edited));
+  EXPECT_FALSE(doc.SavesUnchanged(path)) << "the same length, other bytes";
+
+  IDataBase* db = DocumentUtils::Open(path, error);
+  ASSERT_NE(db, nullptr) << error;
+  bool written = false;
+  ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
+  EXPECT_TRUE(written);
+  ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
+  EXPECT_FALSE(written) << "nothing changed since the save";
+  ASSERT_TRUE(TestWriteText(dir.File("other.lhd"), "changed by another program"));
+  ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
+  EXPECT_TRUE(written);
+  std::vector<unsigned char> bytes = TestReadFile(dir.File("other.lhd"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), DocumentUtils::FileOf(db)->ToText(PMString(dir.Path().c_str()).Text()));
+  DocumentUtils::Close(db);
+}
+
 // A tree whose text the file cannot carry (text put where the rules allow none, as a writer that
 // skipped them would) is not saved: the old file stays as it was and nothing is left beside it.
 TEST(LhdDocument, ASaveThatWouldNotReadBackIsRefused) {

@@ -377,7 +377,7 @@ IDataBase* DocumentUtils::New(const DocumentSetup& fSetup) {
   return made;
 }
 
-bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError) {
+bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError, bool* fWritten) {
   LayoutDoc* d = DocOf(fDoc);
   std::wstring path = fPathOrEmpty.empty() && d ? d->mPath : fPathOrEmpty;
   if (!d || path.empty()) {
@@ -394,6 +394,7 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
   d->mPath = path;
   d->mDataBase->SetModified(false);
   Journal::Line((unchanged ? "unchanged " : "saved ") + PMString(path).GetUTF8());
+  if (fWritten) *fWritten = !unchanged;
   SendDocumentSignal(saveAs ? hostservice::kAfterSaveAsSignal : hostservice::kAfterSaveSignal, fDoc);
   return true;
 }

@@ -316,18 +316,25 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
     return false;
   }
   if (!ReadText(text, FolderOf(fPath), fError)) return false;
-  KeepSavedForm(fPath);
+  KeepSavedForm(fPath, text);
   return true;
 }
 
-void LhdDocument::KeepSavedForm(const std::wstring& fPath) {
+void LhdDocument::KeepSavedForm(const std::wstring& fPath) { KeepSavedForm(fPath, rt::ReadWholeFile(fPath)); }
+
+void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fBytes) {
   mSavedPath = fPath;
   mSavedForm = ToText(FolderOf(fPath));
+  mSavedBytes = fBytes;
 }
 
+// Only while the file holds the bytes last read or written: a file changed since by anyone else
+// is written again.
 bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const {
-  return IsOpen() && !mSavedForm.empty() && _wcsicmp(fPath.c_str(), mSavedPath.c_str()) == 0 &&
-         GetFileAttributesW(fPath.c_str()) != INVALID_FILE_ATTRIBUTES && ToText(FolderOf(fPath)) == mSavedForm;
+  if (!IsOpen() || mSavedForm.empty() || _wcsicmp(fPath.c_str(), mSavedPath.c_str()) != 0) return false;
+  bool found = false;
+  std::string bytes = rt::ReadWholeFile(fPath, &found);
+  return found && bytes == mSavedBytes && ToText(FolderOf(fPath)) == mSavedForm;
 }
 
 bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError) {

@@ -29,8 +29,9 @@ public:
   // Writes beside the file and reads that back as a document before it replaces the old file:
   // a text that would not open again is refused ("the written file does not read back: ...").
   bool Write(const std::wstring& fPath, std::string& fError) const;
-  // True when saving to that file would give the form it was read in or last saved with: the
-  // document has nothing to change there, and the file's bytes are left as they are.
+  // True when saving to that file would give the form it was read in or last saved with and the
+  // file still holds the bytes read or written then: the document has nothing to change there,
+  // and the file's bytes are left as they are.
   bool SavesUnchanged(const std::wstring& fPath) const;
   void KeepSavedForm(const std::wstring& fPath);  // after a save
   // The document's text as it would be saved into that folder.
@@ -57,7 +58,9 @@ public:
   double PageHeight() const;
 
 private:
+  void KeepSavedForm(const std::wstring& fPath, const std::string& fBytes);
+
   _mxml_node_s* mTree = nullptr;
   std::wstring mSavedPath;
-  std::string mSavedForm;
+  std::string mSavedForm, mSavedBytes;
 };
