@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "HiddenTextSuite.h"
+#include "sdk/Session.h"
+#include "sdk/StreamUtil.h"
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/library/Library.h"
+#include "sdk/text/TaggedText.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ std::vector<wchar_t> Characters() {
   for (wchar_t c = 0; c < 0x20; ++c) out.push_back(c);
   out.insert(out.end(), {0xFFFE, 0xFFFF, 0xFDD0});
   return out;
+}
+
+template <size_t N>
+std::wstring Whole(const wchar_t (&fText)[N]) {
+  return std::wstring(fText, N - 1);
 }
 
 std::string Code(wchar_t fChar) {
@@ -143,4 +151,36 @@ TEST_F(SavedCharacters, DocumentName) {
   IDataBase* again = Reopened(db, "doc.lhd");
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(DocumentUtils::FileOf(again)->Name() == expected) << "after the save";
+}
+
+// A NUL in imported tagged text, of either encoding, stays in its paragraph: nothing after it is
+// cut at the import or at the save.
+TEST_F(SavedCharacters, ANulInTaggedTextIsKept) {
+  struct {
+    const char* mWhat;
+    std::wstring mText;
+    bool mUtf16;
+  } cases[] = {
+      {"UTF-16", Whole(L"<UNICODE-WIN>\r\na\0b\0\0c"), true},
+      {"8-bit", Whole(L"<ASCII-WIN>\r\na\0b\0\0c"), false},
+  };
+  for (const auto& c : cases) {
+    IDataBase* db = Open(DocumentText("tagged"), std::string(c.mWhat) + ".lhd");
+    std::vector<uint8_t> bytes;
+    for (wchar_t w : c.mText) {
+      bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+      if (c.mUtf16) bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    InterfacePtr<ITaggedTextImport> import(
+        static_cast<ITaggedTextImport*>(CreateObject(hosttextclass::kTaggedImportProvider, hosttextiid::kTaggedImport)));
+    ASSERT_TRUE(import);
+    std::unique_ptr<IPMStream> stream(StreamUtil::CreatePointerReadStream(bytes.data(), static_cast<int32_t>(bytes.size())));
+    UID story = kInvalidUID;
+    ASSERT_EQ(import->ImportStream(stream.get(), db, 0, &story, kInvalidUID, PMString("InDesign Tagged Text")), kSuccess) << c.mWhat;
+    IDataBase* again = Reopened(db, std::string(c.mWhat) + ".lhd");
+    ASSERT_NE(again, nullptr) << c.mWhat;
+    InterfacePtr<ITextModel> model(QueryModel(again, story));
+    ASSERT_TRUE(model) << c.mWhat;
+    EXPECT_TRUE(model->GetText(0, model->PrimaryLength()).Text() == Whole(L"a\0b\0\0c\r")) << c.mWhat;
+  }
 }

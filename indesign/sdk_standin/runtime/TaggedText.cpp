@@ -23,8 +23,13 @@ std::wstring Decode(const std::vector<uint8_t>& fBytes) {
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<wchar_t>(fBytes[2 * i] | (fBytes[2 * i + 1] << 8));
     return out;
   }
-  std::string bytes(fBytes.begin(), fBytes.end());
-  return PMString(bytes.c_str()).Text();
+  // Every byte, a NUL among them, in the system code page.
+  const char* bytes = reinterpret_cast<const char*>(fBytes.data());
+  int count = static_cast<int>(fBytes.size());
+  int n = count > 0 ? MultiByteToWideChar(CP_ACP, 0, bytes, count, nullptr, 0) : 0;
+  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes, count, &out[0], n);
+  return out;
 }
 
 bool IsHeader(const std::wstring& fTag) {
