@@ -55,11 +55,14 @@ bool CheckScrap(mxml_node_t* fScrap, std::string& fError) {
   return check.ReadText(text, std::wstring(), fError);
 }
 
+// Asset ids and next-id stay below this.
+const long kIdLimit = 0x7FFFFFFF;
+
 int32_t PositiveNumber(mxml_node_t* fNode, const char* fName) {
   const char* text = mxmlElementGetAttr(fNode, fName);
   char* end = nullptr;
   long value = text && *text >= '0' && *text <= '9' ? strtol(text, &end, 10) : 0;
-  return end && *end == '\0' && value > 0 && value < 0x7FFFFFFF ? static_cast<int32_t>(value) : 0;
+  return end && *end == '\0' && value > 0 && value < kIdLimit ? static_cast<int32_t>(value) : 0;
 }
 
 void JournalRefused(const std::wstring& fPath, const std::string& fWhy) {
@@ -149,6 +152,12 @@ public:
   // A new asset holding the scrap (taken over); kFailure, and nothing kept, when unwritable.
   ErrorCode Add(mxml_node_t* fScrap, int32_t& fID) {
     fID = PositiveNumber(Root(), "next-id");
+    // The last id would need a next-id the reader refuses: no file is written that cannot open.
+    if (fID + 1L >= kIdLimit) {
+      mxmlDelete(fScrap);
+      JournalRefused(mPath, "no asset id is left");
+      return kFailure;
+    }
     mxml_node_t* asset = mxmlNewElement(Root(), "asset");
     mxmlElementSetAttr(asset, "id", std::to_string(fID).c_str());
     mxmlElementSetAttr(asset, "name", "");
