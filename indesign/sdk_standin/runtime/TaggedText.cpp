@@ -60,6 +60,9 @@ TextDataHolder Parse(IDataBase* fDoc, const std::wstring& fIn) {
   std::vector<UID> styles;
   UID style = kInvalidUID;
   size_t paragraph = 0;
+  // Once a tag finds no ">" up to the end, no later one does (its scan meets the same text), so
+  // the rest is read as text without scanning to the end for every "<".
+  bool closes = true;
   for (size_t i = 0; i < fIn.size(); ++i) {
     wchar_t c = fIn[i];
     if (c == L'\\' && i + 1 < fIn.size() && IsEscapable(fIn[i + 1])) {
@@ -68,7 +71,8 @@ TextDataHolder Parse(IDataBase* fDoc, const std::wstring& fIn) {
       continue;
     }
     std::wstring tag;
-    size_t close = c == L'<' ? ReadTag(fIn, i, tag) : std::wstring::npos;
+    size_t close = c == L'<' && closes ? ReadTag(fIn, i, tag) : std::wstring::npos;
+    closes = closes && !(c == L'<' && close == std::wstring::npos);
     if (close != std::wstring::npos) {
       i = close;
       if (tag.compare(0, wcslen(kParaStyleTag), kParaStyleTag) == 0) {
