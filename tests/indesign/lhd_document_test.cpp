@@ -11,6 +11,7 @@
 #include <mxml.h>
 
 #include "HostRun.h"
+#include "sdk/HostRuntime.h"
 #include "sdk/PMString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
@@ -258,6 +259,33 @@ TEST(LhdDocument, ASaveThatWouldNotReadBackIsRefused) {
   std::vector<unsigned char> bytes = TestReadFile(dir.File("doc.lhd"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
   EXPECT_FALSE(TestFileExists(dir.File("doc.lhd.saving")));
+}
+
+// A file without its page setup opens with the program's default page, not pages of 0 x 0, and
+// the journal says so.
+TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
+  TestTempDir dir;
+  std::string text = SampleText();
+  size_t setup = text.find("<setup");
+  ASSERT_NE(setup, std::string::npos);
+  text.erase(setup, text.find("/>", setup) + 2 - setup);
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), text));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(text, kFolder, error)) << error;
+  EXPECT_TRUE(doc.HasDefaultPage());
+  EXPECT_DOUBLE_EQ(doc.PageWidth(), DocumentSetup().mPageWidth);
+  EXPECT_DOUBLE_EQ(doc.PageHeight(), DocumentSetup().mPageHeight);
+
+  std::wstring journal = PMString(dir.File("journal.txt").c_str()).Text();
+  HostRuntime::SetJournalFile(journal);
+  IDataBase* db = DocumentUtils::Open(PMString(dir.File("doc.lhd").c_str()).Text(), error);
+  HostRuntime::SetJournalFile(L"");
+  ASSERT_NE(db, nullptr) << error;
+  DocumentUtils::Close(db);
+  std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));
+  std::string said(lines.begin(), lines.end());
+  EXPECT_NE(said.find("default-page " + dir.File("doc.lhd") + " 595.276000 x 841.890000"), std::string::npos) << said;
 }
 
 // The frames in one walk agree with the frames one by one.

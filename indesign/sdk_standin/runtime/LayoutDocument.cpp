@@ -80,6 +80,10 @@ LayoutDoc::~LayoutDoc() { DataBase::Destroy(mDataBase); }
 bool LayoutDoc::Load(const std::wstring& fPath, std::string& fError) {
   if (!mFile.Read(fPath, fError)) return false;
   mPath = fPath;
+  // A file without a page setup opens with the program's default page, and the journal says so.
+  if (mFile.HasDefaultPage())
+    Journal::Line("default-page " + PMString(fPath).GetUTF8() + " " + std::to_string(mFile.PageWidth()) + " x " +
+                  std::to_string(mFile.PageHeight()));
   return LoadTree(fError);
 }
 

@@ -16,6 +16,7 @@
 #include "UXmlTextCheck.h"
 #include "XmlLoad.h"
 #include "sdk/PMString.h"
+#include "sdk/doc/Document.h"
 
 namespace {
 
@@ -371,8 +372,19 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
     std::wstring path = Widen(mxmlElementGetAttr(link, "path"));
     if (!IsAbsolute(path)) mxmlElementSetAttr(link, "path", Utf8(fFolder + L"\\" + path).c_str());
   });
+  mDefaultPage = !mxmlFindElement(root, root, "setup", nullptr, nullptr, MXML_DESCEND_FIRST);
+  if (mDefaultPage) AddDefaultSetup(root);
   mTree = tree;
   return true;
+}
+
+// The page of a new document, so that no page of the document is 0 x 0.
+void LhdDocument::AddDefaultSetup(_mxml_node_s* fRoot) {
+  DocumentSetup page;
+  mxml_node_t* setup = mxmlNewElement(MXML_NO_PARENT, "setup");
+  mxmlElementSetAttr(setup, "page-width", std::to_string(page.mPageWidth).c_str());
+  mxmlElementSetAttr(setup, "page-height", std::to_string(page.mPageHeight).c_str());
+  mxmlAdd(fRoot, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, setup);
 }
 
 std::string LhdDocument::ToText(const std::wstring& fFolder) const {

@@ -56,11 +56,16 @@ public:
   std::vector<int> PageCounts() const;  // of every spread, in one walk
   double PageWidth() const;
   double PageHeight() const;
+  // True when the file had no page setup: the program's default page (DocumentSetup) stands in
+  // for it in the tree, so pages have a size and a written file holds it.
+  bool HasDefaultPage() const { return mDefaultPage; }
 
 private:
   void KeepSavedForm(const std::wstring& fPath, const std::string& fBytes);
+  void AddDefaultSetup(_mxml_node_s* fRoot);
 
   _mxml_node_s* mTree = nullptr;
   std::wstring mSavedPath;
   std::string mSavedForm, mSavedBytes;
+  bool mDefaultPage = false;
 };
