@@ -69,13 +69,19 @@ bool FindIniEntry(const char* fSection, const char* fKey, CString& fText, IniEnt
 
 }  // namespace
 
+// A text that could not be made (memory ran out) is told through the last error (29003), not
+// handed back as the default or a cut value.
 void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefault, CString& fOut, CString& fText) {
   IniEntry entry;
-  if (!FindIniEntry(fSection, fKey, fText, entry) || entry.mValueStart < 0) {
+  bool known = FindIniEntry(fSection, fKey, fText, entry);
+  int32 length = entry.mValueEnd - entry.mValueStart;
+  if (entry.mValueStart < 0) {
     fOut.Assign(fDefault);
-    return;
+    length = ZFK_StrLen(fDefault);
+  } else {
+    fOut.SetFromBuffer(fText.Get(), entry.mValueStart, length);
   }
-  fOut.SetFromBuffer(fText.Get(), entry.mValueStart, entry.mValueEnd - entry.mValueStart);
+  if (!known || (length > 0 && fOut.IsNil())) ZFK_SetLastError(errFailed);
 }
 
 // Rewrites the value of the entry ZFK_IniGetValue finds; a missing entry becomes the first line

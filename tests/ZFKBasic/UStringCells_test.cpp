@@ -182,6 +182,31 @@ TEST(CStringIni, SetValueUnderFailedAllocationsNeverAddsASecondSection) {
   }
 }
 
+// Under a failed allocation a read used to hand back the default as if the entry were missing;
+// now it is told through the last error, and a read that went through gives the value.
+TEST(CStringIni, GetValueUnderFailedAllocationsTellsTheFailure) {
+  CString text("[S]\r\nk=value\r\n");
+  bool sawFailure = false;
+  for (long n = 1; n < 64; ++n) {
+    CString value;
+    ZFK_SetLastError(errBadArgument);
+    bool failed;
+    {
+      TestFailingNthAllocation failing(n);
+      ZFK_IniGetValue("S", "k", "default", value, text);
+      failed = failing.Failed();
+    }
+    if (!failed) {
+      EXPECT_STREQ("value", value.Get());
+      break;
+    }
+    bool told = ZFK_GetLastError() == errFailed;
+    sawFailure = sawFailure || told;
+    if (!told) EXPECT_STREQ("value", value.Get()) << n << ": a failure neither told nor got around";
+  }
+  EXPECT_TRUE(sawFailure);
+}
+
 TEST(CStringIni, SetValue) {
   CString text;
   EXPECT_EQ(0, ZFK_IniSetValue("S", "k", "5", text));
