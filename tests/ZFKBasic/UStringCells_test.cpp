@@ -232,18 +232,20 @@ TEST(CStringIni, SetValue) {
   EXPECT_STREQ("x=1\r\n[S]\r\nk=v\r\n", open.Get());
 }
 
-// A header with text behind it used to be found by prefix, and the new key went into the
-// header line; line breaks in a value wrote new entries and sections; keys holding a blank,
-// TAB or "=" were written but never read back.
-TEST(CStringIni, HeadersMatchWholeLinesAndWhatCannotBeReadBackIsRefused) {
+// A header with text behind it used to take the new key into the header line, then made a
+// second section of the same name; line breaks in a value wrote new entries and sections; keys
+// holding a blank, TAB or "=" were written but never read back.
+TEST(CStringIni, HeadersWithTextBehindAreTheirSectionAndWhatCannotBeReadBackIsRefused) {
   struct Header {
     const char* text;
     const char* expected;
   } headers[] = {
-      {"[s] ; note\r\nk=1\r\n", "[s] ; note\r\nk=1\r\n[s]\r\nk=2\r\n"},
-      {"[s]]\r\n", "[s]]\r\n[s]\r\nk=2\r\n"},
+      {"[s] ; note\r\nk=1\r\n", "[s] ; note\r\nk=2\r\n"},
+      {"[s] ; note\r\nx=1\r\n", "[s] ; note\r\nk=2\r\nx=1\r\n"},
+      {"[s]]\r\n", "[s]]\r\nk=2\r\n"},
       {"[s]\r\nk=1\r\n", "[s]\r\nk=2\r\n"},
       {"[s]", "[s]\r\nk=2"},
+      {"[st]\r\nk=1\r\n", "[st]\r\nk=1\r\n[s]\r\nk=2\r\n"},
   };
   for (const Header& h : headers) {
     CString text(h.text);
