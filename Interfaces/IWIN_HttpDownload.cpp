@@ -217,9 +217,10 @@ void IWIN_HttpDownload::Collect() {
   if (!mExchange) return;
   bool done = WaitForSingleObject(mExchange->mDone, 0) == WAIT_OBJECT_0;
   if (!done && mExchange->Left() > 0) return;
-  // A text reply is meant: it ends at its first NUL.
-  mResult.Assign(done ? mExchange->mBody.c_str() : "");
+  // A text reply is meant: it ends at its first NUL. After a failure there is none, whatever
+  // part of a body came before it.
   mError = done && mExchange->mError == 0 ? 0 : 1;
+  mResult.Assign(mError ? "" : mExchange->mBody.c_str());
   LetGo();
   mDone = 1;  // last: the caller reads the text only after this
 }

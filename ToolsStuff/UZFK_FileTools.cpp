@@ -135,7 +135,7 @@ int16 ExistsTimeout(CWString& fPath, int32 fMilliseconds, int16* fOutError, bool
 // leaves the old file as it was.
 int16 WriteBytesW(CWString& fPath, const void* fBytes, int32 fCount, bool fCheckCreate) {
   std::wstring target = fPath.Get() ? fPath.Get() : L"";
-  if (target.empty()) return errBadArgument;
+  if (target.empty() || OS_IsDeviceName(target)) return errBadArgument;
   std::wstring temporary = target + L"~";
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_File> file(kObjFile);

@@ -14,10 +14,13 @@
 #include <string>
 
 namespace {
-// The C library's file on a path of any length.
+bool IsDevice(const CString& path) { return OS_IsDeviceName(OS_LongPathW(const_cast<CString&>(path).Get())); }
+
+// The C library's file on a path of any length; none on a device name ("NUL", "COM1"), which
+// names no file in any folder.
 FILE* OpenFile(const CString& path, const wchar_t* how) {
   std::wstring wide = OS_LongPathW(const_cast<CString&>(path).Get());
-  return wide.empty() ? nullptr : _wfopen(wide.c_str(), how);
+  return wide.empty() || IsDevice(path) ? nullptr : _wfopen(wide.c_str(), how);
 }
 
 void DeleteFilePath(const CString& path) { DeleteFileW(OS_LongPathW(const_cast<CString&>(path).Get()).c_str()); }
@@ -83,7 +86,7 @@ int16 CFile::OpenReplace() {
   Close();
   mTempPath.Assign(mPath.Get());
   mTempPath.Append("~");
-  mFile = OpenFile(mTempPath, L"w+b");
+  mFile = IsDevice(mPath) ? nullptr : OpenFile(mTempPath, L"w+b");
   mWriteError = 0;
   mLastOpWrite = false;
   if (!mFile) {

@@ -10,15 +10,12 @@ namespace {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// The offset of the first line that begins with fText at or after fFrom, or -1; with
-// fWholeLine the line must hold nothing else.
-int32 FindAtLineStart(CString& fText, const char* fFind, int32 fFrom, bool fWholeLine) {
+// The offset of the first line that begins with fText at or after fFrom, or -1.
+int32 FindAtLineStart(CString& fText, const char* fFind, int32 fFrom) {
   const char* text = fText.Get();
   int32 length = ZFK_StrLen(fFind);
-  for (int32 at = fFrom; (at = fText.Find(at, fFind, length, 0)) >= 0; at++) {
-    if (at > 0 && !IsLineBreak(text[at - 1])) continue;
-    if (!fWholeLine || !text[at + length] || IsLineBreak(text[at + length])) return at;
-  }
+  for (int32 at = fFrom; (at = fText.Find(at, fFind, length, 0)) >= 0; at++)
+    if (at == 0 || IsLineBreak(text[at - 1])) return at;
   return -1;
 }
 
@@ -33,22 +30,23 @@ struct IniEntry {
   int32 mValueEnd;
 };
 
-// Finds the entry the way every reader does: the section line (the whole line, so that a header
-// with text behind it is another section), then the first line of the section whose key (the
-// text before "=", cut at a blank or TAB) equals fKey. The section ends at the next line that
-// begins with "[". false when the section line could not be made (memory ran out): the entry
-// is then unknown, not missing.
+// Finds the entry the way every reader does: the first line that begins with "[section]" (text
+// behind the "]", a note say, belongs to that header line), then the first line of the section
+// whose key (the text before "=", cut at a blank or TAB) equals fKey. The section ends at the
+// next line that begins with "[". false when the section line could not be made (memory ran
+// out): the entry is then unknown, not missing.
 bool FindIniEntry(const char* fSection, const char* fKey, CString& fText, IniEntry& entry) {
   entry = {-1, -1, -1};
   CString line;
   line.Format("[%s]", fSection);
   if (line.IsNil() || line.GetLength() < 2) return false;
-  int32 sectionStart = FindAtLineStart(fText, line.Get(), 0, true);
+  int32 sectionStart = FindAtLineStart(fText, line.Get(), 0);
   if (sectionStart < 0) return true;
-  entry.mSectionLineEnd = sectionStart + line.GetLength();
-  int32 sectionEnd = FindAtLineStart(fText, "[", entry.mSectionLineEnd, false);
-  if (sectionEnd < 0) sectionEnd = fText.GetLength();
   const char* text = fText.Get();
+  entry.mSectionLineEnd = sectionStart + line.GetLength();
+  while (text[entry.mSectionLineEnd] && !IsLineBreak(text[entry.mSectionLineEnd])) entry.mSectionLineEnd++;
+  int32 sectionEnd = FindAtLineStart(fText, "[", entry.mSectionLineEnd);
+  if (sectionEnd < 0) sectionEnd = fText.GetLength();
   int32 keyLength = ZFK_StrLen(fKey);
   if (keyLength == 0) return true;
   for (int32 hit = entry.mSectionLineEnd; (hit = fText.Find(hit, fKey, keyLength, 0)) >= 0 && hit < sectionEnd; hit++) {
@@ -69,13 +67,19 @@ bool FindIniEntry(const char* fSection, const char* fKey, CString& fText, IniEnt
 
 }  // namespace
 
+// A text that could not be made (memory ran out) is told through the last error (29003), not
+// handed back as the default or a cut value.
 void ZFK_IniGetValue(const char* fSection, const char* fKey, const char* fDefault, CString& fOut, CString& fText) {
   IniEntry entry;
-  if (!FindIniEntry(fSection, fKey, fText, entry) || entry.mValueStart < 0) {
+  bool known = FindIniEntry(fSection, fKey, fText, entry);
+  int32 length = entry.mValueEnd - entry.mValueStart;
+  if (entry.mValueStart < 0) {
     fOut.Assign(fDefault);
-    return;
+    length = ZFK_StrLen(fDefault);
+  } else {
+    fOut.SetFromBuffer(fText.Get(), entry.mValueStart, length);
   }
-  fOut.SetFromBuffer(fText.Get(), entry.mValueStart, entry.mValueEnd - entry.mValueStart);
+  if (!known || (length > 0 && fOut.IsNil())) ZFK_SetLastError(errFailed);
 }
 
 // Rewrites the value of the entry ZFK_IniGetValue finds; a missing entry becomes the first line

@@ -6,6 +6,9 @@
 // made by the program shell before the frame window exists and deleted after the loop ends.
 #include <windows.h>
 
+#include <set>
+#include <string>
+
 #include "UB_LLArray.h"
 #include "UInstallerAppBase.h"
 #include "UString.h"
@@ -94,6 +97,7 @@ private:
   int16 CheckProduct(CB_LLArray* fProduct, int16 fLanguage);
   int16 CheckComponent(CB_LLArray* fComponent, int32 fNumber, const char* fSection, int16 fLanguage);
   void CheckPagePresent(CString& fPath, const char* fFormat, int16& fFailed);
+  void ReportFault(int32 fLine, const char* fFormat, ...);  // once per text in a check of the data
   int16 mAskAbort;
   CString mLicensePage[2];
   CString mInfoPage[2];
@@ -102,6 +106,7 @@ private:
   int32 mAboutItem;
   HMENU mInfoMenu;
   CInstallWap* mCopyPage;
+  std::set<std::string> mReportedFaults;
 };
 
 // The one installer object, when it is the current application object.

@@ -8,6 +8,7 @@
 #include "UInstallerIds.h"
 #include "UOS_FileSystem.h"
 #include "UOS_Handle.h"
+#include "UZFKFormat.h"
 #include "UZFK_FileTools.h"
 
 namespace {
@@ -90,7 +91,18 @@ int16 CInstallerMain::ReadInstallDataFrom(const void* fBytes, int32 fCount) {
   return 0;
 }
 
+// A fault the language blocks share (the same destination in each) is listed once.
+void CInstallerMain::ReportFault(int32 fLine, const char* fFormat, ...) {
+  CString text;
+  va_list args;
+  va_start(args, fFormat);
+  ZFK_FormatV(text, fFormat, args);
+  va_end(args);
+  if (mReportedFaults.insert(text.Get()).second) InstallerReport(kSource, fLine, -1, "%s", text.Get());
+}
+
 int16 CInstallerMain::CheckInstallData() {
+  mReportedFaults.clear();
   int16 failed = 0;
   for (int16 language = kLanguageGerman; language <= kLanguageEnglish; ++language)
     if (CheckBlock(mBlocks[language - kLanguageGerman]) || !mBlocks[language - kLanguageGerman]) failed = 1;
@@ -101,14 +113,14 @@ int16 CInstallerMain::CheckInstallData() {
 
 void CInstallerMain::CheckPagePresent(CString& fPath, const char* fFormat, int16& fFailed) {
   if (fPath.GetLength() > 0 && ZFK_FileExists(fPath.Get())) return;
-  InstallerReport(kSource, __LINE__, -1, fFormat, fPath.Get());
+  ReportFault(__LINE__, fFormat, fPath.Get());
   fFailed = 1;
 }
 
 int16 CInstallerMain::CheckBlock(CB_LLArray* fBlock) {
   std::vector<CB_LLArray*> products = Children(fBlock, kInnwProduct);
   if (products.empty()) {
-    InstallerReport(kSource, __LINE__, -1, "No Product to install specified in [Product]");
+    ReportFault(__LINE__, "No Product to install specified in [Product]");
     return -1;
   }
   int16 language = static_cast<int16>(InnwNumber(fBlock, kBlockLanguage));
@@ -122,7 +134,7 @@ int16 CInstallerMain::CheckProduct(CB_LLArray* fProduct, int16 fLanguage) {
   const char* section = InnwText(fProduct, kProdSection);
   int16 failed = 0;
   auto fault = [&](int32 fLine, const char* fFormat, const char* fText) {
-    InstallerReport(kSource, fLine, -1, fFormat, section, fText);
+    ReportFault(fLine, fFormat, section, fText);
     failed = 1;
   };
   for (int32 field = kProdName; field <= kProdMaxWindows; ++field)
@@ -150,7 +162,7 @@ int16 CInstallerMain::CheckProduct(CB_LLArray* fProduct, int16 fLanguage) {
 int16 CInstallerMain::CheckComponent(CB_LLArray* fComponent, int32 fNumber, const char* fSection, int16 fLanguage) {
   int16 failed = 0;
   auto fault = [&](int32 fLine, const char* fFormat, const char* fText) {
-    InstallerReport(kSource, fLine, -1, fFormat, fSection, static_cast<long>(fNumber), fText);
+    ReportFault(fLine, fFormat, fSection, static_cast<long>(fNumber), fText);
     failed = 1;
   };
   for (int32 field : {kCompCaption, kCompSource, kCompDestination, kCompPostInstall})
@@ -160,11 +172,11 @@ int16 CInstallerMain::CheckComponent(CB_LLArray* fComponent, int32 fNumber, cons
   const char* destination = InnwText(fComponent, kCompDestination);
   if (IsRunComponent(fComponent)) {
     if (!ZFK_IsExistingFile(InstallerPath(destination).Get()))
-      InstallerReport(kSource, __LINE__, -1, "Missing Installer: [%s] %03ld %s", fSection, static_cast<long>(fNumber),
+      ReportFault(__LINE__, "Missing Installer: [%s] %03ld %s", fSection, static_cast<long>(fNumber),
                       destination);
     CString& page = GetInfoPage(fLanguage);
     if (page.GetLength() == 0 || !ZFK_FileExists(page.Get())) {
-      InstallerReport(kSource, __LINE__, -1, fLanguage == kLanguageGerman ? "Installer Htm Ger Missing: %s"
+      ReportFault(__LINE__, fLanguage == kLanguageGerman ? "Installer Htm Ger Missing: %s"
                                                                           : "Installer Htm Eng Missing: %s",
                       page.Get());
       failed = 1;

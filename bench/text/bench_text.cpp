@@ -3,7 +3,8 @@
 //   (the test module's hooks flag every frame as flowing and as a flow target), in ms per added
 //   page, beside one full recomposition of the same story;
 // - a tagged import of 10^6 characters (SetText with the tagged flag) into a frame that does
-//   not flow, beside reading the same text from its file into memory.
+//   not flow, and one of 4*10^4 "<" that no ">" closes, each beside reading the same text from
+//   its file into memory.
 // The machine's load is printed with the figures.
 #include <windows.h>
 
@@ -20,6 +21,7 @@ namespace {
 
 const int kFlowCharacters = 100000;
 const int kTaggedCharacters = 1000000;
+const int kUnclosedTags = 40000;
 
 // 80 characters a line, 48 lines a page-sized frame: 3840 characters a page.
 std::string Document(const std::string& fWords) {
@@ -38,6 +40,20 @@ std::string Words(int fCount) {
   while (static_cast<int>(out.size()) < fCount) out += "quay harbour anchor ";
   out.resize(static_cast<size_t>(fCount));
   return out;
+}
+
+// The text written to a file, read back (the reference) and imported through the tagged flag.
+void TimeTaggedImport(BenchHost& fHost, IOS_TextBox* fBox, const char* fWhat, const std::string& fText) {
+  TestWriteText(fHost.Work().File("tagged.txt"), fText);
+  double t = BenchSeconds();
+  std::vector<unsigned char> read = TestReadFile(fHost.Work().File("tagged.txt"));
+  double reading = BenchSeconds() - t;
+  std::string text(read.begin(), read.end());
+  t = BenchSeconds();
+  int16 imported = fBox->SetText(text.c_str(), kTextTagged);
+  double import = BenchSeconds() - t;
+  printf("%s: %s, %.1f ms\n", fWhat, imported == 0 ? "done" : "FAILED", import * 1e3);
+  printf("  reference: reading the same file into memory                   %.1f ms\n", reading * 1e3);
 }
 
 }  // namespace
@@ -69,20 +85,14 @@ int main() {
   std::string words = Words(80);
   while (static_cast<int>(tagged.size()) < kTaggedCharacters) tagged += words + "\r\n<ParaStyle:Body>";
   tagged.resize(static_cast<size_t>(kTaggedCharacters));
-  TestWriteText(host.Work().File("tagged.txt"), tagged);
-  t = BenchSeconds();
-  std::vector<unsigned char> read = TestReadFile(host.Work().File("tagged.txt"));
-  double reading = BenchSeconds() - t;
   // The import's own cost: no frame flows now, or the figure would hold the flow of the new text.
   host.SetHooksAnswers("GetValue * -> 1 0\n");
   IOS_TextBox* other = static_cast<IOS_TextBox*>(main->NewObject(kHostObjTextBox, 0));
   other->AttachBox(32);
-  std::string text(read.begin(), read.end());
-  t = BenchSeconds();
-  int16 imported = other->SetText(text.c_str(), kTextTagged);
-  double import = BenchSeconds() - t;
-  printf("tagged import of %d characters: %s, %.1f ms\n", kTaggedCharacters, imported == 0 ? "done" : "FAILED", import * 1e3);
-  printf("  reference: reading the same file into memory                   %.1f ms\n", reading * 1e3);
+  TimeTaggedImport(host, other, "tagged import of 10^6 characters", tagged);
+  std::string unclosed = "<ASCII-WIN>\r\n";
+  for (int i = 0; i < kUnclosedTags; ++i) unclosed += "a<";
+  TimeTaggedImport(host, other, "tagged import of 4*10^4 unclosed \"<\"", unclosed);
   printf("load averages at the end: %s\n", BenchLoadAverages().c_str());
   other->Release();
   box->Release();

@@ -73,7 +73,7 @@ int16 CInTable::WriteCellData(int32 fColumn, int32 fRow, int32 fCount) {
   for (int32 i = 0; i < fCount; ++i) {
     const CTblSuperSlugItem* item = mSuperSlug.GetItem(fColumn + i, fRow);
     if (!item) return 0;
-    std::unique_ptr<IPMStream> stream(StreamUtil::CreatePointerReadStream(item->mBytes, item->mLength));
+    std::unique_ptr<IPMStream> stream(StreamUtil::CreatePointerReadStream(item->mBytes.data(), item->mLength));
     InterfacePtr<IKVData> data(GetCellData(fColumn + i, fRow));
     if (!stream || !data) return -1;
     data->ReadWrite(stream.get());

@@ -1,6 +1,7 @@
 #include "CInTableSuperSlug.h"
 
-#include <cstring>
+#include <utility>
+
 
 namespace {
 
@@ -11,9 +12,9 @@ const int32 kSwappedVersion = 20;  // a version above this was written in the ot
 int16 CInTableSuperSlug::AddItem(const uint8* fBytes, int32 fLength) {
   if (fLength < 0 || fLength > CTblSuperSlugItem::kCapacity || (!fBytes && fLength > 0)) return -1;
   CTblSuperSlugItem item;
-  if (fLength > 0) memcpy(item.mBytes, fBytes, static_cast<size_t>(fLength));
+  if (fLength > 0) item.mBytes.assign(fBytes, fBytes + fLength);
   item.mLength = fLength;
-  mItems.push_back(item);
+  mItems.push_back(std::move(item));
   return 0;
 }
 
@@ -38,7 +39,7 @@ int16 CInTableSuperSlug::ReadWrite(IPMStream* fStream, int32 fLength) {
   fStream->XferInt32(rows);
   for (CTblSuperSlugItem& item : mItems) {
     fStream->XferInt32(item.mLength);
-    fStream->XferByte(item.mBytes, item.mLength);
+    fStream->XferByte(item.mBytes.data(), item.mLength);
   }
   return 0;
 }
@@ -61,14 +62,16 @@ int16 CInTableSuperSlug::Read(IPMStream* fStream, int32 fLength) {
   // Each item needs at least its length field.
   if (!fStream->Good() || rows < 1 || rows > kMaxHeaderRows || count < 0 || count > left() / 4) return Refuse();
   mHeaderRows = rows;
+  mItems.reserve(static_cast<size_t>(count));
   for (int32 i = 0; i < count; ++i) {
     int32 length = 0;
     fStream->XferInt32(length);
     if (!fStream->Good() || length < 0 || length > CTblSuperSlugItem::kCapacity || length > left()) return Refuse();
     CTblSuperSlugItem item;
-    fStream->XferByte(item.mBytes, length);
+    item.mBytes.resize(static_cast<size_t>(length));
+    fStream->XferByte(item.mBytes.data(), length);
     item.mLength = length;
-    mItems.push_back(item);
+    mItems.push_back(std::move(item));
   }
   return fStream->Good() ? 0 : Refuse();
 }

@@ -10,11 +10,13 @@
 #include "UZFKTypes.h"
 #include "sdk/IPMStream.h"
 
+// An item holds only its own bytes (at most kCapacity), so a stream's items take memory in
+// proportion to the bytes read, however many empty items it counts.
 class CTblSuperSlugItem {
 public:
   enum { kCapacity = 2048 };
   virtual ~CTblSuperSlugItem() {}
-  uint8 mBytes[kCapacity] = {};
+  std::vector<uint8> mBytes;
   int32 mLength = 0;
 };
 

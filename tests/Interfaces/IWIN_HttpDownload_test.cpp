@@ -37,7 +37,7 @@ TEST(HttpDownload, GetOnTheCallingThread) {
     const char* mStart;
   } cases[] = {{"/text", 0, 26, "hello from"},   {"/exact1024", 0, 1024, "aaaa"},
                {"/large", 0, 10000 * 32, "line 0000000"}, {"/redirect", 0, 26, "hello from"},
-               {"/missing", -1, 8, "not here"},  {"/fail", -1, 14, "server trouble"}};
+               {"/missing", -1, 0, ""},  {"/fail", -1, 0, ""}};  // a failed transfer hands back no text
   IWIN_HttpDownload http;
   for (const Case& c : cases) {
     EXPECT_EQ(c.mResult, http.Download(Address(c.mPath).c_str())) << c.mPath;
@@ -131,6 +131,9 @@ TEST(HttpDownload, HostileServersEndWithTheErrorFlagByTheDeadline) {
     ASSERT_TRUE(WaitDone(worker));
     EXPECT_EQ(1, worker.HasError());
     EXPECT_LT(GetTickCount() - start, kBound);
+    // No part of the body read before the failure (megabytes of an endless one) comes back.
+    EXPECT_STREQ("", http.GetResult().Get());
+    EXPECT_STREQ("", worker.GetResult().Get());
   }
   IWIN_HttpDownload* stalled = new IWIN_HttpDownload();
   stalled->SetDeadline(kDeadline);

@@ -201,11 +201,24 @@ TEST_F(FileTools, PathsBeyond260CharactersWork) {
   EXPECT_EQ(Text(name).compare(0, farFolder.size() + 2, farFolder + "\\t"), 0);
 }
 
-// Regression: device names answered as existing files.
+// Regression: device names answered as existing files, then still opened, read and written
+// as files.
 TEST_F(FileTools, DeviceNamesAreNoFiles) {
-  for (std::string name : {"NUL", "CON", "com1", "LPT9", "nul.txt"}) {
+  for (std::string name : {"NUL", "CON", "com1", "COM1", "LPT9", "nul.txt"}) {
     EXPECT_EQ(ZFK_FileExists(name.c_str()), 0) << name;
     EXPECT_EQ(ZFK_FileExists(dir.File(name).c_str()), 0) << name;
+  }
+  for (std::string name : {"NUL", "COM1"}) {
+    for (std::string path : {name, dir.File(name)}) {
+      EXPECT_EQ(ZFK_FileCanOpen(path.c_str(), 1), 0) << path;
+      EXPECT_EQ(ZFK_FileCanOpen(path.c_str(), 0), 0) << path;
+      COS_Handle bytes;
+      EXPECT_NE(ZFK_ReadFileToHandle(path.c_str(), bytes), 0) << path;
+      CString text("x");
+      EXPECT_NE(ZFK_FileWrite(path.c_str(), text, "TEXT"), 0) << path;
+      CWString wide = Wide(path);
+      EXPECT_NE(ZFK_FileWriteW(text, wide), 0) << path;
+    }
   }
   TestWriteText(dir.File("console.txt"), "x");  // a name that only begins like one is a file
   EXPECT_EQ(ZFK_FileExists(dir.File("console.txt").c_str()), 1);

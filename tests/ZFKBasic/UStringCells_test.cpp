@@ -182,6 +182,31 @@ TEST(CStringIni, SetValueUnderFailedAllocationsNeverAddsASecondSection) {
   }
 }
 
+// Under a failed allocation a read used to hand back the default as if the entry were missing;
+// now it is told through the last error, and a read that went through gives the value.
+TEST(CStringIni, GetValueUnderFailedAllocationsTellsTheFailure) {
+  CString text("[S]\r\nk=value\r\n");
+  bool sawFailure = false;
+  for (long n = 1; n < 64; ++n) {
+    CString value;
+    ZFK_SetLastError(errBadArgument);
+    bool failed;
+    {
+      TestFailingNthAllocation failing(n);
+      ZFK_IniGetValue("S", "k", "default", value, text);
+      failed = failing.Failed();
+    }
+    if (!failed) {
+      EXPECT_STREQ("value", value.Get());
+      break;
+    }
+    bool told = ZFK_GetLastError() == errFailed;
+    sawFailure = sawFailure || told;
+    if (!told) EXPECT_STREQ("value", value.Get()) << n << ": a failure neither told nor got around";
+  }
+  EXPECT_TRUE(sawFailure);
+}
+
 TEST(CStringIni, SetValue) {
   CString text;
   EXPECT_EQ(0, ZFK_IniSetValue("S", "k", "5", text));
@@ -207,18 +232,20 @@ TEST(CStringIni, SetValue) {
   EXPECT_STREQ("x=1\r\n[S]\r\nk=v\r\n", open.Get());
 }
 
-// A header with text behind it used to be found by prefix, and the new key went into the
-// header line; line breaks in a value wrote new entries and sections; keys holding a blank,
-// TAB or "=" were written but never read back.
-TEST(CStringIni, HeadersMatchWholeLinesAndWhatCannotBeReadBackIsRefused) {
+// A header with text behind it used to take the new key into the header line, then made a
+// second section of the same name; line breaks in a value wrote new entries and sections; keys
+// holding a blank, TAB or "=" were written but never read back.
+TEST(CStringIni, HeadersWithTextBehindAreTheirSectionAndWhatCannotBeReadBackIsRefused) {
   struct Header {
     const char* text;
     const char* expected;
   } headers[] = {
-      {"[s] ; note\r\nk=1\r\n", "[s] ; note\r\nk=1\r\n[s]\r\nk=2\r\n"},
-      {"[s]]\r\n", "[s]]\r\n[s]\r\nk=2\r\n"},
+      {"[s] ; note\r\nk=1\r\n", "[s] ; note\r\nk=2\r\n"},
+      {"[s] ; note\r\nx=1\r\n", "[s] ; note\r\nk=2\r\nx=1\r\n"},
+      {"[s]]\r\n", "[s]]\r\nk=2\r\n"},
       {"[s]\r\nk=1\r\n", "[s]\r\nk=2\r\n"},
       {"[s]", "[s]\r\nk=2"},
+      {"[st]\r\nk=1\r\n", "[st]\r\nk=1\r\n[s]\r\nk=2\r\n"},
   };
   for (const Header& h : headers) {
     CString text(h.text);

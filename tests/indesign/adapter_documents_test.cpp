@@ -146,6 +146,32 @@ TEST_F(AdapterDocuments, PrintDocumentWritesThePostScriptFile) {
   EXPECT_EQ(error, "no printer");
 }
 
+// The document's name in the print file's title: a line break or other control character in it
+// (here in the document file's form of such characters) makes no PostScript line of its own.
+TEST_F(AdapterDocuments, ControlCharactersInTheNameStayInTheTitle) {
+  struct {
+    const char* mName;  // as the file holds it
+    const char* mTitle;
+  } cases[] = {
+      {"three", "%%Title: three\n"},
+      {"a&#xFDD0;000A%%Pages: 99&#xFDD0;000Db", "%%Title: (a\\012%%Pages: 99\\015b)\n"},
+      {"(x)&#xFDD0;0000\\y", "%%Title: (\\(x\\)\\000\\\\y)\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string path = mDir.File("named" + std::to_string(n) + ".lhd"), ps = mDir.File("named" + std::to_string(n++) + ".ps");
+    std::string text = kThreePages;
+    text.replace(text.find("name=\"three\""), 12, std::string("name=\"") + c.mName + "\"");
+    ASSERT_TRUE(TestWriteText(path, text));
+    int32 doc = -7;
+    ASSERT_EQ(mDocs->OpenDocument(path.c_str(), 1, &doc), 0) << c.mName;
+    ASSERT_EQ(mDocs->PrintDocument(doc, "[Default]", ps.c_str(), -1, -1), 0) << c.mName;
+    std::string printed = Text(ps);
+    EXPECT_NE(printed.find(c.mTitle), std::string::npos) << printed;
+    EXPECT_EQ(Numbers(printed, "\n%%Pages: (\\d+)"), std::vector<int>{3}) << "one pages line: " << printed;
+  }
+}
+
 // The block as the template gives it; "\", "(" and ")" escaped after a cut to 1023 bytes; only
 // the document's setup gets it.
 TEST_F(AdapterDocuments, TheDocumentInformationBlock) {

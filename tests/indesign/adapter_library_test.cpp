@@ -421,6 +421,35 @@ TEST_F(AdapterAcross, LibraryTable) {
   library->Release();
 }
 
+// Ids end below 2^31 - 1: the asset that would need a next-id the reader refuses is not stored,
+// the file stays as it was and still opens; the asset before it is stored.
+TEST_F(AdapterAcross, TheLastAssetIdIsRefused) {
+  IDataBase* source = Doc(Open(mSource));
+  UIDList items(source);
+  items.mUIDs.push_back(60);
+  struct {
+    const char* mNextID;
+    ErrorCode mResult;
+  } cases[] = {{"2147483645", kSuccess}, {"2147483646", kFailure}};
+  for (const auto& c : cases) {
+    std::string path = mDir.File(std::string("ids") + c.mNextID + ".lhl"), error;
+    std::string text = Library("Parts", 100);
+    text.replace(text.find("next-id=\"3\""), 11, std::string("next-id=\"") + c.mNextID + "\"");
+    ASSERT_TRUE(TestWriteText(path, text));
+    ILibrary* library = LibraryUtils::Open(PMString(path.c_str()).Text(), error);
+    ASSERT_NE(library, nullptr) << error;
+    K2Vector<int32_t> ids;
+    EXPECT_EQ(LibraryUtils::AddItemsAsAsset(library, items, ids), c.mResult) << c.mNextID;
+    EXPECT_EQ(library->GetAssets()->Count(), c.mResult == kSuccess ? 3 : 2) << c.mNextID;
+    if (c.mResult != kSuccess) EXPECT_EQ(Bytes(path), text) << c.mNextID;
+    LibraryUtils::Close(library);
+    library = LibraryUtils::Open(PMString(path.c_str()).Text(), error);
+    ASSERT_NE(library, nullptr) << c.mNextID << ": " << error;
+    EXPECT_EQ(library->GetAssets()->Count(), c.mResult == kSuccess ? 3 : 2) << c.mNextID;
+    LibraryUtils::Close(library);
+  }
+}
+
 // A damaged library does not open and names what is wrong; nothing else opens in its place.
 TEST_F(AdapterAcross, DamagedLibrariesAreRefused) {
   std::string good = Library("Parts", 100);

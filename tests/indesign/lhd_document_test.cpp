@@ -8,7 +8,10 @@
 #include <chrono>
 #include <random>
 
+#include <mxml.h>
+
 #include "HostRun.h"
+#include "sdk/HostRuntime.h"
 #include "sdk/PMString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
@@ -207,6 +210,82 @@ TEST(LhdDocument, ASaveWithNothingChangedLeavesTheFileAlone) {
   ASSERT_TRUE(fromText.Write(other, error)) << error;
   fromText.KeepSavedForm(other);
   EXPECT_TRUE(fromText.SavesUnchanged(other));
+}
+
+// The shortcut holds only while the file is the one last read or written: a file changed on
+// disk since (to bytes of the same length, or by another program after a save-as) is written
+// again, and the save says so.
+TEST(LhdDocument, AFileChangedOnDiskSinceIsWrittenAgain) {
+  TestTempDir dir;
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text(), other = PMString(dir.File("other.lhd").c_str()).Text();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), SampleText()));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Read(path, error)) << error;
+  std::string edited = SampleText();
+  edited[edited.find("harbour")] = 'H';
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), edited));
+  EXPECT_FALSE(doc.SavesUnchanged(path)) << "the same length, other bytes";
+
+  IDataBase* db = DocumentUtils::Open(path, error);
+  ASSERT_NE(db, nullptr) << error;
+  bool written = false;
+  ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
+  EXPECT_TRUE(written);
+  ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
+  EXPECT_FALSE(written) << "nothing changed since the save";
+  ASSERT_TRUE(TestWriteText(dir.File("other.lhd"), "changed by another program"));
+  ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
+  EXPECT_TRUE(written);
+  std::vector<unsigned char> bytes = TestReadFile(dir.File("other.lhd"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), DocumentUtils::FileOf(db)->ToText(PMString(dir.Path().c_str()).Text()));
+  DocumentUtils::Close(db);
+}
+
+// A tree whose text the file cannot carry (text put where the rules allow none, as a writer that
+// skipped them would) is not saved: the old file stays as it was and nothing is left beside it.
+TEST(LhdDocument, ASaveThatWouldNotReadBackIsRefused) {
+  TestTempDir dir;
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), "old"));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(SampleText(), kFolder, error)) << error;
+  mxml_node_t* setup = mxmlFindElement(doc.Tree(), doc.Tree(), "setup", nullptr, nullptr, MXML_DESCEND);
+  ASSERT_NE(setup, nullptr);
+  mxmlNewOpaque(setup, "stray");
+  EXPECT_FALSE(doc.Write(path, error));
+  EXPECT_NE(error.find("does not read back"), std::string::npos) << error;
+  std::vector<unsigned char> bytes = TestReadFile(dir.File("doc.lhd"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+  EXPECT_FALSE(TestFileExists(dir.File("doc.lhd.saving")));
+}
+
+// A file without its page setup opens with the program's default page, not pages of 0 x 0, and
+// the journal says so.
+TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
+  TestTempDir dir;
+  std::string text = SampleText();
+  size_t setup = text.find("<setup");
+  ASSERT_NE(setup, std::string::npos);
+  text.erase(setup, text.find("/>", setup) + 2 - setup);
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), text));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(text, kFolder, error)) << error;
+  EXPECT_TRUE(doc.HasDefaultPage());
+  EXPECT_DOUBLE_EQ(doc.PageWidth(), DocumentSetup().mPageWidth);
+  EXPECT_DOUBLE_EQ(doc.PageHeight(), DocumentSetup().mPageHeight);
+
+  std::wstring journal = PMString(dir.File("journal.txt").c_str()).Text();
+  HostRuntime::SetJournalFile(journal);
+  IDataBase* db = DocumentUtils::Open(PMString(dir.File("doc.lhd").c_str()).Text(), error);
+  HostRuntime::SetJournalFile(L"");
+  ASSERT_NE(db, nullptr) << error;
+  DocumentUtils::Close(db);
+  std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));
+  std::string said(lines.begin(), lines.end());
+  EXPECT_NE(said.find("default-page " + dir.File("doc.lhd") + " 595.276000 x 841.890000"), std::string::npos) << said;
 }
 
 // The frames in one walk agree with the frames one by one.

@@ -4,6 +4,8 @@
 // on the saved file.
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -226,6 +228,27 @@ TEST(TableStream, ReadsItsOwnAndRefusesForgedStreams) {
   EXPECT_EQ(written.GetItem(2, 1), &written.mItems[7]);
   EXPECT_EQ(written.GetItem(0, 2), nullptr);
   EXPECT_EQ(written.GetItem(-1, 0), nullptr);
+}
+
+// A stream of empty items (each only its length field) holds them in memory in proportion to
+// its bytes: 256 KiB made 64K items of 2 KiB each, 128 MB, before.
+TEST(TableStream, EmptyItemsTakeMemoryInProportionToTheStream) {
+  const int32_t kBytes = 256 * 1024;
+  std::vector<int32_t> words = {2, (kBytes - 12) / 4, 1};
+  words.resize(static_cast<size_t>(kBytes / 4), 0);
+  std::vector<uint8_t> bytes = StreamBytes(words);
+  auto privateBytes = []() {
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    return static_cast<double>(counters.PrivateUsage);
+  };
+  double before = privateBytes();
+  CInTableSuperSlug read;
+  std::unique_ptr<IPMStream> in(StreamUtil::CreatePointerReadStream(bytes.data(), kBytes));
+  ASSERT_EQ(read.ReadWrite(in.get(), kBytes), 0);
+  EXPECT_EQ(read.Count(), (kBytes - 12) / 4);
+  EXPECT_LT(privateBytes() - before, 32.0 * kBytes) << "bytes held for a stream of " << kBytes;
 }
 
 // The table's stream record, written as the plug-in writes per-object data, restores header

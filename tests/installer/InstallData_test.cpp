@@ -112,6 +112,29 @@ TEST(InstallData, FaultsOfEitherLanguageBlockAreReported) {
   }
 }
 
+// The same refused destination in both language blocks is one fault: listed once, also when the
+// data is checked again.
+TEST(InstallData, AFaultBothBlocksShareIsListedOnce) {
+  InstallerFolders folders;
+  InstallerSession session(folders);
+  CB_LLArray tree;
+  BuildDataFile(tree, {folders.PayloadProduct()}, "\\InstData\\License_de.htm", "\\InstData\\License_en.htm");
+  for (CB_LLItem* it = tree.GetFirst(); it; it = it->GetNext()) {
+    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
+    if (item->GetID() != kInnwLanguageBlock) continue;
+    CB_LLArray* product = static_cast<CB_LLArray*>(item->GetValue()->GetData())->GetCB_LLArray(kInnwProduct);
+    product->GetCB_LLArray(kInnwComponent)->SetCStringText(kCompDestination, "C:\\X");
+  }
+  ASSERT_EQ(0, tree.WriteToFile(DataPath(folders).c_str(), 0));
+  const std::string message = "Bad Destination: [Pixtrovar] 001 C:\\X";
+  for (int run = 0; run < 2; ++run) {
+    std::string errors;
+    EXPECT_EQ(-1, ReadAndCheck(session.App(), &errors));
+    EXPECT_NE(std::string::npos, errors.find(message)) << errors;
+    EXPECT_EQ(errors.find(message), errors.rfind(message)) << "listed more than once: " << errors;
+  }
+}
+
 TEST(InstallData, MissingPartsOfTheFile) {
   InstallerFolders folders;
   InstallerSession session(folders);

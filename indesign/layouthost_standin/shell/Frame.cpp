@@ -295,10 +295,10 @@ bool Frame::SaveFront(const std::wstring& fPathOrEmpty, std::string& fError) {
 
 // Journals "save PATH" when the file was written, "unchanged PATH" when it had nothing to change.
 bool Frame::Save(OpenDocument& fDoc, const std::wstring& fPath, std::string& fError) {
-  bool unchanged = fDoc.File().SavesUnchanged(fPath);
-  if (!DocumentUtils::Save(fDoc.mDataBase, fPath, fError)) return false;
+  bool written = false;
+  if (!DocumentUtils::Save(fDoc.mDataBase, fPath, fError, &written)) return false;
   fDoc.mPath = fPath;
-  HostRuntime::JournalLine((unchanged ? "unchanged " : "save ") + PMString(fPath).GetUTF8());
+  HostRuntime::JournalLine((written ? "save " : "unchanged ") + PMString(fPath).GetUTF8());
   return true;
 }
 

@@ -23,11 +23,28 @@ bool WriteAllTo(const std::wstring& fPath, const char* fData, size_t fSize) {
 }  // namespace
 
 bool ReplaceFileWith(const std::wstring& fPath, const wchar_t* fBeside, const char* fData, size_t fSize) {
+  std::string error;
+  return ReplaceFileChecked(fPath, fBeside, std::string(fData, fSize), nullptr, error);
+}
+
+bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const std::string& fData, const ReadBackCheck& fCheck,
+                        std::string& fError) {
   std::wstring beside = fPath + fBeside;
-  bool good = WriteAllTo(beside, fData, fSize) &&
-              MoveFileExW(beside.c_str(), fPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!good) DeleteFileW(beside.c_str());
-  return good;
+  bool found = false;
+  std::string why;
+  bool written = WriteAllTo(beside, fData.data(), fData.size());
+  std::string back = written ? ReadWholeFile(beside, &found) : std::string();
+  if (!written || !found || back != fData) {
+    fError = "the file cannot be written";
+  } else if (fCheck && !fCheck(back, why)) {
+    fError = "the written file does not read back: " + why;
+  } else if (MoveFileExW(beside.c_str(), fPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  } else {
+    fError = "the file cannot be written";
+  }
+  DeleteFileW(beside.c_str());
+  return false;
 }
 
 std::string ReadWholeFile(const std::wstring& fPath, bool* fFound) {

@@ -80,6 +80,10 @@ LayoutDoc::~LayoutDoc() { DataBase::Destroy(mDataBase); }
 bool LayoutDoc::Load(const std::wstring& fPath, std::string& fError) {
   if (!mFile.Read(fPath, fError)) return false;
   mPath = fPath;
+  // A file without a page setup opens with the program's default page, and the journal says so.
+  if (mFile.HasDefaultPage())
+    Journal::Line("default-page " + PMString(fPath).GetUTF8() + " " + std::to_string(mFile.PageWidth()) + " x " +
+                  std::to_string(mFile.PageHeight()));
   return LoadTree(fError);
 }
 
@@ -377,7 +381,7 @@ IDataBase* DocumentUtils::New(const DocumentSetup& fSetup) {
   return made;
 }
 
-bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError) {
+bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError, bool* fWritten) {
   LayoutDoc* d = DocOf(fDoc);
   std::wstring path = fPathOrEmpty.empty() && d ? d->mPath : fPathOrEmpty;
   if (!d || path.empty()) {
@@ -394,6 +398,7 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
   d->mPath = path;
   d->mDataBase->SetModified(false);
   Journal::Line((unchanged ? "unchanged " : "saved ") + PMString(path).GetUTF8());
+  if (fWritten) *fWritten = !unchanged;
   SendDocumentSignal(saveAs ? hostservice::kAfterSaveAsSignal : hostservice::kAfterSaveSignal, fDoc);
   return true;
 }

@@ -11,10 +11,12 @@
 #include <set>
 #include <vector>
 
+#include "DocumentText.h"
 #include "FileReplace.h"
 #include "UXmlTextCheck.h"
 #include "XmlLoad.h"
 #include "sdk/PMString.h"
+#include "sdk/doc/Document.h"
 
 namespace {
 
@@ -300,48 +302,6 @@ struct ChangedAttr {
   std::string mName, mValue;
 };
 
-// Readers turn a raw tab or line break in an attribute into a blank, so they are written as
-// character references. Mini-XML writes attribute values as they stand: each such character is
-// marked by a byte no XML text can hold, followed by the character's letter, and the written
-// text turns the marks into references.
-const char kMark = '\x01';
-const char kBreaks[] = "\t\n\r";
-const char kBreakLetters[] = "tnr";
-const char* const kBreakReferences[] = {"&#9;", "&#10;", "&#13;"};
-
-void MarkBreaks(mxml_node_t* fTree, std::vector<ChangedAttr>& fChanged) {
-  for (mxml_node_t* n = fTree; n; n = mxmlWalkNext(n, fTree, MXML_DESCEND)) {
-    if (mxmlGetType(n) != MXML_ELEMENT) continue;
-    for (int i = 0; i < mxmlElementGetAttrCount(n); ++i) {
-      const char* name = nullptr;
-      std::string value = mxmlElementGetAttrByIndex(n, i, &name), marked;
-      for (char c : value) {
-        const char* at = c ? strchr(kBreaks, c) : nullptr;
-        if (at) marked.push_back(kMark);
-        marked.push_back(at ? kBreakLetters[at - kBreaks] : c);
-      }
-      if (marked == value) continue;
-      fChanged.push_back({n, name, value});
-      mxmlElementSetAttr(n, name, marked.c_str());
-    }
-  }
-}
-
-std::string ReferMarks(const std::string& fText) {
-  std::string out;
-  out.reserve(fText.size());
-  for (size_t i = 0; i < fText.size(); ++i) {
-    const char* letter = fText[i] == kMark && i + 1 < fText.size() ? strchr(kBreakLetters, fText[i + 1]) : nullptr;
-    if (letter && *letter) {
-      out += kBreakReferences[letter - kBreakLetters];
-      ++i;
-    } else {
-      out.push_back(fText[i]);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 LhdDocument::LhdDocument() {}
@@ -357,18 +317,25 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
     return false;
   }
   if (!ReadText(text, FolderOf(fPath), fError)) return false;
-  KeepSavedForm(fPath);
+  KeepSavedForm(fPath, text);
   return true;
 }
 
-void LhdDocument::KeepSavedForm(const std::wstring& fPath) {
+void LhdDocument::KeepSavedForm(const std::wstring& fPath) { KeepSavedForm(fPath, rt::ReadWholeFile(fPath)); }
+
+void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fBytes) {
   mSavedPath = fPath;
   mSavedForm = ToText(FolderOf(fPath));
+  mSavedBytes = fBytes;
 }
 
+// Only while the file holds the bytes last read or written: a file changed since by anyone else
+// is written again.
 bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const {
-  return IsOpen() && !mSavedForm.empty() && _wcsicmp(fPath.c_str(), mSavedPath.c_str()) == 0 &&
-         GetFileAttributesW(fPath.c_str()) != INVALID_FILE_ATTRIBUTES && ToText(FolderOf(fPath)) == mSavedForm;
+  if (!IsOpen() || mSavedForm.empty() || _wcsicmp(fPath.c_str(), mSavedPath.c_str()) != 0) return false;
+  bool found = false;
+  std::string bytes = rt::ReadWholeFile(fPath, &found);
+  return found && bytes == mSavedBytes && ToText(FolderOf(fPath)) == mSavedForm;
 }
 
 bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError) {
@@ -405,8 +372,19 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
     std::wstring path = Widen(mxmlElementGetAttr(link, "path"));
     if (!IsAbsolute(path)) mxmlElementSetAttr(link, "path", Utf8(fFolder + L"\\" + path).c_str());
   });
+  mDefaultPage = !mxmlFindElement(root, root, "setup", nullptr, nullptr, MXML_DESCEND_FIRST);
+  if (mDefaultPage) AddDefaultSetup(root);
   mTree = tree;
   return true;
+}
+
+// The page of a new document, so that no page of the document is 0 x 0.
+void LhdDocument::AddDefaultSetup(_mxml_node_s* fRoot) {
+  DocumentSetup page;
+  mxml_node_t* setup = mxmlNewElement(MXML_NO_PARENT, "setup");
+  mxmlElementSetAttr(setup, "page-width", std::to_string(page.mPageWidth).c_str());
+  mxmlElementSetAttr(setup, "page-height", std::to_string(page.mPageHeight).c_str());
+  mxmlAdd(fRoot, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, setup);
 }
 
 std::string LhdDocument::ToText(const std::wstring& fFolder) const {
@@ -421,26 +399,24 @@ std::string LhdDocument::ToText(const std::wstring& fFolder) const {
       mxmlElementSetAttr(link, "path", Utf8(wide.substr(prefix.size())).c_str());
     }
   });
-  MarkBreaks(mTree, changed);
-  mxmlSetWrapMargin(0);
-  char* text = mxmlSaveAllocString(mTree, MXML_NO_CALLBACK);
+  std::string out = rt::SaveXmlForm(mTree);
   for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
-  std::string out = ReferMarks(text ? text : "");
-  free(text);
   return out;
 }
 
 bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const {
-  std::string text = ToText(FolderOf(fPath));
-  if (rt::ReplaceFileWith(fPath, L".saving", text.data(), text.size())) return true;
-  fError = "the file cannot be written";
-  return false;
+  std::wstring folder = FolderOf(fPath);
+  auto readsBack = [&folder](const std::string& fBytes, std::string& fWhy) {
+    LhdDocument check;
+    return check.ReadText(fBytes, folder, fWhy);
+  };
+  return rt::ReplaceFileChecked(fPath, L".saving", ToText(folder), readsBack, fError);
 }
 
 std::string LhdDocument::Name() const {
   mxml_node_t* root = mTree ? mxmlFindElement(mTree, mTree, "layout-document", nullptr, nullptr, MXML_DESCEND) : nullptr;
   const char* name = root ? mxmlElementGetAttr(root, "name") : nullptr;
-  return name ? name : "";
+  return name ? rt::WholeUtf8(rt::FromDocumentText(name)) : "";
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentText.h"
 #include "FileReplace.h"
 #include "Journal.h"
 #include "LayoutDocument.h"
@@ -26,13 +27,7 @@
 namespace rt {
 namespace {
 
-std::string SaveElement(mxml_node_t* fNode) {
-  mxmlSetWrapMargin(0);
-  char* text = mxmlSaveAllocString(fNode, MXML_NO_CALLBACK);
-  std::string out = text ? text : "";
-  free(text);
-  return out;
-}
+std::string SaveElement(mxml_node_t* fNode) { return SaveXmlForm(fNode); }
 
 unsigned long long HighestUID(mxml_node_t* fTree) {
   unsigned long long high = 0;
@@ -60,13 +55,28 @@ bool CheckScrap(mxml_node_t* fScrap, std::string& fError) {
   return check.ReadText(text, std::wstring(), fError);
 }
 
+// Asset ids and next-id stay below this.
+const long kIdLimit = 0x7FFFFFFF;
+
 int32_t PositiveNumber(mxml_node_t* fNode, const char* fName) {
   const char* text = mxmlElementGetAttr(fNode, fName);
   char* end = nullptr;
   long value = text && *text >= '0' && *text <= '9' ? strtol(text, &end, 10) : 0;
-  return end && *end == '\0' && value > 0 && value < 0x7FFFFFFF ? static_cast<int32_t>(value) : 0;
+  return end && *end == '\0' && value > 0 && value < kIdLimit ? static_cast<int32_t>(value) : 0;
 }
 
+void JournalRefused(const std::wstring& fPath, const std::string& fWhy) {
+  Journal::Line("library-refused \"" + PMString(fPath).GetUTF8() + "\" " + fWhy);
+}
+
+
+mxml_node_t* ReadLibrary(const std::string& fText, std::string& fError);
+
+bool ReadsBack(const std::string& fBytes, std::string& fWhy) {
+  mxml_node_t* tree = ReadLibrary(fBytes, fWhy);
+  if (tree) mxmlDelete(tree);
+  return tree != nullptr;
+}
 
 // The <layout-library> element: the tree itself, or below the XML declaration.
 mxml_node_t* LibraryRoot(mxml_node_t* fTree) {
@@ -78,7 +88,7 @@ public:
   explicit Asset(mxml_node_t* fNode) : mNode(fNode) {}
   int32_t GetID() override { return PositiveNumber(mNode, "id"); }
   PMString GetName() override { return PMString(FromUTF8(AttrText(mNode, "name"))); }
-  void SetName(const PMString& fName) override { mxmlElementSetAttr(mNode, "name", fName.GetUTF8().c_str()); }
+  void SetName(const PMString& fName) override { mxmlElementSetAttr(mNode, "name", ToDocumentText(fName.Text()).c_str()); }
   int32_t ItemCount() override {
     int32_t n = 0;
     for (mxml_node_t* c = mxmlGetFirstChild(Scrap()); c; c = mxmlGetNextSibling(c)) n += Is(c, "frame") || Is(c, "group");
@@ -113,9 +123,13 @@ public:
       if (a->GetID() == fID) return a.get();
     return nullptr;
   }
+  // The new file replaces the old one only once it reads back as a library.
   ErrorCode Store() override {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + SaveElement(Root()) + "\n";
-    if (!ReplaceFileWith(mPath, L".saving", text.data(), text.size())) return kFailure;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + SaveElement(Root()) + "\n", error;
+    if (!ReplaceFileChecked(mPath, L".saving", text, ReadsBack, error)) {
+      JournalRefused(mPath, error);
+      return kFailure;
+    }
     Journal::Line("library-stored \"" + PMString(mPath).GetUTF8() + "\" " + std::to_string(Count()) + " assets");
     return kSuccess;
   }
@@ -138,6 +152,12 @@ public:
   // A new asset holding the scrap (taken over); kFailure, and nothing kept, when unwritable.
   ErrorCode Add(mxml_node_t* fScrap, int32_t& fID) {
     fID = PositiveNumber(Root(), "next-id");
+    // The last id would need a next-id the reader refuses: no file is written that cannot open.
+    if (fID + 1L >= kIdLimit) {
+      mxmlDelete(fScrap);
+      JournalRefused(mPath, "no asset id is left");
+      return kFailure;
+    }
     mxml_node_t* asset = mxmlNewElement(Root(), "asset");
     mxmlElementSetAttr(asset, "id", std::to_string(fID).c_str());
     mxmlElementSetAttr(asset, "name", "");

@@ -3,9 +3,11 @@
 #include "sdk/doc/Output.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "DocumentText.h"
 #include "FileReplace.h"
 #include "HostState.h"
 #include "Journal.h"
@@ -48,6 +50,26 @@ int32_t NumberOf(const std::vector<UID>& fAll, UID fPage) {
 }
 
 std::string NameOf(LayoutDoc* fDoc) { return AttrText(fDoc->NodeOf(kDocumentRootUID), "name"); }
+
+// User text in a DSC comment: as it stands, or, when it holds a control character (a line
+// break would end the comment and start lines of its own), as a PostScript string with those
+// characters as octal escapes.
+std::string DscText(const std::string& fText) {
+  auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+  if (std::none_of(fText.begin(), fText.end(), control)) return fText;
+  std::string out = "(";
+  for (unsigned char c : fText) {
+    if (control(c)) {
+      char escape[8];
+      snprintf(escape, sizeof escape, "\\%03o", c);
+      out += escape;
+      continue;
+    }
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += static_cast<char>(c);
+  }
+  return out + ")";
+}
 
 bool WriteFile(const std::wstring& fPath, const std::string& fText, std::string& fError) {
   if (ReplaceFileWith(fPath, L".writing", fText.data(), fText.size())) return true;
@@ -135,7 +157,8 @@ bool OutputUtils::Print(IDataBase* fDoc, const PMString& fStyle, const K2Vector<
     fError = "no printer";
   } else {
     std::vector<UID> all = AllPages(d);
-    std::string ps = "%!PS-Adobe-3.0\n%%Title: " + NameOf(d) + "\n%%Creator: LayoutHost\n%%Pages: " + std::to_string(fPages.size()) +
+    std::string title = DscText(WholeUtf8(FromDocumentText(NameOf(d))));
+    std::string ps = "%!PS-Adobe-3.0\n%%Title: " + title + "\n%%Creator: LayoutHost\n%%Pages: " + std::to_string(fPages.size()) +
                      "\n%%EndComments\n%%BeginSetup\n" + Insertions() + "\n%%EndSetup\n";
     int32_t ordinal = 0;
     for (UID page : fPages)

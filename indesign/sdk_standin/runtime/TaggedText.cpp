@@ -23,8 +23,13 @@ std::wstring Decode(const std::vector<uint8_t>& fBytes) {
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<wchar_t>(fBytes[2 * i] | (fBytes[2 * i + 1] << 8));
     return out;
   }
-  std::string bytes(fBytes.begin(), fBytes.end());
-  return PMString(bytes.c_str()).Text();
+  // Every byte, a NUL among them, in the system code page.
+  const char* bytes = reinterpret_cast<const char*>(fBytes.data());
+  int count = static_cast<int>(fBytes.size());
+  int n = count > 0 ? MultiByteToWideChar(CP_ACP, 0, bytes, count, nullptr, 0) : 0;
+  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes, count, &out[0], n);
+  return out;
 }
 
 bool IsHeader(const std::wstring& fTag) {
@@ -55,6 +60,9 @@ TextDataHolder Parse(IDataBase* fDoc, const std::wstring& fIn) {
   std::vector<UID> styles;
   UID style = kInvalidUID;
   size_t paragraph = 0;
+  // Once a tag finds no ">" up to the end, no later one does (its scan meets the same text), so
+  // the rest is read as text without scanning to the end for every "<".
+  bool closes = true;
   for (size_t i = 0; i < fIn.size(); ++i) {
     wchar_t c = fIn[i];
     if (c == L'\\' && i + 1 < fIn.size() && IsEscapable(fIn[i + 1])) {
@@ -63,7 +71,8 @@ TextDataHolder Parse(IDataBase* fDoc, const std::wstring& fIn) {
       continue;
     }
     std::wstring tag;
-    size_t close = c == L'<' ? ReadTag(fIn, i, tag) : std::wstring::npos;
+    size_t close = c == L'<' && closes ? ReadTag(fIn, i, tag) : std::wstring::npos;
+    closes = closes && !(c == L'<' && close == std::wstring::npos);
     if (close != std::wstring::npos) {
       i = close;
       if (tag.compare(0, wcslen(kParaStyleTag), kParaStyleTag) == 0) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DocumentText.h"
 #include "LayoutDocument.h"
 #include "ObjectModel.h"
 #include "Journal.h"
@@ -20,7 +21,7 @@ namespace {
 
 TextPreProcess gPreProcess = nullptr;
 
-std::string ToUTF8(const std::wstring& fText) { return PMString(fText).GetUTF8(); }
+std::string ToUTF8(const std::wstring& fText) { return ToDocumentText(fText); }
 
 mxml_node_t* AddText(mxml_node_t* fParent, mxml_node_t* fAfter, const char* fName, const std::wstring& fText) {
   mxml_node_t* e = mxmlNewElement(MXML_NO_PARENT, fName);
@@ -38,21 +39,7 @@ std::string ElementText(mxml_node_t* fNode) {
   return out;
 }
 
-void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength) {
-  // Most of a story is ASCII, which widens as it stands, without the two conversion calls; in
-  // place, as appending the range would build a temporary string first.
-  if (std::all_of(fText, fText + fLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    size_t at = fOut.size();
-    fOut.resize(at + fLength);
-    std::copy(fText, fText + fLength, fOut.begin() + static_cast<std::ptrdiff_t>(at));
-    return;
-  }
-  int n = MultiByteToWideChar(CP_UTF8, 0, fText, static_cast<int>(fLength), nullptr, 0);
-  if (n <= 0) return;
-  size_t at = fOut.size();
-  fOut.resize(at + static_cast<size_t>(n));
-  MultiByteToWideChar(CP_UTF8, 0, fText, static_cast<int>(fLength), &fOut[at], n);
-}
+void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength) { AppendDocumentText(fOut, fText, fLength); }
 
 std::wstring FromUTF8(const std::string& fText) {
   std::wstring out;

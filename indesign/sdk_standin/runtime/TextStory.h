@@ -92,6 +92,7 @@ UID FrameOfCellIndex(LayoutDoc* fDoc, mxml_node_t* fStory, int32_t fIndex);
 int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int32_t fCapacity);
 // The text of an element (its character data, inner elements left out).
 std::string ElementText(mxml_node_t* fNode);
+// Text of the tree (the document form of DocumentText.h) as the program's wide text.
 std::wstring FromUTF8(const std::string& fText);
 void AppendFromUTF8(std::wstring& fOut, const char* fText, size_t fLength);
 

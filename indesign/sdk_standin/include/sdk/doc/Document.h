@@ -41,8 +41,9 @@ public:
   // Opens a document file; null with the error (no alert) when it does not open.
   static IDataBase* Open(const std::wstring& fPath, std::string& fError);
   static IDataBase* New(const DocumentSetup& fSetup);
-  // Saves in place (empty path) or under the path; false with the error.
-  static bool Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError);
+  // Saves in place (empty path) or under the path; false with the error. fWritten (when given)
+  // says whether the file was written or had nothing to change ("unchanged").
+  static bool Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std::string& fError, bool* fWritten = nullptr);
   static void Close(IDataBase* fDoc);
   static std::vector<IDataBase*> OpenDocuments();  // in opening order
   static IDataBase* Front();                       // null when none is open

@@ -2,8 +2,9 @@
 // The program's document file (.lhd): UTF-8 XML, read whole and checked against the format
 // before anything opens. An unknown element or attribute, a value of the wrong form, a
 // repeated UID or bad XML is an error naming its line, and no half document opens. Link paths
-// below the document's folder are stored relative and resolved on reading. Saving writes
-// beside the file and renames it over the old one. XML comments are kept and are no content.
+// below the document's folder are stored relative and resolved on reading. Text is held in the
+// document form (runtime/DocumentText.h). Saving writes beside the file, reads it back and
+// renames it over the old one. XML comments are kept and are no content.
 #include <string>
 #include <vector>
 
@@ -25,9 +26,12 @@ public:
   // False with the error ("line N: ...") when the file is not a document; the object is then empty.
   bool Read(const std::wstring& fPath, std::string& fError);
   bool ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError);
+  // Writes beside the file and reads that back as a document before it replaces the old file:
+  // a text that would not open again is refused ("the written file does not read back: ...").
   bool Write(const std::wstring& fPath, std::string& fError) const;
-  // True when saving to that file would give the form it was read in or last saved with: the
-  // document has nothing to change there, and the file's bytes are left as they are.
+  // True when saving to that file would give the form it was read in or last saved with and the
+  // file still holds the bytes read or written then: the document has nothing to change there,
+  // and the file's bytes are left as they are.
   bool SavesUnchanged(const std::wstring& fPath) const;
   void KeepSavedForm(const std::wstring& fPath);  // after a save
   // The document's text as it would be saved into that folder.
@@ -36,7 +40,7 @@ public:
   bool IsOpen() const { return mTree != nullptr; }
   // The tree itself, for the runtime's document model (which keeps it in step with its objects).
   _mxml_node_s* Tree() const { return mTree; }
-  std::string Name() const;
+  std::string Name() const;  // UTF-8, decoded from the document form
   // Walks the frames: bounds (top left bottom right) and the resolved link path, if any.
   struct Frame {
     unsigned mUID;
@@ -52,9 +56,16 @@ public:
   std::vector<int> PageCounts() const;  // of every spread, in one walk
   double PageWidth() const;
   double PageHeight() const;
+  // True when the file had no page setup: the program's default page (DocumentSetup) stands in
+  // for it in the tree, so pages have a size and a written file holds it.
+  bool HasDefaultPage() const { return mDefaultPage; }
 
 private:
+  void KeepSavedForm(const std::wstring& fPath, const std::string& fBytes);
+  void AddDefaultSetup(_mxml_node_s* fRoot);
+
   _mxml_node_s* mTree = nullptr;
   std::wstring mSavedPath;
-  std::string mSavedForm;
+  std::string mSavedForm, mSavedBytes;
+  bool mDefaultPage = false;
 };
