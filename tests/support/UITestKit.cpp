@@ -360,6 +360,12 @@ bool FocusIn(HWND fDialog) {
   return focus && (focus == fDialog || IsChild(fDialog, focus));
 }
 
+bool WaitForFocus(HWND fDialog, int32 fWithinMs) {
+  DWORD end = GetTickCount() + static_cast<DWORD>(fWithinMs);
+  while (!FocusIn(fDialog) && static_cast<int32>(end - GetTickCount()) > 0) UIPump(10);
+  return FocusIn(fDialog);
+}
+
 }  // namespace
 
 std::string UIChildTexts(HWND fWindow) {
@@ -369,9 +375,10 @@ std::string UIChildTexts(HWND fWindow) {
 }
 
 void UIPressEnter(HWND fDialog, int32 fFocusWithinMs) {
-  DWORD end = GetTickCount() + static_cast<DWORD>(fFocusWithinMs);
-  while (!FocusIn(fDialog) && static_cast<int32>(end - GetTickCount()) > 0) UIPump(10);
-  if (!FocusIn(fDialog))
+  // A window of another program on the display may hold the activation: the user then clicks the
+  // dialog first.
+  if (!WaitForFocus(fDialog, fFocusWithinMs / 5)) SetForegroundWindow(fDialog);
+  if (!WaitForFocus(fDialog, fFocusWithinMs - fFocusWithinMs / 5))
     ADD_FAILURE() << "\"" << TitleOf(fDialog) << "\" did not take the focus within " << fFocusWithinMs << " ms";
   // A key posted to no window (the focus not yet set) is a thread message no dialog sees.
   HWND target = FocusIn(fDialog) ? GetFocus() : fDialog;

@@ -119,8 +119,9 @@ bool UIVisible(HWND fDialog, int32 fItemID);
 std::vector<std::wstring> UICutColumnTitles(HWND fList);
 // Dispatches messages for about that long (modeless dialogs, posted messages).
 void UIPump(int32 fMilliseconds);
-// Presses Enter as a user does: once the focus is in the dialog (the test fails when it does not
-// come within the bound), to the focused control, through the dialog's own loop.
+// Presses Enter as a user does: once the focus is in the dialog (brought to the front when another
+// program's window holds it; the test fails when it does not come within the bound), to the
+// focused control, through the dialog's own loop.
 void UIPressEnter(HWND fDialog, int32 fFocusWithinMs = 5000);
 // The texts of a window's children, each followed by a line end.
 std::string UIChildTexts(HWND fWindow);
