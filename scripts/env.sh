@@ -9,3 +9,5 @@ export PIX_ROOT PIX_BUILD PIX_DEPS WINE64 WINESERVER64
 # The compiler cache is shared by every clone on the machine: paths under the tree are hashed as
 # relative ones, so a second clone or a work tree of another branch compiles only what differs.
 export CCACHE_BASEDIR="$PIX_ROOT" CCACHE_NOHASHDIR=1
+# The big libraries compile against a precompiled Windows header, which ccache caches only so.
+export CCACHE_SLOPPINESS=pch_defines,time_macros

@@ -6,9 +6,10 @@
 # lands on the shared user data page and the start fails ("failed to map the shared user data:
 # c0000018", exit code 1, nothing written; a hidden error under WINEDEBUG=-all). Without
 # randomisation the layout is the same at every start; the programs Wine starts inherit it.
-WINE_LAUNCH=(setarch "$(uname -m)" -R "$WINE64")
+# (Set with the other variables: run directly, this file reads env.sh only after its own top.)
 
 wine_env_vars() {
+  WINE_LAUNCH=(setarch "$(uname -m)" -R "$WINE64")
   PIX_WINE=$PIX_BUILD/wine
   export WINEPREFIX=$PIX_WINE/prefix
   export WINEARCH=win64
@@ -31,6 +32,9 @@ wine_env_up() {
 
 wine_env_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # A server of a prefix never booted serves nothing yet; a persistent one would keep the wait
+    # below from ever ending.
+    "$WINESERVER64" -k >/dev/null 2>&1 </dev/null || true
     WINEDLLOVERRIDES="mscoree=;mshtml=" "${WINE_LAUNCH[@]}" wineboot -i >/dev/null 2>&1 </dev/null || true
     # Xvfb has no window manager: unmanaged windows spare a 2 s wait each time one goes away.
     "${WINE_LAUNCH[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true

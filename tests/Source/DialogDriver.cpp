@@ -58,17 +58,31 @@ bool DialogDriver::AnswerBox() {
 void DialogDriver::Tick() {
   if (mBusy) return;
   mBusy = true;
-  if (!AnswerBox()) {
-    if (mNext < mSteps.size() && mSteps[mNext].ready()) {
-      Step& step = mSteps[mNext++];
-      if (step.act) step.act();
-    } else if (GetTickCount() > mDeadline && !mGaveUp && Window()) {
-      mGaveUp = true;
-      mFailure = mNext < mSteps.size() ? "timed out waiting for: " + mSteps[mNext].what : "the dialog did not close";
-      Close();
-    }
+  // A box left open (its answer lost) counts against the time as any step does.
+  bool boxOpen = AnswerBox();
+  if (static_cast<int32>(GetTickCount() - mDeadline) > 0 && Window()) {
+    GiveUp();
+  } else if (!boxOpen && mNext < mSteps.size() && mSteps[mNext].ready()) {
+    Step& step = mSteps[mNext++];
+    if (step.act) step.act();
   }
   mBusy = false;
+}
+
+// The dialog is closed by its close box first; when that does not end it within the bound
+// either, every dialog of the thread is ended.
+void DialogDriver::GiveUp() {
+  const DWORD kCloseBoundMs = 10000;
+  mDeadline = GetTickCount() + kCloseBoundMs;
+  if (mGaveUp) {
+    mFailure += "; the close box did not end it";
+    UIEndDialogs();
+    return;
+  }
+  mGaveUp = true;
+  mFailure = mNext < mSteps.size() ? "timed out waiting for: " + mSteps[mNext].what : "the dialog did not close";
+  if (HWND box = UIDialogWindow(kMessageBox)) mFailure += " (a message box still showed: " + UIText(box, kMessageText) + ")";
+  Close();
 }
 
 void CALLBACK DialogDriver::Poll(HWND, UINT, UINT_PTR, DWORD) {

@@ -1,7 +1,8 @@
 #pragma once
 // Drives the tool's main dialog from a thread timer while its modal loop runs: each step waits
 // for its condition, then acts. Message boxes are answered with their right button (OK, Yes),
-// questions with No instead when mSayNo is set, and their texts kept. A step that does not come in time fails by name and closes the dialog.
+// questions with No instead when mSayNo is set, and their texts kept. A step that does not come in time
+// (a box left open included) fails by name and closes the dialog, ending it when its close does not.
 #include <windows.h>
 
 #include <functional>
@@ -41,6 +42,7 @@ private:
   };
   static void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD);
   void Tick();
+  void GiveUp();
   bool AnswerBox();
 
   std::vector<Step> mSteps;

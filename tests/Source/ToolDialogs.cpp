@@ -21,20 +21,9 @@ BOOL CALLBACK FindLabel(HWND fWindow, LPARAM fSearch) {
   return TRUE;
 }
 
-BOOL CALLBACK CollectText(HWND fWindow, LPARAM fTexts) {
-  char text[1024];
-  GetWindowTextA(fWindow, text, sizeof text);
-  reinterpret_cast<std::string*>(fTexts)->append(text).append("\n");
-  return TRUE;
-}
-
 }  // namespace
 
-std::string ChildTexts(HWND fWindow) {
-  std::string texts;
-  EnumChildWindows(fWindow, CollectText, reinterpret_cast<LPARAM>(&texts));
-  return texts;
-}
+std::string ChildTexts(HWND fWindow) { return UIChildTexts(fWindow); }
 
 bool ClickButtonLabelled(HWND fWindow, const wchar_t* fLabel) {
   LabelSearch search{fLabel, nullptr};

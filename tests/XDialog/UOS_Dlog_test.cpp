@@ -270,21 +270,33 @@ TEST(DlogMgr, ADialogThatHasEndedAnswersTheEndedSignNotItsController) {
   TestApp().mMakeDialog = nullptr;
 }
 
-// Regression: a planned answer whose window never came left the modal dialog waiting until the
-// test program's time-out, with no word of what was missing.
-TEST(UITestKit, APlannedAnswerWhoseWindowNeverComesFailsByNameAndEndsTheModalLoop) {
+// Regression: a planned answer whose window never came, or whose press was lost (a key posted
+// before the dialog had the focus), left the modal dialog waiting until the test program's
+// time-out, with no word of what was missing or still shown.
+TEST(UITestKit, APlannedAnswerThatDoesNotEndItsDialogFailsByNameAndEndsTheModalLoop) {
   static TestDescription* sDescription;
+  static int32 sAwaited;
   TestDescription d = ButtonDialog();
   sDescription = &d;
   UseTestDialogs();
-  EXPECT_NONFATAL_FAILURE(
-      {
-        UIWhenOpen(9099, [](HWND) {}, 300);
-        TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, sDescription->Tree(), nullptr);
-      },
-      "dialog 9099");
-  EXPECT_FALSE(IsOpen(9000));
-  EXPECT_EQ(0, TestApp().Host().ModalDepth());
+  const struct {
+    int32 awaited;
+    const char* failure;
+  } cases[] = {
+      {9099, "window never came within 300 ms: dialog 9099"},
+      {9000, "did not close dialog 9000 within 300 ms"},   // the action presses nothing
+  };
+  for (const auto& c : cases) {
+    sAwaited = c.awaited;
+    EXPECT_NONFATAL_FAILURE(
+        {
+          UIWhenOpen(sAwaited, [](HWND) {}, 300);
+          TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, sDescription->Tree(), nullptr);
+        },
+        c.failure);
+    EXPECT_FALSE(IsOpen(9000)) << c.awaited;
+    EXPECT_EQ(0, TestApp().Host().ModalDepth()) << c.awaited;
+  }
   TestApp().mMakeDialog = nullptr;
 }
 

@@ -39,8 +39,7 @@ int32 AlertAndAnswer(int32 fKind, const char* fText, const char* fTitle, int32 f
     fSeen.defaultID = LOWORD(SendMessageW(dlg, DM_GETDEFID, 0, 0));
     if (fShot) UIScreenshot(fShot, dlg);
     if (fPress == kEnter) {
-      PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);   // the key, through the dialog's loop
-      PostMessageW(GetFocus(), WM_KEYUP, VK_RETURN, 0);
+      UIPressEnter(dlg);
     } else if (fPress) {
       UIClick(dlg, fPress);
     } else {

@@ -11,8 +11,15 @@
 namespace {
 
 const std::string kDisk = BuildPath(LH_FULL_DISK_DIR);
+// The tests' own tmpfs is far smaller; a disk with more room is not theirs to fill.
+const ULONGLONG kMostFill = 1ull << 30;
 
-// Fills the disk but for fFree bytes while it lives.
+ULONGLONG FreeBytes() {
+  ULARGE_INTEGER free = {};
+  return GetDiskFreeSpaceExA(kDisk.c_str(), &free, nullptr, nullptr) ? free.QuadPart : ~0ull;
+}
+
+// Fills the disk but for fFree bytes while it lives, never writing more than kMostFill.
 class DiskFiller {
 public:
   explicit DiskFiller(size_t fFree) : mPath(kDisk + "\\filler") {
@@ -21,10 +28,13 @@ public:
     std::vector<char> block(1 << 20, 'f');
     LARGE_INTEGER size = {};
     for (DWORD chunk : {DWORD(1) << 20, DWORD(4096), DWORD(1)}) {
-      DWORD done = 0;
-      while (WriteFile(h, block.data(), chunk, &done, nullptr) && done == chunk) size.QuadPart += chunk;
-      size.QuadPart += done;
+      for (DWORD done = chunk; done == chunk && static_cast<ULONGLONG>(size.QuadPart) < kMostFill;) {
+        done = 0;
+        WriteFile(h, block.data(), chunk, &done, nullptr);
+        size.QuadPart += done;
+      }
     }
+    EXPECT_LT(static_cast<ULONGLONG>(size.QuadPart), kMostFill) << "the filler stopped at its cap, not at a full disk";
     size.QuadPart -= static_cast<LONGLONG>(fFree);
     SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
     SetEndOfFile(h);
@@ -63,6 +73,8 @@ struct Case {
 
 TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
   if (!TestFileExists(kDisk + "\\mounted")) GTEST_SKIP() << "no tmpfs of the tests' own (mounting needs root)";
+  // A marker on a plain folder (left from an earlier mount) must not send the filler onto a shared disk.
+  ASSERT_LT(FreeBytes(), kMostFill) << kDisk << " has the marker but not the room of the tests' small tmpfs";
   StageCopy stage(kDisk + "\\stage");
   ASSERT_EQ(stage.Run("quit\n"), 0);
   const std::string workspace = stage.Root() + "\\Workspace.xml", document = stage.Root() + "\\doc.lhd",

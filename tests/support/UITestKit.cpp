@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <wincodec.h>
+#include <algorithm>
+#include <cctype>
 #include <vector>
 #include <cstdio>
 #include "TestWindows.h"
@@ -203,11 +205,34 @@ namespace {
 struct PendingAction {
   std::function<HWND()> find;
   std::function<void(HWND)> action;
+  int32 boundMs;
   DWORD deadline;
   UINT_PTR timer;
   std::string awaited;   // what the failure names: the dialog's id or the window's title
+  HWND answered;         // set once the action ran while the window is still shown
 };
 std::vector<PendingAction*> gPending;
+void CALLBACK PendingTick(HWND, UINT, UINT_PTR fTimer, DWORD);
+
+bool Shown(HWND fWindow) { return IsWindow(fWindow) && IsWindowVisible(fWindow); }
+
+std::string TitleOf(HWND fWindow) {
+  char title[256] = {0};
+  GetWindowTextA(fWindow, title, sizeof title);
+  return title;
+}
+
+BOOL CALLBACK DescribeShown(HWND fWindow, LPARAM fOut) {
+  if (IsWindowVisible(fWindow)) *reinterpret_cast<std::string*>(fOut) += " \"" + TitleOf(fWindow) + "\"";
+  return TRUE;
+}
+
+// The titles of the windows this thread shows, for a failure that says what was there instead.
+std::string ShownWindows() {
+  std::string shown;
+  EnumThreadWindows(GetCurrentThreadId(), DescribeShown, reinterpret_cast<LPARAM>(&shown));
+  return shown.empty() ? " none" : shown;
+}
 
 BOOL CALLBACK EndOneDialog(HWND fWindow, LPARAM) {
   wchar_t name[16] = {0};
@@ -215,42 +240,79 @@ BOOL CALLBACK EndOneDialog(HWND fWindow, LPARAM) {
   if (!IsWindowVisible(fWindow) || wcscmp(name, L"#32770") != 0) return TRUE;
   COS_DlogMgr* manager = ZFK_GetDlogMgr();
   COS_Dlog* dlog = manager ? manager->FindDlogByWindow(fWindow) : nullptr;
-  if (dlog)
-    dlog->Close();
-  else
-    EndDialog(fWindow, IDCANCEL);   // a message box or another system dialog
+  if (dlog) dlog->Close();
+  // A message box or another system dialog, or one whose close was refused: its loop ends.
+  if (Shown(fWindow)) EndDialog(fWindow, IDCANCEL);
   return TRUE;
 }
 
-// The planned answer's window never came: the test fails by name at once, and every dialog
-// this thread shows is ended, so the modal loop that waited for the answer returns.
-void GiveUp(const PendingAction& fPending) {
-  ADD_FAILURE() << "the planned answer's window never came: " << fPending.awaited;
-  EnumThreadWindows(GetCurrentThreadId(), EndOneDialog, 0);
+// The display as the failed plan left it, for a person to look at: build/screenshots/unanswered_<what>.png.
+void ShootUnanswered(const std::string& fAwaited) {
+  std::string name = "unanswered_";
+  for (char c : fAwaited) name.push_back(isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  UIScreenshot(name.c_str());
+}
+
+void EndPlan(PendingAction* fPending) {
+  KillTimer(nullptr, fPending->timer);
+  gPending.erase(std::find(gPending.begin(), gPending.end(), fPending));
+  delete fPending;
+}
+
+bool Expired(const PendingAction& fPending) { return static_cast<int32>(fPending.deadline - GetTickCount()) <= 0; }
+
+// The action has run: it must close its window within the plan's bound, or the test fails with
+// what the window still shows and the dialogs are ended.
+void WatchClose(PendingAction* fPending) {
+  HWND window = fPending->answered;
+  if (Shown(window) && !Expired(*fPending)) return;
+  if (Shown(window)) {
+    ADD_FAILURE() << "the planned answer did not close " << fPending->awaited << " within " << fPending->boundMs
+                  << " ms; it still shows \"" << TitleOf(window) << "\": " << UIChildTexts(window);
+    ShootUnanswered(fPending->awaited);
+    EndPlan(fPending);
+    UIEndDialogs();
+    return;
+  }
+  EndPlan(fPending);
+}
+
+void RunAction(PendingAction* fPending, HWND fWindow) {
+  // Out of the list while it runs: the action may run nested modal loops that tick again.
+  KillTimer(nullptr, fPending->timer);
+  gPending.erase(std::find(gPending.begin(), gPending.end(), fPending));
+  fPending->action(fWindow);
+  if (!Shown(fWindow)) {
+    delete fPending;
+    return;
+  }
+  fPending->answered = fWindow;
+  fPending->deadline = GetTickCount() + static_cast<DWORD>(fPending->boundMs);
+  fPending->timer = SetTimer(nullptr, 0, 20, PendingTick);
+  gPending.push_back(fPending);
 }
 
 void CALLBACK PendingTick(HWND, UINT, UINT_PTR fTimer, DWORD) {
-  for (size_t i = 0; i < gPending.size(); ++i) {
-    PendingAction* p = gPending[i];
-    if (p->timer != fTimer) continue;
-    HWND window = p->find();
-    bool ready = window && IsWindowVisible(window);
-    if (!ready && static_cast<int32>(p->deadline - GetTickCount()) > 0) return;
-    KillTimer(nullptr, fTimer);
-    gPending.erase(gPending.begin() + static_cast<long>(i));
-    if (ready)
-      p->action(window);
-    else
-      GiveUp(*p);
-    delete p;
-    return;
-  }
+  auto found = std::find_if(gPending.begin(), gPending.end(), [fTimer](PendingAction* p) { return p->timer == fTimer; });
+  if (found == gPending.end()) return;
+  PendingAction* p = *found;
+  if (p->answered) return WatchClose(p);
+  HWND window = p->find();
+  if (window && IsWindowVisible(window)) return RunAction(p, window);
+  if (!Expired(*p)) return;
+  // The planned answer's window never came: the test fails by name at once, and every dialog
+  // this thread shows is ended, so the modal loop that waited for the answer returns.
+  ADD_FAILURE() << "the planned answer's window never came within " << p->boundMs << " ms: " << p->awaited
+                << "; shown instead:" << ShownWindows();
+  ShootUnanswered(p->awaited);
+  EndPlan(p);
+  UIEndDialogs();
 }
 
 UIPlan WhenFound(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs,
                std::string fAwaited) {
-  PendingAction* p = new PendingAction{std::move(fFind), std::move(fAction),
-                                       GetTickCount() + static_cast<DWORD>(fTimeoutMs), 0, std::move(fAwaited)};
+  PendingAction* p = new PendingAction{std::move(fFind), std::move(fAction), fTimeoutMs,
+                                       GetTickCount() + static_cast<DWORD>(fTimeoutMs), 0, std::move(fAwaited), nullptr};
   p->timer = SetTimer(nullptr, 0, 20, PendingTick);
   gPending.push_back(p);
   return p->timer;
@@ -269,22 +331,59 @@ UIPlan UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeou
             "dialog " + std::to_string(fResID));
 }
 
+// An answer that has run still watches that its window closes: only waiting plans are dropped.
 void UIForgetPlans() {
-  for (PendingAction* p : gPending) {
-    KillTimer(nullptr, p->timer);
-    delete p;
-  }
-  gPending.clear();
+  std::vector<PendingAction*> waiting;
+  for (PendingAction* p : gPending)
+    if (!p->answered) waiting.push_back(p);
+  for (PendingAction* p : waiting) EndPlan(p);
 }
 
 void UIForgetPlan(UIPlan fPlan) {
-  for (size_t i = 0; i < gPending.size(); ++i) {
-    if (gPending[i]->timer != fPlan) continue;
-    KillTimer(nullptr, fPlan);
-    delete gPending[i];
-    gPending.erase(gPending.begin() + static_cast<long>(i));
-    return;
-  }
+  for (PendingAction* p : gPending)
+    if (p->timer == fPlan && !p->answered) return EndPlan(p);
+}
+
+void UIEndDialogs() { EnumThreadWindows(GetCurrentThreadId(), EndOneDialog, 0); }
+
+namespace {
+
+BOOL CALLBACK CollectText(HWND fWindow, LPARAM fTexts) {
+  char text[1024] = {0};
+  GetWindowTextA(fWindow, text, sizeof text);
+  reinterpret_cast<std::string*>(fTexts)->append(text).append("\n");
+  return TRUE;
+}
+
+bool FocusIn(HWND fDialog) {
+  HWND focus = GetFocus();
+  return focus && (focus == fDialog || IsChild(fDialog, focus));
+}
+
+bool WaitForFocus(HWND fDialog, int32 fWithinMs) {
+  DWORD end = GetTickCount() + static_cast<DWORD>(fWithinMs);
+  while (!FocusIn(fDialog) && static_cast<int32>(end - GetTickCount()) > 0) UIPump(10);
+  return FocusIn(fDialog);
+}
+
+}  // namespace
+
+std::string UIChildTexts(HWND fWindow) {
+  std::string texts;
+  EnumChildWindows(fWindow, CollectText, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+void UIPressEnter(HWND fDialog, int32 fFocusWithinMs) {
+  // A window of another program on the display may hold the activation: the user then clicks the
+  // dialog first.
+  if (!WaitForFocus(fDialog, fFocusWithinMs / 5)) SetForegroundWindow(fDialog);
+  if (!WaitForFocus(fDialog, fFocusWithinMs - fFocusWithinMs / 5))
+    ADD_FAILURE() << "\"" << TitleOf(fDialog) << "\" did not take the focus within " << fFocusWithinMs << " ms";
+  // A key posted to no window (the focus not yet set) is a thread message no dialog sees.
+  HWND target = FocusIn(fDialog) ? GetFocus() : fDialog;
+  PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(target, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
 }
 
 UIPlan UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, int32 fTimeoutMs) {

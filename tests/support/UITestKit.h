@@ -119,10 +119,20 @@ bool UIVisible(HWND fDialog, int32 fItemID);
 std::vector<std::wstring> UICutColumnTitles(HWND fList);
 // Dispatches messages for about that long (modeless dialogs, posted messages).
 void UIPump(int32 fMilliseconds);
+// Presses Enter as a user does: once the focus is in the dialog (brought to the front when another
+// program's window holds it; the test fails when it does not come within the bound), to the
+// focused control, through the dialog's own loop.
+void UIPressEnter(HWND fDialog, int32 fFocusWithinMs = 5000);
+// The texts of a window's children, each followed by a line end.
+std::string UIChildTexts(HWND fWindow);
+// Ends every dialog this thread shows (through its own close first), so the modal loops return.
+void UIEndDialogs();
 // Runs the action once the dialog with that resource id is open and shown, from a thread timer
-// (so also inside a modal dialog's own loop). When the window has not come by the time-out, the
-// test fails at once, naming the dialog's id (or the window's title), and every dialog the
-// thread shows is ended, so a modal loop waiting for the answer returns.
+// (so also inside a modal dialog's own loop). Both waits are bounded by the time-out: when the
+// window has not come by then, or is still shown that long after the action ran, the test fails
+// at once, naming the dialog's id (or the window's title) and what the display showed (also
+// saved as screenshots/unanswered_<what>.png), and every dialog the thread shows is ended, so a
+// modal loop waiting for the answer returns.
 using UIPlan = UINT_PTR;  // a planned answer that is still waiting, to forget when it is not needed
 UIPlan UIWhenOpen(int32 fResID, std::function<void(HWND)> fAction, int32 fTimeoutMs = 20000);
 // The same for any window the finder names (a control an in-place editor makes, for example).
@@ -132,7 +142,7 @@ UIPlan UIWhen(std::function<HWND()> fFind, std::function<void(HWND)> fAction, in
 UIPlan UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, int32 fTimeoutMs = 20000);
 // Drops the planned answers still waiting, for a test that checks that a window stays away: it
 // plans an answer for the window anyway (so one that comes is answered, not left waiting),
-// acts, and then forgets the plan.
+// acts, and then forgets the plan. An answer that has run still sees its window close.
 void UIForgetPlans();
 // Drops one planned answer if it is still waiting (one that has run or gone is no matter).
 void UIForgetPlan(UIPlan fPlan);

@@ -9,7 +9,7 @@ and printed as a table: file, expected, answered. Every bad input (zero bytes, c
 random bytes, forged headers) runs in a process of its own and must end with a clean error
 code, no crash, and bounded memory.
 
-Usage: check_corpus.py --build BUILD --exe IMAGE_ANSWERS_EXE --pictures CORPUS_FOLDER
+Usage: check_corpus.py --build BUILD --exe IMAGE_ANSWERS_EXE --pictures CORPUS_FOLDER [--part corpus|bad]
 """
 import argparse
 import json
@@ -283,51 +283,71 @@ def compare(path, got, want):
     return problems
 
 
+def check_corpus(args, work):
+    """The corpus and the files derived from it against the reference tools; the problems."""
+    failures = 0
+    derived = os.path.join(work, "derived")
+    os.makedirs(derived)
+    files = sorted(os.path.join(args.pictures, sub, f) for sub in ("jpeg", "png", "tiff", "gif")
+                   for f in os.listdir(os.path.join(args.pictures, sub)))
+    files += make_derived(derived, args.pictures)
+    expected = expected_all(files)
+    answers, _ = run_engine(args, files, work)
+    print("%-42s %-34s %s" % ("file", "expected (w h dpi model format)", "answered"))
+    for path in files:
+        want = expected.get(path)
+        if want is None:
+            continue
+        got = answers.get(wine_path(path).replace("\\", "/"))
+        problems = ["missing from the engine's answers"] if got is None else compare(path, got, want)
+        exp = "%d %d %s %d %d" % (want["width"], want["height"], want["dpi"], want["model"], want["format"])
+        ans = "-" if got is None else "%d %d %s %d %d preview=%d" % (
+            got["width"], got["height"], got["dpi"], got["model"], got["format"], got["preview"])
+        print("%-42s %-34s %s%s" % (os.path.basename(path)[:42], exp, ans,
+                                    "" if not problems else "   <- " + "; ".join(problems)))
+        failures += bool(problems)
+    return failures
+
+
+def check_bad(args, work):
+    """Every bad and forged input in a process of its own; the problems."""
+    failures = 0
+    print("bad and forged inputs, one process each:")
+    print("%-42s %6s %5s %7s %8s %7s" % ("file", "bytes", "exit", "info", "convert", "ms"), "peak_mb")
+    bad = os.path.join(work, "bad")
+    os.makedirs(bad)
+    paths = make_bad(bad, args.pictures)
+    answers, ends = run_engine(args, paths, bad, isolated=True)
+    for path in paths:
+        key = wine_path(path).replace("\\", "/")
+        got, (code, peak, ms) = answers.get(key), ends.get(key, (-1, None, None))
+        ok = code == 0 and got is not None and peak is not None and peak <= PEAK_MB_LIMIT
+        print("%-42s %6d %5d %7s %8s %7s %7s%s%s" % (
+            os.path.basename(path)[:42], os.path.getsize(path), code, got and got["info"],
+            got and got["convert"], ms, peak, "" if ms is None or ms <= SLOW_MS else "  (slow)",
+            "" if ok else "   <- crash, hang or unbounded memory"))
+        failures += not ok
+    return failures
+
+
+PARTS = {"corpus": check_corpus, "bad": check_bad}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--exe", required=True)
     parser.add_argument("--pictures", required=True)
+    # The two halves run as tests of their own, side by side.
+    parser.add_argument("--part", choices=sorted(PARTS), action="append")
     args = parser.parse_args()
     args.root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
     failures = 0
     with tempfile.TemporaryDirectory(prefix="corpus-") as work:
-        derived = os.path.join(work, "derived")
-        os.makedirs(derived)
-        files = sorted(os.path.join(args.pictures, sub, f) for sub in ("jpeg", "png", "tiff", "gif")
-                       for f in os.listdir(os.path.join(args.pictures, sub)))
-        files += make_derived(derived, args.pictures)
-        expected = expected_all(files)
-        answers, _ = run_engine(args, files, work)
-        print("%-42s %-34s %s" % ("file", "expected (w h dpi model format)", "answered"))
-        for path in files:
-            want = expected.get(path)
-            if want is None:
-                continue
-            got = answers.get(wine_path(path).replace("\\", "/"))
-            problems = ["missing from the engine's answers"] if got is None else compare(path, got, want)
-            exp = "%d %d %s %d %d" % (want["width"], want["height"], want["dpi"], want["model"], want["format"])
-            ans = "-" if got is None else "%d %d %s %d %d preview=%d" % (
-                got["width"], got["height"], got["dpi"], got["model"], got["format"], got["preview"])
-            print("%-42s %-34s %s%s" % (os.path.basename(path)[:42], exp, ans,
-                                        "" if not problems else "   <- " + "; ".join(problems)))
-            failures += bool(problems)
-        print("\nbad and forged inputs, one process each:")
-        print("%-42s %6s %5s %7s %8s %7s" % ("file", "bytes", "exit", "info", "convert", "ms"), "peak_mb")
-        bad = os.path.join(work, "bad")
-        os.makedirs(bad)
-        paths = make_bad(bad, args.pictures)
-        answers, ends = run_engine(args, paths, bad, isolated=True)
-        for path in paths:
-            key = wine_path(path).replace("\\", "/")
-            got, (code, peak, ms) = answers.get(key), ends.get(key, (-1, None, None))
-            ok = code == 0 and got is not None and peak is not None and peak <= PEAK_MB_LIMIT
-            print("%-42s %6d %5d %7s %8s %7s %7s%s%s" % (
-                os.path.basename(path)[:42], os.path.getsize(path), code, got and got["info"],
-                got and got["convert"], ms, peak, "" if ms is None or ms <= SLOW_MS else "  (slow)",
-                "" if ok else "   <- crash, hang or unbounded memory"))
-            failures += not ok
-    print("\n%d problem(s)" % failures)
+        for part in args.part or sorted(PARTS, reverse=True):
+            failures += PARTS[part](args, work)
+            print()
+    print("%d problem(s)" % failures)
     return 1 if failures else 0
 
 
