@@ -21,6 +21,10 @@ const double kMinStatedDpi = 10.0;
 // information but no preview, so a forged header can never make it allocate gigabytes.
 const uint64 kMaxDecodePixels = (uint64)1 << 28;
 
+// The most pixels a preview, or a picture blended whole, may have: a preview is built in memory
+// (32 bytes of sums a pixel), so this bounds what it takes whatever the source; 2048 x 2048.
+const uint64 kMaxPreviewPixels = (uint64)1 << 22;
+
 // The most memory libjpeg may take for one picture, above all for the coefficient buffer of a
 // progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block): a fixed
 // cap, and less for a small file, so that a forged header of a few hundred bytes cannot make
@@ -46,7 +50,6 @@ struct SPictureInfo {
   // Sample layout where decoding depends on it (TIFF): bits per sample and their byte order.
   int32 bitsPerSample = 8;
   bool bigEndianSamples = false;
-  bool interlaced = false;  // PNG: Adam7 passes, which are decoded as a whole
 };
 
 // Sets the resolution (kDefaultDpi where none is stated) and the physical size from it.

@@ -360,7 +360,6 @@ ZFKErr ParsePngHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   // Gray stays gray with an alpha channel or a transparent colour.
   fInfo.colourModel = colourType == 0 || colourType == 4 ? kPicModelGray : kPicModelRGB;
   fInfo.hasPreview = true;
-  fInfo.interlaced = h[28] != 0;
   return PngChunks(fSrc, fInfo, colourType);
 }
 

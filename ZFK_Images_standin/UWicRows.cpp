@@ -6,10 +6,13 @@
 #include "UPlacedRows.h"
 #include "UZFKObject.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
 namespace {
+
+const uint64 kBandBytes = 8u << 20;
 
 bool IsOneOf(const GUID& fG, std::initializer_list<const GUID*> fList) {
   for (const GUID* p : fList)
@@ -84,17 +87,26 @@ public:
   uint32 Width() const override { return mW; }
   uint32 Height() const override { return mH; }
 
-  ZFKErr ReadNext(uint32 fN, uint8* fBgra) override {
-    if (fN > mH - mNext) return errFailed;
-    WICRect rc = {0, (INT)mNext, (INT)mW, (INT)fN};
-    mNext += fN;
-    if (mRaw.kind == SRawLayout::kNone)
-      return FAILED(mConv->CopyPixels(&rc, mW * 4, mW * 4 * fN, fBgra)) ? errFailed : 0;
-    const size_t px = (size_t)mRaw.Channels() * mRaw.bytes, stride = mW * px;
-    mSamples.resize(stride * fN);
-    if (FAILED(mFrame->CopyPixels(&rc, (UINT)stride, (UINT)mSamples.size(), mSamples.data())))
-      return errFailed;
-    for (size_t i = 0, count = (size_t)mW * fN; i < count; ++i) ConvertPixel(&mSamples[i * px], fBgra + i * 4);
+  // Band by band of about 8 MB, converted to BGRA where the system converter cannot.
+  ZFKErr SendTo(CRowSink& fSink) override {
+    const uint32 band = std::max<uint32>(1, std::min<uint32>(mH, (uint32)(kBandBytes / ((uint64)mW * 4))));
+    const size_t px = mRaw.kind == SRawLayout::kNone ? 4 : (size_t)mRaw.Channels() * mRaw.bytes, stride = mW * px;
+    std::vector<uint8> samples(stride * band), bgra(mRaw.kind == SRawLayout::kNone ? 0 : (size_t)mW * 4);
+    for (uint32 y0 = 0; y0 < mH; y0 += band) {
+      const uint32 n = std::min(band, mH - y0);
+      WICRect rc = {0, (INT)y0, (INT)mW, (INT)n};
+      HRESULT hr = mRaw.kind == SRawLayout::kNone ? mConv->CopyPixels(&rc, (UINT)stride, (UINT)(stride * n), samples.data())
+                                                  : mFrame->CopyPixels(&rc, (UINT)stride, (UINT)(stride * n), samples.data());
+      if (FAILED(hr)) return errFailed;
+      for (uint32 r = 0; r < n; ++r) {
+        const uint8* row = samples.data() + r * stride;
+        if (mRaw.kind != SRawLayout::kNone) {
+          for (uint32 x = 0; x < mW; ++x) ConvertPixel(row + x * px, &bgra[x * 4]);
+          row = bgra.data();
+        }
+        fSink.Put(y0 + r, 0, 1, mW, row);
+      }
+    }
     return 0;
   }
 
@@ -131,9 +143,8 @@ private:
   CCom<IWICBitmapDecoder> mDecoder;
   CCom<IWICBitmapFrameDecode> mFrame;
   CCom<IWICFormatConverter> mConv;
-  UINT mW = 0, mH = 0, mNext = 0;
+  UINT mW = 0, mH = 0;
   SRawLayout mRaw;
-  std::vector<uint8> mSamples;
 };
 
 // The decoder gets the first frame alone, its data in full sub-blocks; the frame is then put
