@@ -5,6 +5,7 @@
 #include "UJpegRows.h"
 #include "UPictureHeaders.h"
 #include "UPngRows.h"
+#include "UTiffRows.h"
 #include "UWicRows.h"
 #include "UZFKObject.h"
 
@@ -33,11 +34,12 @@ ZFKErr DecodableInfo(const std::wstring& fPath, SPictureInfo& fInfo) {
 }
 
 // Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG);
-// PNG row by row through libpng, the rest through the system decoder.
+// PNG through libpng, TIFF through libtiff, the rest through the system decoder.
 std::unique_ptr<CPixelRows> OpenRows(IWICImagingFactory* fFactory, const std::wstring& fPath, const SPictureInfo& fInfo,
                                      uint32 fMinW, uint32 fMinH, ZFKErr& fErr) {
   if (fInfo.format == kPicFmtJPG) return OpenJpegRows(fPath, fMinW, fMinH, fErr);
   if (fInfo.format == kPicFmtPNG) return OpenPngRows(fPath, fErr);
+  if (fInfo.format == kPicFmtTIFF) return OpenTiffRows(fPath, fErr);
   return OpenWicRows(fFactory, fPath, fInfo, fErr);
 }
 

@@ -238,7 +238,8 @@ ZFKErr ParseHeaderInfo(const CByteSource& fSrc, SPictureInfo& fInfo) {
     if ((err = parse(fSrc, fInfo)) != kErrUnknownHeader) break;
   }
   if (err) fInfo = SPictureInfo();
-  else if ((uint64)fInfo.width * (uint64)fInfo.height > kMaxDecodePixels) fInfo.hasPreview = false;
+  else if ((uint64)fInfo.width * (uint64)fInfo.height > kMaxDecodePixels || (uint64)fInfo.width > kMaxDecodeWidth)
+    fInfo.hasPreview = false;
   return err;
 }
 

@@ -20,6 +20,8 @@ const double kMinStatedDpi = 10.0;
 // The most pixels the module decodes: larger pictures (or headers that claim them) get their
 // information but no preview, so a forged header can never make it allocate gigabytes.
 const uint64 kMaxDecodePixels = (uint64)1 << 28;
+// The widest picture decoded: every reader keeps a row or two of samples (up to 8 bytes a pixel).
+const uint64 kMaxDecodeWidth = (uint64)1 << 20;
 
 // The most pixels a preview, or a picture blended whole, may have: a preview is built in memory
 // (32 bytes of sums a pixel), so this bounds what it takes whatever the source; 2048 x 2048.
@@ -47,9 +49,6 @@ struct SPictureInfo {
   bool hasPreview = false; // whether the pixels can be decoded here
   double widthMM = 0;      // physical size, for every format
   double heightMM = 0;
-  // Sample layout where decoding depends on it (TIFF): bits per sample and their byte order.
-  int32 bitsPerSample = 8;
-  bool bigEndianSamples = false;
 };
 
 // Sets the resolution (kDefaultDpi where none is stated) and the physical size from it.

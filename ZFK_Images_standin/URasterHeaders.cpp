@@ -218,8 +218,11 @@ bool BmpMasksDecodable(const CByteSource& fSrc, uint32 fCompression, uint32 fBit
 enum : uint16 {
   kTagWidth = 256, kTagHeight = 257, kTagBits = 258, kTagCompression = 259, kTagPhotometric = 262,
   kTagSamples = 277, kTagXRes = 282, kTagYRes = 283, kTagPlanar = 284, kTagResUnit = 296,
-  kTagInkSet = 332, kTagExtraSamples = 338, kTagSampleFormat = 339
+  kTagTileWidth = 322, kTagTileLength = 323, kTagInkSet = 332, kTagExtraSamples = 338, kTagSampleFormat = 339
 };
+
+// The largest tile decoded (at two bytes a sample).
+const uint64 kMaxTileBytes = (uint64)64 << 20;
 
 // Palette pictures count as RGB, as their colour map states; YCbCr holds an RGB picture.
 int32 TiffModel(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples) {
@@ -231,9 +234,8 @@ int32 TiffModel(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples) 
   }
 }
 
-// What the system decoder reads and converts correctly here (the rest gets no preview):
-// uncompressed, LZW, Deflate or PackBits strips of unsigned samples, chunky, in gray,
-// palette, RGB or CMYK.
+// What the TIFF reader decodes (the rest gets no preview): uncompressed, LZW, Deflate or
+// PackBits strips or tiles of unsigned samples, chunky, in gray, palette, RGB or CMYK.
 bool TiffDecodable(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples, uint64 fBits) {
   uint64 compression = fD.Number(kTagCompression, 1);
   if (fD.BigTiff() || fD.Number(kTagSampleFormat, 1) != 1) return false;
@@ -244,6 +246,9 @@ bool TiffDecodable(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSample
   for (uint32 b : allBits)
     if (b != fBits) return false;
   const uint64 extra = fD.Numbers(kTagExtraSamples, 16).size();
+  // A tile is decoded whole: one larger than libtiff may allocate gets no preview.
+  const uint64 tileW = fD.Number(kTagTileWidth, 0), tileH = fD.Number(kTagTileLength, 0);
+  if (tileW * tileH > kMaxTileBytes / 2 / (fSamples ? fSamples : 1)) return false;
   switch (fPhotometric) {
     case 0: case 1: return (fBits == 1 || fBits == 4 || fBits == 8 || fBits == 16) && fSamples == 1 + extra && extra <= 1;
     case 3: return (fBits == 1 || fBits == 4 || fBits == 8) && fSamples == 1;
@@ -440,8 +445,6 @@ ZFKErr ParseTiffHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   fInfo.colourModel = TiffModel(d, photometric, samples);
   fInfo.hasPreview = TiffDecodable(d, photometric, samples, bits);
   if (!TiffDataFits(d, fSrc.Size(), w, hgt, samples, bits)) return errEndOfFile;
-  fInfo.bitsPerSample = (int32)bits;
-  fInfo.bigEndianSamples = d.BigEndian();
   const uint64 unit = d.Number(kTagResUnit, 2);
   SetRasterResolution(fInfo, DpiOfUnit(d.Rational(kTagXRes), unit), DpiOfUnit(d.Rational(kTagYRes), unit));
   return 0;
