@@ -200,19 +200,6 @@ bool BmpCompressionFits(uint32 fCompression, uint32 fBits) {
   }
 }
 
-// Bit-field masks the system decoder reads (red, green, blue); it refuses the rest.
-bool BmpMasksDecodable(const CByteSource& fSrc, uint32 fCompression, uint32 fBits) {
-  if (fCompression != 3) return true;
-  static const uint32 kMasks[][4] = {
-      {16, 0x7C00, 0x03E0, 0x001F}, {16, 0xF800, 0x07E0, 0x001F}, {32, 0xFF0000, 0xFF00, 0xFF},
-      {32, 0xFF, 0xFF00, 0xFF0000}, {32, 0xFF000000, 0xFF0000, 0xFF00}};
-  const std::string m = fSrc.Read(54, 12);  // after a 40-byte header, or inside a later one
-  for (const auto& k : kMasks)
-    if (k[0] == fBits && BytesLE(m, 0, 4) == k[1] && BytesLE(m, 4, 4) == k[2] && BytesLE(m, 8, 4) == k[3])
-      return true;
-  return false;
-}
-
 // ---- TIFF ----
 
 enum : uint16 {
@@ -406,7 +393,7 @@ ZFKErr ParseBmpHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   fInfo.width = (int32)w;
   fInfo.height = (int32)hgt;
   fInfo.format = kPicFmtDIB;
-  fInfo.hasPreview = BmpCompressionFits(compression, bits) && BmpMasksDecodable(fSrc, compression, bits);
+  fInfo.hasPreview = BmpCompressionFits(compression, bits);
   // Unpacked rows must all be in the file (but for the last row's padding). Run-length data
   // may end early on purpose, so a short one only gets no preview.
   const uint64 data = fSrc.Size() - offBits;
