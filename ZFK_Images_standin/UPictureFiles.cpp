@@ -3,6 +3,7 @@
 #include "UBmpRows.h"
 #include "UBoxScaler.h"
 #include "UFileBytes.h"
+#include "UGifRows.h"
 #include "UJpegRows.h"
 #include "UPictureHeaders.h"
 #include "UPngRows.h"
@@ -35,14 +36,16 @@ ZFKErr DecodableInfo(const std::wstring& fPath, SPictureInfo& fInfo) {
 }
 
 // Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG);
-// PNG through libpng, TIFF through libtiff, BMP by the module, the rest through the system decoder.
+// PNG through libpng, TIFF through libtiff, BMP and GIF by the module, the rest through the
+// system decoder.
 std::unique_ptr<CPixelRows> OpenRows(IWICImagingFactory* fFactory, const std::wstring& fPath, const SPictureInfo& fInfo,
                                      uint32 fMinW, uint32 fMinH, ZFKErr& fErr) {
   if (fInfo.format == kPicFmtJPG) return OpenJpegRows(fPath, fMinW, fMinH, fErr);
   if (fInfo.format == kPicFmtPNG) return OpenPngRows(fPath, fErr);
   if (fInfo.format == kPicFmtTIFF) return OpenTiffRows(fPath, fErr);
   if (fInfo.format == kPicFmtDIB) return OpenBmpRows(fPath, fErr);
-  return OpenWicRows(fFactory, fPath, fInfo, fErr);
+  if (fInfo.format == kPicFmtGIF) return OpenGifRows(fPath, fErr);
+  return OpenWicRows(fFactory, fPath, fErr);
 }
 
 // The whole frame kept as it is decoded, on transparent white where nothing is put.

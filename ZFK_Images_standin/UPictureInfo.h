@@ -23,6 +23,10 @@ const uint64 kMaxDecodePixels = (uint64)1 << 28;
 // The widest picture decoded: every reader keeps a row or two of samples (up to 8 bytes a pixel).
 const uint64 kMaxDecodeWidth = (uint64)1 << 20;
 
+// The most pixels of a picture decoded whole by the system decoder (formats the module has no
+// reader of its own for): it keeps the picture and a converted copy, up to 128 MB.
+const uint64 kMaxWholePixels = (uint64)1 << 24;
+
 // The most pixels a preview, or a picture blended whole, may have: a preview is built in memory
 // (32 bytes of sums a pixel), so this bounds what it takes whatever the source; 2048 x 2048.
 const uint64 kMaxPreviewPixels = (uint64)1 << 22;

@@ -364,7 +364,7 @@ ZFKErr ParseGifHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   if (fInfo.width <= 0 || fInfo.height <= 0) return errEndOfFile;
   fInfo.format = kPicFmtGIF;
   SGifFrame frame;
-  const bool found = ReadGifFirstFrame(fSrc, false, frame);
+  const bool found = ReadGifFirstFrame(fSrc, frame);
   const uint64 framePixels = (uint64)frame.width * frame.height;
   // The decoder fills the whole first frame: one the file cannot hold is damaged.
   if (found && !DataFits(framePixels, fSrc.Size(), kRatioLzw)) return errEndOfFile;

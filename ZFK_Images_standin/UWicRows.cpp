@@ -1,9 +1,6 @@
 #include "UWicRows.h"
 
-#include "UByteSource.h"
 #include "UFileBytes.h"
-#include "UGifFrame.h"
-#include "UPlacedRows.h"
 #include "UZFKObject.h"
 
 #include <algorithm>
@@ -49,17 +46,6 @@ public:
     return err ? err : Prepare(fFactory);
   }
 
-  // The picture from bytes in memory, which the rows keep.
-  ZFKErr OpenBytes(IWICImagingFactory* fFactory, std::string fBytes) {
-    mBytes = std::move(fBytes);
-    if (FAILED(fFactory->CreateStream(&mStream)) ||
-        FAILED(mStream->InitializeFromMemory((BYTE*)&mBytes[0], (DWORD)mBytes.size())) ||
-        FAILED(fFactory->CreateDecoderFromStream(mStream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &mDecoder)) ||
-        FAILED(mDecoder->GetFrame(0, &mFrame)))
-      return errFailed;
-    return Prepare(fFactory);
-  }
-
   uint32 Width() const override { return mW; }
   uint32 Height() const override { return mH; }
 
@@ -90,32 +76,11 @@ private:
     return 0;
   }
 
-  std::string mBytes;  // before the stream and decoder that read them
-  CCom<IWICStream> mStream;
   CCom<IWICBitmapDecoder> mDecoder;
   CCom<IWICBitmapFrameDecode> mFrame;
   CCom<IWICFormatConverter> mConv;
   UINT mW = 0, mH = 0;
 };
-
-// The decoder gets the first frame alone, its data in full sub-blocks; the frame is then put
-// where it lies on the screen.
-std::unique_ptr<CPixelRows> OpenGifRows(IWICImagingFactory* fFactory, const std::wstring& fPath, ZFKErr& fErr) {
-  CFileBytes file(fPath);
-  SGifFrame frame;
-  fErr = !file.IsOpen() ? errFileNotFound : ReadGifFirstFrame(CFileByteSource(file), true, frame) ? 0 : errFailed;
-  if (fErr) return nullptr;
-  std::unique_ptr<CWicRows> rows(new CWicRows());
-  if ((fErr = rows->OpenBytes(fFactory, std::move(frame.decoderBytes)))) return nullptr;
-  if (rows->Width() != frame.width || rows->Height() != frame.height) {
-    fErr = errFailed;
-    return nullptr;
-  }
-  if (frame.left == 0 && frame.top == 0 && frame.width == frame.screenW && frame.height == frame.screenH)
-    return rows;
-  return std::unique_ptr<CPixelRows>(
-      new CPlacedRows(std::move(rows), frame.screenW, frame.screenH, frame.left, frame.top));
-}
 
 }  // namespace
 
@@ -137,14 +102,13 @@ ZFKErr WicReadUnknownInfo(IWICImagingFactory* fFactory, const std::wstring& fPat
   fInfo.height = (int32)h;
   fInfo.colourModel = ModelOfPixelFormat(pf);
   fInfo.format = kPicFmtOther;
-  fInfo.hasPreview = (uint64)w * h <= kMaxDecodePixels;
+  // The system decoder keeps the whole picture (and a converted copy): larger ones get no preview.
+  fInfo.hasPreview = (uint64)w * h <= kMaxWholePixels;
   SetRasterResolution(fInfo, 0, 0);
   return 0;
 }
 
-std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath,
-                                        const SPictureInfo& fInfo, ZFKErr& fErr) {
-  if (fInfo.format == kPicFmtGIF) return OpenGifRows(fFactory, fPath, fErr);
+std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath, ZFKErr& fErr) {
   std::unique_ptr<CWicRows> rows(new CWicRows());
   fErr = rows->Open(fFactory, fPath);
   if (fErr) rows.reset();

@@ -28,7 +28,5 @@ bool MakeWicFactory(CCom<IWICImagingFactory>& fFactory);
 // format Other: size, colour model, the default resolution.
 [[nodiscard]] ZFKErr WicReadUnknownInfo(IWICImagingFactory* fFactory, const std::wstring& fPath, SPictureInfo& fInfo);
 
-// Rows of the first frame; fInfo (from the header) tells the format. Null with fErr set
-// (-43 missing file, 29003 not decodable).
-std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath,
-                                        const SPictureInfo& fInfo, ZFKErr& fErr);
+// Rows of the first frame. Null with fErr set (-43 missing file, 29003 not decodable).
+std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath, ZFKErr& fErr);

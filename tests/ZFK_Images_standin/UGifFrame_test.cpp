@@ -1,5 +1,5 @@
-// GIF first frames: the decoder gets the first frame alone, in full sub-blocks, and a frame
-// smaller than its screen or off its corner is put where it lies instead of stretched.
+// GIF first frames: the first frame alone is decoded, across sub-blocks of any size, and a
+// frame smaller than its screen or off its corner is put where it lies instead of stretched.
 #include "TestFiles.h"
 #include "TestPictures.h"
 #include "UGifFrame.h"
@@ -100,18 +100,25 @@ TEST(GifFrames, AFrameIsPutWhereItLiesOnTheScreen) {
   }
 }
 
-// The system decoder reads every frame and sub-block it is handed: a comment of a million
-// 1-byte sub-blocks cost it 6 s.
-TEST(GifFrames, TheDecoderGetsTheFirstFrameAloneInFullSubBlocks) {
+// The first frame alone is decoded, its data read across sub-blocks of any size: a frame in
+// 1-byte sub-blocks behind a comment of a million of them previews as the plain file does.
+TEST(GifFrames, TheFirstFrameIsDecodedAcrossSubBlocksOfAnySize) {
+  TestTempDir dir;
   const std::string plain = Gif({{0, 0, 16, 16}}, 255);
   const std::string forged = Gif({{0, 0, 16, 16}, {0, 0, 16, 16}}, 1, 1000000);
-  SGifFrame a, b;
-  ASSERT_TRUE(ReadGifFirstFrame(CMemoryBytes(plain), true, a));
-  ASSERT_TRUE(ReadGifFirstFrame(CMemoryBytes(forged), true, b));
-  EXPECT_EQ(plain, a.decoderBytes);
-  EXPECT_EQ(plain, b.decoderBytes);
-  EXPECT_EQ(16u, b.width);
-  EXPECT_EQ(12u, b.colourTable.size());
+  SGifFrame frame;
+  ASSERT_TRUE(ReadGifFirstFrame(CMemoryBytes(forged), frame));
+  EXPECT_EQ(16u, frame.width);
+  EXPECT_EQ(12u, frame.colourTable.size());
+  for (const std::string* gif : {&plain, &forged}) {
+    const std::string path = dir.File("p.gif"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+    ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(gif->begin(), gif->end())));
+    const char* args[] = {"", "-resize", "16", path.c_str(), bmp3.c_str(), nullptr};
+    ASSERT_EQ(0, ImageEngineOfModule().Convert(args));
+    TestBmp bmp;
+    ASSERT_TRUE(TestReadBmp(target, bmp));
+    EXPECT_TRUE(IsRed(bmp.At(0, 0)) && IsRed(bmp.At(15, 15)));
+  }
 }
 
 TEST(GifFrames, FilesWithoutACompleteFirstFrameHaveNone) {
@@ -125,7 +132,7 @@ TEST(GifFrames, FilesWithoutACompleteFirstFrameHaveNone) {
   };
   for (const auto& c : cases) {
     SGifFrame frame;
-    EXPECT_FALSE(ReadGifFirstFrame(CMemoryBytes(c.bytes), true, frame)) << c.why;
+    EXPECT_FALSE(ReadGifFirstFrame(CMemoryBytes(c.bytes), frame)) << c.why;
   }
 }
 
