@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "TestPictures.h"
 #include "UGifFrame.h"
+#include "UGifRows.h"
 #include "UImageEngine.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,29 @@ TEST(GifFrames, TheFirstFrameIsDecodedAcrossSubBlocksOfAnySize) {
     ASSERT_TRUE(TestReadBmp(target, bmp));
     EXPECT_TRUE(IsRed(bmp.At(0, 0)) && IsRed(bmp.At(15, 15)));
   }
+}
+
+// Counts the pixels put.
+class CCountingSink : public CRowSink {
+public:
+  void Put(uint32, uint32, uint32, uint32 fCount, const uint8*) override { pixels += fCount; }
+  uint64_t pixels = 0;
+};
+
+// A 1 x 1 frame on a screen of 65535 x 4096 puts its one pixel, not the screen's 268 million.
+TEST(GifFrames, ASmallFrameOnAHugeScreenPutsOnlyItsOwnPixels) {
+  TestTempDir dir;
+  std::string gif = Gif({{30000, 2000, 1, 1}}, 255);
+  gif.replace(6, 4, std::string("\xFF\xFF\x00\x10", 4));
+  const std::string path = dir.File("p.gif");
+  ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(gif.begin(), gif.end())));
+  ZFKErr err = 0;
+  std::unique_ptr<CPixelRows> rows = OpenGifRows(std::wstring(path.begin(), path.end()), err);
+  ASSERT_TRUE(rows) << err;
+  EXPECT_EQ(65535u, rows->Width());
+  CCountingSink sink;
+  ASSERT_EQ(0, rows->SendTo(sink));
+  EXPECT_EQ(1u, sink.pixels);
 }
 
 TEST(GifFrames, FilesWithoutACompleteFirstFrameHaveNone) {
