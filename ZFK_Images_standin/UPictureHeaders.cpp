@@ -243,13 +243,15 @@ ZFKErr ParseDocumentHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
 
 }  // namespace
 
-ZFKErr ParseHeaderInfo(const CByteSource& fSrc, SPictureInfo& fInfo) {
+ZFKErr ParseHeaderInfo(const CByteSource& fFile, SPictureInfo& fInfo) {
   using Parser = ZFKErr (*)(const CByteSource&, SPictureInfo&);
+  // The walks over segments, chunks and entries read through one window of the file.
+  const CBufferedBytes src(fFile);
   ZFKErr err = kErrUnknownHeader;
   for (Parser parse : {ParseJpegHeader, ParsePngHeader, ParseGifHeader, ParseBmpHeader, ParseTiffHeader,
                        ParseDocumentHeader}) {
     fInfo = SPictureInfo();
-    if ((err = parse(fSrc, fInfo)) != kErrUnknownHeader) break;
+    if ((err = parse(src, fInfo)) != kErrUnknownHeader) break;
   }
   if (err) fInfo = SPictureInfo();
   else if ((uint64)fInfo.width * (uint64)fInfo.height > kMaxDecodePixels || (uint64)fInfo.width > kMaxDecodeWidth)

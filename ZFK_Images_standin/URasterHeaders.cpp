@@ -158,7 +158,7 @@ ZFKErr PngChunks(const CByteSource& fSrc, SPictureInfo& fInfo, uint8 fColourType
   bool grayPalette = false;
   uint64 at = 8;
   // The chunks that matter come before the image data; a damaged length ends the walk.
-  for (int i = 0; i < 100000 && at + 8 <= fSrc.Size(); ++i) {
+  while (at + 8 <= fSrc.Size()) {
     std::string h = fSrc.Read(at, 8);
     uint32 length = BytesBE(h, 0, 4);
     std::string type = h.substr(4, 4);
@@ -300,8 +300,8 @@ ZFKErr ParseJpegHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   if (!StartsWith(fSrc.Read(0, 2), "\xFF\xD8", 2)) return kErrUnknownHeader;
   SJpegResolutions res;
   bool decoderStops = false;
-  uint64 at = 2;
-  for (int i = 0; i < 100000; ++i) {
+  // Every step moves on by two bytes at least: the walk ends with the file.
+  for (uint64 at = 2;;) {
     std::string m = fSrc.Read(at, 4);
     if (m.size() >= 2 && ((uint8)m[0] != 0xFF || (uint8)m[1] == 0xFF || (uint8)m[1] == 0)) {
       at = NextMarker(fSrc, at);
@@ -331,7 +331,6 @@ ZFKErr ParseJpegHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
     if (!DecoderPassesMarker(marker)) decoderStops = true;
     at += 2 + length;
   }
-  return errEndOfFile;
 }
 
 ZFKErr ParsePngHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {

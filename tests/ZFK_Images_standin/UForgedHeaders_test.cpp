@@ -4,6 +4,7 @@
 #include "TestPictures.h"
 #include "UImageEngine.h"
 #include "UPdfObjectStreams.h"
+#include "UPictureHeaders.h"
 #include "URasterHeaders.h"
 #include "UZFKObject.h"
 
@@ -192,6 +193,27 @@ TEST(ForgedHeaders, GifSubBlocksAreReadInBlocksNotOneReadEach) {
   ASSERT_EQ(0, ParseGifHeader(src, info));
   EXPECT_TRUE(info.hasPreview);
   EXPECT_LT(src.reads, 100);
+}
+
+// A JPEG of 262,000 comment segments before its frame, and a PNG of 100,000 chunks before its
+// data: both are answered, through a few reads of the file.
+TEST(ForgedHeaders, HeaderWalksReadTheFileInWindowsNotOnceASegment) {
+  std::string jpeg = "\xFF\xD8";
+  for (int i = 0; i < 262000; ++i) jpeg += std::string("\xFF\xFE\x00\x03x", 5);
+  jpeg += JpegFrame(0xC0, 40, 30, 3).substr(2);
+  std::string png = Png(40, 30);
+  const size_t idat = png.find("IDAT") - 4;
+  std::string chunks;
+  for (int i = 0; i < 100000; ++i) chunks += PngChunk("tEXt", "a");
+  png.insert(idat, chunks);
+  for (const std::string* bytes : {&jpeg, &png}) {
+    CCountingBytes src(*bytes);
+    SPictureInfo info;
+    ASSERT_EQ(0, ParseHeaderInfo(src, info));
+    EXPECT_EQ(40, info.width);
+    EXPECT_TRUE(info.hasPreview);
+    EXPECT_LT(src.reads, 100);
+  }
 }
 
 std::string Deflated(const std::string& data) {
