@@ -32,11 +32,11 @@ const uint64 kMaxWholePixels = (uint64)1 << 24;
 const uint64 kMaxPreviewPixels = (uint64)1 << 22;
 
 // The most memory libjpeg may take for one picture, above all for the coefficient buffer of a
-// progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block): a fixed
-// cap, and less for a small file, so that a forged header of a few hundred bytes cannot make
-// it fill gigabytes.
+// progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block, which cannot
+// be streamed): a fixed cap that keeps the process within 256 MB, and less for a small file, so
+// that a forged header of a few hundred bytes cannot make it fill gigabytes.
 inline uint64 JpegMemoryLimit(uint64 fFileSize) {
-  const uint64 kFixedCap = (uint64)768 << 20, kBase = (uint64)64 << 20, kPerFileByte = 128;
+  const uint64 kFixedCap = (uint64)192 << 20, kBase = (uint64)64 << 20, kPerFileByte = 128;
   return fFileSize > (kFixedCap - kBase) / kPerFileByte ? kFixedCap : kBase + fFileSize * kPerFileByte;
 }
 

@@ -249,6 +249,11 @@ def main():
             with open(path, "wb") as f:
                 f.write(data)
             paths.append(path)
+        # A progressive JPEG near the largest whose coefficients are kept (its noise makes the file
+        # large enough for them), made by vips.
+        paths.append(os.path.join(work, "progressive-gray-81mp.jpg"))
+        subprocess.run(["vips", "gaussnoise", paths[-1] + "[Q=50,interlace]", "9000", "9000", "--mean", "128",
+                        "--sigma", "30"], check=True, capture_output=True, timeout=300)
         cmd = ["bash", os.path.join(root, "scripts", "wine-run.sh"), "--build", args.build, args.exe, "--isolated",
                wine_path(work)] + [wine_path(p) for p in paths]
         proc = subprocess.run(cmd, capture_output=True, timeout=900)
