@@ -73,15 +73,16 @@ public:
   uint32 Width() const override { return mInfo.output_width; }
   uint32 Height() const override { return mInfo.output_height; }
 
-  ZFKErr ReadNext(uint32 fCount, uint8* fBgra) override {
+  ZFKErr SendTo(CRowSink& fSink) override {
     if (setjmp(mError.jump)) return errFailed;
-    const size_t stride = (size_t)mInfo.output_width * 4;
-    for (uint32 i = 0; i < fCount; ++i) {
-      uint8* out = fBgra + i * stride;
-      JSAMPROW row = mCmyk ? mCmykRow.data() : out;
+    const uint32 w = mInfo.output_width;
+    mRow.resize((size_t)w * 4);
+    for (uint32 y = 0; y < mInfo.output_height; ++y) {
+      JSAMPROW row = mCmyk ? mCmykRow.data() : mRow.data();
       if (jpeg_read_scanlines(&mInfo, &row, 1) != 1) return errFailed;
       if (mCmyk)
-        for (uint32 x = 0; x < mInfo.output_width; ++x) CmykToBgra(&mCmykRow[x * 4], mInverted, out + x * 4);
+        for (uint32 x = 0; x < w; ++x) CmykToBgra(&mCmykRow[x * 4], mInverted, &mRow[x * 4]);
+      fSink.Put(y, 0, 1, w, mRow.data());
     }
     return 0;
   }
@@ -93,7 +94,7 @@ private:
   bool mCreated = false;
   bool mCmyk = false;
   bool mInverted = false;
-  std::vector<uint8> mCmykRow;
+  std::vector<uint8> mCmykRow, mRow;
 };
 
 }  // namespace

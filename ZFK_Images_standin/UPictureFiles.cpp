@@ -1,14 +1,19 @@
 #include "UPictureFiles.h"
 
+#include "UBmpRows.h"
+#include "UBoxScaler.h"
 #include "UFileBytes.h"
+#include "UGifRows.h"
 #include "UJpegRows.h"
 #include "UPictureHeaders.h"
 #include "UPngRows.h"
+#include "UTiffRows.h"
 #include "UWicRows.h"
 #include "UZFKObject.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -31,79 +36,49 @@ ZFKErr DecodableInfo(const std::wstring& fPath, SPictureInfo& fInfo) {
 }
 
 // Rows of a picture scaled by the decoder to no less than minW x minH where it can (JPEG);
-// PNG row by row through libpng, interlaced PNG and the rest through the system decoder.
+// PNG through libpng, TIFF through libtiff, BMP and GIF by the module, the rest through the
+// system decoder.
 std::unique_ptr<CPixelRows> OpenRows(IWICImagingFactory* fFactory, const std::wstring& fPath, const SPictureInfo& fInfo,
                                      uint32 fMinW, uint32 fMinH, ZFKErr& fErr) {
   if (fInfo.format == kPicFmtJPG) return OpenJpegRows(fPath, fMinW, fMinH, fErr);
-  if (fInfo.format == kPicFmtPNG && !fInfo.interlaced) return OpenPngRows(fPath, fErr);
-  return OpenWicRows(fFactory, fPath, fInfo, fErr);
+  if (fInfo.format == kPicFmtPNG) return OpenPngRows(fPath, fErr);
+  if (fInfo.format == kPicFmtTIFF) return OpenTiffRows(fPath, fErr);
+  if (fInfo.format == kPicFmtDIB) return OpenBmpRows(fPath, fErr);
+  if (fInfo.format == kPicFmtGIF) return OpenGifRows(fPath, fErr);
+  return OpenWicRows(fFactory, fPath, fErr);
 }
 
+// The whole frame kept as it is decoded, on transparent white where nothing is put.
+class CWholeFrame : public CRowSink {
+public:
+  explicit CWholeFrame(SBgra& fPic) : mPic(fPic) {
+    mPic.px.assign((size_t)mPic.w * mPic.h * 4, 0xFF);
+    for (size_t i = 3; i < mPic.px.size(); i += 4) mPic.px[i] = 0;
+  }
+  void Put(uint32 fY, uint32 fX, uint32 fStep, uint32 fCount, const uint8* fBgra) override {
+    if (fY >= mPic.h) return;
+    for (uint64 i = 0, x = fX; i < fCount && x < mPic.w; ++i, x += fStep)
+      memcpy(&mPic.px[((size_t)fY * mPic.w + x) * 4], fBgra + i * 4, 4);
+  }
+
+private:
+  SBgra& mPic;
+};
+
+// A picture decoded whole, for the blend: no larger than a preview may be.
 ZFKErr DecodeBgra(IWICImagingFactory* fFactory, const std::wstring& fPath, SBgra& fOut) {
   SPictureInfo info;
   ZFKErr err = DecodableInfo(fPath, info);
   if (err) return err;
+  if ((uint64)info.width * (uint64)info.height > kMaxPreviewPixels) return errNewFailed;
   std::unique_ptr<CPixelRows> rows = OpenRows(fFactory, fPath, info, 0, 0, err);
   if (!rows) return err;
   fOut.w = rows->Width();
   fOut.h = rows->Height();
   fOut.dpiX = info.dpiX;
   fOut.dpiY = info.dpiY;
-  fOut.px.resize((size_t)fOut.w * fOut.h * 4);
-  return rows->ReadNext(fOut.h, fOut.px.data());
-}
-
-// Resamples the rows into outW x outH, reading them in bands: an area average when shrinking,
-// repeated pixels when enlarging. Integer sums of each sample laid over white (in units of
-// 1/255), so that transparent edges stay light; the preview is opaque.
-ZFKErr ScaleBgra(CPixelRows& fRows, UINT fOutW, UINT fOutH, SBgra& fOut) {
-  const UINT w = fRows.Width(), h = fRows.Height();
-  std::vector<uint64> sum((size_t)fOutW * fOutH * 3, 0);
-  std::vector<uint32> count((size_t)fOutW * fOutH, 0);
-  // Each source pixel adds to the output pixels it covers: one when shrinking, a run when
-  // enlarging.
-  std::vector<UINT> colFirst(w), colEnd(w), rowFirst(h), rowEnd(h);
-  for (UINT x = 0; x < w; ++x) {
-    colFirst[x] = (UINT)((uint64)x * fOutW / w);
-    colEnd[x] = std::max(colFirst[x] + 1, (UINT)(((uint64)x + 1) * fOutW / w));
-  }
-  for (UINT y = 0; y < h; ++y) {
-    rowFirst[y] = (UINT)((uint64)y * fOutH / h);
-    rowEnd[y] = std::max(rowFirst[y] + 1, (UINT)(((uint64)y + 1) * fOutH / h));
-  }
-  const UINT band = std::max<UINT>(1, std::min<UINT>(h, (UINT)(8u * 1024 * 1024 / ((uint64)w * 4 + 1))));
-  std::vector<uint8> buf((size_t)w * 4 * band);
-  for (UINT y0 = 0; y0 < h; y0 += band) {
-    UINT n = std::min(band, h - y0);
-    ZFKErr err = fRows.ReadNext(n, buf.data());
-    if (err) return err;
-    for (UINT r = 0; r < n; ++r) {
-      const UINT y = y0 + r;
-      const uint8* p = buf.data() + (size_t)r * w * 4;
-      for (UINT x = 0; x < w; ++x, p += 4) {
-        const uint32 a = p[3], white = 255 * (255 - a);
-        const uint32 v0 = p[0] * a + white, v1 = p[1] * a + white, v2 = p[2] * a + white;
-        for (UINT oy = rowFirst[y]; oy < rowEnd[y]; ++oy)
-          for (UINT ox = colFirst[x]; ox < colEnd[x]; ++ox) {
-            const size_t at = (size_t)oy * fOutW + ox;
-            uint64* s = &sum[at * 3];
-            s[0] += v0;
-            s[1] += v1;
-            s[2] += v2;
-            ++count[at];
-          }
-      }
-    }
-  }
-  fOut.w = fOutW;
-  fOut.h = fOutH;
-  fOut.px.resize((size_t)fOutW * fOutH * 4);
-  for (size_t i = 0; i < count.size(); ++i) {
-    const uint64 units = (uint64)count[i] * 255;
-    for (int k = 0; k < 3; ++k) fOut.px[i * 4 + k] = units ? (uint8)((sum[i * 3 + k] + units / 2) / units) : 255;
-    fOut.px[i * 4 + 3] = 255;
-  }
-  return 0;
+  CWholeFrame frame(fOut);
+  return rows->SendTo(frame);
 }
 
 ZFKErr WriteAll(const std::wstring& fPath, const std::vector<uint8>& fBytes) {
@@ -175,13 +150,18 @@ ZFKErr WritePreviewBmp(const std::wstring& fSource, int32 fMaxSide, const std::w
     outW = std::max<UINT>(1, (UINT)std::lround(w * scale));
     outH = std::max<UINT>(1, (UINT)std::lround(h * scale));
   }
+  if ((uint64)outW * outH > kMaxPreviewPixels) return errNewFailed;
   CComScope com;
   CCom<IWICImagingFactory> f;
   if (!MakeWicFactory(f)) return errFailed;
   std::unique_ptr<CPixelRows> rows = OpenRows(f.Get(), fSource, info, outW, outH, err);
   if (!rows) return err;
+  CBoxScaler scaler(rows->Width(), rows->Height(), outW, outH);
+  if ((err = rows->SendTo(scaler))) return err;
   SBgra pic;
-  if ((err = ScaleBgra(*rows, outW, outH, pic))) return err;
+  pic.w = outW;
+  pic.h = outH;
+  pic.px = scaler.Result();
   // The preview keeps the picture's physical size.
   pic.dpiX = info.dpiX * outW / w;
   pic.dpiY = info.dpiY * outH / h;

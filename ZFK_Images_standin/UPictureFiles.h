@@ -1,8 +1,8 @@
 #pragma once
 // Picture work of the image module: information from the file headers, scaled previews
 // written as BMP version 3, and a centred blend written as JPEG. JPEG pixels are decoded by
-// libjpeg-turbo (at a reduced scale for previews), the other formats by the Windows Imaging
-// Component. Everything here takes Windows wide paths; the engine turns its narrow argument
+// libjpeg-turbo (at a reduced scale for previews), PNG by libpng, TIFF by libtiff, BMP and GIF
+// by the module, other formats by the Windows Imaging Component. Everything here takes Windows wide paths; the engine turns its narrow argument
 // texts into them.
 #include "UPictureInfo.h"
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -53,18 +54,30 @@ size_t FindName(const std::string& fS, const char* fName, size_t fFrom, size_t f
   return std::string::npos;
 }
 
-// The text of object "num 0 obj ... endobj", or empty when it is not in the plain file text
-// (a compressed object stream, for instance).
-std::string ObjectText(const std::string& fS, long fNum) {
-  // An updated file appends new versions of objects: the last definition counts.
-  std::string key = std::to_string(fNum) + " 0 obj";
-  size_t found = std::string::npos;
-  for (size_t at = fS.find(key); at != std::string::npos; at = fS.find(key, at + 1))
-    if (at == 0 || !isdigit((unsigned char)fS[at - 1])) found = at;
-  if (found == std::string::npos) return std::string();
-  size_t end = fS.find("endobj", found);
-  return fS.substr(found, end == std::string::npos ? std::string::npos : end - found);
-}
+// Where each object "num 0 obj ... endobj" of the text starts, found in one pass: an updated
+// file appends new versions of objects, so the last definition counts.
+class CPdfObjects {
+public:
+  explicit CPdfObjects(const std::string& fS) : mS(fS) {
+    static const char kKey[] = " 0 obj";
+    for (size_t at = fS.find(kKey); at != std::string::npos; at = fS.find(kKey, at + 1)) {
+      size_t first = at;
+      while (first > 0 && isdigit((unsigned char)fS[first - 1])) --first;
+      if (first < at && at - first < 12) mStarts[strtol(fS.c_str() + first, nullptr, 10)] = first;
+    }
+  }
+  // The object's text, or empty when it is not in the text.
+  std::string Text(long fNum) const {
+    const auto it = mStarts.find(fNum);
+    if (it == mStarts.end()) return std::string();
+    const size_t end = mS.find("endobj", it->second);
+    return mS.substr(it->second, end == std::string::npos ? std::string::npos : end - it->second);
+  }
+
+private:
+  const std::string& mS;
+  std::unordered_map<long, size_t> mStarts;
+};
 
 bool ObjectType(const std::string& fObj, std::string& fType) {
   size_t at = FindName(fObj, "/Type", 0, fObj.size());
@@ -174,11 +187,12 @@ ZFKErr ParsePdfHeader(const std::string& fPlain, SPictureInfo& fInfo) {
   int rotate = 0;
   // Root catalogue -> /Pages -> first /Kids entry, down to a /Page; boxes are inherited.
   long num = -1;
+  const CPdfObjects objects(b);
   size_t root = b.rfind("/Root");  // the newest trailer
   if (root != std::string::npos) num = FirstRef(b.substr(root, 64), "/Root");
-  if (num >= 0) num = FirstRef(ObjectText(b, num), "/Pages");
+  if (num >= 0) num = FirstRef(objects.Text(num), "/Pages");
   for (int depth = 0; num >= 0 && depth < 32; ++depth) {
-    std::string obj = ObjectText(b, num), type;
+    std::string obj = objects.Text(num), type;
     if (obj.empty() || !ObjectType(obj, type)) break;
     double v[4];
     if (BoxOf(obj, "/MediaBox", v)) { memcpy(box, v, sizeof v); haveBox = true; }
@@ -229,16 +243,19 @@ ZFKErr ParseDocumentHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
 
 }  // namespace
 
-ZFKErr ParseHeaderInfo(const CByteSource& fSrc, SPictureInfo& fInfo) {
+ZFKErr ParseHeaderInfo(const CByteSource& fFile, SPictureInfo& fInfo) {
   using Parser = ZFKErr (*)(const CByteSource&, SPictureInfo&);
+  // The walks over segments, chunks and entries read through one window of the file.
+  const CBufferedBytes src(fFile);
   ZFKErr err = kErrUnknownHeader;
   for (Parser parse : {ParseJpegHeader, ParsePngHeader, ParseGifHeader, ParseBmpHeader, ParseTiffHeader,
                        ParseDocumentHeader}) {
     fInfo = SPictureInfo();
-    if ((err = parse(fSrc, fInfo)) != kErrUnknownHeader) break;
+    if ((err = parse(src, fInfo)) != kErrUnknownHeader) break;
   }
   if (err) fInfo = SPictureInfo();
-  else if ((uint64)fInfo.width * (uint64)fInfo.height > kMaxDecodePixels) fInfo.hasPreview = false;
+  else if ((uint64)fInfo.width * (uint64)fInfo.height > kMaxDecodePixels || (uint64)fInfo.width > kMaxDecodeWidth)
+    fInfo.hasPreview = false;
   return err;
 }
 

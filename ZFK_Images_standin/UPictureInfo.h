@@ -20,13 +20,23 @@ const double kMinStatedDpi = 10.0;
 // The most pixels the module decodes: larger pictures (or headers that claim them) get their
 // information but no preview, so a forged header can never make it allocate gigabytes.
 const uint64 kMaxDecodePixels = (uint64)1 << 28;
+// The widest picture decoded: every reader keeps a row or two of samples (up to 8 bytes a pixel).
+const uint64 kMaxDecodeWidth = (uint64)1 << 20;
+
+// The most pixels of a picture decoded whole by the system decoder (formats the module has no
+// reader of its own for): it keeps the picture and a converted copy, up to 128 MB.
+const uint64 kMaxWholePixels = (uint64)1 << 24;
+
+// The most pixels a preview, or a picture blended whole, may have: a preview is built in memory
+// (32 bytes of sums a pixel), so this bounds what it takes whatever the source; 2048 x 2048.
+const uint64 kMaxPreviewPixels = (uint64)1 << 22;
 
 // The most memory libjpeg may take for one picture, above all for the coefficient buffer of a
-// progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block): a fixed
-// cap, and less for a small file, so that a forged header of a few hundred bytes cannot make
-// it fill gigabytes.
+// progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block, which cannot
+// be streamed): a fixed cap that keeps the process within 256 MB, and less for a small file, so
+// that a forged header of a few hundred bytes cannot make it fill gigabytes.
 inline uint64 JpegMemoryLimit(uint64 fFileSize) {
-  const uint64 kFixedCap = (uint64)768 << 20, kBase = (uint64)64 << 20, kPerFileByte = 128;
+  const uint64 kFixedCap = (uint64)192 << 20, kBase = (uint64)64 << 20, kPerFileByte = 128;
   return fFileSize > (kFixedCap - kBase) / kPerFileByte ? kFixedCap : kBase + fFileSize * kPerFileByte;
 }
 
@@ -43,10 +53,6 @@ struct SPictureInfo {
   bool hasPreview = false; // whether the pixels can be decoded here
   double widthMM = 0;      // physical size, for every format
   double heightMM = 0;
-  // Sample layout where decoding depends on it (TIFF): bits per sample and their byte order.
-  int32 bitsPerSample = 8;
-  bool bigEndianSamples = false;
-  bool interlaced = false;  // PNG: Adam7 passes, which are decoded as a whole
 };
 
 // Sets the resolution (kDefaultDpi where none is stated) and the physical size from it.

@@ -1,15 +1,23 @@
 #pragma once
-// The decoded rows of a picture's first frame as 32-bit BGRA (alpha not premultiplied), read
-// once from top to bottom in bands, so that a large picture never needs a full copy.
+// The decoded pixels of a picture's first frame, handed as they are decoded to a sink in runs of
+// 32-bit BGRA (alpha not premultiplied): whole rows, parts of rows (tiles) or every n-th pixel of
+// a row (interlaced passes), in any order, so that a large picture never needs a full copy.
 #include "UZFKTypes.h"
+
+class CRowSink {
+public:
+  virtual ~CRowSink() = default;
+  // fCount pixels of row fY at the columns fX, fX + fStep, ... (fStep >= 1).
+  virtual void Put(uint32 fY, uint32 fX, uint32 fStep, uint32 fCount, const uint8* fBgra) = 0;
+};
 
 class CPixelRows {
 public:
   virtual ~CPixelRows() = default;
   virtual uint32 Width() const = 0;
   virtual uint32 Height() const = 0;
-  // The next fN rows into fBgra (Width() * 4 bytes per row).
-  [[nodiscard]] virtual ZFKErr ReadNext(uint32 fN, uint8* fBgra) = 0;
+  // Decodes the frame into fSink, each pixel once; pixels a damaged file does not hold are left out.
+  [[nodiscard]] virtual ZFKErr SendTo(CRowSink& fSink) = 0;
 };
 
 // CMYK samples to BGRA by the simple complement (the system converter leaves CMYK black).

@@ -1,20 +1,19 @@
 #pragma once
 // A frame's rows placed on a larger screen at an offset (a GIF frame smaller than its screen,
-// or off its corner): the rest of the screen is transparent, and what lies beyond it is cut.
+// or off its corner): the frame's pixels are put where they lie, what lies beyond the screen is
+// cut, and the rest of the screen is never put, so it stays transparent at no cost.
 #include "UPixelRows.h"
 
 #include <memory>
-#include <vector>
 
 class CPlacedRows : public CPixelRows {
 public:
   CPlacedRows(std::unique_ptr<CPixelRows> fFrame, uint32 fScreenW, uint32 fScreenH, uint32 fLeft, uint32 fTop);
   uint32 Width() const override { return mW; }
   uint32 Height() const override { return mH; }
-  [[nodiscard]] ZFKErr ReadNext(uint32 fN, uint8* fBgra) override;
+  [[nodiscard]] ZFKErr SendTo(CRowSink& fSink) override;
 
 private:
   std::unique_ptr<CPixelRows> mFrame;
-  uint32 mW, mH, mLeft, mTop, mNext = 0;
-  std::vector<uint8> mFrameRows;
+  uint32 mW, mH, mLeft, mTop;
 };

@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 
 #include <png.h>
 
@@ -37,9 +38,10 @@ public:
     png_read_info(mPng, mInfo);
     mW = png_get_image_width(mPng, mInfo);
     mH = png_get_image_height(mPng, mInfo);
-    if (png_get_interlace_type(mPng, mInfo) != PNG_INTERLACE_NONE ||
-        (uint64)mW * mH > kMaxDecodePixels)
-      return errFailed;
+    if ((uint64)mW * mH > kMaxDecodePixels) return errFailed;
+    mInterlaced = png_get_interlace_type(mPng, mInfo) != PNG_INTERLACE_NONE;
+    // A checksum that does not match does not stop the picture: its data is used as it is.
+    png_set_crc_action(mPng, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     // Every kind to 8-bit BGRA: palettes, low depths and transparent colours expanded, gray
     // made RGB, an opaque alpha added where there is none.
     png_set_expand(mPng);
@@ -54,11 +56,25 @@ public:
   uint32 Width() const override { return mW; }
   uint32 Height() const override { return mH; }
 
-  ZFKErr ReadNext(uint32 fCount, uint8* fBgra) override {
-    if (fCount > mH - mNext) return errFailed;
-    if (setjmp(png_jmpbuf(mPng))) return errFailed;
-    for (uint32 i = 0; i < fCount; ++i) png_read_row(mPng, fBgra + (size_t)i * mW * 4, nullptr);
-    mNext += fCount;
+  // Rows in order; an interlaced picture pass by pass, each pass's rows holding every n-th
+  // pixel (libpng is not asked to gather the passes, which would need the whole picture). Data
+  // that ends early or is damaged ends the picture there, as a cut file does, once a row is in.
+  ZFKErr SendTo(CRowSink& fSink) override {
+    mRow.resize((size_t)mW * 4);
+    volatile bool anyRow = false;
+    if (setjmp(png_jmpbuf(mPng))) return anyRow ? 0 : errFailed;
+    const int passes = mInterlaced ? 7 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+      const uint32 rows = mInterlaced ? PNG_PASS_ROWS(mH, pass) : mH;
+      const uint32 cols = mInterlaced ? PNG_PASS_COLS(mW, pass) : mW;
+      if (rows == 0 || cols == 0) continue;  // libpng skips empty passes
+      const uint32 x0 = mInterlaced ? PNG_PASS_START_COL(pass) : 0, step = mInterlaced ? PNG_PASS_COL_OFFSET(pass) : 1;
+      for (uint32 r = 0; r < rows; ++r) {
+        png_read_row(mPng, mRow.data(), nullptr);
+        fSink.Put(mInterlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r, x0, step, cols, mRow.data());
+        anyRow = true;
+      }
+    }
     return 0;
   }
 
@@ -66,7 +82,9 @@ private:
   FILE* mFile = nullptr;
   png_structp mPng = nullptr;
   png_infop mInfo = nullptr;
-  uint32 mW = 0, mH = 0, mNext = 0;
+  uint32 mW = 0, mH = 0;
+  bool mInterlaced = false;
+  std::vector<uint8> mRow;
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
-// PNG rows through libpng, decoded one row at a time straight into the scaler, so a
+// PNG rows through libpng, decoded one row at a time straight into the sink, so a
 // 100-megapixel picture never needs its whole pixels in memory (the system decoder decodes
-// the whole picture first). Every colour type and depth; 16-bit samples are scaled to 8 bits,
-// palettes and transparent colours become BGRA. Not for interlaced pictures, whose passes
-// need the whole picture at once.
+// the whole picture first); interlaced pictures pass by pass, each pass's pixels put where
+// they lie. Every colour type and depth; 16-bit samples are scaled to 8 bits, palettes and
+// transparent colours become BGRA.
 #include "UPixelRows.h"
 
 #include <memory>

@@ -158,7 +158,7 @@ ZFKErr PngChunks(const CByteSource& fSrc, SPictureInfo& fInfo, uint8 fColourType
   bool grayPalette = false;
   uint64 at = 8;
   // The chunks that matter come before the image data; a damaged length ends the walk.
-  for (int i = 0; i < 100000 && at + 8 <= fSrc.Size(); ++i) {
+  while (at + 8 <= fSrc.Size()) {
     std::string h = fSrc.Read(at, 8);
     uint32 length = BytesBE(h, 0, 4);
     std::string type = h.substr(4, 4);
@@ -200,26 +200,16 @@ bool BmpCompressionFits(uint32 fCompression, uint32 fBits) {
   }
 }
 
-// Bit-field masks the system decoder reads (red, green, blue); it refuses the rest.
-bool BmpMasksDecodable(const CByteSource& fSrc, uint32 fCompression, uint32 fBits) {
-  if (fCompression != 3) return true;
-  static const uint32 kMasks[][4] = {
-      {16, 0x7C00, 0x03E0, 0x001F}, {16, 0xF800, 0x07E0, 0x001F}, {32, 0xFF0000, 0xFF00, 0xFF},
-      {32, 0xFF, 0xFF00, 0xFF0000}, {32, 0xFF000000, 0xFF0000, 0xFF00}};
-  const std::string m = fSrc.Read(54, 12);  // after a 40-byte header, or inside a later one
-  for (const auto& k : kMasks)
-    if (k[0] == fBits && BytesLE(m, 0, 4) == k[1] && BytesLE(m, 4, 4) == k[2] && BytesLE(m, 8, 4) == k[3])
-      return true;
-  return false;
-}
-
 // ---- TIFF ----
 
 enum : uint16 {
   kTagWidth = 256, kTagHeight = 257, kTagBits = 258, kTagCompression = 259, kTagPhotometric = 262,
   kTagSamples = 277, kTagXRes = 282, kTagYRes = 283, kTagPlanar = 284, kTagResUnit = 296,
-  kTagInkSet = 332, kTagExtraSamples = 338, kTagSampleFormat = 339
+  kTagTileWidth = 322, kTagTileLength = 323, kTagInkSet = 332, kTagExtraSamples = 338, kTagSampleFormat = 339
 };
+
+// The largest tile decoded (at two bytes a sample).
+const uint64 kMaxTileBytes = (uint64)64 << 20;
 
 // Palette pictures count as RGB, as their colour map states; YCbCr holds an RGB picture.
 int32 TiffModel(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples) {
@@ -231,9 +221,8 @@ int32 TiffModel(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples) 
   }
 }
 
-// What the system decoder reads and converts correctly here (the rest gets no preview):
-// uncompressed, LZW, Deflate or PackBits strips of unsigned samples, chunky, in gray,
-// palette, RGB or CMYK.
+// What the TIFF reader decodes (the rest gets no preview): uncompressed, LZW, Deflate or
+// PackBits strips or tiles of unsigned samples, chunky, in gray, palette, RGB or CMYK.
 bool TiffDecodable(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples, uint64 fBits) {
   uint64 compression = fD.Number(kTagCompression, 1);
   if (fD.BigTiff() || fD.Number(kTagSampleFormat, 1) != 1) return false;
@@ -244,6 +233,9 @@ bool TiffDecodable(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSample
   for (uint32 b : allBits)
     if (b != fBits) return false;
   const uint64 extra = fD.Numbers(kTagExtraSamples, 16).size();
+  // A tile is decoded whole: one larger than libtiff may allocate gets no preview.
+  const uint64 tileW = fD.Number(kTagTileWidth, 0), tileH = fD.Number(kTagTileLength, 0);
+  if (tileW * tileH > kMaxTileBytes / 2 / (fSamples ? fSamples : 1)) return false;
   switch (fPhotometric) {
     case 0: case 1: return (fBits == 1 || fBits == 4 || fBits == 8 || fBits == 16) && fSamples == 1 + extra && extra <= 1;
     case 3: return (fBits == 1 || fBits == 4 || fBits == 8) && fSamples == 1;
@@ -308,8 +300,8 @@ ZFKErr ParseJpegHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   if (!StartsWith(fSrc.Read(0, 2), "\xFF\xD8", 2)) return kErrUnknownHeader;
   SJpegResolutions res;
   bool decoderStops = false;
-  uint64 at = 2;
-  for (int i = 0; i < 100000; ++i) {
+  // Every step moves on by two bytes at least: the walk ends with the file.
+  for (uint64 at = 2;;) {
     std::string m = fSrc.Read(at, 4);
     if (m.size() >= 2 && ((uint8)m[0] != 0xFF || (uint8)m[1] == 0xFF || (uint8)m[1] == 0)) {
       at = NextMarker(fSrc, at);
@@ -339,7 +331,6 @@ ZFKErr ParseJpegHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
     if (!DecoderPassesMarker(marker)) decoderStops = true;
     at += 2 + length;
   }
-  return errEndOfFile;
 }
 
 ZFKErr ParsePngHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
@@ -360,7 +351,6 @@ ZFKErr ParsePngHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   // Gray stays gray with an alpha channel or a transparent colour.
   fInfo.colourModel = colourType == 0 || colourType == 4 ? kPicModelGray : kPicModelRGB;
   fInfo.hasPreview = true;
-  fInfo.interlaced = h[28] != 0;
   return PngChunks(fSrc, fInfo, colourType);
 }
 
@@ -373,7 +363,7 @@ ZFKErr ParseGifHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   if (fInfo.width <= 0 || fInfo.height <= 0) return errEndOfFile;
   fInfo.format = kPicFmtGIF;
   SGifFrame frame;
-  const bool found = ReadGifFirstFrame(fSrc, false, frame);
+  const bool found = ReadGifFirstFrame(fSrc, frame);
   const uint64 framePixels = (uint64)frame.width * frame.height;
   // The decoder fills the whole first frame: one the file cannot hold is damaged.
   if (found && !DataFits(framePixels, fSrc.Size(), kRatioLzw)) return errEndOfFile;
@@ -402,7 +392,7 @@ ZFKErr ParseBmpHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   fInfo.width = (int32)w;
   fInfo.height = (int32)hgt;
   fInfo.format = kPicFmtDIB;
-  fInfo.hasPreview = BmpCompressionFits(compression, bits) && BmpMasksDecodable(fSrc, compression, bits);
+  fInfo.hasPreview = BmpCompressionFits(compression, bits);
   // Unpacked rows must all be in the file (but for the last row's padding). Run-length data
   // may end early on purpose, so a short one only gets no preview.
   const uint64 data = fSrc.Size() - offBits;
@@ -441,8 +431,6 @@ ZFKErr ParseTiffHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   fInfo.colourModel = TiffModel(d, photometric, samples);
   fInfo.hasPreview = TiffDecodable(d, photometric, samples, bits);
   if (!TiffDataFits(d, fSrc.Size(), w, hgt, samples, bits)) return errEndOfFile;
-  fInfo.bitsPerSample = (int32)bits;
-  fInfo.bigEndianSamples = d.BigEndian();
   const uint64 unit = d.Number(kTagResUnit, 2);
   SetRasterResolution(fInfo, DpiOfUnit(d.Rational(kTagXRes), unit), DpiOfUnit(d.Rational(kTagYRes), unit));
   return 0;

@@ -1,8 +1,6 @@
 #pragma once
-// Rows of a picture decoded by the Windows Imaging Component (every format but JPEG), and the
-// COM plumbing the module's picture work shares. Samples the system converter gets wrong are
-// converted here: CMYK (left black) and 16-bit samples stored big-endian (their bytes taken
-// in the wrong order, which gives noise).
+// Rows of a picture decoded by the Windows Imaging Component (the formats the module has no
+// reader of its own for), and the COM plumbing the module's picture work shares.
 #include "UPictureInfo.h"
 #include "UPixelRows.h"
 #include "UOS_Scoped.h"
@@ -30,7 +28,5 @@ bool MakeWicFactory(CCom<IWICImagingFactory>& fFactory);
 // format Other: size, colour model, the default resolution.
 [[nodiscard]] ZFKErr WicReadUnknownInfo(IWICImagingFactory* fFactory, const std::wstring& fPath, SPictureInfo& fInfo);
 
-// Rows of the first frame; fInfo (from the header) tells the sample layout. Null with fErr set
-// (-43 missing file, 29003 not decodable).
-std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath,
-                                        const SPictureInfo& fInfo, ZFKErr& fErr);
+// Rows of the first frame. Null with fErr set (-43 missing file, 29003 not decodable).
+std::unique_ptr<CPixelRows> OpenWicRows(IWICImagingFactory* fFactory, const std::wstring& fPath, ZFKErr& fErr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a Debian machine; quick when it is already there.
 #   packages     the cross compiler, Wine, Xvfb and tools
-#   deps         SQLite 3, Mini-XML, libjpeg-turbo, libpng and GoogleTest cross-built from Debian's sources
+#   deps         SQLite 3, Mini-XML, libjpeg-turbo, libpng, libtiff and GoogleTest cross-built from Debian's sources
 #                (cached), and the picture corpus of the image module's tests
 # Usage: scripts/setup.sh [packages] [deps]   (both when none named)
 set -euo pipefail
@@ -119,6 +119,26 @@ build_png() {
   cp "$src/png.h" "$src/pngconf.h" "$b/pnglibconf.h" "$PIX_DEPS/include/png/"
 }
 
+# libtiff on the mingw zlib, for the image module's TIFF previews read row by row or tile by tile:
+# only the codecs the module previews (none, LZW, Deflate, PackBits, built in), no tools; large
+# strips are read in chunks by the row reader.
+build_tiff() {
+  [ -f "$PIX_DEPS/lib/libtiff.a" ] && return 0
+  echo "setup: building libtiff for the target"
+  local src; src=$(fetch_source tiff)
+  local b="$PIX_DEPS/src/tiff-build"
+  rm -rf "$b"
+  cmake -S "$src" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF \
+    -Dtiff-docs=OFF -Dcxx=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dwebp=OFF -Dzstd=OFF \
+    -Dlibdeflate=OFF -Dpixarlog=OFF -Dzlib=ON -Dchunky-strip-read=ON -DCMAKE_INSTALL_PREFIX="$b/unused" >/dev/null
+  cmake --build "$b" --target tiff >/dev/null
+  mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include/tiff"
+  cp "$b/libtiff/libtiff.a" "$PIX_DEPS/lib/libtiff.a"
+  cp "$src/libtiff/tiff.h" "$src/libtiff/tiffio.h" "$src/libtiff/tiffvers.h" "$b/libtiff/tiffconf.h" \
+    "$PIX_DEPS/include/tiff/"
+}
+
 # Real pictures for the image module's tests: the test images that ship with the sources of
 # the JPEG, PNG, TIFF and GIF libraries, copied into one folder per format.
 fetch_pictures() {
@@ -150,7 +170,7 @@ build_gtest() {
 for s in "${steps[@]}"; do
   case $s in
     packages) need_packages ;;
-    deps) build_sqlite; build_mxml; build_jpeg; build_png; build_gtest; fetch_pictures ;;
+    deps) build_sqlite; build_mxml; build_jpeg; build_png; build_tiff; build_gtest; fetch_pictures ;;
     *) echo "setup: unknown step $s" >&2; exit 2 ;;
   esac
 done

@@ -4,6 +4,7 @@
 #include "TestPictures.h"
 #include "UImageEngine.h"
 #include "UPdfObjectStreams.h"
+#include "UPictureHeaders.h"
 #include "URasterHeaders.h"
 #include "UZFKObject.h"
 
@@ -142,7 +143,7 @@ TEST(ForgedHeaders, ClaimsTheFileCannotHoldOrTheDecoderRefusesGetNoPreview) {
       {"negative width", Bmp(-4, 4, 24, 0, "", 48), ParseBmpHeader, errEndOfFile, 0, 0, false},
       {"top-down rows", Bmp(4, -4, 24, 0, "", 48), ParseBmpHeader, 0, 4, 4, true},
       {"last row without its padding", Bmp(5, 3, 24, 0, "", 2 * 16 + 15), ParseBmpHeader, 0, 5, 3, true},
-      {"bit fields 10-10-10", Bmp(4, 4, 32, 3, Masks(0x3FF00000, 0xFFC00, 0x3FF), 64), ParseBmpHeader, 0, 4, 4, false},
+      {"bit fields 10-10-10", Bmp(4, 4, 32, 3, Masks(0x3FF00000, 0xFFC00, 0x3FF), 64), ParseBmpHeader, 0, 4, 4, true},
       {"run-length BMP 16384 square in 200 bytes", Bmp(16384, 16384, 8, 1, std::string(1024, '\0'), 100),
        ParseBmpHeader, 0, 16384, 16384, false},
       {"TIFF compression entry of 461 M values", Tiff(64, 64, 1, 461000000, 4096), ParseTiffHeader, errEndOfFile, 0, 0,
@@ -194,6 +195,27 @@ TEST(ForgedHeaders, GifSubBlocksAreReadInBlocksNotOneReadEach) {
   EXPECT_LT(src.reads, 100);
 }
 
+// A JPEG of 262,000 comment segments before its frame, and a PNG of 100,000 chunks before its
+// data: both are answered, through a few reads of the file.
+TEST(ForgedHeaders, HeaderWalksReadTheFileInWindowsNotOnceASegment) {
+  std::string jpeg = "\xFF\xD8";
+  for (int i = 0; i < 262000; ++i) jpeg += std::string("\xFF\xFE\x00\x03x", 5);
+  jpeg += JpegFrame(0xC0, 40, 30, 3).substr(2);
+  std::string png = Png(40, 30);
+  const size_t idat = png.find("IDAT") - 4;
+  std::string chunks;
+  for (int i = 0; i < 100000; ++i) chunks += PngChunk("tEXt", "a");
+  png.insert(idat, chunks);
+  for (const std::string* bytes : {&jpeg, &png}) {
+    CCountingBytes src(*bytes);
+    SPictureInfo info;
+    ASSERT_EQ(0, ParseHeaderInfo(src, info));
+    EXPECT_EQ(40, info.width);
+    EXPECT_TRUE(info.hasPreview);
+    EXPECT_LT(src.reads, 100);
+  }
+}
+
 std::string Deflated(const std::string& data) {
   uLongf size = compressBound((uLong)data.size());
   std::string packed(size, '\0');
@@ -224,22 +246,33 @@ int16 Convert(const std::string& source, const std::string& target) {
   return ImageEngineOfModule().Convert(args);
 }
 
+// Every pixel is the red mask's value (the top rows as stored top-down): the preview is red,
+// whichever order and width the masks have.
 TEST(ForgedHeaders, TopDownAndBitFieldBmpsThatAnswerAPreviewConvert) {
   TestTempDir dir;
-  // Top rows red, bottom rows blue as stored top-down; 32-bit bit fields in each layout the
-  // decoder reads.
-  struct { const char* why; int32_t h; uint16_t bits; uint32_t compression; std::string masks; } cases[] = {
-      {"top-down 24-bit", -8, 24, 0, ""},
-      {"bit fields 8-8-8", 8, 32, 3, Masks(0xFF0000, 0xFF00, 0xFF)},
-      {"bit fields 5-6-5", 8, 16, 3, Masks(0xF800, 0x7E0, 0x1F)},
-      {"bit fields 5-5-5", 8, 16, 3, Masks(0x7C00, 0x3E0, 0x1F)},
+  struct { const char* why; int32_t h; uint16_t bits; uint32_t compression; uint32_t r, g, b; } cases[] = {
+      {"top-down 24-bit", -8, 24, 0, 0xFF0000, 0, 0},
+      {"bit fields 8-8-8", 8, 32, 3, 0xFF0000, 0xFF00, 0xFF},
+      {"bit fields 8-8-8 reversed", 8, 32, 3, 0xFF, 0xFF00, 0xFF0000},
+      {"bit fields 8-8-8 in the high bytes", 8, 32, 3, 0xFF000000, 0xFF0000, 0xFF00},
+      {"bit fields 10-10-10", 8, 32, 3, 0x3FF00000, 0xFFC00, 0x3FF},
+      {"bit fields 5-6-5", 8, 16, 3, 0xF800, 0x7E0, 0x1F},
+      {"bit fields 5-5-5", 8, 16, 3, 0x7C00, 0x3E0, 0x1F},
   };
   for (const auto& c : cases) {
-    std::string bmp = Bmp(8, c.h, c.bits, c.compression, c.masks, 8 * 8 * c.bits / 8);
+    const std::string masks = c.compression == 3 ? Masks(c.r, c.g, c.b) : "";
+    std::string bmp = Bmp(8, c.h, c.bits, c.compression, masks, 8 * 8 * c.bits / 8);
+    const size_t bytes = c.bits / 8, at = bmp.size() - 64 * bytes;
+    for (size_t i = 0; i < 64; ++i)
+      for (size_t k = 0; k < bytes; ++k) bmp[at + i * bytes + k] = (char)(c.r >> (8 * k));
     const std::string path = dir.File("p.bmp"), target = dir.File("t.bmp");
     ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(bmp.begin(), bmp.end())));
     ASSERT_EQ(0, ImageEngineOfModule().ReadInfo(path.c_str())) << c.why;
-    EXPECT_EQ(0, Convert(path, target)) << c.why;
+    ASSERT_EQ(0, Convert(path, target)) << c.why;
+    TestBmp preview;
+    ASSERT_TRUE(TestReadBmp(target, preview)) << c.why;
+    const unsigned char* p = preview.At(preview.width / 2, preview.height / 2);
+    EXPECT_TRUE(p[2] > 240 && p[1] < 15 && p[0] < 15) << c.why << ": " << (int)p[2] << " " << (int)p[1] << " " << (int)p[0];
   }
 }
 

@@ -1,8 +1,9 @@
-// GIF first frames: the decoder gets the first frame alone, in full sub-blocks, and a frame
-// smaller than its screen or off its corner is put where it lies instead of stretched.
+// GIF first frames: the first frame alone is decoded, across sub-blocks of any size, and a
+// frame smaller than its screen or off its corner is put where it lies instead of stretched.
 #include "TestFiles.h"
 #include "TestPictures.h"
 #include "UGifFrame.h"
+#include "UGifRows.h"
 #include "UImageEngine.h"
 
 #include <gtest/gtest.h>
@@ -100,18 +101,48 @@ TEST(GifFrames, AFrameIsPutWhereItLiesOnTheScreen) {
   }
 }
 
-// The system decoder reads every frame and sub-block it is handed: a comment of a million
-// 1-byte sub-blocks cost it 6 s.
-TEST(GifFrames, TheDecoderGetsTheFirstFrameAloneInFullSubBlocks) {
+// The first frame alone is decoded, its data read across sub-blocks of any size: a frame in
+// 1-byte sub-blocks behind a comment of a million of them previews as the plain file does.
+TEST(GifFrames, TheFirstFrameIsDecodedAcrossSubBlocksOfAnySize) {
+  TestTempDir dir;
   const std::string plain = Gif({{0, 0, 16, 16}}, 255);
   const std::string forged = Gif({{0, 0, 16, 16}, {0, 0, 16, 16}}, 1, 1000000);
-  SGifFrame a, b;
-  ASSERT_TRUE(ReadGifFirstFrame(CMemoryBytes(plain), true, a));
-  ASSERT_TRUE(ReadGifFirstFrame(CMemoryBytes(forged), true, b));
-  EXPECT_EQ(plain, a.decoderBytes);
-  EXPECT_EQ(plain, b.decoderBytes);
-  EXPECT_EQ(16u, b.width);
-  EXPECT_EQ(12u, b.colourTable.size());
+  SGifFrame frame;
+  ASSERT_TRUE(ReadGifFirstFrame(CMemoryBytes(forged), frame));
+  EXPECT_EQ(16u, frame.width);
+  EXPECT_EQ(12u, frame.colourTable.size());
+  for (const std::string* gif : {&plain, &forged}) {
+    const std::string path = dir.File("p.gif"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+    ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(gif->begin(), gif->end())));
+    const char* args[] = {"", "-resize", "16", path.c_str(), bmp3.c_str(), nullptr};
+    ASSERT_EQ(0, ImageEngineOfModule().Convert(args));
+    TestBmp bmp;
+    ASSERT_TRUE(TestReadBmp(target, bmp));
+    EXPECT_TRUE(IsRed(bmp.At(0, 0)) && IsRed(bmp.At(15, 15)));
+  }
+}
+
+// Counts the pixels put.
+class CCountingSink : public CRowSink {
+public:
+  void Put(uint32, uint32, uint32, uint32 fCount, const uint8*) override { pixels += fCount; }
+  uint64_t pixels = 0;
+};
+
+// A 1 x 1 frame on a screen of 65535 x 4096 puts its one pixel, not the screen's 268 million.
+TEST(GifFrames, ASmallFrameOnAHugeScreenPutsOnlyItsOwnPixels) {
+  TestTempDir dir;
+  std::string gif = Gif({{30000, 2000, 1, 1}}, 255);
+  gif.replace(6, 4, std::string("\xFF\xFF\x00\x10", 4));
+  const std::string path = dir.File("p.gif");
+  ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(gif.begin(), gif.end())));
+  ZFKErr err = 0;
+  std::unique_ptr<CPixelRows> rows = OpenGifRows(std::wstring(path.begin(), path.end()), err);
+  ASSERT_TRUE(rows) << err;
+  EXPECT_EQ(65535u, rows->Width());
+  CCountingSink sink;
+  ASSERT_EQ(0, rows->SendTo(sink));
+  EXPECT_EQ(1u, sink.pixels);
 }
 
 TEST(GifFrames, FilesWithoutACompleteFirstFrameHaveNone) {
@@ -125,7 +156,7 @@ TEST(GifFrames, FilesWithoutACompleteFirstFrameHaveNone) {
   };
   for (const auto& c : cases) {
     SGifFrame frame;
-    EXPECT_FALSE(ReadGifFirstFrame(CMemoryBytes(c.bytes), true, frame)) << c.why;
+    EXPECT_FALSE(ReadGifFirstFrame(CMemoryBytes(c.bytes), frame)) << c.why;
   }
 }
 

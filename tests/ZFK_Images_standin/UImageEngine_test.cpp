@@ -237,12 +237,19 @@ TEST(EngineComposite, RefusesBadVectorsAndKeepsTheTargetOnFailure) {
   ASSERT_TRUE(TestWritePicture(base, TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 20, 72));
   std::vector<unsigned char> before = TestReadFile(base);
   std::string in = "jpg:" + base, out = "jpg:" + base, bmpOut = "bmp:" + base;
-  std::string missing = dir.File("none.png");
+  std::string missing = dir.File("none.png"), huge = dir.File("huge.jpg");
+  // A baseline frame header of 16384 x 16384 in 228 bytes: decoded whole it would take 1 GB.
+  std::string forged("\xFF\xD8\xFF\xC0\x00\x11\x08\x40\x00\x40\x00\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00\xFF\xDA", 23);
+  forged.resize(228, '\0');
+  ASSERT_TRUE(TestWriteFile(huge, std::vector<unsigned char>(forged.begin(), forged.end())));
+  std::string hugeIn = "jpg:" + huge;
   struct { const char* why; std::vector<const char*> args; ZFKErr expected; } cases[] = {
       {"blend above 100", {"", base.c_str(), "-gravity", "center", "-blend", "230", in.c_str(), out.c_str()}, errBadArgument},
       {"other gravity", {"", base.c_str(), "-gravity", "north", "-blend", "23", in.c_str(), out.c_str()}, errBadArgument},
       {"target not jpg", {"", base.c_str(), "-blend", "23", in.c_str(), bmpOut.c_str()}, errBadArgument},
       {"missing overlay", {"", missing.c_str(), "-blend", "23", in.c_str(), out.c_str()}, errFileNotFound},
+      {"base larger than a preview", {"", base.c_str(), "-blend", "23", hugeIn.c_str(), out.c_str()}, errNewFailed},
+      {"overlay larger than a preview", {"", huge.c_str(), "-blend", "23", in.c_str(), out.c_str()}, errNewFailed},
   };
   for (auto& k : cases) {
     k.args.push_back(nullptr);

@@ -1,0 +1,172 @@
+#include "UTiffRows.h"
+
+#include "UFileBytes.h"
+#include "UPictureInfo.h"
+#include "UZFKObject.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+// The framework names its own integer types as libtiff's old ones.
+#define TIFF_DISABLE_DEPRECATED
+#include <tiffio.h>
+
+namespace {
+
+// The most libtiff may allocate at once; the header parser keeps rows and tiles well below.
+const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
+
+// Messages are not shown; a failure is seen in what the call answers.
+int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+class CTiffRows : public CPixelRows {
+public:
+  ~CTiffRows() override {
+    if (mTif) TIFFClose(mTif);
+  }
+
+  ZFKErr Open(const std::wstring& fPath) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return errNewFailed;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+    // Read, not mapped: a mapped file would count all its touched pages.
+    mTif = TIFFOpenWExt(FileApiPath(fPath).c_str(), "rm", options);
+    TIFFOpenOptionsFree(options);
+    if (!mTif) return GetFileAttributesW(FileApiPath(fPath).c_str()) == INVALID_FILE_ATTRIBUTES ? errFileNotFound
+                                                                                                 : errFailed;
+    uint16 planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT, extraCount = 0;
+    uint16* extra = nullptr;
+    TIFFGetField(mTif, TIFFTAG_IMAGEWIDTH, &mW);
+    TIFFGetField(mTif, TIFFTAG_IMAGELENGTH, &mH);
+    TIFFGetFieldDefaulted(mTif, TIFFTAG_SAMPLESPERPIXEL, &mSamples);
+    TIFFGetFieldDefaulted(mTif, TIFFTAG_BITSPERSAMPLE, &mBits);
+    TIFFGetFieldDefaulted(mTif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(mTif, TIFFTAG_SAMPLEFORMAT, &format);
+    if (!TIFFGetField(mTif, TIFFTAG_PHOTOMETRIC, &mPhotometric)) mPhotometric = PHOTOMETRIC_MINISBLACK;
+    if (TIFFGetField(mTif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0) mAlpha = extra[0];
+    if (mW == 0 || mH == 0 || (uint64)mW * mH > kMaxDecodePixels || planar != PLANARCONFIG_CONTIG ||
+        format != SAMPLEFORMAT_UINT || (mBits != 1 && mBits != 4 && mBits != 8 && mBits != 16) ||
+        mSamples < ColourSamples() || mSamples > 8)
+      return errFailed;
+    if (mPhotometric == PHOTOMETRIC_PALETTE &&
+        !TIFFGetField(mTif, TIFFTAG_COLORMAP, &mMap[0], &mMap[1], &mMap[2]))
+      return errFailed;
+    mRow.resize((size_t)mW * 4);
+    return 0;
+  }
+
+  uint32 Width() const override { return mW; }
+  uint32 Height() const override { return mH; }
+
+  ZFKErr SendTo(CRowSink& fSink) override {
+    return TIFFIsTiled(mTif) ? SendTiles(fSink) : SendStrips(fSink);
+  }
+
+private:
+  uint16 ColourSamples() const {
+    switch (mPhotometric) {
+      case PHOTOMETRIC_MINISWHITE: case PHOTOMETRIC_MINISBLACK: case PHOTOMETRIC_PALETTE: return 1;
+      case PHOTOMETRIC_RGB: return 3;
+      case PHOTOMETRIC_SEPARATED: return 4;
+      default: return 99;  // not decoded here
+    }
+  }
+
+  ZFKErr SendStrips(CRowSink& fSink) {
+    std::vector<uint8> samples((size_t)TIFFScanlineSize64(mTif));
+    if (samples.empty()) return errFailed;
+    for (uint32 y = 0; y < mH; ++y) {
+      if (TIFFReadScanline(mTif, samples.data(), y, 0) < 0) return y ? 0 : errFailed;  // a cut file ends there
+      Convert(samples.data(), mW);
+      fSink.Put(y, 0, 1, mW, mRow.data());
+    }
+    return 0;
+  }
+
+  ZFKErr SendTiles(CRowSink& fSink) {
+    uint32 tw = 0, th = 0;
+    TIFFGetField(mTif, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(mTif, TIFFTAG_TILELENGTH, &th);
+    const tmsize_t size = TIFFTileSize(mTif), rowBytes = TIFFTileRowSize(mTif);
+    if (tw == 0 || th == 0 || size <= 0) return errFailed;
+    std::vector<uint8> tile((size_t)size);
+    for (uint32 y = 0; y < mH; y += th)
+      for (uint32 x = 0; x < mW; x += tw) {
+        // A tile that cannot be read is left out, as the rest of a cut strip is.
+        if (TIFFReadEncodedTile(mTif, TIFFComputeTile(mTif, x, y, 0, 0), tile.data(), size) < 0) continue;
+        const uint32 cols = std::min(tw, mW - x);
+        for (uint32 r = 0; r < th && y + r < mH; ++r) {
+          Convert(tile.data() + (size_t)r * rowBytes, cols);
+          fSink.Put(y + r, x, 1, cols, mRow.data());
+        }
+      }
+    return 0;
+  }
+
+  // Sample fI of a row as 8 bits (libtiff has put 16-bit samples in the machine's order).
+  uint32 Sample(const uint8* fRow, size_t fI) const {
+    switch (mBits) {
+      case 16: return reinterpret_cast<const uint16*>(fRow)[fI] >> 8;
+      case 8: return fRow[fI];
+      case 4: return (fRow[fI / 2] >> (fI & 1 ? 0 : 4) & 15) * 17;
+      default: return fRow[fI / 8] >> (7 - fI % 8) & 1 ? 255 : 0;
+    }
+  }
+  uint32 Index(const uint8* fRow, size_t fI) const {
+    return mBits == 8 ? fRow[fI] : mBits == 4 ? fRow[fI / 2] >> (fI & 1 ? 0 : 4) & 15 : fRow[fI / 8] >> (7 - fI % 8) & 1;
+  }
+
+  // fN pixels of samples into mRow as BGRA.
+  void Convert(const uint8* fRow, uint32 fN) {
+    const uint16 colour = ColourSamples();
+    for (uint32 x = 0; x < fN; ++x) {
+      uint8* d = &mRow[(size_t)x * 4];
+      const size_t s = (size_t)x * mSamples;
+      uint32 a = 255;
+      if (mSamples > colour && (mAlpha == EXTRASAMPLE_ASSOCALPHA || mAlpha == EXTRASAMPLE_UNASSALPHA))
+        a = Sample(fRow, s + colour);
+      switch (mPhotometric) {
+        case PHOTOMETRIC_MINISWHITE: d[0] = d[1] = d[2] = (uint8)(255 - Sample(fRow, s)); break;
+        case PHOTOMETRIC_MINISBLACK: d[0] = d[1] = d[2] = (uint8)Sample(fRow, s); break;
+        case PHOTOMETRIC_PALETTE: {
+          const uint32 i = Index(fRow, s);
+          for (int k = 0; k < 3; ++k) d[2 - k] = i < (1u << mBits) ? (uint8)(mMap[k][i] >> 8) : 0;
+          break;
+        }
+        case PHOTOMETRIC_RGB:
+          d[0] = (uint8)Sample(fRow, s + 2);
+          d[1] = (uint8)Sample(fRow, s + 1);
+          d[2] = (uint8)Sample(fRow, s);
+          break;
+        default: {
+          const uint8 cmyk[4] = {(uint8)Sample(fRow, s), (uint8)Sample(fRow, s + 1), (uint8)Sample(fRow, s + 2),
+                                 (uint8)Sample(fRow, s + 3)};
+          CmykToBgra(cmyk, false, d);
+        }
+      }
+      // Associated alpha is already multiplied in: taken out, as the preview lays it over white.
+      if (mAlpha == EXTRASAMPLE_ASSOCALPHA && a > 0 && a < 255)
+        for (int k = 0; k < 3; ++k) d[k] = (uint8)std::min<uint32>(255, d[k] * 255 / a);
+      d[3] = (uint8)a;
+    }
+  }
+
+  TIFF* mTif = nullptr;
+  uint32 mW = 0, mH = 0;
+  uint16 mSamples = 1, mBits = 1, mPhotometric = 0, mAlpha = EXTRASAMPLE_UNSPECIFIED;
+  uint16* mMap[3] = {};
+  std::vector<uint8> mRow;
+};
+
+}  // namespace
+
+std::unique_ptr<CPixelRows> OpenTiffRows(const std::wstring& fPath, ZFKErr& fErr) {
+  std::unique_ptr<CTiffRows> rows(new CTiffRows());
+  fErr = rows->Open(fPath);
+  if (fErr) rows.reset();
+  return rows;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// TIFF rows through libtiff, strip by strip one row at a time or tile by tile, straight into
+// the sink, so a picture of any pixel count never needs more than a row or a tile (large strips
+// are read in chunks). For what the header parser gives a preview: unsigned chunky samples of
+// 1, 4, 8 or 16 bits in gray, palette, RGB or CMYK, with an alpha channel where there is one;
+// uncompressed, LZW, Deflate or PackBits.
+#include "UPixelRows.h"
+
+#include <memory>
+#include <string>
+
+// Null with fErr set when the file cannot be opened (-43) or decoded (29003).
+std::unique_ptr<CPixelRows> OpenTiffRows(const std::wstring& fPath, ZFKErr& fErr);
