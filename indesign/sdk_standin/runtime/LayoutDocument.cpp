@@ -144,9 +144,7 @@ UID LayoutDoc::NextUID() {
 void LayoutDoc::WillChange(mxml_node_t* fElement) {
   mDataBase->SetModified(true);
   UID uid = UIDOf(fElement);
-  for (const auto& saved : mRunning.mElements)
-    if (saved.first == uid) return;
-  mRunning.mElements.push_back({uid, InnerXML(fElement)});
+  if (mRunningElements.insert(uid).second) mRunning.mElements.push_back({uid, InnerXML(fElement)});
 }
 
 void LayoutDoc::BossDirtied(UID fUID) {
@@ -196,6 +194,7 @@ void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
     mRunning = UndoStep{fName, {}, {}, {}, {}, {}};
     mRunningData.clear();
+    mRunningElements.clear();
     mStepStart = {AttrUID(NodeOf(kDocumentRootUID), "next-uid"), mDataBase->IsModified()};
   }
 }
@@ -261,13 +260,14 @@ void LayoutDoc::EndStep(bool fKeep) {
   } else {
     Flush();
     if (DropUnchanged(*this, mRunning)) {
-      mUndo.push_back(mRunning);
+      mUndo.push_back(std::move(mRunning));
       mRedo.clear();
-      Journal::Line("undo step \"" + mRunning.mName.GetUTF8() + "\"");
+      Journal::Line("undo step \"" + mUndo.back().mName.GetUTF8() + "\"");
     }
   }
   mRunning = UndoStep();
   mRunningData.clear();
+  mRunningElements.clear();
 }
 
 bool LayoutDoc::UndoLast() {

@@ -83,6 +83,7 @@ private:
                std::vector<std::pair<UID, BossParts>>& fData);
   std::set<UID> mDirty;        // bosses whose data is not yet written back
   std::set<UID> mRunningData;  // bosses whose data the running step keeps
+  std::set<UID> mRunningElements;  // elements the running step keeps, so a step of many stays linear
   std::string mBuildError;
   std::map<UID, mxml_node_t*> mNodes;
   std::map<mxml_node_t*, UID> mUIDs;
