@@ -192,6 +192,7 @@ void LayoutDoc::ReadData(UID fUID, mxml_node_t* fElement) {
 
 void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
+    ++mGeneration;
     mRunning = UndoStep{fName, {}, {}, {}, {}, {}};
     mRunningData.clear();
     mRunningElements.clear();
@@ -250,6 +251,7 @@ bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
 
 void LayoutDoc::EndStep(bool fKeep) {
   if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
+  ++mGeneration;
   if (!fKeep) {
     PutBack(mRunning.mElements, mRunning.mData);
     // The document is as it was: no element holds the UIDs the step gave out, so the counter
@@ -273,6 +275,7 @@ void LayoutDoc::EndStep(bool fKeep) {
 bool LayoutDoc::UndoLast() {
   if (mUndo.empty() || mSequenceDepth > 0) return false;
   Flush();
+  ++mGeneration;
   UndoStep step = mUndo.back();
   mUndo.pop_back();
   Capture(step, step.mElementsAfter, step.mDataAfter);
@@ -287,6 +290,7 @@ bool LayoutDoc::UndoLast() {
 bool LayoutDoc::RedoLast() {
   if (mRedo.empty() || mSequenceDepth > 0) return false;
   Flush();
+  ++mGeneration;
   UndoStep step = mRedo.back();
   mRedo.pop_back();
   PutBack(step.mElementsAfter, step.mDataAfter);
