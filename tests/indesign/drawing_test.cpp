@@ -92,23 +92,31 @@ TEST(GdiPort, StretchesAJPEGIntoItsRectangle) {
   EXPECT_EQ(canvas.At(10, 10), RGB(255, 255, 255));
 }
 
-// A JPEG file's proxy is decoded at a reduced size and fitted into the 256-pixel square; the
-// colours survive, CMYK samples (stored inverted under the Adobe marker) included.
-TEST(Proxies, AJPEGFileIsFittedIntoTheSquareWithItsColours) {
+// A JPEG file is recognised from its header; its proxy is decoded at a reduced size and fitted
+// into the 256-pixel square; the colours survive, CMYK samples (stored inverted under the Adobe
+// marker) included.
+TEST(Proxies, AJPEGFileIsRecognisedAndFittedIntoTheSquareWithItsColours) {
   struct Case {
     TestPicPixels mPixels;
     unsigned mWidth, mHeight;
-    int32_t mProxyW, mProxyH;
+    int32_t mColour, mProxyW, mProxyH;
     COLORREF mTop, mBottom;
-  } cases[] = {{TestPicPixels::Rgb, 1000, 500, 256, 128, RGB(255, 0, 0), RGB(0, 0, 255)},
-               {TestPicPixels::Gray, 300, 600, 128, 256, RGB(255, 255, 255), RGB(0, 0, 0)},
-               {TestPicPixels::Cmyk, 512, 512, 256, 256, RGB(255, 0, 0), RGB(0, 0, 0)},
-               {TestPicPixels::Rgb, 40, 30, 40, 30, RGB(255, 0, 0), RGB(0, 0, 255)}};
+  } cases[] = {{TestPicPixels::Rgb, 1000, 500, kColourRGB, 256, 128, RGB(255, 0, 0), RGB(0, 0, 255)},
+               {TestPicPixels::Gray, 300, 600, kColourGray, 128, 256, RGB(255, 255, 255), RGB(0, 0, 0)},
+               {TestPicPixels::Cmyk, 512, 512, kColourCMYK, 256, 256, RGB(255, 0, 0), RGB(0, 0, 0)},
+               {TestPicPixels::Rgb, 40, 30, kColourRGB, 40, 30, RGB(255, 0, 0), RGB(0, 0, 255)}};
   TestTempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mWidth) + " x " + std::to_string(c.mHeight) + ", pixels " +
                  std::to_string(static_cast<int>(c.mPixels)));
     ASSERT_TRUE(TestWritePicture(dir.File("p.jpg"), TestPicFormat::Jpeg, c.mPixels, c.mWidth, c.mHeight, 72));
+    PictureData data;
+    ASSERT_TRUE(ImageUtils::Recognise(TestWideText(dir.File("p.jpg")), data));
+    EXPECT_EQ(data.mClass, hostimageclass::kJPEG);
+    EXPECT_EQ(data.mWidth, static_cast<int32_t>(c.mWidth));
+    EXPECT_EQ(data.mHeight, static_cast<int32_t>(c.mHeight));
+    EXPECT_EQ(data.mDpi, 72);
+    EXPECT_EQ(data.mColour, c.mColour);
     std::string proxy = ImageUtils::MakeProxy(TestWideText(dir.File("p.jpg")));
     int32_t w = 0, h = 0;
     std::string bgra;

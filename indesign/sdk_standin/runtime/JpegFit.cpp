@@ -62,6 +62,22 @@ public:
     return Fit(fMaxSide);
   }
 
+  bool Header(const std::wstring& fPath, JPEGHeader& fHeader) {
+    mFile = _wfopen(fPath.c_str(), L"rb");
+    if (!mFile) return false;
+    if (setjmp(mError.mJump)) return false;
+    jpeg_create_decompress(&mDecoder);
+    mDecoding = true;
+    jpeg_stdio_src(&mDecoder, mFile);
+    jpeg_read_header(&mDecoder, TRUE);
+    // Dots per inch or per centimetre; a density of no unit (the aspect ratio only) is none.
+    double density = mDecoder.X_density;
+    double dpi = mDecoder.density_unit == 1 ? density : mDecoder.density_unit == 2 ? density * 2.54 : 0;
+    fHeader = {static_cast<int32_t>(mDecoder.image_width), static_cast<int32_t>(mDecoder.image_height),
+               mDecoder.num_components, dpi};
+    return fHeader.mWidth > 0 && fHeader.mHeight > 0;
+  }
+
   bool Whole(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
     if (fJPEG.empty()) return false;
     if (setjmp(mError.mJump)) return false;
@@ -181,6 +197,8 @@ private:
 std::string FitJPEGFile(const std::wstring& fPath, int32_t fMaxSide) { return Fitter().FromFile(fPath, fMaxSide); }
 
 std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide) { return Fitter().FromBytes(fJPEG, fMaxSide); }
+
+bool ReadJPEGHeader(const std::wstring& fPath, JPEGHeader& fHeader) { return Fitter().Header(fPath, fHeader); }
 
 bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
   return Fitter().Whole(fJPEG, fWidth, fHeight, fBGRA);

@@ -1,6 +1,6 @@
-// Pictures the program knows: recognition through WIC (EPS, PDF, PSD and PCX by their first
-// bytes), proxies through libjpeg-turbo for JPEG and WIC for the rest, and the link utilities
-// that relink, embed, place and clear.
+// Pictures the program knows: recognition and proxies through libjpeg-turbo for JPEG and WIC
+// for the rest (EPS, PDF, PSD and PCX by their first bytes), and the link utilities that
+// relink, embed, place and clear.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -175,6 +175,12 @@ using namespace rt;
 
 bool ImageUtils::Recognise(const std::wstring& fPath, PictureData& fData) {
   if (ByHeader(fPath, fData)) return true;
+  JPEGHeader jpeg;
+  if (IsJPEGFile(fPath) && ReadJPEGHeader(fPath, jpeg)) {
+    int32_t colour = jpeg.mComponents == 1 ? kColourGray : jpeg.mComponents == 4 ? kColourCMYK : kColourRGB;
+    fData = {hostimageclass::kJPEG, jpeg.mWidth, jpeg.mHeight, jpeg.mDpi > 0 ? jpeg.mDpi : 72, colour};
+    return true;
+  }
   ComScope com;
   Com<IWICImagingFactory> factory;
   Com<IWICBitmapDecoder> decoder;
