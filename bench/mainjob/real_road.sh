@@ -23,7 +23,7 @@ bare() {  # $1: the round's name; the documents as the case wrote them
   said=$(bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/bench/barejob/bare_job.exe" \
     "$(win "$work/real/out/originals")" "$(win "$work/real/case/pictures")" "$(win "$at")") ||
     { echo "the bare program failed: $said" >&2; exit 1; }
-  echo "$said" | sed -n 's/.* all \([0-9.]*\) s$/\1/p'
+  echo "$said" | tr -d '\r' | sed -n 's/.* all \([0-9.]*\) s$/\1/p'
   echo "  $said" >&2
 }
 echo "road: scripts/run.sh on LargeSampleGen's case, $frames frames, $files files (the program, plug-in and tool as a user runs them)"
