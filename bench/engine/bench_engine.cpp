@@ -98,6 +98,9 @@ int main() {
   std::wstring root;
   for (char c : files.Path()) root.push_back((wchar_t)(unsigned char)c);
   root += L"\\Tree";
+  printf("road: the tool's engine alone in the test host (no dialog, no layout program), picture information and "
+         "previews off; not the job a user runs (bench/mainjob/real_road.sh measures that)\n");
+  printf("load %s\n", BenchLoadAverages().c_str());
   printf("making %d files ...\n", kFiles);
   MakeTree(root);
   BareWalk(root);  // every run below finds the tree in the system's caches

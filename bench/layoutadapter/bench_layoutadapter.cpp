@@ -1,8 +1,13 @@
 // A document of the stand-in layout program with 10^4 picture frames over 100 pages: the
-// tool's frame scan (page-item iterator, picture status and path of each frame) and the relink
-// of every frame, through the staged plug-in in this process; then the same scan on the test
-// host's in-memory document of the same frames. Prints per phase the time per frame, the host
-// objects made per frame and the longest single step.
+// tool's frame scan (page-item iterator, picture status and path of each frame), the picture
+// information a frame row asks of each frame, and the relink of every frame to a 40 x 30 JPEG
+// or PNG (half each, as the large case has), through the staged plug-in in this process; beside
+// the relink, the picture work it cannot do without (recognition and proxy of the same files);
+// then the same scan on the test host's in-memory document of the same frames. Road: the tool's
+// host calls into the stand-in program's runtime, without the dialog and without the program's
+// window. Prints per phase the time per frame, the host objects made per frame, the longest
+// single step, and the time per frame in each thousand frames (a cost that grows with the
+// document shows as a rising row), with the load.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +16,7 @@
 
 #include "BenchClock.h"
 #include "BenchPlugin.h"
+#include "BenchSteps.h"
 #include "BenchDocument.h"
 #include "CIndesignMain.h"
 #include "PluginInterfaces.h"
@@ -19,11 +25,13 @@
 #include "TestHost.h"
 #include "TestModuleApp.h"
 #include "TestPictures.h"
+#include "UPictureArray.h"
 #include "UOS_BoxIterator.h"
 #include "UOS_HostCalls.h"
 #include "UWString.h"
 #include "sdk/HostRuntime.h"
 #include "sdk/doc/Document.h"
+#include "sdk/graphics/Links.h"
 #include "sdk/Session.h"
 
 namespace {
@@ -43,11 +51,23 @@ private:
 };
 
 struct Phase {
-  double mSeconds = 0, mLongest = 0;
+  double mSeconds = 0, mLongest = 0, mBlockStart = 0;
   long mFrames = 0, mObjects = 0;
+  std::vector<double> mBlocks;  // seconds of each thousand frames
+  // One step timed from fStart; closes a thousand when it is full.
+  void Step(double fStart) {
+    double now = BenchSeconds();
+    mLongest = std::max(mLongest, now - fStart);
+    if (mFrames++ % 1000 == 0) mBlockStart = fStart;
+    if (mFrames % 1000 == 0) mBlocks.push_back(now - mBlockStart);
+  }
   void Print(const char* fWhat) const {
     printf("%-34s %6ld frames  %8.1f us/frame  %5.2f host objects/frame  longest step %7.2f ms\n", fWhat, mFrames,
            mSeconds / std::max(1L, mFrames) * 1e6, static_cast<double>(mObjects) / std::max(1L, mFrames), mLongest * 1e3);
+    if (mBlocks.size() < 2) return;
+    printf("  ms/frame per thousand:");
+    for (double b : mBlocks) printf(" %.2f", b);  // seconds per 1000 frames = ms per frame
+    printf("  (last/first %.2fx)\n", mBlocks.back() / mBlocks.front());
   }
 };
 
@@ -65,13 +85,34 @@ Phase Scan(CountingHost& fHost, std::vector<int32>* fFrames) {
     CWString path;
     OS_GetPictureBoxStatus(it.GetItem(), &status);
     OS_GetPictureBoxPath(it.GetItem(), path);
-    phase.mLongest = std::max(phase.mLongest, BenchSeconds() - t);
     if (fFrames) fFrames->push_back(it.GetItem());
-    ++phase.mFrames;
+    phase.Step(t);
   }
   phase.mSeconds = BenchSeconds() - start;
   phase.mObjects = fHost.mObjects - before;
   return phase;
+}
+
+// What a frame row asks of its frame: the picture information, its page and its layer.
+Phase Information(CountingHost& fHost, const std::vector<int32>& fFrames) {
+  Phase phase;
+  long before = fHost.mObjects;
+  const int16 preview = 0, information = 1;
+  double start = BenchSeconds();
+  for (int32 frame : fFrames) {
+    double t = BenchSeconds();
+    CPictureArray record(frame, 1, 0, preview, information);
+    BenchMust(record.LoadPictureInformation(), "LoadPictureInformation");
+    phase.Step(t);
+  }
+  phase.mSeconds = BenchSeconds() - start;
+  phase.mObjects = fHost.mObjects - before;
+  return phase;
+}
+
+std::wstring NewPicture(TestTempDir& fWork, long fIndex) {
+  const char* ext = fIndex % 2 ? ".jpg" : ".png";
+  return TestWideText(fWork.File("new\\pic" + std::to_string(fIndex % kPerPage) + ext));
 }
 
 }  // namespace
@@ -81,7 +122,8 @@ int main() {
   CopyStage(PIX_STAGE_DIR, TestWideText(root.Path()));
   CreateDirectoryA(work.File("new").c_str(), nullptr);
   for (int f = 0; f < kPerPage; ++f)
-    TestWritePicture(work.File("new\\pic" + std::to_string(f) + ".png"), TestPicFormat::Png, TestPicPixels::Rgb, 16, 16, 72);
+    TestWritePicture(work.File("new\\pic" + std::to_string(f) + (f % 2 ? ".jpg" : ".png")), f % 2 ? TestPicFormat::Jpeg : TestPicFormat::Png,
+                     TestPicPixels::Rgb, 40, 30, 72);
   std::string error;
   TestWriteText(work.File("bench.lhd"), Document(work.Path()));
 
@@ -98,18 +140,28 @@ int main() {
   TestStartModule(&plugin, "BenchAdapter");
   std::vector<int32> frames;
   Phase scan = Scan(plugin, &frames);
+  Phase information = Information(plugin, frames);
   Phase relink;
   long before = plugin.mObjects;
   double start = BenchSeconds();
   for (int32 frame : frames) {
     double s = BenchSeconds();
-    std::wstring path = TestWideText(work.File("new\\pic" + std::to_string(relink.mFrames % kPerPage) + ".png"));
-    OS_RelinkPictureBox(frame, reinterpret_cast<const uchar16*>(path.c_str()), 0);
-    relink.mLongest = std::max(relink.mLongest, BenchSeconds() - s);
-    ++relink.mFrames;
+    std::wstring path = NewPicture(work, relink.mFrames);
+    BenchMust(OS_RelinkPictureBox(frame, reinterpret_cast<const uchar16*>(path.c_str()), 0), "OS_RelinkPictureBox");
+    relink.Step(s);
   }
   relink.mSeconds = BenchSeconds() - start;
   relink.mObjects = plugin.mObjects - before;
+  // The reference: the picture work a relink cannot do without, on the same files.
+  Phase picture;
+  start = BenchSeconds();
+  for (long i = 0; i < 2000; ++i) {
+    double s = BenchSeconds();
+    PictureData data;
+    if (!ImageUtils::Recognise(NewPicture(work, i), data) || ImageUtils::MakeProxy(NewPicture(work, i)).empty()) BenchMust(1, "proxy");
+    picture.Step(s);
+  }
+  picture.mSeconds = BenchSeconds() - start;
   TestStopModule();
   printf("undo steps after the relink: %ld\n", static_cast<long>(DocumentUtils::UndoCount(doc)));
 
@@ -129,8 +181,12 @@ int main() {
   Phase hostScan = Scan(reference, nullptr);
   TestStopModule();
 
+  printf("road: the tool's host calls through the plug-in into the stand-in program's runtime in this process (no dialog, "
+         "no program window); load %s\n", BenchLoadAverages().c_str());
   scan.Print("frame scan through the plug-in");
+  information.Print("frame rows' information, plug-in");
   relink.Print("relink through the plug-in");
+  picture.Print("reference: recognise and proxy only");
   hostScan.Print("frame scan in the test host");
   DocumentUtils::Close(doc);
   HostRuntime::StopServices();

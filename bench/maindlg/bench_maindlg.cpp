@@ -60,6 +60,9 @@ double EngineFilesPerSecond(CPixtrovarMain* fApp) {
 }  // namespace
 
 int main() {
+  std::printf("road: the main dialog's disk search in the test host, previews off, no layout program; not the job a "
+              "user runs (bench/mainjob/real_road.sh measures that)\n");
+  std::printf("load %s\n", BenchLoadAverages().c_str());
   RunUnixCommand("python3 '" PIX_TEST_SOURCE_DIR "/make_tree.py' '" PIX_BIG_TREE_UNIX "'");
     WaitForFile(PIX_BIG_TREE "\\complete", 120000);
   double bareShare = 0;

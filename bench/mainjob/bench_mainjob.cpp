@@ -230,6 +230,8 @@ int main(int argc, char** argv) {
   WaitForFile(PIX_JOB_TREE "\\complete", 300000);
   double bareShare = 0;
   double bare = BenchBareTimerTicksPerSecond(1.0, CDlogControl::kStepPeriodMs, CTickBudget::kTickMs, &bareShare);
+  std::printf("road: the main dialog's automatic job in the test host (information and previews on, the test host's "
+              "documents in memory, no layout program); not the job a user runs (bench/mainjob/real_road.sh measures that)\n");
   std::printf("load %s\n", BenchLoadAverages().c_str());
   std::printf("bare %d ms window timer working %d ms a tick: %.1f ticks/s, %.0f%% of the time in ticks\n",
               static_cast<int>(CDlogControl::kStepPeriodMs), static_cast<int>(CTickBudget::kTickMs), bare, bareShare * 100.0);

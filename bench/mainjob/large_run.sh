@@ -16,6 +16,7 @@ win() { echo "Z:${1//\//\\}"; }
 seconds() { date +%s.%N; }
 
 bash "$here/scripts/build.sh" --target LargeSampleGen | tail -n 1
+echo "road: scripts/run.sh as a user runs it (program, plug-in, tool, settings, summary); load $(cut -d' ' -f1-3 /proc/loadavg)"
 t0=$(seconds)
 bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/mainjob/LargeSampleGen.exe" "$(win "$work/case")" "$frames" "$files" ||
   { echo "the case could not be written" >&2; exit 1; }

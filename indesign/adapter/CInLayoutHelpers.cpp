@@ -34,7 +34,7 @@ int32 CountPages(PMIID fList) {
   UIDRef doc = FrontDocumentRef();
   InterfacePtr<IUIDListData> spreads(QueryOn<IUIDListData>(doc, fList));
   int32 count = 0;
-  for (int32 i = 0; spreads && i < spreads->Count(); ++i) {
+  for (int32 i = 0, n = spreads ? spreads->Count() : 0; i < n; ++i) {
     InterfacePtr<ISpread> spread(QueryOn<ISpread>({doc.mDataBase, spreads->At(i)}, hostlayoutiid::kSpread));
     if (spread) count += spread->PageCount();
   }
@@ -42,12 +42,20 @@ int32 CountPages(PMIID fList) {
 }
 
 // 1-based number of the page among the pages of the list's spreads; 0 when not among them.
+// The document's own page list numbers the pages of its spreads.
 int32 NumberOfPage(PMIID fList, UID fPage) {
   UIDRef doc = FrontDocumentRef();
+  if (fList == hostdociid::kSpreadList) {
+    InterfacePtr<IUIDListData> pages(QueryOn<IUIDListData>(doc, hostdociid::kPageList));
+    for (int32 i = 0, n = pages ? pages->Count() : 0; i < n; ++i)
+      if (pages->At(i) == fPage) return i + 1;
+    return 0;
+  }
   InterfacePtr<IUIDListData> spreads(QueryOn<IUIDListData>(doc, fList));
-  for (int32 i = 0, number = 0; spreads && i < spreads->Count(); ++i) {
+  // The counts are taken once: a count may walk the whole list.
+  for (int32 i = 0, n = spreads ? spreads->Count() : 0, number = 0; i < n; ++i) {
     InterfacePtr<ISpread> spread(QueryOn<ISpread>({doc.mDataBase, spreads->At(i)}, hostlayoutiid::kSpread));
-    for (int32 p = 0; spread && p < spread->PageCount(); ++p) {
+    for (int32 p = 0, pages = spread ? spread->PageCount() : 0; p < pages; ++p) {
       ++number;
       if (spread->PageAt(p) == fPage) return number;
     }

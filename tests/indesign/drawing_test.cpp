@@ -92,6 +92,49 @@ TEST(GdiPort, StretchesAJPEGIntoItsRectangle) {
   EXPECT_EQ(canvas.At(10, 10), RGB(255, 255, 255));
 }
 
+// A JPEG file is recognised from its header; its proxy is decoded at a reduced size and fitted
+// into the 256-pixel square; the colours survive, CMYK samples (stored inverted under the Adobe
+// marker) included.
+TEST(Proxies, AJPEGFileIsRecognisedAndFittedIntoTheSquareWithItsColours) {
+  struct Case {
+    TestPicPixels mPixels;
+    unsigned mWidth, mHeight;
+    int32_t mColour, mProxyW, mProxyH;
+    COLORREF mTop, mBottom;
+  } cases[] = {{TestPicPixels::Rgb, 1000, 500, kColourRGB, 256, 128, RGB(255, 0, 0), RGB(0, 0, 255)},
+               {TestPicPixels::Gray, 300, 600, kColourGray, 128, 256, RGB(255, 255, 255), RGB(0, 0, 0)},
+               {TestPicPixels::Cmyk, 512, 512, kColourCMYK, 256, 256, RGB(255, 0, 0), RGB(0, 0, 0)},
+               {TestPicPixels::Rgb, 40, 30, kColourRGB, 40, 30, RGB(255, 0, 0), RGB(0, 0, 255)}};
+  TestTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mWidth) + " x " + std::to_string(c.mHeight) + ", pixels " +
+                 std::to_string(static_cast<int>(c.mPixels)));
+    ASSERT_TRUE(TestWritePicture(dir.File("p.jpg"), TestPicFormat::Jpeg, c.mPixels, c.mWidth, c.mHeight, 72));
+    PictureData data;
+    ASSERT_TRUE(ImageUtils::Recognise(TestWideText(dir.File("p.jpg")), data));
+    EXPECT_EQ(data.mClass, hostimageclass::kJPEG);
+    EXPECT_EQ(data.mWidth, static_cast<int32_t>(c.mWidth));
+    EXPECT_EQ(data.mHeight, static_cast<int32_t>(c.mHeight));
+    EXPECT_EQ(data.mDpi, 72);
+    EXPECT_EQ(data.mColour, c.mColour);
+    std::string proxy = ImageUtils::MakeProxy(TestWideText(dir.File("p.jpg")));
+    int32_t w = 0, h = 0;
+    std::string bgra;
+    ASSERT_TRUE(ImageUtils::DecodeJPEG(proxy, w, h, bgra));
+    EXPECT_EQ(w, c.mProxyW);
+    EXPECT_EQ(h, c.mProxyH);
+    for (int half = 0; half < 2; ++half) {
+      size_t row = static_cast<size_t>(h) * (1 + 2 * half) / 4;
+      const unsigned char* px = reinterpret_cast<const unsigned char*>(&bgra[(row * w + w / 2) * 4]);
+      COLORREF want = half ? c.mBottom : c.mTop;
+      EXPECT_NEAR(px[2], GetRValue(want), 40) << "half " << half;
+      EXPECT_NEAR(px[1], GetGValue(want), 40) << "half " << half;
+      EXPECT_NEAR(px[0], GetBValue(want), 40) << "half " << half;
+    }
+  }
+  EXPECT_EQ(ImageUtils::RenderJPEG("not a jpeg", 64), "");
+}
+
 TEST(GdiPort, ClipsWithinItsStateAndHandsTheDCBackUnclipped) {
   Canvas canvas;
   std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(canvas.DC());

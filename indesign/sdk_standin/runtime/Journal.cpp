@@ -3,19 +3,23 @@
 #include <windows.h>
 
 namespace {
-std::wstring gFile;
+// Open from SetFile until the next one, so a line costs one write, not an open and a close.
+HANDLE gFile = INVALID_HANDLE_VALUE;
 }  // namespace
 
-void Journal::SetFile(const std::wstring& fPath) { gFile = fPath; }
+void Journal::SetFile(const std::wstring& fPath) {
+  if (gFile != INVALID_HANDLE_VALUE) CloseHandle(gFile);
+  gFile = INVALID_HANDLE_VALUE;
+  if (fPath.empty()) return;
+  // Appended unbuffered, line by line, so a crash loses nothing and other writers of the file
+  // (test modules) interleave in order.
+  gFile = CreateFileW(fPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
 void Journal::Line(const std::string& fText) {
-  if (gFile.empty()) return;
-  // Opened per line, so a crash loses nothing and other writers of the file (test modules) interleave in order.
-  HANDLE file = CreateFileW(gFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  if (gFile == INVALID_HANDLE_VALUE) return;
   std::string line = fText + "\r\n";
   DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(gFile, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

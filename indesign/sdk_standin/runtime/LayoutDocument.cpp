@@ -148,9 +148,7 @@ UID LayoutDoc::NextUID() {
 void LayoutDoc::WillChange(mxml_node_t* fElement) {
   mDataBase->SetModified(true);
   UID uid = UIDOf(fElement);
-  for (const auto& saved : mRunning.mElements)
-    if (saved.first == uid) return;
-  mRunning.mElements.push_back({uid, InnerXML(fElement)});
+  if (mRunningElements.insert(uid).second) mRunning.mElements.push_back({uid, InnerXML(fElement)});
 }
 
 void LayoutDoc::BossDirtied(UID fUID) {
@@ -198,8 +196,10 @@ void LayoutDoc::ReadData(UID fUID, mxml_node_t* fElement) {
 
 void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
+    ++mGeneration;
     mRunning = UndoStep{fName, {}, {}, {}, {}, {}};
     mRunningData.clear();
+    mRunningElements.clear();
     mStepStart = {AttrUID(NodeOf(kDocumentRootUID), "next-uid"), mDataBase->IsModified()};
   }
 }
@@ -255,6 +255,7 @@ bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
 
 void LayoutDoc::EndStep(bool fKeep) {
   if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
+  ++mGeneration;
   if (!fKeep) {
     PutBack(mRunning.mElements, mRunning.mData);
     // The document is as it was: no element holds the UIDs the step gave out, so the counter
@@ -265,18 +266,20 @@ void LayoutDoc::EndStep(bool fKeep) {
   } else {
     Flush();
     if (DropUnchanged(*this, mRunning)) {
-      mUndo.push_back(mRunning);
+      mUndo.push_back(std::move(mRunning));
       mRedo.clear();
-      Journal::Line("undo step \"" + mRunning.mName.GetUTF8() + "\"");
+      Journal::Line("undo step \"" + mUndo.back().mName.GetUTF8() + "\"");
     }
   }
   mRunning = UndoStep();
   mRunningData.clear();
+  mRunningElements.clear();
 }
 
 bool LayoutDoc::UndoLast() {
   if (mUndo.empty() || mSequenceDepth > 0) return false;
   Flush();
+  ++mGeneration;
   UndoStep step = mUndo.back();
   mUndo.pop_back();
   Capture(step, step.mElementsAfter, step.mDataAfter);
@@ -291,6 +294,7 @@ bool LayoutDoc::UndoLast() {
 bool LayoutDoc::RedoLast() {
   if (mRedo.empty() || mSequenceDepth > 0) return false;
   Flush();
+  ++mGeneration;
   UndoStep step = mRedo.back();
   mRedo.pop_back();
   PutBack(step.mElementsAfter, step.mDataAfter);

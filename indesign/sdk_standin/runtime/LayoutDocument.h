@@ -68,6 +68,9 @@ public:
   void KeepCommand(ICommand* fCommand);  // the running step holds it (a reference added)
   std::vector<UndoStep> mRedo;
   int32_t mSequenceDepth = 0;
+  // Moves on whenever the tree may change: a step begun or ended, an undo, a redo. What is read
+  // from the tree outside a step stays true until it moves.
+  uint64_t Generation() const { return mGeneration; }
   // A boss was marked changed: its element's data is kept for the running step and written back later.
   void BossDirtied(UID fUID) override;
   // Writes the data of every boss marked changed into its element.
@@ -81,8 +84,10 @@ private:
   void ReadData(UID fUID, mxml_node_t* fElement);
   void Capture(const UndoStep& fStep, std::vector<std::pair<UID, std::string>>& fElements,
                std::vector<std::pair<UID, BossParts>>& fData);
+  uint64_t mGeneration = 0;
   std::set<UID> mDirty;        // bosses whose data is not yet written back
   std::set<UID> mRunningData;  // bosses whose data the running step keeps
+  std::set<UID> mRunningElements;  // elements the running step keeps, so a step of many stays linear
   std::string mBuildError;
   std::map<UID, mxml_node_t*> mNodes;
   std::map<mxml_node_t*, UID> mUIDs;

@@ -142,16 +142,33 @@ public:
   bool IsModified() override { return GetDataBase()->IsModified(); }
 };
 
-// One UID list over elements the document finds.
+// One UID list over elements the document finds. The UIDs are found once per state of the
+// document, so a walk over the list by index is linear; while a step runs they are found anew
+// on every call (the tree may change between two calls of the step).
 template <class I, std::vector<mxml_node_t*> (*Find)(mxml_node_t* fRoot)>
 class ListImpl : public NodeImpl<I> {
 public:
   using NodeImpl<I>::NodeImpl;
-  int32_t Count() override { return static_cast<int32_t>(Find(this->Root()).size()); }
+  int32_t Count() override { return static_cast<int32_t>(Listed().size()); }
   UID At(int32_t fIndex) override {
-    std::vector<mxml_node_t*> all = Find(this->Root());
-    return fIndex >= 0 && fIndex < static_cast<int32_t>(all.size()) ? this->UIDOf(all[static_cast<size_t>(fIndex)]) : kInvalidUID;
+    const std::vector<UID>& all = Listed();
+    return fIndex >= 0 && fIndex < static_cast<int32_t>(all.size()) ? all[static_cast<size_t>(fIndex)] : kInvalidUID;
   }
+
+private:
+  const std::vector<UID>& Listed() {
+    LayoutDoc* d = this->Doc();
+    bool settled = d && d->mSequenceDepth == 0;
+    if (mFound && settled && mFoundAt == d->Generation()) return mUIDs;
+    mUIDs.clear();
+    for (mxml_node_t* n : Find(this->Root())) mUIDs.push_back(this->UIDOf(n));
+    mFound = settled;
+    mFoundAt = d ? d->Generation() : 0;
+    return mUIDs;
+  }
+  std::vector<UID> mUIDs;
+  bool mFound = false;
+  uint64_t mFoundAt = 0;
 };
 
 std::vector<mxml_node_t*> FindSpreads(mxml_node_t* fRoot) { return Elements(Child(fRoot, "spreads"), "spread"); }

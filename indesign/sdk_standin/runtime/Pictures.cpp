@@ -1,5 +1,6 @@
-// Pictures the program knows: recognition and proxies through WIC (EPS, PDF, PSD and PCX by
-// their first bytes), and the link utilities that relink, embed, place and clear.
+// Pictures the program knows: recognition and proxies through libjpeg-turbo for JPEG and WIC
+// for the rest (EPS, PDF, PSD and PCX by their first bytes), and the link utilities that
+// relink, embed, place and clear.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Journal.h"
+#include "JpegFit.h"
 #include "LayoutDocument.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
@@ -52,6 +54,8 @@ bool Factory(Com<IWICImagingFactory>& fFactory) {
   return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(&fFactory)));
 }
+
+constexpr int32_t kProxySide = 256;
 
 uint32_t BigEndian(const uint8_t* p, int fBytes) {
   uint32_t v = 0;
@@ -171,6 +175,12 @@ using namespace rt;
 
 bool ImageUtils::Recognise(const std::wstring& fPath, PictureData& fData) {
   if (ByHeader(fPath, fData)) return true;
+  JPEGHeader jpeg;
+  if (IsJPEGFile(fPath) && ReadJPEGHeader(fPath, jpeg)) {
+    int32_t colour = jpeg.mComponents == 1 ? kColourGray : jpeg.mComponents == 4 ? kColourCMYK : kColourRGB;
+    fData = {hostimageclass::kJPEG, jpeg.mWidth, jpeg.mHeight, jpeg.mDpi > 0 ? jpeg.mDpi : 72, colour};
+    return true;
+  }
   ComScope com;
   Com<IWICImagingFactory> factory;
   Com<IWICBitmapDecoder> decoder;
@@ -190,35 +200,20 @@ bool ImageUtils::Recognise(const std::wstring& fPath, PictureData& fData) {
 }
 
 std::string ImageUtils::MakeProxy(const std::wstring& fPath) {
+  if (IsJPEGFile(fPath)) {
+    std::string jpeg = FitJPEGFile(fPath, kProxySide);
+    if (!jpeg.empty()) return jpeg;
+  }
   ComScope com;
   Com<IWICImagingFactory> factory;
   Com<IWICBitmapDecoder> decoder;
   if (!Factory(factory) ||
       FAILED(factory->CreateDecoderFromFilename(fPath.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder)))
     return std::string();
-  return ProxyOfDecoder(factory.p, decoder.p, 256);
+  return ProxyOfDecoder(factory.p, decoder.p, kProxySide);
 }
 
-namespace rt {
-namespace {
-// A decoder over bytes in memory, which must outlive it.
-bool DecoderOfBytes(IWICImagingFactory* fFactory, std::string& fBytes, Com<IWICStream>& fStream, Com<IWICBitmapDecoder>& fDecoder) {
-  return !fBytes.empty() && SUCCEEDED(fFactory->CreateStream(&fStream)) &&
-         SUCCEEDED(fStream->InitializeFromMemory(reinterpret_cast<BYTE*>(&fBytes[0]), static_cast<DWORD>(fBytes.size()))) &&
-         SUCCEEDED(fFactory->CreateDecoderFromStream(fStream.p, nullptr, WICDecodeMetadataCacheOnDemand, &fDecoder));
-}
-}  // namespace
-}  // namespace rt
-
-std::string ImageUtils::RenderJPEG(const std::string& fJPEG, int32_t fMaxSide) {
-  ComScope com;
-  Com<IWICImagingFactory> factory;
-  Com<IWICStream> stream;
-  Com<IWICBitmapDecoder> decoder;
-  std::string bytes = fJPEG;
-  if (!Factory(factory) || !DecoderOfBytes(factory.p, bytes, stream, decoder)) return std::string();
-  return ProxyOfDecoder(factory.p, decoder.p, fMaxSide);
-}
+std::string ImageUtils::RenderJPEG(const std::string& fJPEG, int32_t fMaxSide) { return FitJPEGBytes(fJPEG, fMaxSide); }
 
 bool ImageUtils::JPEGSize(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(fJPEG.data());
@@ -239,24 +234,7 @@ bool ImageUtils::JPEGSize(const std::string& fJPEG, int32_t& fWidth, int32_t& fH
 }
 
 bool ImageUtils::DecodeJPEG(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
-  ComScope com;
-  Com<IWICImagingFactory> factory;
-  Com<IWICStream> stream;
-  Com<IWICBitmapDecoder> decoder;
-  Com<IWICBitmapFrameDecode> frame;
-  Com<IWICFormatConverter> bgra;
-  std::string bytes = fJPEG;
-  UINT w = 0, h = 0;
-  if (!Factory(factory) || !DecoderOfBytes(factory.p, bytes, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
-      FAILED(frame->GetSize(&w, &h)) || !w || !h || FAILED(factory->CreateFormatConverter(&bgra)) ||
-      FAILED(bgra->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom)))
-    return false;
-  std::string pixels(static_cast<size_t>(w) * 4 * h, '\0');
-  if (FAILED(bgra->CopyPixels(nullptr, w * 4, static_cast<UINT>(pixels.size()), reinterpret_cast<BYTE*>(&pixels[0])))) return false;
-  fWidth = static_cast<int32_t>(w);
-  fHeight = static_cast<int32_t>(h);
-  fBGRA.swap(pixels);
-  return true;
+  return DecodeJPEGBytes(fJPEG, fWidth, fHeight, fBGRA);
 }
 
 std::string ImageUtils::FormatName(ClassID fClass) {

@@ -89,9 +89,9 @@ public:
   // What the program knows of a picture file: WIC decodes JPEG, PNG, TIFF, BMP, GIF; EPS, PDF,
   // PSD and PCX are known by their first bytes. False when the file is not a picture.
   static bool Recognise(const std::wstring& fPath, PictureData& fData);
-  // A JPEG of at most 256 pixels either way of a picture file (empty when WIC cannot decode it).
+  // A JPEG of at most 256 pixels either way of a picture file (empty when it cannot be decoded).
   static std::string MakeProxy(const std::wstring& fPath);
-  // Re-encodes a JPEG (the proxy) through WIC at the given longest side; empty on failure.
+  // Re-encodes a JPEG (the proxy) at most the given side either way; empty on failure.
   static std::string RenderJPEG(const std::string& fJPEG, int32_t fMaxSide);
   // The pixels of a JPEG as 32-bit BGRA rows, top row first; false when it does not decode.
   // A JPEG's size in pixels from its frame header, without decoding it; false when there is none.

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The main job on the road a user takes, beside a bare program doing the same work, in one run:
+# bench/mainjob/large_run.sh (LargeSampleGen's case relinked by scripts/run.sh: the program, the
+# plug-in, the tool's dialog, its settings and summary, everything checked against the rules),
+# then twice build/bench/barejob/bare_job.exe on the same tree and the documents as the case
+# wrote them (run.sh's copy of the originals): read the documents, walk the tree, match, read
+# each candidate's size and pixels, one preview per relinked frame, save. Prints both with the
+# load beside each, and their ratio.
+#   bench/mainjob/real_road.sh WORK [FRAMES [FILES]]      (WORK: a new folder)
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+. "$here/scripts/env.sh"
+[ $# -ge 1 ] || { echo "usage: $0 WORK [FRAMES [FILES]]" >&2; exit 2; }
+work=$1 frames=${2:-10000} files=${3:-100000}
+[ ! -e "$work" ] || { echo "$work exists: give a new folder" >&2; exit 2; }
+mkdir -p "$work" && work=$(cd "$work" && pwd)
+win() { echo "Z:${1//\//\\}"; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+bash "$here/scripts/build.sh" --target bare_job | tail -n 1
+bare() {  # $1: the round's name; the documents as the case wrote them
+  local at="$work/bare-$1" said
+  said=$(bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/bench/barejob/bare_job.exe" \
+    "$(win "$work/real/out/originals")" "$(win "$work/real/case/pictures")" "$(win "$at")") ||
+    { echo "the bare program failed: $said" >&2; exit 1; }
+  echo "$said" | tr -d '\r' | sed -n 's/.* all \([0-9.]*\) s$/\1/p'
+  echo "  $said" >&2
+}
+echo "road: scripts/run.sh on LargeSampleGen's case, $frames frames, $files files (the program, plug-in and tool as a user runs them)"
+before=$(load)
+bash "$here/bench/mainjob/large_run.sh" "$work/real" "$frames" "$files" | tee "$work/real.txt"
+after=$(load)
+real=$(sed -n 's/.*; run.sh \([0-9.]*\) s (exit.*/\1/p' "$work/real.txt")
+[ -n "$real" ] && [ -d "$work/real/out/originals" ] || { echo "the real road gave no time" >&2; exit 1; }
+b1=$(bare first) && l1=$(load)
+b2=$(bare second) && l2=$(load)
+awk -v r="$real" -v b1="$b1" -v b2="$b2" -v lr="$before / $after" -v l1="$l1" -v l2="$l2" 'BEGIN {
+  printf "real road: run.sh %.1f s (load %s, before / after)\n", r, lr
+  printf "reference: the bare same-work program %.2f s (load %s) and %.2f s (load %s)\n", b1, l1, b2, l2
+  m = b1 < b2 ? b2 : b1
+  printf "ratio: real road / bare program %.1fx (against the slower bare round)\n", r / m }'

@@ -1,0 +1,28 @@
+#pragma once
+// JPEG files and proxies through libjpeg-turbo. JPEG in, JPEG out: the picture decoded at the smallest of its scaled
+// sizes (1/8 to 1/1) that still covers the wanted one, fitted by nearest neighbour into a square
+// of the given side (never enlarged) and encoded again. The proxies of JPEG files and the
+// previews of proxies come this way, without a COM factory and a full decode per call; proxies
+// are drawn from their whole pixels decoded here too.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace rt {
+
+// Empty when the file or the bytes are no JPEG that libjpeg decodes.
+std::string FitJPEGFile(const std::wstring& fPath, int32_t fMaxSide);
+std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide);
+// The whole picture as 32-bit BGRA rows, top row first; false when it does not decode.
+bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA);
+// What a JPEG file's header says; false when it has none libjpeg reads.
+struct JPEGHeader {
+  int32_t mWidth, mHeight;
+  int mComponents;  // 1 gray, 3 colour, 4 CMYK
+  double mDpi;  // 0 when the file states none
+};
+bool ReadJPEGHeader(const std::wstring& fPath, JPEGHeader& fHeader);
+// Whether the file begins as a JPEG does (the start-of-image marker).
+bool IsJPEGFile(const std::wstring& fPath);
+
+}  // namespace rt
