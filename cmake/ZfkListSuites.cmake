@@ -1,8 +1,9 @@
 # Run at build time, after a test program is linked: asks the program (under Wine) for its
-# tests and writes one line "<Suite> <number of tests>" per suite into OUT.
+# tests and writes one line "<Suite> <number of tests>" per suite into OUT. The bound is
+# generous: the first program of a build boots the prefix, and a loaded machine starts Wine slowly.
 #   cmake -D EMULATOR=<list> -D EXE=<program> -D OUT=<file> -P ZfkListSuites.cmake
 execute_process(COMMAND ${EMULATOR} "${EXE}" --gtest_list_tests
-  OUTPUT_VARIABLE listing RESULT_VARIABLE failed TIMEOUT 120)
+  OUTPUT_VARIABLE listing RESULT_VARIABLE failed TIMEOUT 600)
 if(failed)
   message(FATAL_ERROR "${EXE} could not list its tests: ${failed}")
 endif()
