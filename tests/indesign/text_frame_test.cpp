@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@
 #include "UWString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/Commands.h"
 #include "sdk/HostRuntime.h"
 #include "sdk/Session.h"
+#include "sdk/table/Table.h"
+#include "sdk/text/StoryObjects.h"
 #include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
 
@@ -64,9 +69,64 @@ std::vector<UID> ParagraphStyles(IDataBase* fDoc, UID fStory) {
 
 ErrorCode Refuse(IDataBase*, UID, int32_t, int32_t) { return kFailure; }
 
+// A plug-in object of the test's own whose memento hands back a command that fails, as a
+// plug-in's follow-up command may; bound by the stage's bindings, registered by the test.
+constexpr ClassID kFailingObjectClass(0xA7160), kFailingMementoClass(0xA7161), kFailingCmdClass(0xA7162);
+constexpr uint32_t kFailingObjectImpl = 0xA71F1, kFailingMementoImpl = 0xA71F2, kFailingCmdImpl = 0xA71F3;
+const char kFailingBindings[] = R"(<bindings>
+  <class id="0xA7160"><bind iid="0x282" impl="0xA71F1"/></class>
+  <class id="0xA7161"><bind iid="0x296" impl="0xA71F2"/></class>
+  <class id="0xA7162"><bind iid="0x1001" impl="0xA71F3"/></class>
+</bindings>
+)";
+
+class FailingCmd : public Command {
+public:
+  explicit FailingCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override { ErrorUtils::PMSetGlobalErrorCode(kFailure); }
+};
+
+class FailingMemento : public CPMUnknown<ITextModelMemento> {
+public:
+  explicit FailingMemento(IBoss* fBoss) : CPMUnknown<ITextModelMemento>(fBoss) {}
+  void GetObjectUID(UID& fObject) override { fObject = kInvalidUID; }
+  int32_t DeleteObjectText(IDataBase*, UID, int32_t, int32_t, int32_t, K2Vector<ICommand*>& fCommands) override {
+    if (ICommand* command = CmdUtils::CreateCommand(kFailingCmdClass)) fCommands.push_back(command);
+    return 0;
+  }
+  int32_t DetachObjectText(IDataBase*, UID, int32_t, int32_t) override { return 0; }
+  int32_t CopyObjectText(IDataBase*) override { return 1; }
+  int32_t CutObjectText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fLength, int32_t fReserved,
+                        K2Vector<ICommand*>& fCommands) override {
+    return DeleteObjectText(fDoc, fStory, fStart, fLength, fReserved, fCommands);
+  }
+  int32_t TransferToPasteTarget(PasteContext*) override { return 1; }
+  int32_t RestoreObjectText() override { return 0; }
+  int32_t Reserved8() override { return 0; }
+};
+
+class FailingObject : public COwnedItem {
+public:
+  explicit FailingObject(IBoss* fBoss) : COwnedItem(fBoss) {}
+  ITextModelMemento* QueryMemento() override {
+    return static_cast<ITextModelMemento*>(CreateObject(kFailingMementoClass, hosttextiid::kTextModelMemento));
+  }
+};
+
 class TextFrames : public InProcessSuite<TextFrames> {
 public:
   static constexpr const char* kName = "TextFrames";
+  static void PrepareStage(const std::string& fRoot) { ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kFailingBindings)); }
+  static void SetUpTestSuite() {
+    InProcessSuite<TextFrames>::SetUpTestSuite();
+    InterfacePtr<IRegistration> registration(GetExecutionContextSession(), hostiid::kRegistration);
+    ASSERT_TRUE(registration);
+    registration->RegisterImplementation(MakeImpl<FailingObject>(kFailingObjectImpl));
+    registration->RegisterImplementation(MakeImpl<FailingMemento>(kFailingMementoImpl));
+    registration->RegisterImplementation(MakeImpl<FailingCmd>(kFailingCmdImpl));
+  }
 
 protected:
   template <class T>
@@ -183,6 +243,70 @@ TEST_F(TextFrames, InlineFramesFollowTheirIndexAndAreListedBeforeTheirTextFrame)
   EXPECT_EQ(helpers->GetItemOfTextIndex(30, 7), 40) << "after reading the saved file";
   helpers->Release();
   box->Release();
+}
+
+// Story 80: a table of one row ("a", "b"), then a thread with an inline frame between "x" and
+// "y", after the table's cells.
+const char kTableThenThreadDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="table" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 400 400"><text uid="31" story="80"/></frame>
+  </spread></spreads>
+  <stories><story uid="80"><p>&#xE016;</p>
+    <table uid="90" at="0" widths="100 100"><row height="20"><cell uid="91">a</cell><cell uid="92">b</cell></row></table>
+    <thread dict="95" key="1">x&#xFFFC;y</thread>
+    <owned at="7" class="0x208" uid="70"><frame uid="60" layer="10" bounds="0 0 10 10"/></owned>
+  </story></stories>
+</layout-document>
+)";
+
+// A table's rows and columns added or removed move the inline anchored in the thread after the
+// table with its character (it kept its old index, naming another character).
+TEST_F(TextFrames, TableRestructuresMoveWhatIsAnchoredAfterTheTable) {
+  IDataBase* db = Open(kTableThenThreadDoc);
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  struct {
+    const char* mWhat;
+    std::function<ErrorCode()> mChange;
+    int32_t mAt;
+  } changes[] = {
+      {"a row added", [&] { return TableUtils::InsertRows(db, 90, 1, 1, 20); }, 9},
+      {"a column added", [&] { return TableUtils::InsertColumns(db, 90, 0, 1, 50); }, 11},
+      {"a row removed", [&] { return TableUtils::DeleteRows(db, 90, 0, 1); }, 6},
+      {"a column removed", [&] { return TableUtils::DeleteColumns(db, 90, 2, 1); }, 5},
+  };
+  for (const auto& c : changes) {
+    ASSERT_EQ(c.mChange(), kSuccess) << c.mWhat;
+    EXPECT_EQ(model->GetOwnedItem(c.mAt), UID(70)) << c.mWhat;
+    EXPECT_EQ(model->GetText(c.mAt - 1, 3).Text(), L"x\xFFFCy") << c.mWhat;
+  }
+}
+
+// Story 80 "ab" U+FEFF "cd", the anchor of an object whose memento's command fails.
+const char kFailingObjectDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="failing" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 400 400"><text uid="31" story="80"/></frame>
+  </spread></spreads>
+  <stories><story uid="80"><p>ab&#xFEFF;cd</p><owned at="2" class="0xA7160" uid="70"/></story></stories>
+</layout-document>
+)";
+
+// An edit over an object's character whose memento's command fails is taken back: the edit
+// answers the failure (it answered success), and the story and the undo steps are as they were.
+TEST_F(TextFrames, AnEditTakenBackAnswersItsFailure) {
+  IDataBase* db = Open(kFailingObjectDoc);
+  const int32_t steps = DocumentUtils::UndoCount(db);
+  EXPECT_EQ(TextUtils::DeleteText(db, 80, 1, 3), kFailure);
+  EXPECT_EQ(TextUtils::ReplaceText(db, 80, 2, 1, PMString("x")), kFailure);
+  EXPECT_EQ(Text(db, 80), L"ab\xFEFF" L"cd\r");
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  EXPECT_EQ(model->GetOwnedItem(2), UID(70));
+  EXPECT_EQ(DocumentUtils::UndoCount(db), steps);
 }
 
 TEST_F(TextFrames, SetTextByFlags) {
