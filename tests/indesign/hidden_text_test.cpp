@@ -18,6 +18,7 @@
 #include "sdk/draw/DrawEvents.h"
 #include "sdk/draw/ItemDrawing.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/library/Library.h"
 #include "sdk/select/Selection.h"
 
 namespace {
@@ -496,6 +497,10 @@ TEST(HiddenAnchorText, ReadsNumbersKeysKindsAndData) {
 namespace {
 class HiddenLinks : public HiddenText {
 protected:
+  static PMString PlainText(IDataBase* fDoc, UID fStory = kStory) {
+    InterfacePtr<ITextModel> model(QueryModel(fDoc, fStory));
+    return model->GetText(0, model->PrimaryLength() - 1);
+  }
   static std::vector<std::pair<int32, int32>> Links(IOS_HiddenLink* fLink) {
     std::vector<std::pair<int32, int32>> out;
     fLink->ScanLinks();
@@ -575,6 +580,70 @@ TEST_F(HiddenLinks, SurviveSaveAndReopen) {
   EXPECT_EQ(link->GetLinkData(buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "ZOrb1\ttoo");
   link->Release();
+}
+
+// Frame 30's story "ab#cdefgh" with an inline picture frame at index 2, and a library to store
+// it in.
+const char kInlinePictureDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="inline" next-uid="200">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/>
+    <frame uid="30" layer="10" bounds="100 100 200 300"><text uid="31" story="80"/></frame>
+  </spread></spreads>
+  <stories><story uid="80"><p>ab&#xFFFC;cdefgh</p>
+    <owned at="2" class="0x208" uid="90"><frame uid="91" layer="10" bounds="0 0 20 30"><image uid="92" format="PNG"><link uid="93" path="Links\quay.png" stored="linked"/></image></frame></owned>
+  </story></stories>
+</layout-document>
+)";
+const char kEmptyLibrary[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-library format="1" name="Parts" next-id="1"/>
+)";
+
+// The shipped system makes no module hooks object. A frame stored in a library and placed into
+// another document still has its two links (their texts the markers' own) and its inline
+// picture, also after a save and a reopen; no marker text is left.
+TEST_F(HiddenLinks, WithoutModuleHooksALibraryKeepsLinksAndTheInlinePicture) {
+  IDataBase* db = Open(kInlinePictureDoc);
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\tpic\t1\t\t", 0, 2), 1);       // "ab"
+  ASSERT_EQ(link->CreateLink("ZOrb1\tdb\t2\t\tc", 6, 10), 1);      // "defg"
+  EXPECT_EQ(Readable(PlainText(db)), "^ab^#c^defg^h");
+  link->Release();
+  const std::string path = mDir.File("parts.lhl");
+  ASSERT_TRUE(TestWriteText(path, kEmptyLibrary));
+  std::string error;
+  ASSERT_NE(LibraryUtils::Open(TestWideText(path), error), nullptr) << error;
+  UIDList frame(db);
+  frame.mUIDs.push_back(kFrame);
+  ASSERT_TRUE(SelectionUtils::SelectItems(frame, kSelectReplace));
+  IOS_Library* library = static_cast<IOS_Library*>(sMain->NewObject(kHostObjLibrary, 0));
+  ASSERT_EQ(library->AddSelectionAsAsset("Frame"), 0);
+
+  IDataBase* other = Open(kEmptyDoc, "other.lhd");
+  IOS_FixedValue* zero = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));
+  zero->SetDouble(0);
+  ASSERT_EQ(library->PlaceAsset("Frame", 1, zero, zero), 0);
+  zero->Release();
+  const int32 placed = library->GetNextPlacedItem();
+  ASSERT_NE(placed, 0);
+  library->Release();
+  LibraryUtils::Close(LibraryUtils::At(0));
+
+  other = Reopened(other, "other.lhd");
+  ASSERT_NE(other, nullptr);
+  UID story = TextUtils::StoryOfFrame(other, static_cast<UID>(placed));
+  EXPECT_EQ(Readable(PlainText(other, story)), "^ab^#c^defg^h");
+  IOS_HiddenLink* kept = Attached(kLinkKeyFrames, placed);
+  EXPECT_EQ(HiddenTextSuite::Links(kept), (std::vector<std::string>{"6-11 ZOrb1\tdb\t2\t\tc|defg", "0-3 ZOrb1\tpic\t1\t\t|ab"}));
+  kept->Release();
+  InterfacePtr<ITextModel> model(QueryModel(other, story));
+  UID inlined = model->GetOwnedItem(4);
+  ASSERT_NE(inlined, kInvalidUID) << "the inline picture frame is anchored at its character";
+  std::vector<unsigned char> bytes = TestReadFile(mDir.File("other.lhd"));
+  std::string saved(bytes.begin(), bytes.end());
+  EXPECT_NE(saved.find("path=\"Links\\quay.png\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("ZORB"), std::string::npos) << saved;
 }
 
 namespace {

@@ -443,6 +443,9 @@ UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, const K2Vector<HeldMemento>
   mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
   WriteStory(copy, text);
   fDoc->Adopt(copy);
+  // Inline frames go with their characters (new UIDs); the anchors dropped below move them.
+  for (mxml_node_t* o : Elements(fSource, "owned"))
+    if (Child(o, "frame")) fDoc->Adopt(CopyWithNewUIDs(fDoc, o, copy));
   PasteContext context(fDoc->mDataBase, uid);
   TransferHeld(context, fHeld);
   std::vector<int32_t> anchors;

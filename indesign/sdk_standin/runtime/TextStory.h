@@ -39,7 +39,8 @@ StoryText ReadStory(mxml_node_t* fStory);
 K2Vector<HeldMemento> HoldStoryObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount);
 // The objects of the stories a copied item names, by story UID.
 void HoldObjects(LayoutDoc* fFrom, mxml_node_t* fItem, HeldObjects& fOut);
-// Each text content inside a copied item gets a copy of its story (inlines not copied): copies
+// Each text content inside a copied item gets a copy of its story (its inline frames copied with
+// new UIDs): copies
 // never share a story with what they were copied from, nor the plug-in objects of its text
 // (each copy gets objects of its own, with new UIDs). Part of the running step. fStories holds
 // the stories the item names (null: the document's own, whose objects are taken now); fHeld
