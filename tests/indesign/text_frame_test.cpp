@@ -437,14 +437,62 @@ TEST_F(TextFrames, AnchoredBoxMarkersBecomeInlineFrames) {
   IOS_TextBox* innerBox = Box(inner);
   EXPECT_EQ(Plain(innerBox), "inner");
   innerBox->Release();
-  EXPECT_EQ(DocumentUtils::UndoCount(db), 2) << "the import, then the boxes";
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1) << "the import and its boxes are the user's one change";
   ASSERT_TRUE(DocumentUtils::Undo(db));
   EXPECT_EQ(helpers->GetItemOfTextIndex(30, 2), 0);
+  EXPECT_EQ(Text(db, 80), std::wstring(kStory80) + L"\r") << "one undo puts the text back as it was";
   helpers->Release();
   box->Release();
 }
 
 // Paragraph-style runs (kind 30): one per run of a style, none crossing a thread's end.
+// The path a frame's picture links, "" when it has none.
+std::string PicturePath(IOS_PictureBox* fBox, int32 fFrame) {
+  char path[MAX_PATH * 3] = {};
+  return fBox->AttachBox(fFrame) == 0 && fBox->GetPicturePathA(path, sizeof path) == 0 ? path : "";
+}
+
+// Without module hooks (as the program ships) a picture box places its file into its frame,
+// and a box of another type naming a picture becomes a picture frame holding it; a text file
+// still gives a text frame its text.
+TEST_F(TextFrames, BoxesWithoutModuleHooksPlaceTheirPictures) {
+  const std::string picture = mDir.File("quay.png"), textFile = mDir.File("note.txt");
+  ASSERT_TRUE(ImageUtils::WritePNG(TestWideText(picture), 4, 2, std::string(4 * 2 * 4, '\x80')));
+  ASSERT_TRUE(TestWriteText(textFile, "inner"));
+  std::string text = "A ANCHBOX_1(PICT,30,20," + picture + ",,1)BOXEND B ANCHBOX_1(TEXT,40,24," + picture +
+                     ",,0)BOXEND C ANCHBOX_1(TEXT,40,24," + textFile + ",,0)BOXEND";
+  Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->SetText(text.c_str(), kTextTagged), 0);
+  EXPECT_EQ(Plain(box, kTextPlain | kTextUTF8), "A \xEF\xBF\xBC B \xEF\xBF\xBC C \xEF\xBF\xBC");
+  IOS_LayoutHelpers* helpers = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  IOS_PictureBox* frame = Make<IOS_PictureBox>(kHostObjPictureBox);
+  EXPECT_EQ(PicturePath(frame, helpers->GetItemOfTextIndex(30, 2)), picture) << "the picture box";
+  EXPECT_EQ(PicturePath(frame, helpers->GetItemOfTextIndex(30, 6)), picture) << "a text box naming a picture";
+  IOS_TextBox* inner = Box(helpers->GetItemOfTextIndex(30, 10));
+  EXPECT_EQ(Plain(inner), "inner");
+  inner->Release();
+  frame->Release();
+  helpers->Release();
+  box->Release();
+}
+
+// A range of a table cell's text is replaced like one of the primary thread's (cell texts are
+// threads of the story); the inline picture beside it moves with its character, and the other
+// cell and the text after the table stay as they were.
+TEST_F(TextFrames, ARangeOfATableCellIsReplaced) {
+  IDataBase* db = Open(kTableThenThreadDoc);
+  IOS_TextBox* box = Box(30);
+  // "x" "#" "y" of the thread after the table: its cells' texts are "a" at 2 and "b" at 4.
+  ASSERT_EQ(box->ReplaceRange("XYZ", 4, 5, kTextPlain), 0);
+  EXPECT_EQ(Text(db, 80), L"\xE016\ra\rXYZ\rx\xFFFCy\r");
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  EXPECT_EQ(model->GetOwnedItem(9), UID(70)) << "the inline moved with its character";
+  EXPECT_EQ(box->ReplaceRange("Q", 9, 9, kTextPlain), -1) << "the thread after the table is no cell";
+  EXPECT_EQ(Text(db, 80), L"\xE016\ra\rXYZ\rx\xFFFCy\r");
+  box->Release();
+}
+
 TEST_F(TextFrames, StyleRunsOfAStory) {
   Open(kTextDoc);
   IOS_Styles* styles = Make<IOS_Styles>(kHostObjStyles);
@@ -740,3 +788,18 @@ TEST_F(TextFlow, LostCheckMarkerIsReported) {
 }
 
 }  // namespace
+
+// A box's path goes through the module's filter before the module places the picture.
+TEST_F(TextFlow, TheModulesFilterGivesTheBoxItsPath) {
+  const std::string picture = mDir.File("quay.png"), filtered = mDir.File("pier.png");
+  for (const std::string& p : {picture, filtered})
+    ASSERT_TRUE(ImageUtils::WritePNG(TestWideText(p), 4, 2, std::string(4 * 2 * 4, '\x80')));
+  Open(kFlowDoc);
+  Answers("GetValue * -> 1 0\nFilterText * -> 1 \"" + filtered + "\"\n");
+  IOS_TextBox* box = Box(32);
+  ASSERT_EQ(box->SetText(("A ANCHBOX_1(PICT,30,20," + picture + ",,0)BOXEND").c_str(), kTextTagged), 0);
+  std::string calls = Calls();
+  EXPECT_NE(calls.find("FilterText " + picture), std::string::npos) << calls;
+  EXPECT_NE(calls.find(" " + filtered + " 0"), std::string::npos) << "PlacePicture with the filtered path: " << calls;
+  box->Release();
+}
