@@ -677,16 +677,18 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
   InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(pixclass::kHidTxtAnchorAdornment, hosttextiid::kTextAdornment)));
   ASSERT_TRUE(adornment);
   EXPECT_EQ(adornment->GetDrawPriority(), -1073774592);
-  // A line 16 high at (5, 20): triangles 6 wide in the middle of each anchor's half em, a begin
-  // anchor's base 1.5 above the bottom.
+  // A line 16 high at (5, 20): triangles 4 wide at each anchor, which takes no room (between the
+  // letters around it), a begin anchor's base 1.5 above the bottom.
   WaxLine line = {0, 11, 30, 0, 5, 20, textmetrics::kLeading, textmetrics::kFirstLine};
   auto triangle = [](const char* fPoints, const char* fColour) {
     return std::string("GSave\nNewPath\n") + fPoints + "ClosePath\nSetRGBColor " + fColour + "\nFill\nGRestore\n";
   };
-  std::string all = triangle("MoveTo 11 34.5\nLineTo 17 34.5\nLineTo 14 18.5\n", "1 0 0") +
-                    triangle("MoveTo 29 20\nLineTo 35 20\nLineTo 32 36\n", "0 0 1") +
-                    triangle("MoveTo 41 34.5\nLineTo 47 34.5\nLineTo 44 18.5\n", "0.2 0.4 0.5") +
-                    triangle("MoveTo 53 20\nLineTo 59 20\nLineTo 56 36\n", "0.8 0.8 0.6");
+  std::string all = triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "1 0 0") +
+                    triangle("MoveTo 21 20\nLineTo 25 20\nLineTo 23 36\n", "0 0 1") +
+                    triangle("MoveTo 27 34.5\nLineTo 31 34.5\nLineTo 29 18.5\n", "0.2 0.4 0.5") +
+                    triangle("MoveTo 33 20\nLineTo 37 20\nLineTo 35 36\n", "0.8 0.8 0.6");
+  InterfacePtr<ITextModel> model(QueryModel(db));
+  const std::wstring text = model->GetText(0, model->TotalLength()).Text();
   struct {
     const char* mWhat;
     int16 mShown;
@@ -696,8 +698,8 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
       {"markers off", 0, 0, 11, ""},
       {"the whole line: up red, down blue, then muted for the other key", 1, 0, 11, all},
       {"a run from index 5: positions from its start", 1, 5, 6,
-       triangle("MoveTo 11 34.5\nLineTo 17 34.5\nLineTo 14 18.5\n", "0.2 0.4 0.5") +
-           triangle("MoveTo 23 20\nLineTo 29 20\nLineTo 26 36\n", "0.8 0.8 0.6")},
+       triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "0.2 0.4 0.5") +
+           triangle("MoveTo 15 20\nLineTo 19 20\nLineTo 17 36\n", "0.8 0.8 0.6")},
   };
   for (const auto& c : cases) {
     ShowMarkers(c.mShown);
@@ -706,6 +708,7 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
     run.mStory = 80;
     run.mStart = c.mStart;
     run.mSpan = c.mSpan;
+    run.mText = text.substr(static_cast<size_t>(c.mStart), static_cast<size_t>(c.mSpan));
     run.mTop = 20;
     run.mBottom = 36;
     RecordingGraphicsPort port;
@@ -756,9 +759,9 @@ TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
   ItemDrawingUtils::DrawStories(db, {{30, PMPoint{0, 0}}}, *port);
   GdiFlush();
   handler->DetachFromDispatcher(DrawEventUtils::Dispatcher());
-  // The begin anchor's triangle is red in the middle of the anchor's room, just above the first
-  // line's bottom.
-  EXPECT_EQ(GetPixel(shot.DC(), static_cast<int>(kMargin + kScale * 3), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
+  // The begin anchor's triangle is red at the line's start (the anchor takes no room), just
+  // above the first line's bottom.
+  EXPECT_EQ(GetPixel(shot.DC(), static_cast<int>(kMargin), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
   CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
   EXPECT_TRUE(shot.WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\hidden_markers.png")));
 }

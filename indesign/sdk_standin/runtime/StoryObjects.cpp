@@ -384,6 +384,7 @@ void TextUtils::DrawAdornments(IDataBase* fDoc, UID fStory, const WaxLine& fLine
   run.mSpan = fLine.mEnd - fLine.mStart;
   run.mTop = fLine.mTop;
   run.mBottom = fLine.mTop + textmetrics::kPointSize;
+  run.mText = ReadStory(story).mText.substr(static_cast<size_t>(run.mStart), static_cast<size_t>(run.mSpan));
   for (mxml_node_t* o : Elements(story, "owned")) {
     UID uid = d->UIDOf(o);
     if (At(o) < fLine.mStart || At(o) >= fLine.mEnd || uid == kInvalidUID) continue;

@@ -117,7 +117,7 @@ CellLines ComposeText(const std::wstring& fText, double fWidth) {
     int32_t last = std::min(end, ret);
     while (last > i && text[static_cast<size_t>(last - 1)] == L' ') --last;
     ++out.mLines;
-    out.mWidest = std::max(out.mWidest, (last - i) * kAdvance);
+    out.mWidest = std::max(out.mWidest, Width(text, i, last));
     i = end;
   }
   return out;
