@@ -584,18 +584,13 @@ TEST_F(HiddenLinks, SurviveSaveAndReopen) {
 
 // Frame 30's story "ab#cdefgh" with an inline picture frame at index 2, and a library to store
 // it in.
-const char kInlinePictureDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<layout-document format="1" name="inline" next-uid="200">
-  <setup page-width="595" page-height="842"/>
-  <layers><layer uid="10" name="Main"/></layers>
-  <spreads><spread uid="20"><page uid="21"/>
-    <frame uid="30" layer="10" bounds="100 100 200 300"><text uid="31" story="80"/></frame>
-  </spread></spreads>
-  <stories><story uid="80"><p>ab&#xFFFC;cdefgh</p>
+std::string WithInlinePicture() {
+  std::string doc = kStoryDoc;
+  const std::string old = "<story uid=\"80\"><p>abcdef</p></story>";
+  return doc.replace(doc.find(old), old.size(), R"(<story uid="80"><p>ab&#xFFFC;cdefgh</p>
     <owned at="2" class="0x208" uid="90"><frame uid="91" layer="10" bounds="0 0 20 30"><image uid="92" format="PNG"><link uid="93" path="Links\quay.png" stored="linked"/></image></frame></owned>
-  </story></stories>
-</layout-document>
-)";
+  </story>)");
+}
 const char kEmptyLibrary[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <layout-library format="1" name="Parts" next-id="1"/>
 )";
@@ -604,7 +599,7 @@ const char kEmptyLibrary[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 // another document still has its two links (their texts the markers' own) and its inline
 // picture, also after a save and a reopen; no marker text is left.
 TEST_F(HiddenLinks, WithoutModuleHooksALibraryKeepsLinksAndTheInlinePicture) {
-  IDataBase* db = Open(kInlinePictureDoc);
+  IDataBase* db = Open(WithInlinePicture());
   IOS_HiddenLink* link = Attached();
   ASSERT_EQ(link->CreateLink("ZOrb1\tpic\t1\t\t", 0, 2), 1);       // "ab"
   ASSERT_EQ(link->CreateLink("ZOrb1\tdb\t2\t\tc", 6, 10), 1);      // "defg"

@@ -245,22 +245,20 @@ TEST_F(TextFrames, InlineFramesFollowTheirIndexAndAreListedBeforeTheirTextFrame)
   box->Release();
 }
 
+// The text document with story 80 (frame 30's) as given.
+std::string WithStory80(const std::string& fStory) {
+  std::string doc = kTextDoc;
+  const std::string old = "<story uid=\"80\"><p style=\"15\">aaaa bbbb cccc dddd eeee</p></story>";
+  return doc.replace(doc.find(old), old.size(), fStory);
+}
+
 // Story 80: a table of one row ("a", "b"), then a thread with an inline frame between "x" and
 // "y", after the table's cells.
-const char kTableThenThreadDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<layout-document format="1" name="table" next-uid="200">
-  <setup page-width="595" page-height="842"/>
-  <layers><layer uid="10" name="Main"/></layers>
-  <spreads><spread uid="20"><page uid="21"/>
-    <frame uid="30" layer="10" bounds="100 100 400 400"><text uid="31" story="80"/></frame>
-  </spread></spreads>
-  <stories><story uid="80"><p>&#xE016;</p>
+const std::string kTableThenThreadDoc = WithStory80(R"(<story uid="80"><p>&#xE016;</p>
     <table uid="90" at="0" widths="100 100"><row height="20"><cell uid="91">a</cell><cell uid="92">b</cell></row></table>
     <thread dict="95" key="1">x&#xFFFC;y</thread>
     <owned at="7" class="0x208" uid="70"><frame uid="60" layer="10" bounds="0 0 10 10"/></owned>
-  </story></stories>
-</layout-document>
-)";
+  </story>)");
 
 // A table's rows and columns added or removed move the inline anchored in the thread after the
 // table with its character (it kept its old index, naming another character).
@@ -285,16 +283,7 @@ TEST_F(TextFrames, TableRestructuresMoveWhatIsAnchoredAfterTheTable) {
 }
 
 // Story 80 "ab" U+FEFF "cd", the anchor of an object whose memento's command fails.
-const char kFailingObjectDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<layout-document format="1" name="failing" next-uid="200">
-  <setup page-width="595" page-height="842"/>
-  <layers><layer uid="10" name="Main"/></layers>
-  <spreads><spread uid="20"><page uid="21"/>
-    <frame uid="30" layer="10" bounds="100 100 400 400"><text uid="31" story="80"/></frame>
-  </spread></spreads>
-  <stories><story uid="80"><p>ab&#xFEFF;cd</p><owned at="2" class="0xA7160" uid="70"/></story></stories>
-</layout-document>
-)";
+const std::string kFailingObjectDoc = WithStory80(R"(<story uid="80"><p>ab&#xFEFF;cd</p><owned at="2" class="0xA7160" uid="70"/></story>)");
 
 // An edit over an object's character whose memento's command fails is taken back: the edit
 // answers the failure (it answered success), and the story and the undo steps are as they were.
