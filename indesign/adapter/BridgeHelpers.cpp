@@ -5,8 +5,10 @@
 
 #include "../plugin/PluginIDs.h"
 #include "../plugin/PluginInterfaces.h"
+#include "IUNI_ModuleHooks.h"
 #include "IUNI_WString.h"
 #include "ModuleObjects.h"
+#include "UOS_ObjectTypes.h"
 #include "UString.h"
 #include "sdk/Session.h"
 #include "sdk/doc/Document.h"
@@ -230,4 +232,14 @@ void CommandSequenceGuard::End() {
   mOpen = false;
   ErrorUtils::PMSetGlobalErrorCode(mCode);
   CmdUtils::EndCommandSequence();
+}
+
+int16 FilterTextThroughModule(PMString& fText) {
+  Made<CString> text(ModuleNew<CString>(kObjString));
+  if (!text) return -1;
+  Made<IUNI_ModuleHooks> hooks(ModuleNew<IUNI_ModuleHooks>(kModuleHooksKind));
+  if (!hooks) return 0;
+  AssignToString(text.get(), fText);
+  if (hooks->FilterText(text.get()) != 0) fText = PMString(NonNullText(text->Get()));
+  return 0;
 }

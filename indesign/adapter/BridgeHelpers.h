@@ -109,3 +109,8 @@ private:
   ErrorCode mCode;
   bool mOpen = false;
 };
+
+// The module's text filter: the text goes through the module hooks object's FilterText in a
+// framework string (system code page) and takes the string's text when the filter changed it.
+// 0 (the text unchanged when no hooks object exists), -1 when no framework string could be made.
+int16 FilterTextThroughModule(PMString& fText);

@@ -116,10 +116,9 @@ int16 CInLibrary::PlaceAsset(const char* fName, int32 fPage, IOS_FixedValue* fHo
   sequence.Begin(FrontDocumentDataBase(), "Place asset");
   // The program places into the spread its window shows: the wanted page is shown first.
   UIDRef page = FrontPageRef(fPage);
-  if (page.IsValid()) PageUtils::ShowPage(page.mDataBase, page.mUID);
   UIDList placed;
-  int result = PlaceAssetIntoList(fName, placed);
-  if (result == 0) ConvertMarkersToLinks(placed);
+  int result = page.IsValid() && PageUtils::ShowPage(page.mDataBase, page.mUID) != kSuccess ? kFailure : PlaceAssetIntoList(fName, placed);
+  if (result == 0 && !ConvertMarkersToLinks(placed)) result = kFailure;
   PMRect pageBounds, items;
   if (result == 0 && page.IsValid() && PageBounds(page, pageBounds) && GetListBounds(placed, items))
     result = MoveItemsBy(placed, pageBounds.mLeft - items.mLeft + h, pageBounds.mTop - items.mTop + v);
@@ -185,12 +184,12 @@ ErrorCode CInLibrary::AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fIt
   return stored;
 }
 
-void CInLibrary::ConvertMarkersToLinks(const UIDList& fPlaced) {
+bool CInLibrary::ConvertMarkersToLinks(const UIDList& fPlaced) {
   for (UID frame : TextFramesOf(fPlaced)) {
     CInTextBox box;
-    if (box.AttachBox(static_cast<int32>(frame)) != 0 || box.RemoveStrayMarks() != 0) continue;
-    box.ConvertLinkMarkers();
+    if (box.AttachBox(static_cast<int32>(frame)) != 0 || box.RemoveStrayMarks() != 0 || box.ConvertLinkMarkers() != 1) return false;
   }
+  return true;
 }
 
 int16 CInLibrary::AddSelectionAsAsset(const char* fName) { return AddSelectionToLibrary(LibraryUtils::At(0), fName) == 0 ? 0 : -1; }

@@ -49,9 +49,10 @@ private:
   // document stays as it was (no copies, no undo step).
   static ErrorCode AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs);
   // The placed text frames' link markers become hidden links; anchor characters that anchor
-  // nothing (hidden texts a library does not keep) go first. A marker that cannot be converted
-  // stays text.
-  static void ConvertMarkersToLinks(const UIDList& fPlaced);
+  // nothing (hidden texts a library does not keep) go first. False when a frame's markers
+  // could not all be converted: the placing then fails (and is rolled back) rather than leave
+  // marker text in the placed frame.
+  static bool ConvertMarkersToLinks(const UIDList& fPlaced);
 
   UIDList mPlaced;
   int32 mCursor = 0;

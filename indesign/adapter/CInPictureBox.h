@@ -48,12 +48,13 @@ public:
   int16 GetPictureInfo(int32 fKind, int32* fValue, int32, int32) override;
   int16 ScaleToFrame(int32 fMode) override;  // -1 without a fitting calculator
   int16 FillPictureRecord(IUNI_NodeTree* fRequest) override;
+  // For the other adapters: the file at a wide path placed into the frame (or relinked). 0 / -1.
+  int16 PlaceOrRelink(const std::wstring& fPath, int32 fFlags);
 
 private:
   UID Content() const;
   UID LinkOfContent(UID fContent) const;
   bool ReadPath(std::wstring& fPath) const;
-  int16 PlaceOrRelink(const std::wstring& fPath, int32 fFlags);
   // The fitting steps of FitPicture and ScaleToFrame, inside the caller's command sequence;
   // the program's error code.
   ErrorCode FitSteps(int32 fFlags, UID fContent);

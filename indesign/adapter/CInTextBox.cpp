@@ -11,6 +11,7 @@
 #include "UAppMain.h"
 #include "UString.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/table/Table.h"
 
 namespace {
 
@@ -122,19 +123,19 @@ int16 CInTextBox::SetTextFromFile(const PMString& fPath, int32) {
   return SetPlainText(PMString(text));
 }
 
-// Clearing and the import are one step, so a failed import keeps the old text. The program's
-// paragraphs carry no overrides, so flag 0x10 has no start attribute to keep.
+// Clearing, the import and the conversion of its link and box markers are one step, one undo
+// for the user: a failure anywhere keeps the old text. The program's paragraphs carry no
+// overrides, so flag 0x10 has no start attribute to keep.
 int16 CInTextBox::SetTaggedText(const PMString& fText, int32 fFlags) {
   if (!mStory.IsValid()) return -1;
   std::wstring text = fText.Text();
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mStory.mDataBase, "Tagged Text");
   int result = ClearText() == 0 ? CTaggedText().ImportIntoFrameStory(mFrame, text, 0, false, (fFlags & kTextUTF8) != 0) : -1;
+  if (result == CTaggedText::kFilterFailed) return result;
+  if (result == 0 && (ConvertLinkMarkers() != 1 || ConvertBoxMarkers(-1, -1) != 0)) result = -1;
   sequence.SetCode(result == 0 ? kSuccess : kFailure);
-  sequence.End();
-  if (result != 0) return result == CTaggedText::kFilterFailed ? CTaggedText::kFilterFailed : -1;
-  if (ConvertLinkMarkers() == 1) ConvertBoxMarkers(-1, -1);
-  return 0;
+  return result == 0 ? 0 : -1;
 }
 
 int16 CInTextBox::SetText(const char* fText, int32 fFlags) {
@@ -155,8 +156,8 @@ int16 CInTextBox::ReplaceRange(const char* fText, int32 fStart, int32 fEnd, int3
   PMString text = TextToHostString(fText, fFlags);
   InterfacePtr<ITextModel> model(QueryTextModel());
   if (!model || fEnd > model->TotalLength() - 1 || fStart < 0) return -1;
-  // This program's stories hold no tables: a start past the primary thread names nothing.
-  if (fStart >= model->PrimaryLength()) return -1;
+  // Past the primary thread only a table cell's text may be replaced.
+  if (fStart >= model->PrimaryLength() && !InTableCell(fStart)) return -1;
   bool insert = !text.IsEmpty() && (fFlags & kTextPlain);
   bool tagged = !text.IsEmpty() && (fFlags & kTextTagged);
   int32 count = fEnd > fStart ? fEnd - fStart : 0;
@@ -170,7 +171,9 @@ int16 CInTextBox::ReplaceRange(const char* fText, int32 fStart, int32 fEnd, int3
   if (result == 0 && tagged && CTaggedText().ImportIntoFrameStory(mFrame, markup, fStart, false, (fFlags & kTextUTF8) != 0) != 0)
     result = kRangeFailed;
   if (result == 0 && tagged && !(fFlags & kTextNoLinkMarkers) && ConvertLinkMarkers() != 1) result = kRangeFailed;
-  if (result == 0 && tagged) ConvertBoxMarkers(-1, -1);
+  // A box that could not be made fails the replace too: inside this step its own rollback
+  // would not take back the markers it had already deleted.
+  if (result == 0 && tagged && ConvertBoxMarkers(-1, -1) != 0) result = kRangeFailed;
   sequence.SetCode(result == 0 ? kSuccess : kFailure);
   return result;
 }
@@ -242,32 +245,60 @@ int16 CInTextBox::ConvertBoxMarkers(int32 fStart, int32 fEnd) {
   return done ? 0 : -1;
 }
 
-// The box's frame is made on this frame's page. A picture is placed by the module's hooks; a
-// text file gives its text. Without hooks the picture frame stays empty. The composer keeps no
-// baselines, so an inline stays where it was put (align mode 0 has nothing to align).
+// The box's frame is made on this frame's page, for a picture (a PICT box, or any box whose
+// file is a picture) a picture frame, else a text frame. The path goes through the module's
+// filter first. A picture is placed by the module's hooks, or without hooks by the frame
+// itself (so the tool lists no empty frame), and fitted as the marker says; a text file gives
+// its text. The composer keeps no baselines, so an inline stays where it was put (align mode
+// 0 has nothing to align).
 int16 CInTextBox::ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset) {
   int32 at = fMarker.mMarkerStart + fOffset;
+  PMString path(fMarker.mPath);
   UIDRef page{mFrame.mDataBase, PageOfItem(mFrame)};
   InterfacePtr<IPage> pageData(QueryOn<IPage>(page, hostlayoutiid::kPage));
-  if (!pageData || DeleteRange(at, fMarker.mMarkerEnd - fMarker.mMarkerStart) != 0) return -1;
+  if (!pageData || FilterTextThroughModule(path) != 0 || DeleteRange(at, fMarker.mMarkerEnd - fMarker.mMarkerStart) != 0) return -1;
+  bool exists = !path.IsEmpty() && GetFileAttributesW(path.Text().c_str()) != INVALID_FILE_ATTRIBUTES;
+  PictureData picture;
+  bool isPicture = fMarker.mIsPicture || (exists && ImageUtils::Recognise(path.Text(), picture));
   SDKLayoutHelper helper;
   UIDRef parent{page.mDataBase, pageData->GetSpread()};
   PMRect bounds = helper.MarginRectToSpread({0, 0, fMarker.mWidth, fMarker.mHeight}, page);
-  UIDRef frame = fMarker.mIsPicture ? helper.CreateRectangleFrame(parent, bounds) : helper.CreateTextFrame(parent, bounds, 0, 0, nullptr);
+  UIDRef frame = isPicture ? helper.CreateRectangleFrame(parent, bounds) : helper.CreateTextFrame(parent, bounds, 0, 0, nullptr);
   if (!frame.IsValid()) return -1;
-  bool exists = !fMarker.mPath.empty() && GetFileAttributesW(fMarker.mPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-  IUNI_ModuleHooks* hooks = CIndesignMain::Instance() ? CIndesignMain::Instance()->GetModuleHooks() : nullptr;
-  std::string path = PMString(fMarker.mPath).GetCString();
-  if (exists && fMarker.mIsPicture && hooks && hooks->PlacePicture(static_cast<int32>(frame.mUID), path.c_str(), 0) != 0) {
-    CInPictureBox picture;
-    if (picture.AttachBox(static_cast<int32>(frame.mUID)) == 0) picture.FitPicture(fMarker.mFitOption);
-  }
-  if (exists && !fMarker.mIsPicture) {
+  if (exists && isPicture && PlaceBoxPicture(frame, path, fMarker.mFitOption) != 0) return -1;
+  if (exists && !isPicture) {
     CInTextBox box;
-    if (box.AttachBox(static_cast<int32>(frame.mUID)) != 0 || box.SetTextFromFile(PMString(fMarker.mPath), 0) != 0) return -1;
+    if (box.AttachBox(static_cast<int32>(frame.mUID)) != 0 || box.SetTextFromFile(path, 0) != 0) return -1;
     if (fMarker.mFitOption != 0) box.FitFrameToText(fMarker.mFitOption);
   }
   return PutInline(at, frame, nullptr);
+}
+
+// The module's hooks place the picture when there are hooks; without hooks the frame places
+// the file. Once placed it is fitted as the marker says (a fit that fails leaves it as placed).
+// 0, or -1 when the frame could not place the file.
+int16 CInTextBox::PlaceBoxPicture(const UIDRef& fFrame, const PMString& fPath, int32 fFitOption) {
+  IUNI_ModuleHooks* hooks = CIndesignMain::Instance() ? CIndesignMain::Instance()->GetModuleHooks() : nullptr;
+  std::string path = fPath.GetCString();
+  CInPictureBox picture;
+  if (picture.AttachBox(static_cast<int32>(fFrame.mUID)) != 0) return -1;
+  bool placed = hooks ? hooks->PlacePicture(static_cast<int32>(fFrame.mUID), path.c_str(), 0) != 0 : picture.PlaceOrRelink(fPath.Text(), 0) == 0;
+  if (!hooks && !placed) return -1;
+  if (placed) (void)picture.FitPicture(fFitOption);
+  return 0;
+}
+
+// Whether the index lies in the text of one of the story's table cells.
+bool CInTextBox::InTableCell(int32 fIndex) const {
+  for (UID table : TableUtils::TablesOfStory(mStory.mDataBase, mStory.mUID)) {
+    InterfacePtr<ITableModel> model(QueryOn<ITableModel>({mStory.mDataBase, table}, hosttableiid::kTableModel));
+    for (int32 r = 0; model && r < model->RowCount(); ++r)
+      for (int32 c = 0; c < model->ColumnCount(); ++c) {
+        int32 start = 0, length = 0;
+        if (model->GetCellTextRange(model->GetCellID(r, c), &start, &length) && fIndex >= start && fIndex <= start + length) return true;
+      }
+  }
+  return false;
 }
 
 int16 CInTextBox::IsOverset() {

@@ -43,15 +43,16 @@ public:
   int16 PutInline(int32 fPosition, const UIDRef& fItem, UIDRef* fInline);
   int16 ConvertBoxMarkers(int32 fStart, int32 fEnd);  // 0 / -1; start -1: the whole text
   // Link markers of [fStart, fStart + fLength): each becomes a link over the whole marker, whose
-  // text the module then gives. 0 (also without markers), -1 at the first failure or without
-  // hooks. Virtual (as RemoveStrayMarks), so that code outside the plug-in's file reaches the
+  // text the module then gives (without hooks: the marker's own text). 0 (also without
+  // markers), -1 at the first failure. Virtual (as RemoveStrayMarks), so that code outside the plug-in's file reaches the
   // plug-in's own.
   virtual int16 ConvertLinkMarkersInRange(int32 fStart, int32 fLength);
   // The markers (positions offset by fOffset) as links of the key, the last first; with
   // fDropMarkers the keywords go and the link covers the linked text. 0, or -1 at the first
   // marker that could not be converted (the ones after it stay converted).
   int16 ConvertLinkMarkerList(const std::vector<TaggedTextMarker>& fMarkers, int32 fOffset, int32 fKey, bool fDropMarkers);
-  // The link at the position gets the text the module's hooks give for the marker. 0 / -1.
+  // The link at the position gets the text the module's hooks give for the marker, or the
+  // marker's own text when no hooks object knows the link's kind. 0 / -1.
   int16 ApplyLinkText(IOS_HiddenLink* fLink, const TaggedTextMarker& fMarker, int32 fPosition);
   // Deletes the anchor characters of the text that anchor no hidden text. 0 or -1.
   virtual int16 RemoveStrayMarks();
@@ -79,6 +80,8 @@ private:
   int16 SetTextFromFile(const PMString& fPath, int32 fFlags);
   int16 SetTaggedText(const PMString& fText, int32 fFlags);
   int16 ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset);
+  int16 PlaceBoxPicture(const UIDRef& fFrame, const PMString& fPath, int32 fFitOption);
+  bool InTableCell(int32 fIndex) const;
   int16 ConvertLinkMarker(const TaggedTextMarker& fMarker, int32 fOffset, int32 fKey, bool fDropMarkers);
   CString* LinkTextString();  // emptied; null without a running module
   void HandOver(CString* fTarget, std::wstring fText, int32 fFlags) const;

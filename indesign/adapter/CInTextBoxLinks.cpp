@@ -26,24 +26,24 @@ CString* CInTextBox::LinkTextString() {
   return mLinkText;
 }
 
-// The module fills the link's text when it knows the link's kind (A); otherwise it is told of
-// the kind and the marker's own text stays, as plain text.
+// The module fills the link's text when it knows the link's kind (A); otherwise (also when no
+// module hooks object exists, as in the shipped system) the kind is reported to the module if
+// there is one, and the marker's own text stays, as plain text in UTF-8 so that every character
+// of it survives.
 int16 CInTextBox::ApplyLinkText(IOS_HiddenLink* fLink, const TaggedTextMarker& fMarker, int32 fPosition) {
   CIndesignMain* main = CIndesignMain::Instance();
   IUNI_ModuleHooks* hooks = main ? main->GetModuleHooks() : nullptr;
-  if (!fLink || fLink->FindLink(fPosition) != 1 || !hooks) return -1;
+  if (!fLink || fLink->FindLink(fPosition) != 1) return -1;
+  std::string kind = SystemText(fMarker.mParam1);
+  if (!hooks || hooks->HandlesLinkKind(kind.c_str()) != 1) {
+    if (hooks) hooks->ReportLinkKind(kind.c_str());
+    return fLink->SetLinkText(PMString(fMarker.mLinkedText).GetUTF8().c_str(), kTextPlain | kTextUTF8) != 0 ? 0 : -1;
+  }
   CString* text = LinkTextString();
   if (!text) return -1;
-  std::string kind = SystemText(fMarker.mParam1);
   int32 mode = kTextPlain;  // what a module that names no mode gets
-  if (hooks->HandlesLinkKind(kind.c_str()) == 1) {
-    std::string b = SystemText(fMarker.mParam2), c = SystemText(fMarker.mParam3);
-    if (hooks->GetLinkText(1, kind.c_str(), b.c_str(), c.c_str(), text, &mode) != 0) return -1;
-  } else {
-    hooks->ReportLinkKind(kind.c_str());
-    mode = kTextPlain;
-    text->Assign(SystemText(fMarker.mLinkedText).c_str());
-  }
+  std::string b = SystemText(fMarker.mParam2), c = SystemText(fMarker.mParam3);
+  if (hooks->GetLinkText(1, kind.c_str(), b.c_str(), c.c_str(), text, &mode) != 0) return -1;
   return fLink->SetLinkText(text->Get() ? text->Get() : "", mode) != 0 ? 0 : -1;
 }
 
@@ -88,8 +88,7 @@ int16 CInTextBox::ConvertLinkMarkers() {
 
 int16 CInTextBox::ConvertLinkMarkersInRange(int32 fStart, int32 fLength) {
   InterfacePtr<ITextModel> model(QueryTextModel());
-  CIndesignMain* main = CIndesignMain::Instance();
-  if (!model || !main || !main->GetModuleHooks() || fStart < 0 || fLength < 0) return -1;
+  if (!model || fStart < 0 || fLength < 0) return -1;
   CTaggedText tagged;
   const std::vector<TaggedTextMarker>& markers = tagged.ParseLinkMarkers(model->GetText(fStart, fLength).Text());
   return markers.empty() ? 0 : ConvertLinkMarkerList(markers, fStart, kLinkKeyFrames, false);

@@ -69,7 +69,7 @@ void InVerifyHiddenLinksCmd::Repair(const UIDRef& fStory) {
   }
   if (!scheduled) return;
   space->mLengthAfter = TotalLength(fStory);
-  CmdUtils::ScheduleCommand(scheduled, kScheduledPriority);
+  (void)CmdUtils::ScheduleCommand(scheduled, kScheduledPriority);  // a command made is always taken
   scheduled->Release();
 }
 

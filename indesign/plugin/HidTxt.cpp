@@ -210,7 +210,7 @@ void ScheduleLinkCheck(const UIDRef& fStory) {
   InterfacePtr<ICommand> check(CmdUtils::CreateCommand(pixclass::kVerifyHiddenLinksCmd));
   if (!check) return;
   check->SetItemList(One(fStory));
-  CmdUtils::ScheduleCommand(check, kLinkCheckPriority);
+  (void)CmdUtils::ScheduleCommand(check, kLinkCheckPriority);  // a command made is always taken
 }
 
 // A deletion over an anchor that cut a link (the text pre-process counted the edit) asks for

@@ -30,20 +30,17 @@ std::vector<Marker> MarkersOf(const WaxRun& fRun) {
   return out;
 }
 
-// The middle of the anchor character's own room: where the character before it ends when the
-// anchor takes none, else the middle of the gap it leaves between the letters.
+// Where the character before the anchor ends (the first character's end for an anchor at the
+// run's start): the anchor takes no room, so that is between the letters around it.
 double MarkerX(const WaxLine& fLine, const WaxRun& fRun, int32 fPosition) {
-  double start = fPosition > 0 ? fRun.CharacterEnd(fPosition - 1) : 0;
-  return fLine.mLeft + (start + fRun.CharacterEnd(fPosition)) / 2;
+  return fLine.mLeft + fRun.CharacterEnd(fPosition > 0 ? fPosition - 1 : 0);
 }
 
 // Its base on the line's bottom (a begin anchor, raised by 1.5, pointing up) or on its top
 // (an end anchor, pointing down).
 void DrawTriangle(IGraphicsPort& fPort, const Marker& fMarker, double fX, double fTop, double fBottom) {
   constexpr double kRaise = 1.5;
-  // Three quarters of the half em an anchor takes in this program's lines, so it fills that gap
-  // without touching the letters on either side.
-  constexpr double kHalfWidthPerHeight = 0.1875;
+  constexpr double kHalfWidthPerHeight = 0.25 * 0.5;  // a quarter of the line height wide
   double w = (fBottom - fTop) * kHalfWidthPerHeight;
   PMPoint p[3];
   if (fMarker.mKind == kLinkKindEnd) p[0] = {fX - w, fTop}, p[1] = {fX + w, fTop}, p[2] = {fX, fBottom};

@@ -25,13 +25,12 @@ UIDRef SDKLayoutHelper::PlaceFileInFrame(const IDFile& fFile, const UIDRef& fPar
   sequence.Begin(fParent.mDataBase, "Place");
   UID frame = LayoutUtils::CreateRectangleFrame(fParent.mDataBase, fParent.mUID, {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
   ErrorCode placed = frame != kInvalidUID ? LinkUtils::PlaceFileInFrame(fParent.mDataBase, frame, fFile.GetPath()) : kFailure;
-  sequence.SetCode(placed);
-  sequence.End();
   UIDRef result{fParent.mDataBase, placed == kSuccess ? frame : kInvalidUID};
   InterfacePtr<IGraphicFrameData> frameData(QueryOn<IGraphicFrameData>(result, hostlayoutiid::kGraphicFrameData));
-  if (!frameData) return UIDRef();
-  LayoutUtils::FitFrameToContent(result.mDataBase, result.mUID);
-  return result;
+  if (placed == kSuccess) placed = frameData ? LayoutUtils::FitFrameToContent(result.mDataBase, result.mUID) : kFailure;
+  sequence.SetCode(placed);
+  sequence.End();
+  return placed == kSuccess ? result : UIDRef();
 }
 
 UIDRef SDKLayoutHelper::CreateRectangleFrame(const UIDRef& fParent, const PMRect& fRect) {

@@ -48,7 +48,7 @@ void QuorvellPalMgrService::Startup() {
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(pixclass::kAppReadyCmd));
   if (!command) return;
   command->SetItemList(UIDList(GetExecutionContextSession()->GetSessionDataBase()));
-  CmdUtils::ScheduleCommand(command, 1);
+  (void)CmdUtils::ScheduleCommand(command, 1);  // a command made is always taken
 }
 
 void QuorvellPalMgrService::Shutdown() {

@@ -22,6 +22,14 @@ public:
   }
 
 protected:
+  // A document of one empty page, to copy or place into.
+  static constexpr const char* kEmptyDoc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="other" next-uid="50">
+  <setup page-width="595" page-height="842"/>
+  <layers><layer uid="10" name="Main"/></layers>
+  <spreads><spread uid="20"><page uid="21"/></spread></spreads>
+</layout-document>
+)";
   static constexpr UID kStory = 80;
   static constexpr int32 kFrame = 30;
 

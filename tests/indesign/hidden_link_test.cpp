@@ -39,14 +39,7 @@ const char kLinkDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </layout-document>
 )";
 
-// A document to place into, and a library holding a plain frame "Frame".
-const char kOtherDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<layout-document format="1" name="other" next-uid="50">
-  <setup page-width="595" page-height="842"/>
-  <layers><layer uid="10" name="Main"/></layers>
-  <spreads><spread uid="20"><page uid="21"/></spread></spreads>
-</layout-document>
-)";
+// A library holding a plain frame "Frame".
 const char kLibrary[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <layout-library format="1" name="Parts" next-id="2">
   <asset id="1" name="Frame"><scrap origin="0 0"><frame uid="5" layer="7" bounds="0 0 30 30"/></scrap></asset>
@@ -192,7 +185,7 @@ TEST_F(HiddenLinks, AFrameStoredInALibraryAndPlacedKeepsItsLinks) {
   EXPECT_NE(stored.find("<p>abZORB3_B(pic,b1,c1)cdeZORB_Efgh</p>"), std::string::npos) << stored;
   expectDocumentAsItWas("the store");
 
-  IDataBase* other = Open(kOtherDoc, "other.lhd");
+  IDataBase* other = Open(kEmptyDoc, "other.lhd");
   ASSERT_EQ(DocumentUtils::Front(), other);
   Answers("HandlesLinkKind * -> 0\n");
   IOS_FixedValue* zero = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));

@@ -18,6 +18,7 @@
 #include "sdk/draw/DrawEvents.h"
 #include "sdk/draw/ItemDrawing.h"
 #include "sdk/graphics/Links.h"
+#include "sdk/library/Library.h"
 #include "sdk/select/Selection.h"
 
 namespace {
@@ -496,6 +497,10 @@ TEST(HiddenAnchorText, ReadsNumbersKeysKindsAndData) {
 namespace {
 class HiddenLinks : public HiddenText {
 protected:
+  static PMString PlainText(IDataBase* fDoc, UID fStory = kStory) {
+    InterfacePtr<ITextModel> model(QueryModel(fDoc, fStory));
+    return model->GetText(0, model->PrimaryLength() - 1);
+  }
   static std::vector<std::pair<int32, int32>> Links(IOS_HiddenLink* fLink) {
     std::vector<std::pair<int32, int32>> out;
     fLink->ScanLinks();
@@ -577,6 +582,65 @@ TEST_F(HiddenLinks, SurviveSaveAndReopen) {
   link->Release();
 }
 
+// Frame 30's story "ab#cdefgh" with an inline picture frame at index 2, and a library to store
+// it in.
+std::string WithInlinePicture() {
+  std::string doc = kStoryDoc;
+  const std::string old = "<story uid=\"80\"><p>abcdef</p></story>";
+  return doc.replace(doc.find(old), old.size(), R"(<story uid="80"><p>ab&#xFFFC;cdefgh</p>
+    <owned at="2" class="0x208" uid="90"><frame uid="91" layer="10" bounds="0 0 20 30"><image uid="92" format="PNG"><link uid="93" path="Links\quay.png" stored="linked"/></image></frame></owned>
+  </story>)");
+}
+const char kEmptyLibrary[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout-library format="1" name="Parts" next-id="1"/>
+)";
+
+// The shipped system makes no module hooks object. A frame stored in a library and placed into
+// another document still has its two links (their texts the markers' own) and its inline
+// picture, also after a save and a reopen; no marker text is left.
+TEST_F(HiddenLinks, WithoutModuleHooksALibraryKeepsLinksAndTheInlinePicture) {
+  IDataBase* db = Open(WithInlinePicture());
+  IOS_HiddenLink* link = Attached();
+  ASSERT_EQ(link->CreateLink("ZOrb1\tpic\t1\t\t", 0, 2), 1);       // "ab"
+  ASSERT_EQ(link->CreateLink("ZOrb1\tdb\t2\t\tc", 6, 10), 1);      // "defg"
+  EXPECT_EQ(Readable(PlainText(db)), "^ab^#c^defg^h");
+  link->Release();
+  const std::string path = mDir.File("parts.lhl");
+  ASSERT_TRUE(TestWriteText(path, kEmptyLibrary));
+  std::string error;
+  ASSERT_NE(LibraryUtils::Open(TestWideText(path), error), nullptr) << error;
+  UIDList frame(db);
+  frame.mUIDs.push_back(kFrame);
+  ASSERT_TRUE(SelectionUtils::SelectItems(frame, kSelectReplace));
+  IOS_Library* library = static_cast<IOS_Library*>(sMain->NewObject(kHostObjLibrary, 0));
+  ASSERT_EQ(library->AddSelectionAsAsset("Frame"), 0);
+
+  IDataBase* other = Open(kEmptyDoc, "other.lhd");
+  IOS_FixedValue* zero = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));
+  zero->SetDouble(0);
+  ASSERT_EQ(library->PlaceAsset("Frame", 1, zero, zero), 0);
+  zero->Release();
+  const int32 placed = library->GetNextPlacedItem();
+  ASSERT_NE(placed, 0);
+  library->Release();
+  LibraryUtils::Close(LibraryUtils::At(0));
+
+  other = Reopened(other, "other.lhd");
+  ASSERT_NE(other, nullptr);
+  UID story = TextUtils::StoryOfFrame(other, static_cast<UID>(placed));
+  EXPECT_EQ(Readable(PlainText(other, story)), "^ab^#c^defg^h");
+  IOS_HiddenLink* kept = Attached(kLinkKeyFrames, placed);
+  EXPECT_EQ(HiddenTextSuite::Links(kept), (std::vector<std::string>{"6-11 ZOrb1\tdb\t2\t\tc|defg", "0-3 ZOrb1\tpic\t1\t\t|ab"}));
+  kept->Release();
+  InterfacePtr<ITextModel> model(QueryModel(other, story));
+  UID inlined = model->GetOwnedItem(4);
+  ASSERT_NE(inlined, kInvalidUID) << "the inline picture frame is anchored at its character";
+  std::vector<unsigned char> bytes = TestReadFile(mDir.File("other.lhd"));
+  std::string saved(bytes.begin(), bytes.end());
+  EXPECT_NE(saved.find("path=\"Links\\quay.png\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("ZORB"), std::string::npos) << saved;
+}
+
 namespace {
 class HiddenMarkers : public HiddenLinks {
 protected:
@@ -608,16 +672,18 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
   InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(pixclass::kHidTxtAnchorAdornment, hosttextiid::kTextAdornment)));
   ASSERT_TRUE(adornment);
   EXPECT_EQ(adornment->GetDrawPriority(), -1073774592);
-  // A line 16 high at (5, 20): triangles 6 wide in the middle of each anchor's half em, a begin
-  // anchor's base 1.5 above the bottom.
+  // A line 16 high at (5, 20): triangles 4 wide at each anchor, which takes no room (between the
+  // letters around it), a begin anchor's base 1.5 above the bottom.
   WaxLine line = {0, 11, 30, 0, 5, 20, textmetrics::kLeading, textmetrics::kFirstLine};
   auto triangle = [](const char* fPoints, const char* fColour) {
     return std::string("GSave\nNewPath\n") + fPoints + "ClosePath\nSetRGBColor " + fColour + "\nFill\nGRestore\n";
   };
-  std::string all = triangle("MoveTo 11 34.5\nLineTo 17 34.5\nLineTo 14 18.5\n", "1 0 0") +
-                    triangle("MoveTo 29 20\nLineTo 35 20\nLineTo 32 36\n", "0 0 1") +
-                    triangle("MoveTo 41 34.5\nLineTo 47 34.5\nLineTo 44 18.5\n", "0.2 0.4 0.5") +
-                    triangle("MoveTo 53 20\nLineTo 59 20\nLineTo 56 36\n", "0.8 0.8 0.6");
+  std::string all = triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "1 0 0") +
+                    triangle("MoveTo 21 20\nLineTo 25 20\nLineTo 23 36\n", "0 0 1") +
+                    triangle("MoveTo 27 34.5\nLineTo 31 34.5\nLineTo 29 18.5\n", "0.2 0.4 0.5") +
+                    triangle("MoveTo 33 20\nLineTo 37 20\nLineTo 35 36\n", "0.8 0.8 0.6");
+  InterfacePtr<ITextModel> model(QueryModel(db));
+  const std::wstring text = model->GetText(0, model->TotalLength()).Text();
   struct {
     const char* mWhat;
     int16 mShown;
@@ -627,8 +693,8 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
       {"markers off", 0, 0, 11, ""},
       {"the whole line: up red, down blue, then muted for the other key", 1, 0, 11, all},
       {"a run from index 5: positions from its start", 1, 5, 6,
-       triangle("MoveTo 11 34.5\nLineTo 17 34.5\nLineTo 14 18.5\n", "0.2 0.4 0.5") +
-           triangle("MoveTo 23 20\nLineTo 29 20\nLineTo 26 36\n", "0.8 0.8 0.6")},
+       triangle("MoveTo 9 34.5\nLineTo 13 34.5\nLineTo 11 18.5\n", "0.2 0.4 0.5") +
+           triangle("MoveTo 15 20\nLineTo 19 20\nLineTo 17 36\n", "0.8 0.8 0.6")},
   };
   for (const auto& c : cases) {
     ShowMarkers(c.mShown);
@@ -637,6 +703,7 @@ TEST_F(HiddenMarkers, TrianglesAtTheAnchorsOfADrawnLine) {
     run.mStory = 80;
     run.mStart = c.mStart;
     run.mSpan = c.mSpan;
+    run.mText = text.substr(static_cast<size_t>(c.mStart), static_cast<size_t>(c.mSpan));
     run.mTop = 20;
     run.mBottom = 36;
     RecordingGraphicsPort port;
@@ -687,9 +754,9 @@ TEST_F(HiddenMarkers, TheViewShowsTheTrianglesAndTheCross) {
   ItemDrawingUtils::DrawStories(db, {{30, PMPoint{0, 0}}}, *port);
   GdiFlush();
   handler->DetachFromDispatcher(DrawEventUtils::Dispatcher());
-  // The begin anchor's triangle is red in the middle of the anchor's room, just above the first
-  // line's bottom.
-  EXPECT_EQ(GetPixel(shot.DC(), static_cast<int>(kMargin + kScale * 3), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
+  // The begin anchor's triangle is red at the line's start (the anchor takes no room), just
+  // above the first line's bottom.
+  EXPECT_EQ(GetPixel(shot.DC(), static_cast<int>(kMargin), static_cast<int>(kMargin + kScale * 8)), RGB(255, 0, 0));
   CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
   EXPECT_TRUE(shot.WritePNG(TestWideText(BuildPath(LH_SHOT_DIR) + "\\hidden_markers.png")));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@
 #include "UWString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/Commands.h"
 #include "sdk/HostRuntime.h"
 #include "sdk/Session.h"
+#include "sdk/table/Table.h"
+#include "sdk/text/StoryObjects.h"
 #include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
 
@@ -64,9 +69,64 @@ std::vector<UID> ParagraphStyles(IDataBase* fDoc, UID fStory) {
 
 ErrorCode Refuse(IDataBase*, UID, int32_t, int32_t) { return kFailure; }
 
+// A plug-in object of the test's own whose memento hands back a command that fails, as a
+// plug-in's follow-up command may; bound by the stage's bindings, registered by the test.
+constexpr ClassID kFailingObjectClass(0xA7160), kFailingMementoClass(0xA7161), kFailingCmdClass(0xA7162);
+constexpr uint32_t kFailingObjectImpl = 0xA71F1, kFailingMementoImpl = 0xA71F2, kFailingCmdImpl = 0xA71F3;
+const char kFailingBindings[] = R"(<bindings>
+  <class id="0xA7160"><bind iid="0x282" impl="0xA71F1"/></class>
+  <class id="0xA7161"><bind iid="0x296" impl="0xA71F2"/></class>
+  <class id="0xA7162"><bind iid="0x1001" impl="0xA71F3"/></class>
+</bindings>
+)";
+
+class FailingCmd : public Command {
+public:
+  explicit FailingCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override { ErrorUtils::PMSetGlobalErrorCode(kFailure); }
+};
+
+class FailingMemento : public CPMUnknown<ITextModelMemento> {
+public:
+  explicit FailingMemento(IBoss* fBoss) : CPMUnknown<ITextModelMemento>(fBoss) {}
+  void GetObjectUID(UID& fObject) override { fObject = kInvalidUID; }
+  int32_t DeleteObjectText(IDataBase*, UID, int32_t, int32_t, int32_t, K2Vector<ICommand*>& fCommands) override {
+    if (ICommand* command = CmdUtils::CreateCommand(kFailingCmdClass)) fCommands.push_back(command);
+    return 0;
+  }
+  int32_t DetachObjectText(IDataBase*, UID, int32_t, int32_t) override { return 0; }
+  int32_t CopyObjectText(IDataBase*) override { return 1; }
+  int32_t CutObjectText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fLength, int32_t fReserved,
+                        K2Vector<ICommand*>& fCommands) override {
+    return DeleteObjectText(fDoc, fStory, fStart, fLength, fReserved, fCommands);
+  }
+  int32_t TransferToPasteTarget(PasteContext*) override { return 1; }
+  int32_t RestoreObjectText() override { return 0; }
+  int32_t Reserved8() override { return 0; }
+};
+
+class FailingObject : public COwnedItem {
+public:
+  explicit FailingObject(IBoss* fBoss) : COwnedItem(fBoss) {}
+  ITextModelMemento* QueryMemento() override {
+    return static_cast<ITextModelMemento*>(CreateObject(kFailingMementoClass, hosttextiid::kTextModelMemento));
+  }
+};
+
 class TextFrames : public InProcessSuite<TextFrames> {
 public:
   static constexpr const char* kName = "TextFrames";
+  static void PrepareStage(const std::string& fRoot) { ASSERT_TRUE(TestWriteText(fRoot + "\\bindings.xml", kFailingBindings)); }
+  static void SetUpTestSuite() {
+    InProcessSuite<TextFrames>::SetUpTestSuite();
+    InterfacePtr<IRegistration> registration(GetExecutionContextSession(), hostiid::kRegistration);
+    ASSERT_TRUE(registration);
+    registration->RegisterImplementation(MakeImpl<FailingObject>(kFailingObjectImpl));
+    registration->RegisterImplementation(MakeImpl<FailingMemento>(kFailingMementoImpl));
+    registration->RegisterImplementation(MakeImpl<FailingCmd>(kFailingCmdImpl));
+  }
 
 protected:
   template <class T>
@@ -183,6 +243,59 @@ TEST_F(TextFrames, InlineFramesFollowTheirIndexAndAreListedBeforeTheirTextFrame)
   EXPECT_EQ(helpers->GetItemOfTextIndex(30, 7), 40) << "after reading the saved file";
   helpers->Release();
   box->Release();
+}
+
+// The text document with story 80 (frame 30's) as given.
+std::string WithStory80(const std::string& fStory) {
+  std::string doc = kTextDoc;
+  const std::string old = "<story uid=\"80\"><p style=\"15\">aaaa bbbb cccc dddd eeee</p></story>";
+  return doc.replace(doc.find(old), old.size(), fStory);
+}
+
+// Story 80: a table of one row ("a", "b"), then a thread with an inline frame between "x" and
+// "y", after the table's cells.
+const std::string kTableThenThreadDoc = WithStory80(R"(<story uid="80"><p>&#xE016;</p>
+    <table uid="90" at="0" widths="100 100"><row height="20"><cell uid="91">a</cell><cell uid="92">b</cell></row></table>
+    <thread dict="95" key="1">x&#xFFFC;y</thread>
+    <owned at="7" class="0x208" uid="70"><frame uid="60" layer="10" bounds="0 0 10 10"/></owned>
+  </story>)");
+
+// A table's rows and columns added or removed move the inline anchored in the thread after the
+// table with its character (it kept its old index, naming another character).
+TEST_F(TextFrames, TableRestructuresMoveWhatIsAnchoredAfterTheTable) {
+  IDataBase* db = Open(kTableThenThreadDoc);
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  struct {
+    const char* mWhat;
+    std::function<ErrorCode()> mChange;
+    int32_t mAt;
+  } changes[] = {
+      {"a row added", [&] { return TableUtils::InsertRows(db, 90, 1, 1, 20); }, 9},
+      {"a column added", [&] { return TableUtils::InsertColumns(db, 90, 0, 1, 50); }, 11},
+      {"a row removed", [&] { return TableUtils::DeleteRows(db, 90, 0, 1); }, 6},
+      {"a column removed", [&] { return TableUtils::DeleteColumns(db, 90, 2, 1); }, 5},
+  };
+  for (const auto& c : changes) {
+    ASSERT_EQ(c.mChange(), kSuccess) << c.mWhat;
+    EXPECT_EQ(model->GetOwnedItem(c.mAt), UID(70)) << c.mWhat;
+    EXPECT_EQ(model->GetText(c.mAt - 1, 3).Text(), L"x\xFFFCy") << c.mWhat;
+  }
+}
+
+// Story 80 "ab" U+FEFF "cd", the anchor of an object whose memento's command fails.
+const std::string kFailingObjectDoc = WithStory80(R"(<story uid="80"><p>ab&#xFEFF;cd</p><owned at="2" class="0xA7160" uid="70"/></story>)");
+
+// An edit over an object's character whose memento's command fails is taken back: the edit
+// answers the failure (it answered success), and the story and the undo steps are as they were.
+TEST_F(TextFrames, AnEditTakenBackAnswersItsFailure) {
+  IDataBase* db = Open(kFailingObjectDoc);
+  const int32_t steps = DocumentUtils::UndoCount(db);
+  EXPECT_EQ(TextUtils::DeleteText(db, 80, 1, 3), kFailure);
+  EXPECT_EQ(TextUtils::ReplaceText(db, 80, 2, 1, PMString("x")), kFailure);
+  EXPECT_EQ(Text(db, 80), L"ab\xFEFF" L"cd\r");
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  EXPECT_EQ(model->GetOwnedItem(2), UID(70));
+  EXPECT_EQ(DocumentUtils::UndoCount(db), steps);
 }
 
 TEST_F(TextFrames, SetTextByFlags) {
@@ -313,14 +426,62 @@ TEST_F(TextFrames, AnchoredBoxMarkersBecomeInlineFrames) {
   IOS_TextBox* innerBox = Box(inner);
   EXPECT_EQ(Plain(innerBox), "inner");
   innerBox->Release();
-  EXPECT_EQ(DocumentUtils::UndoCount(db), 2) << "the import, then the boxes";
+  EXPECT_EQ(DocumentUtils::UndoCount(db), 1) << "the import and its boxes are the user's one change";
   ASSERT_TRUE(DocumentUtils::Undo(db));
   EXPECT_EQ(helpers->GetItemOfTextIndex(30, 2), 0);
+  EXPECT_EQ(Text(db, 80), std::wstring(kStory80) + L"\r") << "one undo puts the text back as it was";
   helpers->Release();
   box->Release();
 }
 
 // Paragraph-style runs (kind 30): one per run of a style, none crossing a thread's end.
+// The path a frame's picture links, "" when it has none.
+std::string PicturePath(IOS_PictureBox* fBox, int32 fFrame) {
+  char path[MAX_PATH * 3] = {};
+  return fBox->AttachBox(fFrame) == 0 && fBox->GetPicturePathA(path, sizeof path) == 0 ? path : "";
+}
+
+// Without module hooks (as the program ships) a picture box places its file into its frame,
+// and a box of another type naming a picture becomes a picture frame holding it; a text file
+// still gives a text frame its text.
+TEST_F(TextFrames, BoxesWithoutModuleHooksPlaceTheirPictures) {
+  const std::string picture = mDir.File("quay.png"), textFile = mDir.File("note.txt");
+  ASSERT_TRUE(ImageUtils::WritePNG(TestWideText(picture), 4, 2, std::string(4 * 2 * 4, '\x80')));
+  ASSERT_TRUE(TestWriteText(textFile, "inner"));
+  std::string text = "A ANCHBOX_1(PICT,30,20," + picture + ",,1)BOXEND B ANCHBOX_1(TEXT,40,24," + picture +
+                     ",,0)BOXEND C ANCHBOX_1(TEXT,40,24," + textFile + ",,0)BOXEND";
+  Open(kTextDoc);
+  IOS_TextBox* box = Box(30);
+  ASSERT_EQ(box->SetText(text.c_str(), kTextTagged), 0);
+  EXPECT_EQ(Plain(box, kTextPlain | kTextUTF8), "A \xEF\xBF\xBC B \xEF\xBF\xBC C \xEF\xBF\xBC");
+  IOS_LayoutHelpers* helpers = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  IOS_PictureBox* frame = Make<IOS_PictureBox>(kHostObjPictureBox);
+  EXPECT_EQ(PicturePath(frame, helpers->GetItemOfTextIndex(30, 2)), picture) << "the picture box";
+  EXPECT_EQ(PicturePath(frame, helpers->GetItemOfTextIndex(30, 6)), picture) << "a text box naming a picture";
+  IOS_TextBox* inner = Box(helpers->GetItemOfTextIndex(30, 10));
+  EXPECT_EQ(Plain(inner), "inner");
+  inner->Release();
+  frame->Release();
+  helpers->Release();
+  box->Release();
+}
+
+// A range of a table cell's text is replaced like one of the primary thread's (cell texts are
+// threads of the story); the inline picture beside it moves with its character, and the other
+// cell and the text after the table stay as they were.
+TEST_F(TextFrames, ARangeOfATableCellIsReplaced) {
+  IDataBase* db = Open(kTableThenThreadDoc);
+  IOS_TextBox* box = Box(30);
+  // "x" "#" "y" of the thread after the table: its cells' texts are "a" at 2 and "b" at 4.
+  ASSERT_EQ(box->ReplaceRange("XYZ", 4, 5, kTextPlain), 0);
+  EXPECT_EQ(Text(db, 80), L"\xE016\ra\rXYZ\rx\xFFFCy\r");
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  EXPECT_EQ(model->GetOwnedItem(9), UID(70)) << "the inline moved with its character";
+  EXPECT_EQ(box->ReplaceRange("Q", 9, 9, kTextPlain), -1) << "the thread after the table is no cell";
+  EXPECT_EQ(Text(db, 80), L"\xE016\ra\rXYZ\rx\xFFFCy\r");
+  box->Release();
+}
+
 TEST_F(TextFrames, StyleRunsOfAStory) {
   Open(kTextDoc);
   IOS_Styles* styles = Make<IOS_Styles>(kHostObjStyles);
@@ -616,3 +777,18 @@ TEST_F(TextFlow, LostCheckMarkerIsReported) {
 }
 
 }  // namespace
+
+// A box's path goes through the module's filter before the module places the picture.
+TEST_F(TextFlow, TheModulesFilterGivesTheBoxItsPath) {
+  const std::string picture = mDir.File("quay.png"), filtered = mDir.File("pier.png");
+  for (const std::string& p : {picture, filtered})
+    ASSERT_TRUE(ImageUtils::WritePNG(TestWideText(p), 4, 2, std::string(4 * 2 * 4, '\x80')));
+  Open(kFlowDoc);
+  Answers("GetValue * -> 1 0\nFilterText * -> 1 \"" + filtered + "\"\n");
+  IOS_TextBox* box = Box(32);
+  ASSERT_EQ(box->SetText(("A ANCHBOX_1(PICT,30,20," + picture + ",,0)BOXEND").c_str(), kTextTagged), 0);
+  std::string calls = Calls();
+  EXPECT_NE(calls.find("FilterText " + picture), std::string::npos) << calls;
+  EXPECT_NE(calls.find(" " + filtered + " 0"), std::string::npos) << "PlacePicture with the filtered path: " << calls;
+  box->Release();
+}

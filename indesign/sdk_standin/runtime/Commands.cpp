@@ -90,7 +90,8 @@ bool HostRuntime::RunIdle() {
   if (s.mScheduled.empty()) return false;
   ICommand* command = s.mScheduled.front();
   s.mScheduled.erase(s.mScheduled.begin());
-  CmdUtils::ProcessCommand(command);
+  // An idle command has no caller to answer: its step, taken back on failure, is journaled.
+  (void)CmdUtils::ProcessCommand(command);
   command->Release();
   return true;
 }

@@ -36,10 +36,17 @@ std::vector<Parcel> Parcels(LayoutDoc* fDoc, UID fStory) {
 // The rest of the paragraph when it fits, else up to the last space that fits (a space at the
 // edge hangs), else the column's width of characters.
 int32_t LineEnd(const std::wstring& fText, int32_t fStart, int32_t fReturn, int32_t fCapacity) {
-  if (fReturn - fStart <= fCapacity) return fReturn + 1;
-  for (int32_t j = fStart + fCapacity; j > fStart; --j)
+  // The index after the capacity's characters, the roomless ones not counted.
+  int32_t full = fStart;
+  for (int32_t room = 0; full < fReturn; ++full) {
+    bool roomless = fText[static_cast<size_t>(full)] == textmetrics::kRoomlessCharacter;
+    if (!roomless && room == fCapacity) break;
+    if (!roomless) ++room;
+  }
+  if (full >= fReturn) return fReturn + 1;
+  for (int32_t j = full; j > fStart; --j)
     if (fText[static_cast<size_t>(j)] == L' ') return j + 1;
-  return fStart + fCapacity;
+  return full;
 }
 
 Composition Compose(LayoutDoc* fDoc, UID fStory) {

@@ -324,12 +324,24 @@ void LayoutDoc::KeepCommand(ICommand* fCommand) {
   mRunning.mCommands.emplace_back(fCommand, [](ICommand* fHeld) { fHeld->Release(); });
 }
 
-ChangeStep::ChangeStep(IDataBase* fDoc, const char* fName) {
-  if (DocOf(fDoc) && DocOf(fDoc)->mSequenceDepth == 0) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+// The step starts without an error, so that its end tells its own outcome; a step inside a
+// sequence that went through gives the sequence's error back as it was.
+ChangeStep::ChangeStep(IDataBase* fDoc, const char* fName)
+    : mBefore(ErrorUtils::PMGetGlobalErrorCode()), mNested(!DocOf(fDoc) || DocOf(fDoc)->mSequenceDepth > 0) {
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   CmdUtils::BeginCommandSequence(fDoc, PMString(fName));
 }
 
-ChangeStep::~ChangeStep() { CmdUtils::EndCommandSequence(); }
+ChangeStep::~ChangeStep() { (void)End(); }
+
+ErrorCode ChangeStep::End() {
+  if (!mOpen) return mCode;
+  mOpen = false;
+  mCode = ErrorUtils::PMGetGlobalErrorCode();
+  CmdUtils::EndCommandSequence();
+  if (mCode == kSuccess && mNested) ErrorUtils::PMSetGlobalErrorCode(mBefore);
+  return mCode;
+}
 
 LayoutDoc* DocOf(const IDataBase* fDataBase) {
   for (LayoutDoc* d : Docs())

@@ -98,13 +98,24 @@ private:
   } mStepStart;  // the document's counter and changed mark when the running step began
 };
 
-// The running command sequence, or one of its own for a change made outside any.
+// The running command sequence, or one of its own for a change made outside any. The step is
+// kept when the global error code is kSuccess at its end, else rolled back (by its outermost
+// sequence). The destructor ends a step that End did not.
 class ChangeStep {
 public:
   ChangeStep(IDataBase* fDoc, const char* fName);
   ~ChangeStep();
   ChangeStep(const ChangeStep&) = delete;
   ChangeStep& operator=(const ChangeStep&) = delete;
+  // Ends the step; the global error code it ended with, which an edit answers, so that a step
+  // taken back is never reported as done.
+  [[nodiscard]] ErrorCode End();
+
+private:
+  ErrorCode mBefore;  // the running sequence's error when the step began
+  bool mNested;
+  bool mOpen = true;
+  ErrorCode mCode = kSuccess;
 };
 
 LayoutDoc* DocOf(const IDataBase* fDataBase);
@@ -138,7 +149,7 @@ PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot);  // in spread coordinat
 // A frame's picture (<image>): its bounds from the frame's place, its offset and scale; its scale.
 PMRect ContentBounds(mxml_node_t* fImage, mxml_node_t* fRoot);
 PMPoint ContentScale(mxml_node_t* fImage);
-ErrorCode ResizeContent(IDataBase* fDoc, UID fContent, double fWidth, double fHeight);  // top-left kept
+[[nodiscard]] ErrorCode ResizeContent(IDataBase* fDoc, UID fContent, double fWidth, double fHeight);  // top-left kept
 // Moves a page item (every frame inside a group) by the distances, in spread coordinates.
 void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY);
 std::string Base64Encode(const std::string& fBytes);

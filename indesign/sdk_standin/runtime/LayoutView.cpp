@@ -100,8 +100,14 @@ int32_t LayoutViewUtils::HitText(IDataBase* fDoc, UID fFrame, const PMPoint& fPo
     if (line.mLeft <= fPoint.x && line.mTop <= fPoint.y && (!at || line.mLeft > at->mLeft || (line.mLeft == at->mLeft && line.mTop > at->mTop))) at = &line;
   }
   if (!at) return first ? first->mStart : -1;
-  int32_t index = at->mStart + static_cast<int32_t>(std::floor((fPoint.x - at->mLeft) / textmetrics::kAdvance));
-  return std::max(at->mStart, std::min(index, at->mEnd - 1));
+  // The character whose room holds the point (roomless ones hold none).
+  std::wstring text = ReadStory(d->NodeOf(story)).mText;
+  int32_t index = at->mStart;
+  for (double x = at->mLeft; index < at->mEnd - 1; ++index) {
+    x += textmetrics::AdvanceOf(text[static_cast<size_t>(index)]);
+    if (x > fPoint.x) break;
+  }
+  return index;
 }
 
 void LayoutViewUtils::Redraw(IDataBase* fDoc) {

@@ -16,8 +16,6 @@ const double kTextGrey = 0.2;
 // on average, and a word must stay inside the room of its characters.
 const double kShownTextSize = 10;
 const wchar_t kInlineCharacter = L'\xFFFC';
-// Has no glyph; the composer still gives it its room, so it parts the letters round it.
-const wchar_t kZeroWidthNoBreakSpace = L'\xFEFF';
 
 using Origins = std::map<UID, PMPoint>;
 
@@ -53,7 +51,7 @@ std::vector<PlacedLine> PlaceLines(IDataBase* fDoc, const K2Vector<WaxLine>& fLi
 void DrawLineText(const PlacedLine& fLine, const std::wstring& fText, IGraphicsPort& fPort) {
   auto gap = [&](int32_t i) {
     wchar_t c = fText[static_cast<size_t>(i)];
-    return c == L' ' || c == L'\r' || c == kInlineCharacter || c == kZeroWidthNoBreakSpace;
+    return c == L' ' || c == L'\r' || c == kInlineCharacter || c == textmetrics::kRoomlessCharacter;
   };
   const WaxLine& line = fLine.mLine;
   for (int32_t from = line.mStart; from < line.mEnd;) {
@@ -63,7 +61,7 @@ void DrawLineText(const PlacedLine& fLine, const std::wstring& fText, IGraphicsP
     }
     int32_t to = from;
     while (to < line.mEnd && !gap(to)) ++to;
-    PMPoint at = {fLine.mAt.x + (from - line.mStart) * textmetrics::kAdvance, fLine.mAt.y + fLine.mBaseline};
+    PMPoint at = {fLine.mAt.x + textmetrics::Width(fText, line.mStart, from), fLine.mAt.y + fLine.mBaseline};
     fPort.ShowText(at, PMString(fText.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))), kShownTextSize);
     from = to;
   }
@@ -71,6 +69,7 @@ void DrawLineText(const PlacedLine& fLine, const std::wstring& fText, IGraphicsP
 
 // Each inline frame drawn as a page item at its character, its top on the line's top.
 void DrawInlines(IDataBase* fDoc, ITextModel* fModel, const std::vector<PlacedLine>& fLines, IGraphicsPort& fPort) {
+  std::wstring text = fModel->GetText(0, fModel->PrimaryLength()).Text();
   for (int32_t index : fModel->OwnedIndices()) {
     for (const PlacedLine& line : fLines) {
       if (index < line.mLine.mStart || index >= line.mLine.mEnd) continue;
@@ -78,7 +77,7 @@ void DrawInlines(IDataBase* fDoc, ITextModel* fModel, const std::vector<PlacedLi
       UID frame = owned && owned->GetChildCount() > 0 ? owned->GetChildUID(0) : kInvalidUID;
       PMRect b = BoundsOf(fDoc, frame);
       fPort.GSave();
-      fPort.Translate(line.mAt.x + (index - line.mLine.mStart) * textmetrics::kAdvance - b.mLeft, line.mAt.y - b.mTop);
+      fPort.Translate(line.mAt.x + textmetrics::Width(text, line.mLine.mStart, index) - b.mLeft, line.mAt.y - b.mTop);
       ItemDrawingUtils::DrawPageItem(fDoc, frame, fPort);
       fPort.GRestore();
       break;

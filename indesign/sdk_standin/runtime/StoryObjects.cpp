@@ -305,12 +305,11 @@ ErrorCode StoryObjectUtils::InsertThread(IDataBase* fDoc, UID fStory, int32_t fA
   d->WillChange(story);
   std::wstring text = fText.Text() + L"\r";
   int32_t length = static_cast<int32_t>(text.size());
-  for (auto it = next; it != t.mThreads.end(); ++it) it->mStart += length;
+  Rebase(*d, story, &t, {fAt, 0, length, true});
   t.mThreads.insert(next, StoryThread{std::to_string(fDict), std::to_string(fKey), fAt, length});
   t.mText.insert(static_cast<size_t>(fAt), text);
   WriteStory(story, t);
-  ShiftOwned(*d, story, fAt, 0, length);  // inlines of the threads after it move with their text
-  return kSuccess;
+  return step.End();
 }
 
 ErrorCode StoryObjectUtils::DeleteThread(IDataBase* fDoc, UID fStory, UID fDict, int32_t fKey) {
@@ -324,11 +323,9 @@ ErrorCode StoryObjectUtils::DeleteThread(IDataBase* fDoc, UID fStory, UID fDict,
   StoryThread gone = t.mThreads[static_cast<size_t>(which)];
   t.mText.erase(static_cast<size_t>(gone.mStart), static_cast<size_t>(gone.mLength));
   t.mThreads.erase(t.mThreads.begin() + which);
-  for (StoryThread& th : t.mThreads)
-    if (th.mStart > gone.mStart) th.mStart -= gone.mLength;
+  Rebase(*d, story, &t, {gone.mStart, gone.mLength, 0});
   WriteStory(story, t);
-  ShiftOwned(*d, story, gone.mStart, gone.mLength, 0);
-  return kSuccess;
+  return step.End();
 }
 
 bool StoryObjectUtils::GetThreadRange(IDataBase* fDoc, UID fStory, UID fDict, int32_t fKey, int32_t* fStart, int32_t* fSpan) {
@@ -387,6 +384,7 @@ void TextUtils::DrawAdornments(IDataBase* fDoc, UID fStory, const WaxLine& fLine
   run.mSpan = fLine.mEnd - fLine.mStart;
   run.mTop = fLine.mTop;
   run.mBottom = fLine.mTop + textmetrics::kPointSize;
+  run.mText = ReadStory(story).mText.substr(static_cast<size_t>(run.mStart), static_cast<size_t>(run.mSpan));
   for (mxml_node_t* o : Elements(story, "owned")) {
     UID uid = d->UIDOf(o);
     if (At(o) < fLine.mStart || At(o) >= fLine.mEnd || uid == kInvalidUID) continue;

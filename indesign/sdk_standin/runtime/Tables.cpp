@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 
 #include "LayoutDocument.h"
@@ -118,7 +117,7 @@ CellLines ComposeText(const std::wstring& fText, double fWidth) {
     int32_t last = std::min(end, ret);
     while (last > i && text[static_cast<size_t>(last - 1)] == L' ') --last;
     ++out.mLines;
-    out.mWidest = std::max(out.mWidest, (last - i) * kAdvance);
+    out.mWidest = std::max(out.mWidest, Width(text, i, last));
     i = end;
   }
   return out;
@@ -327,8 +326,10 @@ public:
   PMString GetName() override { return PMString(FromUTF8(AttrText(Node(), "name"))); }
 };
 
-// A change of a table's structure as one step: the owned items in its cells keep their cell
-// and offset (those of cells that go or are emptied go with them), new cells get UIDs and bosses.
+// A change of a table's structure as one step: each new, dropped or emptied cell is an edit of
+// the story's text, after which the story's positions are re-based (the owned items of cells
+// that go or are emptied go with them; those after them, in later cells or threads, move); new
+// cells get UIDs and bosses.
 class Restructure {
 public:
   Restructure(IDataBase* fDoc, UID fTable) : mDB(fDoc), mDoc(DocOf(fDoc)) {
@@ -338,12 +339,6 @@ public:
       return;
     }
     mStory = mxmlGetParent(mTable);
-    StoryText t = ReadStory(mStory);
-    for (mxml_node_t* o : Elements(mStory, "owned")) {
-      int32_t at = static_cast<int32_t>(AttrNumber(o, "at"));
-      for (const StoryThread& th : t.mThreads)
-        if (th.mCell && at >= th.mStart && at < th.mStart + th.mLength) mPlaces.push_back({o, th.mCell, at - th.mStart});
-    }
   }
   bool Valid() const { return mTable != nullptr; }
   mxml_node_t* Table() const { return mTable; }
@@ -357,47 +352,44 @@ public:
     mxmlElementSetAttr(cell, "uid", std::to_string(mDoc->NextUID()).c_str());
     mxmlAdd(fRow, fBefore ? MXML_ADD_BEFORE : MXML_ADD_AFTER, fBefore, cell);
     mNew.push_back(cell);
+    Rebase(*mDoc, mStory, nullptr, {CellRange({cell}).first, 0, 1, true});  // its return
     return cell;
   }
   void Drop(mxml_node_t* fElement) {  // a row or a cell
-    std::vector<mxml_node_t*> cells = Is(fElement, "cell") ? std::vector<mxml_node_t*>{fElement} : Elements(fElement, "cell");
-    for (mxml_node_t* c : cells) mGone.insert(c);
+    std::pair<int32_t, int32_t> range = CellRange(Is(fElement, "cell") ? std::vector<mxml_node_t*>{fElement} : Elements(fElement, "cell"));
     mDoc->Forget(fElement);
     mxmlDelete(fElement);
+    Rebase(*mDoc, mStory, nullptr, {range.first, range.second, 0});
   }
   void Empty(mxml_node_t* fCell) {
+    std::pair<int32_t, int32_t> range = CellRange({fCell});
     SetElementText(fCell, std::wstring());
-    mEmptied.insert(fCell);
+    Rebase(*mDoc, mStory, nullptr, {range.first, range.second - 1, 0});  // its return stays
   }
-  ErrorCode Finish() {
+  [[nodiscard]] ErrorCode Finish() {
     for (mxml_node_t* c : mNew) mDoc->Adopt(c);
-    StoryText t = ReadStory(mStory);
-    for (const Place& p : mPlaces) {
-      if (mGone.count(p.mCell) || mEmptied.count(p.mCell)) {
-        mDoc->Forget(p.mOwned);
-        mxmlDelete(p.mOwned);
-        continue;
-      }
-      for (const StoryThread& th : t.mThreads)
-        if (th.mCell == p.mCell) mxmlElementSetAttr(p.mOwned, "at", std::to_string(th.mStart + p.mOffset).c_str());
-    }
+    ErrorCode e = mStep->End();
     mStep.reset();
-    return kSuccess;
+    return e;
   }
 
 private:
-  struct Place {
-    mxml_node_t* mOwned;
-    mxml_node_t* mCell;
-    int32_t mOffset;
-  };
+  // The text of the cells, which follow each other in the story: its start and length.
+  std::pair<int32_t, int32_t> CellRange(const std::vector<mxml_node_t*>& fCells) const {
+    int32_t start = -1, length = 0;
+    for (const StoryThread& th : ReadStory(mStory).mThreads) {
+      if (std::find(fCells.begin(), fCells.end(), th.mCell) == fCells.end()) continue;
+      if (start < 0) start = th.mStart;
+      length += th.mLength;
+    }
+    return {start, length};
+  }
+
   IDataBase* mDB;
   LayoutDoc* mDoc;
   mxml_node_t* mTable = nullptr;
   mxml_node_t* mStory = nullptr;
-  std::vector<Place> mPlaces;
   std::vector<mxml_node_t*> mNew;
-  std::set<mxml_node_t*> mGone, mEmptied;
   std::unique_ptr<ChangeStep> mStep;
 };
 

@@ -117,22 +117,26 @@ void WriteStory(mxml_node_t* fStory, const StoryText& fText) {
   }
 }
 
-// The owned items after an edit of [fStart, fStart + fRemoved) by fAdded characters: those in
-// the removed range go, those after it move.
-void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fRemoved, int32_t fAdded) {
+void Rebase(LayoutDoc& fDoc, mxml_node_t* fStory, StoryText* fText, const TextShift& fShift) {
+  const int32_t delta = fShift.mAdded - fShift.mRemoved, after = fShift.mAt + fShift.mRemoved;
+  auto moved = [&](int32_t fIndex) { return fIndex >= after ? fIndex + delta : fIndex; };
+  if (fText && fShift.mAt < fText->mPrimary) fText->mPrimary += delta;
+  for (size_t i = 0; fText && i < fText->mThreads.size(); ++i) {
+    StoryThread& th = fText->mThreads[i];
+    if (th.mStart > fShift.mAt || (fShift.mNewThread && th.mStart == fShift.mAt)) th.mStart += delta;
+    else if (fShift.mAt < th.mStart + th.mLength) th.mLength += delta;
+  }
   for (mxml_node_t* o : Elements(fStory, "owned")) {
     int32_t at = static_cast<int32_t>(AttrNumber(o, "at"));
-    if (at >= fStart && at < fStart + fRemoved) {
+    if (at >= fShift.mAt && at < after) {
       fDoc.Forget(o);
       mxmlDelete(o);
-      continue;
+    } else if (at >= after) {
+      mxmlElementSetAttr(o, "at", std::to_string(moved(at)).c_str());
     }
-    if (at >= fStart + fRemoved) mxmlElementSetAttr(o, "at", std::to_string(at - fRemoved + fAdded).c_str());
   }
-  for (mxml_node_t* table : Elements(fStory, "table")) {
-    int32_t at = static_cast<int32_t>(AttrNumber(table, "at"));
-    if (at >= fStart + fRemoved) mxmlElementSetAttr(table, "at", std::to_string(at - fRemoved + fAdded).c_str());
-  }
+  for (mxml_node_t* table : Elements(fStory, "table"))
+    mxmlElementSetAttr(table, "at", std::to_string(moved(static_cast<int32_t>(AttrNumber(table, "at")))).c_str());
 }
 
 namespace {
@@ -147,14 +151,6 @@ bool RemovesAReturn(mxml_node_t* fStory, const StoryText& fText, int32_t fStart,
   for (const StoryThread& th : fText.mThreads)
     if (inside(th.mStart + th.mLength - 1)) return true;
   return false;
-}
-
-void ShiftThreads(StoryText& fText, int32_t fAt, int32_t fDelta) {
-  if (fAt < fText.mPrimary) fText.mPrimary += fDelta;
-  for (StoryThread& th : fText.mThreads) {
-    if (th.mStart > fAt) th.mStart += fDelta;
-    else if (fAt < th.mStart + th.mLength) th.mLength += fDelta;
-  }
 }
 
 enum class Removal { kDelete, kCut };
@@ -182,12 +178,17 @@ ErrorCode HandOverObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t& fStart,
   return kSuccess;
 }
 
+// Each command runs (each clears the global error first): the first failure is left as the
+// global error, so the step that runs them is taken back.
 void RunAndRelease(K2Vector<ICommand*>& fCommands) {
+  ErrorCode failed = kSuccess;
   for (ICommand* command : fCommands) {
-    CmdUtils::ProcessCommand(command);
+    ErrorCode e = CmdUtils::ProcessCommand(command);
+    if (failed == kSuccess) failed = e;
     command->Release();
   }
   fCommands.clear();
+  if (failed != kSuccess) ErrorUtils::PMSetGlobalErrorCode(failed);
 }
 
 // Every edit is put to the bound text-command hooks first; one that refuses it stops it.
@@ -227,18 +228,16 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   size_t at = static_cast<size_t>(fStart);
   bool primary = fStart < t.mPrimary;
   t.mText.erase(at, static_cast<size_t>(fCount));
-  ShiftThreads(t, fStart, -fCount);
   if (primary) t.mStyle.erase(t.mStyle.begin() + fStart, t.mStyle.begin() + fStart + fCount);
   t.mText.insert(at, fInsert);
-  ShiftThreads(t, fStart, static_cast<int32_t>(fInsert.size()));
   if (primary && fStyles && fStyles->size() == fInsert.size())
     t.mStyle.insert(t.mStyle.begin() + fStart, fStyles->begin(), fStyles->end());
   else if (primary)
     t.mStyle.insert(t.mStyle.begin() + fStart, fInsert.size(), t.mStyle[at < t.mStyle.size() ? at : t.mStyle.size() - 1]);
-  ShiftOwned(*d, story, fStart, fCount, static_cast<int32_t>(fInsert.size()));
+  Rebase(*d, story, &t, {fStart, fCount, static_cast<int32_t>(fInsert.size())});
   WriteStory(story, t);
   RunAndRelease(after);
-  return kSuccess;
+  return step.End();
 }
 
 // A held object's copy in the paste's target, kInvalidUID when it has none (its source
@@ -431,6 +430,9 @@ UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, const K2Vector<HeldMemento>
   mxmlElementSetAttr(copy, "uid", std::to_string(uid).c_str());
   WriteStory(copy, text);
   fDoc->Adopt(copy);
+  // Inline frames go with their characters (new UIDs); the anchors dropped below move them.
+  for (mxml_node_t* o : Elements(fSource, "owned"))
+    if (Child(o, "frame")) fDoc->Adopt(CopyWithNewUIDs(fDoc, o, copy));
   PasteContext context(fDoc->mDataBase, uid);
   TransferHeld(context, fHeld);
   std::vector<int32_t> anchors;
@@ -449,7 +451,7 @@ UID CopyStory(LayoutDoc* fDoc, mxml_node_t* fSource, const K2Vector<HeldMemento>
     if (index >= static_cast<size_t>(text.mPrimary) - 1) continue;
     text.mText.erase(index, 1);
     text.mStyle.erase(text.mStyle.begin() + static_cast<std::ptrdiff_t>(index));
-    ShiftThreads(text, static_cast<int32_t>(index), -1);
+    Rebase(*fDoc, copy, &text, {static_cast<int32_t>(index), 1, 0});
     ++dropped;
   }
   if (dropped > 0) {

@@ -39,7 +39,8 @@ StoryText ReadStory(mxml_node_t* fStory);
 K2Vector<HeldMemento> HoldStoryObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount);
 // The objects of the stories a copied item names, by story UID.
 void HoldObjects(LayoutDoc* fFrom, mxml_node_t* fItem, HeldObjects& fOut);
-// Each text content inside a copied item gets a copy of its story (inlines not copied): copies
+// Each text content inside a copied item gets a copy of its story (its inline frames copied with
+// new UIDs): copies
 // never share a story with what they were copied from, nor the plug-in objects of its text
 // (each copy gets objects of its own, with new UIDs). Part of the running step. fStories holds
 // the stories the item names (null: the document's own, whose objects are taken now); fHeld
@@ -48,9 +49,18 @@ void GiveOwnStories(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fStories =
 void SetElementText(mxml_node_t* fElement, const std::wstring& fText);  // its character data only
 // Writes the text back into the story's element (its owned items stay as they are).
 void WriteStory(mxml_node_t* fStory, const StoryText& fText);
-// The owned items (and table anchors) after an edit of [fStart, fStart + fRemoved) by fAdded
-// characters: those in the removed range go, those after it move. Part of the running step.
-void ShiftOwned(LayoutDoc& fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fRemoved, int32_t fAdded);
+// What an edit did to a story's indices: [mAt, mAt + mRemoved) became mAdded characters. An
+// insertion at a thread's start joins that thread, unless mNewThread (the characters are a
+// thread of their own, put before it).
+struct TextShift {
+  int32_t mAt, mRemoved, mAdded;
+  bool mNewThread = false;
+};
+// Every position of the story after the edit, each kind by the same rule: the thread ranges and
+// the primary thread's length of fText (null: the threads are the story's cells, which need
+// none), the owned items and the table anchors. Owned items in the removed range go; positions
+// after it move. Part of the running step; every edit of a story's text calls it.
+void Rebase(LayoutDoc& fDoc, mxml_node_t* fStory, StoryText* fText, const TextShift& fShift);
 // The plug-in objects registered in [fStart, fStart + fCount) of the story whose owned items
 // give a memento, by index.
 struct StoryMemento {

@@ -58,9 +58,9 @@ public:
 class LAYOUTRT_API CmdUtils {
 public:
   static ICommand* CreateCommand(ClassID fClass);  // a reference added, or null
-  static ErrorCode ProcessCommand(ICommand* fCommand);
+  [[nodiscard]] static ErrorCode ProcessCommand(ICommand* fCommand);
   // Queued for idle time; the queue keeps a reference.
-  static ErrorCode ScheduleCommand(ICommand* fCommand, int32_t fPriority);
+  [[nodiscard]] static ErrorCode ScheduleCommand(ICommand* fCommand, int32_t fPriority);
   // Document changes between Begin and End are one undo step of that name; nested sequences
   // merge. End rolls the whole step back when the global error code is not 0 by then.
   static void BeginCommandSequence(IDataBase* fDoc, const PMString& fName);
@@ -76,6 +76,6 @@ public:
 
 class LAYOUTRT_API ErrorUtils {
 public:
-  static ErrorCode PMGetGlobalErrorCode();
+  [[nodiscard]] static ErrorCode PMGetGlobalErrorCode();
   static void PMSetGlobalErrorCode(ErrorCode fCode);
 };

@@ -30,14 +30,14 @@ public:
   virtual bool IsSetting() const = 0;
   virtual bool IsGetting() const = 0;
   // The value a set carries for the property; not 0 when it carries none.
-  virtual ErrorCode ExtractValue(ScriptID fProperty, PMString& fValue) const = 0;
+  [[nodiscard]] virtual ErrorCode ExtractValue(ScriptID fProperty, PMString& fValue) const = 0;
   virtual void AppendReturnValue(const IScript* fObject, ScriptID fProperty, const PMString& fValue) = 0;
 };
 
 class IScriptProvider : public IPMUnknown {
 public:
-  virtual ErrorCode AccessProperty(ScriptID fProperty, IScriptEventData* fData, IScript* fObject) = 0;
-  virtual ErrorCode HandleEvent(ScriptID fEvent, IScriptEventData* fData, IScript* fObject) = 0;
+  [[nodiscard]] virtual ErrorCode AccessProperty(ScriptID fProperty, IScriptEventData* fData, IScript* fObject) = 0;
+  [[nodiscard]] virtual ErrorCode HandleEvent(ScriptID fEvent, IScriptEventData* fData, IScript* fObject) = 0;
   virtual bool AppliesTo(const IScript* fObject) const = 0;
 };
 
@@ -46,8 +46,8 @@ public:
 class LAYOUTRT_API CScriptProvider : public CPMUnknown<IScriptProvider> {
 public:
   explicit CScriptProvider(IBoss* fBoss);
-  ErrorCode AccessProperty(ScriptID fProperty, IScriptEventData* fData, IScript* fObject) override;
-  ErrorCode HandleEvent(ScriptID fEvent, IScriptEventData* fData, IScript* fObject) override;
+  [[nodiscard]] ErrorCode AccessProperty(ScriptID fProperty, IScriptEventData* fData, IScript* fObject) override;
+  [[nodiscard]] ErrorCode HandleEvent(ScriptID fEvent, IScriptEventData* fData, IScript* fObject) override;
   bool AppliesTo(const IScript* fObject) const override;
 };
 
@@ -60,10 +60,10 @@ public:
 class LAYOUTRT_API ScriptUtils {
 public:
   // What a provider answers when a set carries no readable value for the property.
-  static ErrorCode ValueError(const IScriptEventData* fData, ScriptID fProperty);
+  [[nodiscard]] static ErrorCode ValueError(const IScriptEventData* fData, ScriptID fProperty);
   // Sends the property to the providers; fValue is the value got, or the one to set.
-  static ErrorCode GetProperty(IScript* fObject, ScriptID fProperty, PMString& fValue);
-  static ErrorCode SetProperty(IScript* fObject, ScriptID fProperty, const PMString& fValue);
+  [[nodiscard]] static ErrorCode GetProperty(IScript* fObject, ScriptID fProperty, PMString& fValue);
+  [[nodiscard]] static ErrorCode SetProperty(IScript* fObject, ScriptID fProperty, const PMString& fValue);
   // A script object for a stored object of a document, the application or the preferences.
   static IScript* CreateScriptObject(IScript::Kind fKind, IDataBase* fDoc, UID fUID);
 };

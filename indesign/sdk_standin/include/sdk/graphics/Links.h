@@ -76,12 +76,12 @@ class LAYOUTRT_API LinkUtils {
 public:
   // Relinks to the file when it exists and is recognised: data, proxy, size and time are
   // refreshed and the content takes the new format's class. An error code; nothing changes on failure.
-  static ErrorCode RelinkLink(IDataBase* fDoc, UID fLink, const std::wstring& fPath);
+  [[nodiscard]] static ErrorCode RelinkLink(IDataBase* fDoc, UID fLink, const std::wstring& fPath);
   static bool CanEmbedLink(IDataBase* fDoc, UID fLink);
-  static ErrorCode EmbedLink(IDataBase* fDoc, UID fLink);
+  [[nodiscard]] static ErrorCode EmbedLink(IDataBase* fDoc, UID fLink);
   // Places a file into an empty frame as its new content.
-  static ErrorCode PlaceFileInFrame(IDataBase* fDoc, UID fFrame, const std::wstring& fPath);
-  static ErrorCode ClearFrame(IDataBase* fDoc, UID fFrame);
+  [[nodiscard]] static ErrorCode PlaceFileInFrame(IDataBase* fDoc, UID fFrame, const std::wstring& fPath);
+  [[nodiscard]] static ErrorCode ClearFrame(IDataBase* fDoc, UID fFrame);
 };
 
 class LAYOUTRT_API ImageUtils {

@@ -135,15 +135,15 @@ public:
   // Changes of page items (items of a spread or of a group; bounds in spread coordinates).
   // Each is one undo step of its name, or a part of the running command sequence; a failure
   // changes nothing and answers kFailure.
-  static ErrorCode MoveItemsBy(IDataBase* fDoc, const K2Vector<UID>& fItems, double fDX, double fDY);
-  static ErrorCode ResizeItem(IDataBase* fDoc, UID fItem, double fWidth, double fHeight);  // the top-left stays
+  [[nodiscard]] static ErrorCode MoveItemsBy(IDataBase* fDoc, const K2Vector<UID>& fItems, double fDX, double fDY);
+  [[nodiscard]] static ErrorCode ResizeItem(IDataBase* fDoc, UID fItem, double fWidth, double fHeight);  // the top-left stays
   // To another page, keeping its place relative to the page; an item of a spread only.
-  static ErrorCode MoveItemToPage(IDataBase* fDoc, UID fItem, UID fPage);
-  static ErrorCode MoveItemToLayer(IDataBase* fDoc, UID fItem, UID fLayer);
+  [[nodiscard]] static ErrorCode MoveItemToPage(IDataBase* fDoc, UID fItem, UID fPage);
+  [[nodiscard]] static ErrorCode MoveItemToLayer(IDataBase* fDoc, UID fItem, UID fLayer);
   // A new empty graphic frame in front of the spread's items, on the document's first layer
   // that is not locked; kInvalidUID when none could be made.
   static UID CreateRectangleFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds);
-  static ErrorCode DeleteItem(IDataBase* fDoc, UID fItem);
+  [[nodiscard]] static ErrorCode DeleteItem(IDataBase* fDoc, UID fItem);
   // A copy of a frame of a spread (its content and link included, new UIDs) in front of the
   // spread's items, moved by the distances; of a frame anchored in text, in front of the items
   // of the spread its anchor shows on. kInvalidUID when it could not be made. The program's
@@ -155,21 +155,21 @@ public:
   // layer it lacks: its first unlocked layer; a style: none). One step in the target
   // ("Copy"); the source does not change and no clipboard is touched (the copy command
   // 3852). Refused, with nothing copied, for anything else in the list.
-  static ErrorCode CopyItems(IDataBase* fSource, const K2Vector<UID>& fItems, IDataBase* fTarget, UID fSpread,
+  [[nodiscard]] static ErrorCode CopyItems(IDataBase* fSource, const K2Vector<UID>& fItems, IDataBase* fTarget, UID fSpread,
                              K2Vector<UID>& fCopies);
   // The frame takes the bounds of its picture, which then stands at offset (0, 0); refused for
   // a picture whose printed size is not known.
-  static ErrorCode FitFrameToContent(IDataBase* fDoc, UID fFrame);
+  [[nodiscard]] static ErrorCode FitFrameToContent(IDataBase* fDoc, UID fFrame);
   // A frame's picture (its content, child 0) lies at an offset from the frame's top-left corner
   // at a scale of its printed size (pixels at its resolution): a placed picture at (0, 0) and
   // scale 1, one whose printed size is not known as large as its frame. These take the
   // content's UID, of a frame in a spread or anchored in text; ResizeItem on a content sets its
   // scale. Scales are above 0.
-  static ErrorCode SetContentOffset(IDataBase* fDoc, UID fContent, double fX, double fY);
-  static ErrorCode SetContentScale(IDataBase* fDoc, UID fContent, double fX, double fY);
+  [[nodiscard]] static ErrorCode SetContentOffset(IDataBase* fDoc, UID fContent, double fX, double fY);
+  [[nodiscard]] static ErrorCode SetContentScale(IDataBase* fDoc, UID fContent, double fX, double fY);
   // The picture scaled to the frame's size (fProportional: the same scale both ways, the
   // largest that fits), at offset (0, 0).
-  static ErrorCode FitContentToFrame(IDataBase* fDoc, UID fContent, bool16 fProportional);
+  [[nodiscard]] static ErrorCode FitContentToFrame(IDataBase* fDoc, UID fContent, bool16 fProportional);
   // Tells the program's observers that the item changed (journaled).
   static void NotifyItemChanged(IDataBase* fDoc, UID fItem);
 };

@@ -42,5 +42,5 @@ public:
   // that plug-ins bind are asked first (PreProcessDrop); one that sets the global error takes
   // the drop, and nothing changes. Else the text goes into the story of the text frame under the
   // point at the hit index (one undo step). kFailure when no text frame is there. Journaled.
-  static ErrorCode DropText(IDataBase* fDoc, POINT fView, const PMString& fText);
+  [[nodiscard]] static ErrorCode DropText(IDataBase* fDoc, POINT fView, const PMString& fText);
 };

@@ -18,13 +18,13 @@ public:
   // spread (kInvalidUID: none); kInvalidUID when the spread or the master is not the document's.
   static UID NewPage(IDataBase* fDoc, UID fSpread, int32_t fIndex, UID fMaster);
   // The pages and the items on them; refused when a UID is no page or no page would be left.
-  static ErrorCode DeletePages(IDataBase* fDoc, const K2Vector<UID>& fPages);
+  [[nodiscard]] static ErrorCode DeletePages(IDataBase* fDoc, const K2Vector<UID>& fPages);
   // The page goes into the spread at the index (counted as the spread lists its pages now).
-  static ErrorCode MovePage(IDataBase* fDoc, UID fPage, UID fSpread, int32_t fIndex);
+  [[nodiscard]] static ErrorCode MovePage(IDataBase* fDoc, UID fPage, UID fSpread, int32_t fIndex);
   // After moves: spreads of the list left without pages are removed.
-  static ErrorCode AfterMove(IDataBase* fDoc, const K2Vector<UID>& fSpreads);
+  [[nodiscard]] static ErrorCode AfterMove(IDataBase* fDoc, const K2Vector<UID>& fSpreads);
   // The layout view shows the page: it becomes the current page of the document's window.
-  static ErrorCode ShowPage(IDataBase* fDoc, UID fPage);
+  [[nodiscard]] static ErrorCode ShowPage(IDataBase* fDoc, UID fPage);
   // The page the document's window shows: the last one shown, else the first page.
   static UID CurrentPage(IDataBase* fDoc);
   static int32_t PageArrangement(IDataBase* fDoc);  // kPagesSingle unless the file says otherwise
@@ -34,5 +34,5 @@ public:
   static bool16 IsOverridden(IDataBase* fDoc, UID fMasterItem, UID fPage);
   static UID OverrideMasterItem(IDataBase* fDoc, UID fMasterItem, UID fPage);  // the copy, kInvalidUID when refused
   // Item i onto page i, as one step; refused (nothing changed) when any one is refused.
-  static ErrorCode OverrideMasterItems(IDataBase* fDoc, const K2Vector<UID>& fItems, const K2Vector<UID>& fPages);
+  [[nodiscard]] static ErrorCode OverrideMasterItems(IDataBase* fDoc, const K2Vector<UID>& fItems, const K2Vector<UID>& fPages);
 };

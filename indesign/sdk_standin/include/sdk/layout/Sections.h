@@ -33,8 +33,8 @@ class LAYOUTRT_API SectionUtils {
 public:
   // Refused (kFailure) when the page is no layout page, a section starts there already, or the
   // start number is below 1.
-  static ErrorCode NewSection(IDataBase* fDoc, const SectionData& fData);
+  [[nodiscard]] static ErrorCode NewSection(IDataBase* fDoc, const SectionData& fData);
   // The section that starts at fSection takes the data (it may move to the data's page);
   // refused when there is no such section or another section starts at the new page.
-  static ErrorCode ModifySection(IDataBase* fDoc, UID fSection, const SectionData& fData);
+  [[nodiscard]] static ErrorCode ModifySection(IDataBase* fDoc, UID fSection, const SectionData& fData);
 };

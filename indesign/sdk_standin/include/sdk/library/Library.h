@@ -35,9 +35,9 @@ public:
   virtual ILibraryAsset* At(int32_t fIndex) = 0;  // null beyond the last
   virtual ILibraryAsset* Find(int32_t fID) = 0;   // null when no asset has the id
   // Writes the assets as they are now; kFailure when the file cannot be written.
-  virtual ErrorCode Store() = 0;
+  [[nodiscard]] virtual ErrorCode Store() = 0;
   // The asset leaves the library; kFailure (it stays) for no such asset or an unwritable file.
-  virtual ErrorCode Remove(int32_t fID) = 0;
+  [[nodiscard]] virtual ErrorCode Remove(int32_t fID) = 0;
 };
 
 // An open library (38914).
@@ -62,8 +62,8 @@ public:
   // The library commands (503). The page items (frames and groups of one open document's
   // spreads) become one new asset without a name; its id goes into fIDs. kFailure (nothing
   // added) for an empty list, anything else in it, or an unwritable file.
-  static ErrorCode AddItemsAsAsset(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs);
+  [[nodiscard]] static ErrorCode AddItemsAsAsset(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs);
   // Copies of the assets' items onto the spread of the document's current page, each where it
   // stood relative to its page; the new items go into fPlaced. One step ("Place asset").
-  static ErrorCode PlaceAssets(ILibrary* fLibrary, const K2Vector<int32_t>& fIDs, IDataBase* fDoc, UIDList& fPlaced);
+  [[nodiscard]] static ErrorCode PlaceAssets(ILibrary* fLibrary, const K2Vector<int32_t>& fIDs, IDataBase* fDoc, UIDList& fPlaced);
 };

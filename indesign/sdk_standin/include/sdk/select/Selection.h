@@ -56,12 +56,12 @@ public:
 class ICopyPasteSuite : public IPMUnknown {
 public:
   virtual bool16 CanCopy(IScrap* fScrap) = 0;  // frames or groups of a spread are selected
-  virtual ErrorCode Copy(IScrap* fScrap) = 0;  // the scrap's earlier content goes
+  [[nodiscard]] virtual ErrorCode Copy(IScrap* fScrap) = 0;  // the scrap's earlier content goes
   virtual bool16 CanPaste(IScrap* fScrap, IDataBase* fDoc) = 0;
   // Onto the spread of the document's current page, each item at its place relative to that
   // page as it was to the page it was copied from; the pasted items become the selection. One
   // undo step ("Paste"); the scrap keeps its content.
-  virtual ErrorCode Paste(IScrap* fScrap, IDataBase* fDoc, int32_t fFlags) = 0;
+  [[nodiscard]] virtual ErrorCode Paste(IScrap* fScrap, IDataBase* fDoc, int32_t fFlags) = 0;
 };
 
 // 0xB623 (46627) on the table selection: the table whose cells are selected and the selected

@@ -78,20 +78,20 @@ class LAYOUTRT_API TableUtils {
 public:
   static UID FirstTableOfStory(IDataBase* fDoc, UID fStory);  // kInvalidUID when it has none
   static K2Vector<UID> TablesOfStory(IDataBase* fDoc, UID fStory);
-  static ErrorCode InsertRows(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fHeight);
-  static ErrorCode DeleteRows(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount);
-  static ErrorCode InsertColumns(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fWidth);
-  static ErrorCode DeleteColumns(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount);
-  static ErrorCode ResizeRows(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fHeight);
-  static ErrorCode ResizeColumns(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fWidth);
-  static ErrorCode MergeCells(IDataBase* fDoc, UID fTable, const TableArea& fArea);  // covered texts go
-  static ErrorCode UnmergeCell(IDataBase* fDoc, UID fTable, int32_t fRow, int32_t fColumn);
-  static ErrorCode ClearCells(IDataBase* fDoc, UID fTable, const TableArea& fArea);
-  static ErrorCode SetCellText(IDataBase* fDoc, UID fTable, int32_t fRow, int32_t fColumn, const PMString& fText);
+  [[nodiscard]] static ErrorCode InsertRows(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fHeight);
+  [[nodiscard]] static ErrorCode DeleteRows(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount);
+  [[nodiscard]] static ErrorCode InsertColumns(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fWidth);
+  [[nodiscard]] static ErrorCode DeleteColumns(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount);
+  [[nodiscard]] static ErrorCode ResizeRows(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fHeight);
+  [[nodiscard]] static ErrorCode ResizeColumns(IDataBase* fDoc, UID fTable, int32_t fAt, int32_t fCount, double fWidth);
+  [[nodiscard]] static ErrorCode MergeCells(IDataBase* fDoc, UID fTable, const TableArea& fArea);  // covered texts go
+  [[nodiscard]] static ErrorCode UnmergeCell(IDataBase* fDoc, UID fTable, int32_t fRow, int32_t fColumn);
+  [[nodiscard]] static ErrorCode ClearCells(IDataBase* fDoc, UID fTable, const TableArea& fArea);
+  [[nodiscard]] static ErrorCode SetCellText(IDataBase* fDoc, UID fTable, int32_t fRow, int32_t fColumn, const PMString& fText);
   // Cell overrides: a fill swatch (kInvalidUID: none) and a tint in percent (below 0: none).
-  static ErrorCode ApplyCellFill(IDataBase* fDoc, UID fTable, const TableArea& fArea, UID fSwatch, double fTint);
-  static ErrorCode ApplyCellStyle(IDataBase* fDoc, UID fTable, const TableArea& fArea, UID fStyle);
-  static ErrorCode SetRowKind(IDataBase* fDoc, UID fTable, int32_t fRow, int32_t fKind);
+  [[nodiscard]] static ErrorCode ApplyCellFill(IDataBase* fDoc, UID fTable, const TableArea& fArea, UID fSwatch, double fTint);
+  [[nodiscard]] static ErrorCode ApplyCellStyle(IDataBase* fDoc, UID fTable, const TableArea& fArea, UID fStyle);
+  [[nodiscard]] static ErrorCode SetRowKind(IDataBase* fDoc, UID fTable, int32_t fRow, int32_t fKind);
   // The document's cell styles (the <cell-style> elements of its workspace), in file order.
   static K2Vector<UID> CellStyles(IDataBase* fDoc);
 };

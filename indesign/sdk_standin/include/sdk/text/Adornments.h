@@ -3,6 +3,7 @@
 // program asks the owned item of each plug-in object on it to add its adornment classes to the
 // line's run (each once, with a draw priority); then it makes one adornment of each class and
 // calls Draw, lowest priority first, with the port the view draws on.
+#include <string>
 #include <utility>
 
 #include "../IDataBase.h"
@@ -23,10 +24,11 @@ struct WaxRun {
   UID mStory = kInvalidUID;
   int32_t mStart = 0, mSpan = 0;
   double mTop = 0, mBottom = 0;  // its line segment
+  std::wstring mText;            // its characters
   K2Vector<std::pair<ClassID, int32_t>> mAdornments;  // the classes to draw, with their 16.16 priorities
 
-  // Where character fOffset of the run ends, from the line's start (every character advances alike).
-  double CharacterEnd(int32_t fOffset) const { return (fOffset + 1) * textmetrics::kAdvance; }
+  // Where character fOffset of the run ends, from the line's start.
+  double CharacterEnd(int32_t fOffset) const { return textmetrics::Width(mText, 0, fOffset + 1); }
   void AddAdornment(ClassID fClass, int32_t fPriority) {
     for (const auto& a : mAdornments)
       if (a.first == fClass) return;

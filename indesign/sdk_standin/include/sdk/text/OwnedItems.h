@@ -49,7 +49,7 @@ public:
   const PMString& GetText() const { return mText; }
   const K2Vector<UID>& GetStyles() const { return mStyles; }
   // The text goes with the paste: another document's styles do not carry over.
-  ErrorCode TransferTo(PasteContext* fContext) {
+  [[nodiscard]] ErrorCode TransferTo(PasteContext* fContext) {
     if (!fContext || !fContext->GetTargetDataBase()) return kFailure;
     if (fContext->GetTargetDataBase() != mFrom) mStyles.assign(mStyles.size(), kInvalidUID);
     mFrom = fContext->GetTargetDataBase();

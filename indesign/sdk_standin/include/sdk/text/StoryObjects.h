@@ -28,12 +28,12 @@ public:
   // when no loaded plug-in defines the class.
   static UID CreateObject(IDataBase* fDoc, ClassID fClass);
   // The delete-object command: the object goes, from the document or from its story's entries.
-  static ErrorCode DeleteObject(IDataBase* fDoc, UID fObject);
+  [[nodiscard]] static ErrorCode DeleteObject(IDataBase* fDoc, UID fObject);
   // A copy of the object (its class and persistent data) as a new object of the target document.
   static UID CopyObject(IDataBase* fFrom, UID fObject, IDataBase* fTo);
 
-  static ErrorCode Register(IDataBase* fDoc, UID fStory, int32_t fIndex, UID fObject);
-  static ErrorCode Unregister(IDataBase* fDoc, UID fObject);  // the entry goes invalid
+  [[nodiscard]] static ErrorCode Register(IDataBase* fDoc, UID fStory, int32_t fIndex, UID fObject);
+  [[nodiscard]] static ErrorCode Unregister(IDataBase* fDoc, UID fObject);  // the entry goes invalid
   static UID StoryOf(IDataBase* fDoc, UID fObject);          // kInvalidUID when not registered
   static int32_t IndexOf(IDataBase* fDoc, UID fObject);      // -1 when not registered
   // The registered objects of the class in [fStart, fEnd), by index.
@@ -56,13 +56,13 @@ public:
 
   // Threads keyed by a dictionary. A new thread (its text and a return) goes at an index where
   // a thread begins or at the story's end.
-  static ErrorCode InsertThread(IDataBase* fDoc, UID fStory, int32_t fAt, UID fDict, int32_t fKey, const PMString& fText);
-  static ErrorCode DeleteThread(IDataBase* fDoc, UID fStory, UID fDict, int32_t fKey);
+  [[nodiscard]] static ErrorCode InsertThread(IDataBase* fDoc, UID fStory, int32_t fAt, UID fDict, int32_t fKey, const PMString& fText);
+  [[nodiscard]] static ErrorCode DeleteThread(IDataBase* fDoc, UID fStory, UID fDict, int32_t fKey);
   // Its start and span (its return included); false when the story has no such thread.
   static bool GetThreadRange(IDataBase* fDoc, UID fStory, UID fDict, int32_t fKey, int32_t* fStart, int32_t* fSpan);
 
   // The thread hierarchy: registered objects the story lists as thread dictionaries.
-  static ErrorCode SetInHierarchy(IDataBase* fDoc, UID fObject, bool fIn);
+  [[nodiscard]] static ErrorCode SetInHierarchy(IDataBase* fDoc, UID fObject, bool fIn);
   static bool InHierarchy(IDataBase* fDoc, UID fObject);
   // The dictionary after the object's index in the hierarchy; kInvalidUID when none.
   static UID NextInHierarchy(IDataBase* fDoc, UID fStory, UID fObject);

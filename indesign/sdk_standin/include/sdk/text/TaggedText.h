@@ -23,7 +23,7 @@ class ITaggedTextImport : public IPMUnknown {
 public:
   // kSuccess with the new story of fDoc in fStory, else a failure and no story. fShowDialogs
   // lets the filter ask the user (this one never needs to); fFrame is the frame it is for.
-  virtual ErrorCode ImportStream(IPMStream* fStream, IDataBase* fDoc, bool16 fShowDialogs, UID* fStory, UID fFrame,
+  [[nodiscard]] virtual ErrorCode ImportStream(IPMStream* fStream, IDataBase* fDoc, bool16 fShowDialogs, UID* fStory, UID fFrame,
                                  const PMString& fFormat) = 0;
 };
 
@@ -32,7 +32,7 @@ public:
 class ITaggedTextExport : public IPMUnknown {
 public:
   virtual bool16 CanExport(IDataBase* fDoc, const PMString& fFormat) = 0;
-  virtual ErrorCode ExportFocus(const TextFocusRange& fFocus, IPMStream* fStream) = 0;
+  [[nodiscard]] virtual ErrorCode ExportFocus(const TextFocusRange& fFocus, IPMStream* fStream) = 0;
 };
 
 // 35585 on the session workspace: the export encoding (kept in Workspace.xml).

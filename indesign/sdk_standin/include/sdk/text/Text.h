@@ -77,37 +77,37 @@ public:
 
   // Edits: one undo step of their name each, or a part of the running command sequence. A
   // refused edit (bad range, a pre-process said no) changes nothing and answers kFailure.
-  static ErrorCode InsertText(IDataBase* fDoc, UID fStory, int32_t fAt, const PMString& fText);
-  static ErrorCode DeleteText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount);
-  static ErrorCode ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const PMString& fText);
+  [[nodiscard]] static ErrorCode InsertText(IDataBase* fDoc, UID fStory, int32_t fAt, const PMString& fText);
+  [[nodiscard]] static ErrorCode DeleteText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount);
+  [[nodiscard]] static ErrorCode ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const PMString& fText);
   // Makes a frame of a spread an inline of the story: U+FFFC is inserted at the index and the
   // frame moves into the new owned item, whose UID goes to fInline when given.
-  static ErrorCode PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline);
+  [[nodiscard]] static ErrorCode PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline);
   static TextPreProcess SetPreProcess(TextPreProcess fHook);  // null: none; answers the one it replaces
   // A locked story refuses every text edit. One undo step.
-  static ErrorCode SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked);
+  [[nodiscard]] static ErrorCode SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked);
   // The range [fStart, fStart + fCount) of the story into a holder; kFailure outside the story.
-  static ErrorCode CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
+  [[nodiscard]] static ErrorCode CopyRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
   // CopyRange, then the range deleted: one undo step.
-  static ErrorCode CutRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
+  [[nodiscard]] static ErrorCode CutRange(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, TextDataHolder* fOut);
   // A holder's text inserted at the index, each character with its own paragraph style, its
   // plug-in objects copied in (a holder's objects go with its first paste only).
-  static ErrorCode InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData);
+  [[nodiscard]] static ErrorCode InsertData(IDataBase* fDoc, UID fStory, int32_t fAt, const TextDataHolder& fData);
   // The paragraphs holding [fStart, fStart + fCount) of the primary thread take the style.
-  static ErrorCode ApplyParaStyle(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, UID fStyle);
+  [[nodiscard]] static ErrorCode ApplyParaStyle(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, UID fStyle);
   // A story that no frame shows, holding the holder's text and styles (a final return added).
   static UID CreateStory(IDataBase* fDoc, const TextDataHolder& fData);
-  static ErrorCode DeleteStory(IDataBase* fDoc, UID fStory);  // one no frame shows
+  [[nodiscard]] static ErrorCode DeleteStory(IDataBase* fDoc, UID fStory);  // one no frame shows
   // The document's paragraph styles: the name of one (empty when none) and the style of a name.
   static PMString ParaStyleName(IDataBase* fDoc, UID fStyle);
   static UID FindParaStyle(IDataBase* fDoc, const PMString& fName);
 
   // A new text frame with a new empty story, on the document's first unlocked layer.
   static UID CreateTextFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds, int32_t fColumns);
-  static ErrorCode SetColumnCount(IDataBase* fDoc, UID fFrame, int32_t fColumns);
+  [[nodiscard]] static ErrorCode SetColumnCount(IDataBase* fDoc, UID fFrame, int32_t fColumns);
   // Frame fTo (whose story must hold no more than its final return) continues the story of
   // fFrom, straight after fFrom; its own story goes.
-  static ErrorCode ThreadFrames(IDataBase* fDoc, UID fFrom, UID fTo);
+  [[nodiscard]] static ErrorCode ThreadFrames(IDataBase* fDoc, UID fFrom, UID fTo);
 
   // Composition with the fixed metrics: the first index of the primary thread that no frame
   // holds (-1 when everything fits), and the frame whose columns hold an index.
@@ -119,5 +119,5 @@ public:
   static void DrawAdornments(IDataBase* fDoc, UID fStory, const WaxLine& fLine, IGraphicsPort& fPort);
   // The frame's height becomes that of its fullest column (its top-left stays); a frame that
   // holds no line keeps its bounds. One undo step, or a part of the running command sequence.
-  static ErrorCode FitFrameToText(IDataBase* fDoc, UID fFrame);
+  [[nodiscard]] static ErrorCode FitFrameToText(IDataBase* fDoc, UID fFrame);
 };
