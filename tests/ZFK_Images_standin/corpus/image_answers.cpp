@@ -8,8 +8,9 @@
 // With --isolated, each file is answered by a child process of its own, and a line
 //   isolated  file  exit-code  peak-megabytes  milliseconds
 // (the child's peak as the system keeps it, and the child's whole run, process start included)
-// follows each: a crash shows as an exit code, a hang as the time-out code 258.
-//   image_answers --isolated <preview folder> file...
+// follows each: a crash shows as an exit code, a hang as the time-out code 258 (after 20 s, or
+// the seconds --wait= gives).
+//   image_answers --isolated [--wait=SECONDS] <preview folder> file...
 #include "UB_LLArray.h"
 #include "UImageEngine.h"
 
@@ -57,7 +58,7 @@ size_t PeakMegabytes(HANDLE fProcess) {
 }
 
 // Runs this program on one file in a child process and reports how the child ended.
-void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
+void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile, DWORD fWaitMs) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring cmd = L"\"" + std::wstring(self) + L"\" \"" + fFolder + L"\" \"" + fFile + L"\"";
@@ -68,7 +69,7 @@ void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
   size_t peak = 0;
   const ULONGLONG start = GetTickCount64();
   if (CreateProcessW(self, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_TIMEOUT) {
+    if (WaitForSingleObject(pi.hProcess, fWaitMs) == WAIT_TIMEOUT) {
       TerminateProcess(pi.hProcess, WAIT_TIMEOUT);
       WaitForSingleObject(pi.hProcess, INFINITE);
     }
@@ -86,13 +87,15 @@ void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile) {
 
 int wmain(int argc, wchar_t** argv) {
   const bool isolated = argc > 1 && wcscmp(argv[1], L"--isolated") == 0;
-  const int first = isolated ? 2 : 1;
+  const bool wait = isolated && argc > 2 && wcsncmp(argv[2], L"--wait=", 7) == 0;
+  const DWORD waitMs = wait ? (DWORD)_wtoi(argv[2] + 7) * 1000 : 20000;
+  const int first = isolated ? (wait ? 3 : 2) : 1;
   if (argc < first + 1) {
     fprintf(stderr, "usage: image_answers [--isolated] <preview folder> file...\n");
     return 2;
   }
   if (isolated) {
-    for (int i = first + 1; i < argc; ++i) AnswerIsolated(argv[first], argv[i]);
+    for (int i = first + 1; i < argc; ++i) AnswerIsolated(argv[first], argv[i], waitMs);
     return 0;
   }
   const std::string preview = Utf8Of(argv[first]) + "\\preview.bmp";

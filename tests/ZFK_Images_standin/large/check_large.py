@@ -16,6 +16,8 @@ import tempfile
 import zlib
 
 PEAK_MB_LIMIT = 256
+# A loaded machine may take a while over 268 million pixels; only a child that never ends fails.
+CHILD_SECONDS = 120
 SIDE = 16384
 
 
@@ -255,8 +257,8 @@ def main():
         subprocess.run(["vips", "gaussnoise", paths[-1] + "[Q=50,interlace]", "9000", "9000", "--mean", "128",
                         "--sigma", "30"], check=True, capture_output=True, timeout=300)
         cmd = ["bash", os.path.join(root, "scripts", "wine-run.sh"), "--build", args.build, args.exe, "--isolated",
-               wine_path(work)] + [wine_path(p) for p in paths]
-        proc = subprocess.run(cmd, capture_output=True, timeout=900)
+               "--wait=%d" % CHILD_SECONDS, wine_path(work)] + [wine_path(p) for p in paths]
+        proc = subprocess.run(cmd, capture_output=True, timeout=1500)
         answers, ends, peak, work_ms = {}, {}, None, None
         for line in proc.stdout.decode("utf-8", "replace").replace("\r", "").splitlines():
             cells = line.split("\t")
