@@ -19,7 +19,9 @@ wine_env_vars() {
 
 # The prefix's server and display are started, restarted and stopped under one lock: a program
 # started while a test run's set-up killed the server would otherwise find it gone, or start a
-# persistent one that the set-up then waits on for ever.
+# persistent one that the set-up then waits on for ever. What is started under the lock and may
+# outlive it (the display, the server, the programs that start it) is given no copy of the lock's
+# descriptor (9>&-), so a killed set-up never leaves the lock held by them.
 wine_env_lock() { mkdir -p "$PIX_WINE"; exec 9>"$PIX_WINE/lock"; flock 9; }
 wine_env_unlock() { flock -u 9; exec 9>&-; }
 
@@ -35,9 +37,9 @@ wine_env_start() {
     # A server of a prefix never booted serves nothing yet; a persistent one would keep the wait
     # below from ever ending.
     "$WINESERVER64" -k >/dev/null 2>&1 </dev/null || true
-    WINEDLLOVERRIDES="mscoree=;mshtml=" "${WINE_LAUNCH[@]}" wineboot -i >/dev/null 2>&1 </dev/null || true
+    WINEDLLOVERRIDES="mscoree=;mshtml=" "${WINE_LAUNCH[@]}" wineboot -i >/dev/null 2>&1 </dev/null 9>&- || true
     # Xvfb has no window manager: unmanaged windows spare a 2 s wait each time one goes away.
-    "${WINE_LAUNCH[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null || true
+    "${WINE_LAUNCH[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null 9>&- || true
     "$WINESERVER64" -w
   fi
   # Wine draws the caption buttons with Marlett's glyphs; without the font they read as letters.
@@ -49,15 +51,15 @@ wine_env_start() {
   else
     local fifo="$PIX_WINE/xvfb.fd"
     rm -f "$fifo"; mkfifo "$fifo"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 </dev/null &
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 </dev/null 9>&- &
     echo $! >"$PIX_WINE/xvfb.pid"
     read -r disp <"$fifo"; rm -f "$fifo"
     disp=":$disp"; echo "$disp" >"$PIX_WINE/xvfb.display"
   fi
   export DISPLAY=$disp
   # -p answers 2 when this prefix's server already runs; a new one gets a warm-up start.
-  if "$WINESERVER64" -p >/dev/null 2>&1 </dev/null; then
-    "${WINE_LAUNCH[@]}" cmd /c exit >/dev/null 2>&1 </dev/null || true
+  if "$WINESERVER64" -p >/dev/null 2>&1 </dev/null 9>&-; then
+    "${WINE_LAUNCH[@]}" cmd /c exit >/dev/null 2>&1 </dev/null 9>&- || true
   fi
 }
 
