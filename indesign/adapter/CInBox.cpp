@@ -36,9 +36,7 @@ int16 CInBox::SetBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedVa
   double top = fTop->GetDouble(), left = fLeft->GetDouble();
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mItem.mDataBase, "Set bounds");
-  UIDList items(mItem.mDataBase);
-  items.mUIDs.push_back(mItem.mUID);
-  ErrorCode result = MoveItemsBy(items, left + p.mLeft - i.mLeft, top + p.mTop - i.mTop);
+  ErrorCode result = MoveItemToPoint(mItem, PMPoint{left + p.mLeft, top + p.mTop});
   if (result == kSuccess && fBottom && fRight) result = ResizeItem(mItem, fRight->GetDouble() - left, fBottom->GetDouble() - top);
   sequence.SetCode(result);
   sequence.End();

@@ -138,7 +138,7 @@ int16 CInLayoutHelpers::SetViewOption(int32 fValue) {
 }
 
 int16 CInLayoutHelpers::Redraw() {
-  LayoutViewUtils::Redraw(FrontDocumentDataBase());
+  InvalidateFrontViews();
   return 0;
 }
 

@@ -280,8 +280,7 @@ int16 CInTable::GetCellStyleNames(CString* fList) {
 int32 CInTable::PlaceInCell(int32 fItem) {
   if (mFrameRef.mUID == kInvalidUID) return -1;
   UIDRef item{mDataBase, static_cast<UID>(fItem)};
-  UID story = TextUtils::StoryOfFrame(mDataBase, mFrameRef.mUID);
-  InterfacePtr<ITextModel> text(story != kInvalidUID ? static_cast<ITextModel*>(mDataBase->Instantiate(story, hosttextiid::kTextModel)) : nullptr);
+  InterfacePtr<ITextModel> text(QueryItemTextModel(mFrameRef));
   if (!text || !item.IsValid()) return -1;
-  return TextUtils::PutInline(mDataBase, story, text->PrimaryLength() - 1, item.mUID, nullptr);
+  return TextUtils::PutInline(mDataBase, StoryRefOfFrame(mFrameRef).mUID, text->PrimaryLength() - 1, item.mUID, nullptr);
 }

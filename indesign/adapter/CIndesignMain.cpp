@@ -123,7 +123,7 @@ void CIndesignMain::StartApplication() {
 }
 
 int16 CIndesignMain::SendInterfaceLanguage() {
-  InterfacePtr<IUILocalePrefs> locale(GetExecutionContextSession(), hostiid::kUILocalePrefs);
+  InterfacePtr<IUILocalePrefs> locale(QueryLocalePreferences());
   if (!locale) return 0;
   int32 code = locale->GetLanguageCode() & 0xFF;
   int16 index = code == kHostLanguageGerman ? kLanguageGerman
@@ -138,13 +138,13 @@ void CIndesignMain::UpdateActionStates(ActionStateList* fList) {
 }
 
 int16 CIndesignMain::OfferHostAction(ActionID fAction) {
-  if (fAction != kHostInterceptableAction) return 0;
-  if (mApp && mApp->HostActionRequest(kHostActionRequestIntercept, 0) == errUserCancelled) return 1;
+  if (!IsInterceptedAction(fAction)) return 0;
+  if (mApp && mApp->HostActionRequest(InterceptedActionCode(fAction), 0) == errUserCancelled) return 1;
   return RunPreviousComponent(fAction);
 }
 
 int16 CIndesignMain::RunPreviousComponent(ActionID fAction) {
-  if (fAction != kHostInterceptableAction) return 0;
+  if (!IsInterceptedAction(fAction)) return 0;
   InterfacePtr<IWorkspace> workspace(QueryWorkspace());
   InterfacePtr<IActionSaveList> saved(workspace, pixiid::kActionSaveList);
   if (!saved) return 0;
