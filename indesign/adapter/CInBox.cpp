@@ -2,10 +2,11 @@
 
 #include "CInFixedValue.h"
 #include "CInLayer.h"
+#include "CInTable.h"
 #include "sdk/doc/Document.h"
 
 int16 CInBox::AttachBox(int32 fUID) {
-  mItem = FrontItemRef(fUID);
+  mItem = CInTable::ItemOrTableFrame(fUID);
   InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(mItem, hostlayoutiid::kHierarchy));
   if (!hierarchy) mItem = UIDRef();
   return hierarchy ? 0 : -1;

@@ -94,6 +94,13 @@ int16 CInTable::AttachTable(int32 fUID) {
   return 0;
 }
 
+UIDRef CInTable::ItemOrTableFrame(int32 fUID) {
+  UIDRef item = FrontItemRef(fUID);
+  if (!IsTableUID(item)) return item;
+  CInTable table;
+  return table.AttachTable(fUID) == 0 ? table.FrameRef() : UIDRef();
+}
+
 int16 CInTable::RefreshFlags() {
   if (!Hooks()) return -1;
   mFlags = 0;

@@ -104,6 +104,9 @@ public:
   int16 FindRepeatColumns(int32& fFirst, int32& fCount);
   int32 TemplateRows() const;  // 2 with kTableTwoTemplates, else 1, at most the table's rows
   const UIDRef& FrameRef() const { return mFrameRef; }
+  // The item of the front document, or for a table the frame that shows it (invalid when that
+  // table has none): layers and boxes answer for a table with its frame.
+  static UIDRef ItemOrTableFrame(int32 fUID);
   const UIDRef& TableRef() const { return mTableRef; }
   const UIDRef& CellFrameRef() const { return mCellFrameRef; }
 

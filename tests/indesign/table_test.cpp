@@ -282,6 +282,30 @@ TEST_F(Tables, AttachesByTableOrFrameAndAnswersItsKind) {
   for (IOS_Table* t : {byTable, byFrame, other}) t->Release();
 }
 
+// A table answers for its frame: its layer and its box are those of the frame that shows it, so
+// a module walking tables keeps them past the layer filter.
+TEST_F(Tables, ATableAnswersWithTheFrameThatShowsIt) {
+  Open(kTableDoc);
+  IOS_Layer* layer = static_cast<IOS_Layer*>(sMain->NewObject(kHostObjLayer, 0));
+  CString name;
+  EXPECT_EQ(layer->GetLayerOfItem(90, &name), 0);
+  EXPECT_STREQ(name.Get() ? name.Get() : "", "Main");
+  layer->Release();
+  auto bounds = [&](int32 fUID) {
+    IOS_Box* box = static_cast<IOS_Box*>(sMain->NewObject(kHostObjBox, 0));
+    std::vector<double> out;
+    IOS_FixedValue* v[4];
+    for (auto& e : v) e = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));
+    if (box->AttachBox(fUID) == 0 && box->GetBounds(v[0], v[1], v[2], v[3]) == 0)
+      for (auto& e : v) out.push_back(e->GetDouble());
+    for (auto& e : v) e->Release();
+    box->Release();
+    return out;
+  };
+  EXPECT_EQ(bounds(90), bounds(30));
+  EXPECT_EQ(bounds(90).size(), 4u);
+}
+
 // Cells of the table selected: the layout helpers collect the table and say what its cell holds
 // (an area starting below the first row stands for template row 1), and refuse an area across
 // columns.
