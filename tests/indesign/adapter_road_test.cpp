@@ -526,6 +526,21 @@ TEST_F(FramesRoad, BoxOnMasterPageAndUnattached) {
   box->Release();
 }
 
+// Pages are numbered in the document's page list whatever the iteration mode: a master page is
+// none of them. Whether a master spread is shown is the window's answer, not the mode's.
+TEST_F(FramesRoad, MasterPagesAreNoPagesOfTheDocument) {
+  Open(kFramesDoc);
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  for (int32 mode : {0, 1}) {
+    layout->SetMasterPageMode(mode);
+    EXPECT_EQ(PageOf(22), -1) << "master mode " << mode;
+    EXPECT_EQ(PageOf(41), 3) << "master mode " << mode;
+    EXPECT_EQ(layout->IsShowingMasterSpread(), 0) << "the window shows page 1, master mode " << mode;
+  }
+  layout->SetMasterPageMode(0);
+  layout->Release();
+}
+
 // The front document's window, the session's locale, the page arrangement, and the stories of
 // items as the bridge helpers answer them, with and without a document.
 TEST_F(FramesRoad, FrontWindowAndStoriesThroughTheBridge) {
