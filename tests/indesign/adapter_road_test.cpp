@@ -384,9 +384,12 @@ TEST_F(AdapterRoad, MeasurementsFollowTheProgramsDecimalSeparator) {
   NumberUtils::SetDecimalComma(false);
   v->ToString(&text, 1);
   EXPECT_STREQ(text.Get(), "12.5%");
-  v->SetDouble(-1.7);
-  v->Round();
-  EXPECT_EQ(v->GetLong(), -1);
+  // Round gives the nearest whole number, halves away from zero, on both sides of zero alike.
+  for (auto [value, rounded] : {std::pair<double, int32>{2.5, 3}, {-1.7, -2}, {-2.5, -3}, {-0.4, 0}, {3.49, 3}}) {
+    v->SetDouble(value);
+    v->Round();
+    EXPECT_EQ(v->GetLong(), rounded) << value;
+  }
   v->SetDouble(1.0);
   IOS_FixedValue* other = Make<IOS_FixedValue>(kHostObjFixedValue);
   other->SetDouble(1.000000005);
