@@ -686,6 +686,14 @@ TEST_F(FramesRoad, ListsAlignMoveAndExpand) {
   list.ResetCursor();
   while (list.Next()) expanded.push_back(static_cast<int32>(reinterpret_cast<intptr_t>(list.GetAt(-1))));
   EXPECT_EQ(expanded, (std::vector<int32>{48, 47, 50, 44, 43})) << "group members, each after its content";
+  // A text frame whose story anchors a frame: the anchored frame, then the frame's content.
+  fill({43});
+  ASSERT_EQ(TextUtils::PutInline(doc, 80, 0, 45, nullptr), kSuccess);
+  EXPECT_EQ(layout->ExpandItems(&list), 0);
+  expanded.clear();
+  list.ResetCursor();
+  while (list.Next()) expanded.push_back(static_cast<int32>(reinterpret_cast<intptr_t>(list.GetAt(-1))));
+  EXPECT_EQ(expanded, (std::vector<int32>{45, 44, 43})) << "anchored frames come before the content";
   EXPECT_EQ(layout->ExpandItems(nullptr), -1);
   layout->Release();
 }
