@@ -34,6 +34,9 @@ private:
 
 const TableCellContext& CurrentTableCellContext() { return gContext; }
 
+CellContextPause::CellContextPause() : mSaved(gContext) { gContext.mActive = 0; }
+CellContextPause::~CellContextPause() { gContext = mSaved; }
+
 CInTable::CInTable() : mTempItems(nullptr) {}
 
 CInTable::~CInTable() {

@@ -65,6 +65,18 @@ struct TableCellContext {
   int32 mColumn = 0, mHeaderRow = 0, mTableUID = 0;
 };
 const TableCellContext& CurrentTableCellContext();
+// Switches the cell context off while the plug-in opens a table's own records in a call-back of
+// the module (they belong to the table, not to the cell asked about), and puts it back after.
+class CellContextPause {
+public:
+  CellContextPause();
+  ~CellContextPause();
+  CellContextPause(const CellContextPause&) = delete;
+  CellContextPause& operator=(const CellContextPause&) = delete;
+
+private:
+  TableCellContext mSaved;
+};
 
 class CInTable : public IOS_Table {
 public:
