@@ -15,27 +15,12 @@ namespace {
 
 TableCellContext gContext;
 
-// Sets the cell context for one call into the module and puts back the one it replaced, so a
-// call-back that asks about another table leaves the outer question intact.
-class CellContextScope {
-public:
-  CellContextScope(int32 fColumn, int32 fHeaderRow, int32 fTableUID) : mSaved(gContext) {
-    gContext = {1, fColumn, fHeaderRow, fTableUID};
-  }
-  ~CellContextScope() { gContext = mSaved; }
-  CellContextScope(const CellContextScope&) = delete;
-  CellContextScope& operator=(const CellContextScope&) = delete;
-
-private:
-  TableCellContext mSaved;
-};
-
 }  // namespace
 
 const TableCellContext& CurrentTableCellContext() { return gContext; }
 
-CellContextPause::CellContextPause() : mSaved(gContext) { gContext.mActive = 0; }
-CellContextPause::~CellContextPause() { gContext = mSaved; }
+CellContextScope::CellContextScope(const TableCellContext& fContext) : mSaved(gContext) { gContext = fContext; }
+CellContextScope::~CellContextScope() { gContext = mSaved; }
 
 CInTable::CInTable() : mTempItems(nullptr) {}
 
@@ -133,7 +118,7 @@ int32 CInTable::HeaderRowOf(int32 fRow) const { return (mFlags & kTableTwoTempla
 int32 CInTable::AskColumnValue(int32 fColumn, int32 fRow) {
   int32 value = 0;
   if (!Hooks()) return 0;
-  CellContextScope context(fColumn, HeaderRowOf(fRow), mTableUID);
+  CellContextScope context({1, fColumn, HeaderRowOf(fRow), mTableUID});
   mHooks->GetValue(0, &value);
   return value;
 }
@@ -142,7 +127,7 @@ std::string CInTable::AskColumnText(int32 fColumn, int32 fRow) {
   if (!Hooks()) return std::string();
   Made<CString> text(ModuleNew<CString>(kObjString));
   if (!text) return std::string();
-  CellContextScope context(fColumn, HeaderRowOf(fRow), mTableUID);
+  CellContextScope context({1, fColumn, HeaderRowOf(fRow), mTableUID});
   mHooks->GetText(0, text.get());
   return NonNullText(text->Get());
 }

@@ -65,14 +65,16 @@ struct TableCellContext {
   int32 mColumn = 0, mHeaderRow = 0, mTableUID = 0;
 };
 const TableCellContext& CurrentTableCellContext();
-// Switches the cell context off while the plug-in opens a table's own records in a call-back of
-// the module (they belong to the table, not to the cell asked about), and puts it back after.
-class CellContextPause {
+// Sets the cell context for one call into the module and puts back the one it replaced, so a
+// call-back that asks about another table leaves the outer question intact. An inactive context
+// pauses it while the plug-in opens a table's own records in a call-back (they belong to the
+// table, not to the cell asked about).
+class CellContextScope {
 public:
-  CellContextPause();
-  ~CellContextPause();
-  CellContextPause(const CellContextPause&) = delete;
-  CellContextPause& operator=(const CellContextPause&) = delete;
+  explicit CellContextScope(const TableCellContext& fContext);
+  ~CellContextScope();
+  CellContextScope(const CellContextScope&) = delete;
+  CellContextScope& operator=(const CellContextScope&) = delete;
 
 private:
   TableCellContext mSaved;
