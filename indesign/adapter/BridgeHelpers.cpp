@@ -48,13 +48,29 @@ UIDRef FrontPageRef(int32 fNumber) {
 }
 
 int32 CurrentPageNumber() {
-  UIDRef doc = FrontDocumentRef();
-  InterfacePtr<IUIDListData> pages(QueryOn<IUIDListData>(doc, hostdociid::kPageList));
+  FrontLayoutData window = QueryFrontLayoutData();
+  InterfacePtr<IUIDListData> pages(QueryOn<IUIDListData>({window.mDataBase, kDocumentRootUID}, hostdociid::kPageList));
   if (!pages) return -1;
-  UID current = PageUtils::CurrentPage(doc.mDataBase);
   for (int32 i = 0; i < pages->Count(); ++i)
-    if (pages->At(i) == current) return i + 1;
+    if (pages->At(i) == window.mPage) return i + 1;
   return 0;
+}
+
+FrontLayoutData QueryFrontLayoutData() {
+  IDataBase* db = FrontDocumentDataBase();
+  return db ? FrontLayoutData{db, PageUtils::CurrentPage(db)} : FrontLayoutData();
+}
+
+IDataBase* QueryFrontLayoutView() { return FrontDocumentDataBase(); }
+
+IUILocalePrefs* QueryLocalePreferences() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IUILocalePrefs> locale(session, hostiid::kUILocalePrefs);
+  return locale.forget();
+}
+
+int32 QueryObjectPreferences(const UIDRef& fObject) {
+  return DocumentUtils::IsOpen(fObject.mDataBase) ? PageUtils::PageArrangement(fObject.mDataBase) : 0;
 }
 
 int16 IsGraphicFrame(const UIDRef& fItem) {
@@ -75,8 +91,8 @@ int16 IsTableUID(const UIDRef& fItem) {
 }
 
 UID FirstTableOfItemStory(const UIDRef& fItem) {
-  UID story = fItem.IsValid() ? TextUtils::StoryOfFrame(fItem.mDataBase, fItem.mUID) : kInvalidUID;
-  return story != kInvalidUID ? TableUtils::FirstTableOfStory(fItem.mDataBase, story) : kInvalidUID;
+  UIDRef story = StoryRefOfFrame(fItem);
+  return story.IsValid() ? TableUtils::FirstTableOfStory(story.mDataBase, story.mUID) : kInvalidUID;
 }
 
 int16 HasMarkerRecord(IKVData* fData) {
@@ -119,49 +135,38 @@ UID ContentOfFrame(const UIDRef& fFrame) {
   return hierarchy && hierarchy->GetChildCount() > 0 ? hierarchy->GetChildUID(0) : kInvalidUID;
 }
 
+UIDRef StoryRefOfFrame(const UIDRef& fFrame) {
+  return {fFrame.mDataBase, fFrame.IsValid() ? TextUtils::StoryOfFrame(fFrame.mDataBase, fFrame.mUID) : kInvalidUID};
+}
+
+UIDRef StoryRefOfItem(const UIDRef& fItem) {
+  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(fItem, hostlayoutiid::kGraphicFrameData));
+  return frame ? StoryRefOfFrame(fItem) : UIDRef();
+}
+
+ITextModel* QueryItemTextModel(const UIDRef& fItem) { return QueryOn<ITextModel>(StoryRefOfFrame(fItem), hosttextiid::kTextModel); }
+
+UID GetTextObjectItemUID(const UIDRef& fTextObject) {
+  if (!fTextObject.IsValid()) return kInvalidUID;
+  UID frame = TextUtils::FrameOfContent(fTextObject.mDataBase, fTextObject.mUID);
+  return frame != kInvalidUID ? frame : (HasTextContent(fTextObject) ? fTextObject.mUID : kInvalidUID);
+}
+
 UID PageOfItem(const UIDRef& fItem) { return fItem.IsValid() ? LayoutUtils::GetPageOfItem(fItem.mDataBase, fItem.mUID) : kInvalidUID; }
 
-bool GetItemBounds(const UIDRef& fItem, PMRect& fBounds) {
-  InterfacePtr<IGeometry> geometry(QueryOn<IGeometry>(fItem, hostlayoutiid::kGeometry));
-  if (geometry) fBounds = geometry->GetBounds();
-  return geometry != nullptr;
+PMString FileToHostString(const IDFile& fFile) { return fFile.GetString(); }
+
+int32 CountUTF16Units(const PMString& fText) { return fText.CharCount(); }
+
+void UTF8ToWideString(const char* fText, PMString& fOut) {
+  std::string utf8 = NonNullText(fText);
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
+  fOut = PMString(wide);
 }
 
-bool GetListBounds(const UIDList& fItems, PMRect& fBounds) {
-  for (size_t i = 0; i < fItems.mUIDs.size(); ++i) {
-    PMRect b;
-    if (!GetItemBounds({fItems.mDataBase, fItems.mUIDs[i]}, b)) return false;
-    fBounds = i == 0 ? b
-                     : PMRect{std::min(fBounds.mLeft, b.mLeft), std::min(fBounds.mTop, b.mTop), std::max(fBounds.mRight, b.mRight),
-                              std::max(fBounds.mBottom, b.mBottom)};
-  }
-  return !fItems.mUIDs.empty();
-}
-
-ErrorCode MoveItemsBy(const UIDList& fItems, double fDX, double fDY) {
-  return fItems.mDataBase ? LayoutUtils::MoveItemsBy(fItems.mDataBase, fItems.mUIDs, fDX, fDY) : kFailure;
-}
-
-ErrorCode ResizeItem(const UIDRef& fItem, double fWidth, double fHeight) {
-  return fItem.IsValid() ? LayoutUtils::ResizeItem(fItem.mDataBase, fItem.mUID, fWidth, fHeight) : kFailure;
-}
-
-void NotifyItemChanged(const UIDRef& fItem) {
-  if (fItem.IsValid()) LayoutUtils::NotifyItemChanged(fItem.mDataBase, fItem.mUID);
-}
-
-bool GetContentOffset(const UIDRef& fFrame, double& fX, double& fY) {
-  PMRect frame, content;
-  if (!GetItemBounds(fFrame, frame) || !GetItemBounds({fFrame.mDataBase, ContentOfFrame(fFrame)}, content)) return false;
-  fX = content.mLeft - frame.mLeft;
-  fY = content.mTop - frame.mTop;
-  return true;
-}
-
-ErrorCode SetContentOffset(const UIDRef& fFrame, double fX, double fY) {
-  UID content = fFrame.IsValid() ? ContentOfFrame(fFrame) : kInvalidUID;
-  return content != kInvalidUID ? LayoutUtils::SetContentOffset(fFrame.mDataBase, content, fX, fY) : kFailure;
-}
+void AssignWideString(const PMString& fText, PMString& fTarget) { fTarget.SetUTF16(fText.Text().c_str(), fText.CharCount()); }
 
 void AssignToString(CString* fTarget, const PMString& fText) {
   if (fTarget) fTarget->Assign(fText.GetCString().c_str());
@@ -174,12 +179,12 @@ void AssignToWString(IUNI_WStringInterface* fTarget, const std::wstring& fText) 
 const char* NonNullText(const char* fText) { return fText ? fText : ""; }
 
 PMString TextToHostString(const char* fText, int32 fFlags) {
-  if (!(fFlags & 0x20)) return PMString(NonNullText(fText));
-  std::string utf8 = NonNullText(fText);
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  std::wstring wide(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
-  return PMString(wide);
+  PMString text;
+  if (fFlags & 0x20)
+    UTF8ToWideString(fText, text);
+  else
+    AssignWideString(PMString(NonNullText(fText)), text);
+  return text;
 }
 
 PMString FormatMillimetres(double fDpi, int32 fPixels) {

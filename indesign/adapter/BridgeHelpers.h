@@ -7,12 +7,16 @@
 
 #include "UZFKTypes.h"
 #include "sdk/Commands.h"
+#include "sdk/IDFile.h"
 #include "sdk/IPMUnknown.h"
+#include "sdk/PMPoint.h"
 #include "sdk/PMString.h"
 #include "sdk/layout/Layout.h"
 
 class CString;
 class IKVData;
+class ITextModel;
+class IUILocalePrefs;
 class IUNI_PointerList;
 class IUNI_WStringInterface;
 
@@ -31,6 +35,21 @@ UIDRef FrontItemRef(int32 fUID);  // the UID in the front document; kInvalidUID 
 // does not hold it, -1 without a front document or page list.
 int32 CurrentPageNumber();
 UIDRef FrontPageRef(int32 fNumber);  // page 1, 2 ... of the front document's page list; invalid when none
+inline UID RefUID(const UIDRef& fRef) { return fRef.mUID; }
+// The front layout window's data: its document and the page it shows (the program keeps no
+// separate window object: the document stands for its window). Empty without a front document.
+struct FrontLayoutData {
+  IDataBase* mDataBase = nullptr;
+  UID mPage = kInvalidUID;
+};
+FrontLayoutData QueryFrontLayoutData();
+// The front layout view: the program's view operations take the document whose window it is (a
+// document without a window takes the screen as its view); null without a front document.
+IDataBase* QueryFrontLayoutView();
+IUILocalePrefs* QueryLocalePreferences();  // the session's user-interface locale, a reference added, or null
+// The page-arrangement preference (1301) of the object's document: the value itself, as the
+// program keeps its preferences as values; 0 without a document.
+int32 QueryObjectPreferences(const UIDRef& fObject);
 // The interface of the item (a reference added), null when the reference has no database.
 template <class T>
 T* QueryOn(const UIDRef& fRef, PMIID fIID) {
@@ -51,14 +70,44 @@ int16 TableHasMarkerRecord(const UIDRef& fTable);
 int16 TextFrameHasFirstFlag(const UIDRef& fItem);
 int16 TextFrameLacksEitherFlag(const UIDRef& fItem);
 UID ContentOfFrame(const UIDRef& fFrame);  // child 0 of the frame's hierarchy, kInvalidUID when none
+// Stories and their frames.
+UIDRef StoryRefOfFrame(const UIDRef& fFrame);  // the story of the frame's text; invalid without text
+UIDRef StoryRefOfItem(const UIDRef& fItem);    // the same; invalid when the item has no frame data
+ITextModel* QueryItemTextModel(const UIDRef& fItem);  // its story's text model, a reference added, or null
+// The page item that holds a text content (or the item itself when it is one); kInvalidUID.
+UID GetTextObjectItemUID(const UIDRef& fTextObject);
 UID PageOfItem(const UIDRef& fItem);      // the page it lies on, else its spread
 
 // Geometry, in spread coordinates. False when an item has no geometry (or the list is empty).
 bool GetItemBounds(const UIDRef& fItem, PMRect& fBounds);
 bool GetListBounds(const UIDList& fItems, PMRect& fBounds);
+// What the transformation helpers hand to the program: a mode word (1 scale and rotate, 0 move),
+// a matrix (a, b, c, d, tx, ty) and a kind word (1 scale, 4 rotate, 0 move).
+struct PMMatrix {
+  double mA = 1, mB = 0, mC = 0, mD = 1, mTX = 0, mTY = 0;
+};
+enum : int16 { kTransformMove = 0, kTransformScale = 1, kTransformRotate = 4 };
+struct TransformRecord {
+  int16 mMode;
+  PMMatrix mMatrix;
+  int16 mKind;
+};
+TransformRecord MakeScaleTransform(double fSX, double fSY);
+TransformRecord MakeRotateTransform(double fDegrees);  // rotation by the negated angle
+TransformRecord MakeMoveTransform(double fDX, double fDY);
+// Applies a record to the items about their reference point, the top-left corner of each (the
+// program's frames keep no angle, so a rotation other than a whole turn is refused).
+ErrorCode ApplyTransform(const UIDList& fItems, const TransformRecord& fRecord);
 // Changes of items; the program's error code.
 ErrorCode MoveItemsBy(const UIDList& fItems, double fDX, double fDY);
+ErrorCode MoveItemToPoint(const UIDRef& fItem, const PMPoint& fPoint);  // its top-left to the point
 ErrorCode ResizeItem(const UIDRef& fItem, double fWidth, double fHeight);  // the top-left stays
+ErrorCode SetItemHeight(const UIDRef& fItem, double fHeight);  // the width stays; kFailure without geometry
+ErrorCode ScaleItem(const UIDRef& fItem, double fFactor);     // both directions
+// The angle handed to the program for a wanted angle: 360 - a above 180.00000001, else -a.
+double NormalisedRotation(double fDegrees);
+int16 RotateItems(const UIDList& fItems, double fDegrees);  // 0, or -1
+void InvalidateFrontViews();  // the front document's views paint again; nothing without one
 void NotifyItemChanged(const UIDRef& fItem);
 // A frame's picture inside it: the offset of the picture's top-left corner from the frame's.
 // False (or the program's failure) when the frame has no geometry or no picture.
@@ -66,6 +115,10 @@ bool GetContentOffset(const UIDRef& fFrame, double& fX, double& fY);
 ErrorCode SetContentOffset(const UIDRef& fFrame, double fX, double fY);
 
 // Texts.
+PMString FileToHostString(const IDFile& fFile);
+int32 CountUTF16Units(const PMString& fText);
+void UTF8ToWideString(const char* fText, PMString& fOut);  // the whole text; null gives the empty text
+void AssignWideString(const PMString& fText, PMString& fTarget);
 void AssignToString(CString* fTarget, const PMString& fText);  // system code page
 void AssignToWString(IUNI_WStringInterface* fTarget, const std::wstring& fText);
 // Flag 0x20: the C string is UTF-8, else the system code page.
@@ -88,8 +141,22 @@ bool IsHexDigits(const char* fHex, int32 fDigits);
 int16 SelectItems(const UIDList& fItems, int16 fFlag);
 int16 SelectItem(UID fUID);  // the front document's item, flag 1
 void DeselectAll();
-// The entries of a module pointer list (UIDs) as a list of the front document's items.
+// The entries of a module pointer list (UIDs) as a list of the front document's items, and back.
 void ListObjectToUIDList(IUNI_PointerList* fList, UIDList& fOut);
+void UIDListToListObject(const UIDList& fItems, IUNI_PointerList* fList);
+// Commands. ProcessItemCommand: the program's error code, 1 when the class makes no command; the
+// resulting items go to fOut when given. Group and ungroup answer 1 when the program cannot (it
+// has no group commands).
+ErrorCode ProcessItemCommand(ClassID fClass, const UIDList& fItems, UIDList* fOut);
+int16 ProcessListCommand3842(const UIDList& fItems);  // 0, or -1
+int16 GroupItems(const UIDList& fItems);
+int16 UngroupItems(const UIDList& fItems, UIDList* fOut);
+// The item setting of the program's item utility; 1 when the item has it already or the program
+// has no such setting (this one has none).
+ErrorCode EnsureItemSetting(const UIDRef& fItem, int32 fValue);
+// The one program action the plug-in intercepts, and the request code the module is asked with.
+int16 IsInterceptedAction(ActionID fAction);
+int32 InterceptedActionCode(ActionID fAction);
 // That interface of the active workspace (a reference added), or null.
 IPMUnknown* QueryActiveWorkspace(PMIID fIID);
 

@@ -1,8 +1,10 @@
-// The bridge helpers of the selection and of the active workspace.
+// The bridge helpers of the selection, the module's lists, commands and the intercepted action,
+// and of the active workspace.
 #include "BridgeHelpers.h"
 
 #include <cstdint>
 
+#include "IOS_HostAction.h"
 #include "IUNI_PointerList.h"
 #include "sdk/doc/Swatches.h"
 #include "sdk/select/Selection.h"
@@ -28,5 +30,51 @@ void ListObjectToUIDList(IUNI_PointerList* fList, UIDList& fOut) {
   fList->ResetCursor();
   while (fList->Next() == 1) fOut.mUIDs.push_back(static_cast<UID>(reinterpret_cast<uintptr_t>(fList->GetAt(-1))));
 }
+
+void UIDListToListObject(const UIDList& fItems, IUNI_PointerList* fList) {
+  if (!fList) return;
+  fList->RemoveAll();
+  for (UID uid : fItems.mUIDs) fList->Append(reinterpret_cast<void*>(static_cast<uintptr_t>(uid)));
+}
+
+namespace {
+// The program's list commands (it makes none of these three, so the helpers answer "cannot").
+constexpr ClassID kListCommand3842(3842), kGroupCmd(1029), kUngroupCmd(1028);
+}  // namespace
+
+ErrorCode ProcessItemCommand(ClassID fClass, const UIDList& fItems, UIDList* fOut) {
+  InterfacePtr<ICommand> command(fClass != kInvalidClass ? CmdUtils::CreateCommand(fClass) : nullptr);
+  if (!command) return 1;
+  command->SetItemList(fItems);
+  ErrorCode result = CmdUtils::ProcessCommand(command);
+  if (result == kSuccess && fOut) *fOut = command->GetItemList();
+  return result;
+}
+
+int16 ProcessListCommand3842(const UIDList& fItems) { return ProcessItemCommand(kListCommand3842, fItems, nullptr) == kSuccess ? 0 : -1; }
+
+int16 GroupItems(const UIDList& fItems) {
+  UIDList group(fItems.mDataBase);
+  ErrorCode result = ProcessItemCommand(kGroupCmd, fItems, &group);
+  if (result != kSuccess) return static_cast<int16>(result);
+  return group.mUIDs.empty() || SelectItems(group, 1) != 0 ? 1 : 0;
+}
+
+int16 UngroupItems(const UIDList& fItems, UIDList* fOut) {
+  UIDList groups(fItems.mDataBase), children(fItems.mDataBase);
+  for (UID uid : fItems.mUIDs)
+    if (LayoutUtils::IsGroup(fItems.mDataBase, uid)) groups.mUIDs.push_back(uid);
+  if (groups.mUIDs.empty()) return 1;
+  ErrorCode result = ProcessItemCommand(kUngroupCmd, groups, &children);
+  if (result != kSuccess) return static_cast<int16>(result);
+  if (fOut) *fOut = children;
+  return SelectItems(children, 1);
+}
+
+ErrorCode EnsureItemSetting(const UIDRef&, int32) { return 1; }
+
+int16 IsInterceptedAction(ActionID fAction) { return fAction == kHostInterceptableAction ? 1 : 0; }
+
+int32 InterceptedActionCode(ActionID fAction) { return IsInterceptedAction(fAction) ? kHostActionRequestIntercept : 0; }
 
 IPMUnknown* QueryActiveWorkspace(PMIID fIID) { return WorkspaceUtils::QueryActiveWorkspace(fIID); }

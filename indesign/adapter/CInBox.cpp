@@ -2,10 +2,11 @@
 
 #include "CInFixedValue.h"
 #include "CInLayer.h"
+#include "CInTable.h"
 #include "sdk/doc/Document.h"
 
 int16 CInBox::AttachBox(int32 fUID) {
-  mItem = FrontItemRef(fUID);
+  mItem = CInTable::ItemOrTableFrame(fUID);
   InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(mItem, hostlayoutiid::kHierarchy));
   if (!hierarchy) mItem = UIDRef();
   return hierarchy ? 0 : -1;
@@ -36,9 +37,7 @@ int16 CInBox::SetBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedVa
   double top = fTop->GetDouble(), left = fLeft->GetDouble();
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mItem.mDataBase, "Set bounds");
-  UIDList items(mItem.mDataBase);
-  items.mUIDs.push_back(mItem.mUID);
-  ErrorCode result = MoveItemsBy(items, left + p.mLeft - i.mLeft, top + p.mTop - i.mTop);
+  ErrorCode result = MoveItemToPoint(mItem, PMPoint{left + p.mLeft, top + p.mTop});
   if (result == kSuccess && fBottom && fRight) result = ResizeItem(mItem, fRight->GetDouble() - left, fBottom->GetDouble() - top);
   sequence.SetCode(result);
   sequence.End();

@@ -9,6 +9,7 @@
 #include "sdk/doc/Document.h"
 #include "sdk/doc/Output.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/layout/Pages.h"
 
 PrintState gPrintState;
 
@@ -18,10 +19,11 @@ int16 CInDocument::IsDocumentSaved(int32 fDoc) {
   return d && !d->IsModified() ? 1 : 0;
 }
 
-int16 CInDocument::NewDocument(int32, const char* fHeight, const char* fWidth, int32, int32* fDoc) {
+int16 CInDocument::NewDocument(int32, const char* fHeight, const char* fWidth, int32 fFlag, int32* fDoc) {
   DocumentSetup setup;
   if (fHeight) setup.mPageHeight = atoi(fHeight);
   if (fWidth) setup.mPageWidth = atoi(fWidth);
+  if (fFlag == 1) setup.mPageArrangement = kPagesFirstRight;
   if (setup.mPageHeight <= 0 || setup.mPageWidth <= 0) return -1;
   IDataBase* db = DocumentUtils::New(setup);
   if (!db) return -1;
@@ -35,11 +37,32 @@ int16 CInDocument::OpenLayoutWindow(IDataBase* fDoc) {
   return -1;
 }
 
+namespace {
+
+std::wstring FullPath(const std::wstring& fPath) {
+  wchar_t full[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(fPath.c_str(), MAX_PATH * 4, full, nullptr);
+  return n > 0 && n < MAX_PATH * 4 ? std::wstring(full, n) : fPath;
+}
+
+}  // namespace
+
+bool CInDocument::IsOpenFile(const std::wstring& fPath) {
+  std::wstring wanted = FullPath(fPath);
+  for (IDataBase* db : DocumentUtils::OpenDocuments()) {
+    std::wstring path = DocumentUtils::PathOf(db);
+    if (!path.empty() && _wcsicmp(FullPath(path).c_str(), wanted.c_str()) == 0) return true;
+  }
+  return false;
+}
+
 int16 CInDocument::OpenDocument(const char* fPath, int32 fFlags, int32* fDoc) {
   if (!fPath || !fDoc) return -1;
   int32 type = LibraryUtils::GetOpenFileType(PMString(fPath).Text());
   if (type == kOpenTypeLibrary) return CInLibrary::OpenLibraryFile(fPath, fDoc);
   if (type != kOpenTypeDocument) return -1;
+  // The program opens no second copy of an open file: nothing is opened, the handle stays.
+  if (IsOpenFile(PMString(fPath).Text())) return 1;
   std::string error;
   IDataBase* db = DocumentUtils::Open(PMString(fPath).Text(), error);
   if (!db) return -1;
@@ -56,7 +79,7 @@ int16 CInDocument::SaveDocumentAs(const char* fPath, int32 fDoc) {
 
 int16 CInDocument::CloseDocument(int32 fDoc) {
   UIDRef doc = DocumentHandleToRef(fDoc);
-  if (!doc.IsValid()) return -1;
+  if (!doc.IsValid() || !DocumentUtils::CanClose(doc.mDataBase)) return -1;
   DocumentUtils::Close(doc.mDataBase);
   return 0;
 }

@@ -53,6 +53,7 @@ public:
 private:
   // The document gets its layout window; when it cannot, it is closed again (-1).
   static int16 OpenLayoutWindow(IDataBase* fDoc);
+  static bool IsOpenFile(const std::wstring& fPath);  // an open document has this file
   // The pages of the range; false for pages the document does not have: a number below 1
   // (other than -1), to before from, from past the last page. To past the last page stops there.
   static bool PagesOfRange(const UIDRef& fDoc, int32 fFrom, int32 fTo, K2Vector<UID>& fPages);

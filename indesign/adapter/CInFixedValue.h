@@ -1,6 +1,8 @@
 #pragma once
 // CInFixedValue (host object kind 11): one length or factor in points, with arithmetic,
 // comparisons within 1e-8 and the program's measurement texts. Owned by whoever asked for it.
+#include <cmath>
+
 #include "IOS_Application.h"
 
 class CInFixedValue : public IOS_FixedValue {
@@ -23,7 +25,10 @@ public:
   double GetDouble() override { return mValue; }
   void SetLong(int32 fValue) override { mValue = fValue; }
   int32 GetLong() override { return static_cast<int32>(mValue); }
-  void Round() override { mValue = static_cast<double>(static_cast<int64>(mValue + 0.5)); }
+  // The nearest whole number, halves away from zero: adding 0.5 and truncating would move every
+  // negative value up (-1.7 to -1), so a length left of or above its page would round differently
+  // from the same length to the right.
+  void Round() override { mValue = std::round(mValue); }
   int32 GetLong2() override { return GetLong(); }
 
   // Asks the program's millimetre unit whether "10,7 mm" is a length; 1 when it could ask.

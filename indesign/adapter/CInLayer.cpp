@@ -1,5 +1,6 @@
 #include "CInLayer.h"
 
+#include "CInTable.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
 
@@ -30,7 +31,7 @@ int16 CInLayer::GetNextLayerName(CString* fName) {
 }
 
 int16 CInLayer::GetLayerOfItem(int32 fUID, CString* fName) {
-  UIDRef item = FrontItemRef(fUID);
+  UIDRef item = CInTable::ItemOrTableFrame(fUID);
   InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(item, hostlayoutiid::kHierarchy));
   if (!hierarchy) return -1;
   InterfacePtr<ISpreadLayer> layer(QueryOn<ISpreadLayer>({item.mDataBase, hierarchy->GetSpreadLayerUID()}, hostlayoutiid::kSpreadLayer));

@@ -22,6 +22,7 @@
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/LayoutView.h"
+#include "sdk/layout/Pages.h"
 #include "sdk/layout/Sections.h"
 #include "sdk/library/Library.h"
 
@@ -88,7 +89,8 @@ int32 CInLayoutHelpers::GetMasterPageCount() { return CountPages(hostdociid::kMa
 int32 CInLayoutHelpers::GetPageOfItem(int32 fUID) {
   UID page = PageOfItem(FrontItemRef(fUID));
   if (page == kInvalidUID) return -1;
-  int32 number = NumberOfPage(gMasterPageMode ? hostdociid::kMasterSpreadList : hostdociid::kSpreadList, page);
+  // Numbered in the document's pages in either iteration mode: an item of a master page lies on none.
+  int32 number = NumberOfPage(hostdociid::kSpreadList, page);
   return number > 0 ? number : -1;
 }
 
@@ -146,7 +148,7 @@ int16 CInLayoutHelpers::SetViewOption(int32 fValue) {
 }
 
 int16 CInLayoutHelpers::Redraw() {
-  LayoutViewUtils::Redraw(FrontDocumentDataBase());
+  InvalidateFrontViews();
   return 0;
 }
 
@@ -163,7 +165,11 @@ int16 CInLayoutHelpers::SetMasterPageMode(int32 fOn) {
   return 0;
 }
 
-int16 CInLayoutHelpers::IsShowingMasterSpread() { return gMasterPageMode; }
+// The window's answer, not the iteration mode's: whether the page it shows lies on a master spread.
+int16 CInLayoutHelpers::IsShowingMasterSpread() {
+  FrontLayoutData window = QueryFrontLayoutData();
+  return window.mDataBase && NumberOfPage(hostdociid::kMasterSpreadList, window.mPage) > 0 ? 1 : 0;
+}
 
 int16 CInLayoutHelpers::GetPictureInformation(IUNI_NodeTree* fTree) {
   if (!fTree) return errPointerNULL;

@@ -115,8 +115,7 @@ int16 CInLayoutHelpers::ExpandItems(IUNI_PointerList* fItems) {
   UIDList items = FrontList(fItems);
   if (!items.mDataBase) return -1;
   CInSpecial::ExpandItemList(items, 1);
-  fItems->RemoveAll();
-  for (UID uid : items.mUIDs) fItems->Append(reinterpret_cast<void*>(static_cast<intptr_t>(uid)));
+  UIDListToListObject(items, fItems);
   return 0;
 }
 
@@ -124,9 +123,7 @@ namespace {
 
 // The inline at the index of the frame's story, kInvalidUID when none.
 UID InlineAt(const UIDRef& fFrame, int32 fIndex) {
-  InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(fFrame, hostlayoutiid::kGraphicFrameData));
-  UID story = frame ? TextUtils::StoryOfFrame(fFrame.mDataBase, fFrame.mUID) : kInvalidUID;
-  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({fFrame.mDataBase, story}, hosttextiid::kTextModel));
+  InterfacePtr<ITextModel> model(QueryOn<ITextModel>(StoryRefOfItem(fFrame), hosttextiid::kTextModel));
   return model ? model->GetOwnedItem(fIndex) : kInvalidUID;
 }
 
@@ -152,8 +149,7 @@ int32 CInLayoutHelpers::GetOwnedItemRankOnPage(int32 fUID, int32 fIndex) {
   if (inlineItem == kInvalidUID) return -1;
   UID page = static_cast<UID>(GetPageOfOwnedItem(static_cast<int32>(inlineItem)));
   if (page == kInvalidUID) return 1;
-  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({frame.mDataBase, TextUtils::StoryOfFrame(frame.mDataBase, frame.mUID)},
-                                                     hosttextiid::kTextModel));
+  InterfacePtr<ITextModel> model(QueryItemTextModel(frame));
   K2Vector<int32_t> indices = model->OwnedIndices();
   int32 count = 1;
   for (size_t i = std::find(indices.begin(), indices.end(), fIndex) - indices.begin(); i-- > 0;) {
@@ -169,7 +165,7 @@ int32 CInLayoutHelpers::GetPageOfOwnedItem(int32 fInline) {
   UIDRef owned = FrontItemRef(fInline);
   UIDRef frame{owned.mDataBase, AnchoredFrame(owned)};
   InterfacePtr<IGraphicFrameData> frameData(QueryOn<IGraphicFrameData>(frame, hostlayoutiid::kGraphicFrameData));
-  return frameData ? static_cast<int32>(LayoutUtils::GetPageOfItem(frame.mDataBase, frame.mUID)) : static_cast<int32>(kInvalidUID);
+  return frameData ? static_cast<int32>(PageOfItem(frame)) : static_cast<int32>(kInvalidUID);
 }
 
 int32 CInLayoutHelpers::CreateFrame(int32 fType, IOS_FixedValue* fTop, IOS_FixedValue* fLeft, IOS_FixedValue* fWidth,
@@ -222,7 +218,7 @@ int16 CInLayoutHelpers::GetDropTarget(void* fDropRecord) {
   IOS_DropRecord* record = static_cast<IOS_DropRecord*>(fDropRecord);
   if (!record) return kDropFailed;
   if (record->mKind != kDropRecordKind) return kNoDrop;
-  IDataBase* front = FrontDocumentDataBase();
+  IDataBase* front = QueryFrontLayoutView();
   if (!front) return kDropFailed;
   PMPoint point;
   UID spread = LayoutViewUtils::ViewToSpread(front, LayoutViewUtils::ScreenToView(front, gDropPoint), point);
@@ -236,7 +232,7 @@ int16 CInLayoutHelpers::GetDropTarget(void* fDropRecord) {
     if (!HasTextContent({front, frame})) return 0;
     int32 index = LayoutViewUtils::HitText(front, frame, point);
     if (index < 0) return kDropFailed;
-    record->mText = static_cast<int32>(TextUtils::StoryOfFrame(front, frame));
+    record->mText = static_cast<int32>(StoryRefOfFrame({front, frame}).mUID);
     record->mTextPosition = index;
     return 0;
   }

@@ -71,7 +71,10 @@ int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
   Unbind();
   // While the module is asked about a template cell, that cell's data is meant.
   const TableCellContext& context = CurrentTableCellContext();
+  mInCell = fOwnerKind == kSlugOwnerTableCell;
   if (front && context.mActive) {
+    mTable = context.mTableUID;
+    mInCell = true;
     target = CellOf(context.mTableUID, context.mColumn, context.mHeaderRow);
   } else if (front && target != kInvalidUID && fOwnerKind != kSlugOwnerTableCell) {
     // A text frame whose story's first table carries the marker: the table's data is meant.
@@ -108,10 +111,10 @@ ErrorCode CInSlug::Process(F fChange) {
   return CmdUtils::ProcessCommand(command);
 }
 
-// A cell of the table selection keeps the table's data stream in step, in the same undo step.
+// A cell's data keeps the table's data stream in step, in the same undo step.
 template <class F>
 void CInSlug::Change(F fChange) {
-  if (mKind != kSlugOwnerTableCell) {
+  if (!mInCell) {
     (void)Process(fChange);
     return;
   }

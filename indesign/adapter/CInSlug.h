@@ -34,7 +34,8 @@ private:
   int32 mKey = 0;
   UID mTarget = kInvalidUID;
   int16 mKind = -1;
-  int32 mTable = 0;  // kind 7: the table of the cell
+  int32 mTable = 0;  // the table of the cell, when a cell's data is bound
+  bool mInCell = false;  // bound to a cell's data: kind 7, or any kind under the cell context
   int16 mFlags = 0;
   InterfacePtr<IKVData> mData;
   IDataBase* mDoc = nullptr;

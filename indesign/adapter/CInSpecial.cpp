@@ -101,14 +101,14 @@ void CollectItem(IDataBase* fDb, UID fItem, int16 fWithAnchored, K2Vector<UID>& 
     return;
   }
   InterfacePtr<IGraphicFrameData> frame(QueryOn<IGraphicFrameData>(item, hostlayoutiid::kGraphicFrameData));
-  if (frame && hierarchy && hierarchy->GetChildCount() > 0) CollectItem(fDb, hierarchy->GetChildUID(0), fWithAnchored, fNew, fWhole);
-  // The frames anchored in the item's story, each with what its own text anchors.
-  UID story = fWithAnchored && frame ? TextUtils::StoryOfFrame(fDb, fItem) : kInvalidUID;
-  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({fDb, story}, hosttextiid::kTextModel));
+  // First the frames anchored in the item's story, each with what its own text anchors, then
+  // the frame's content, then the frame.
+  InterfacePtr<ITextModel> model(fWithAnchored && frame ? QueryItemTextModel(item) : nullptr);
   for (int32_t index : model ? model->OwnedIndices() : K2Vector<int32_t>()) {
     InterfacePtr<IHierarchy> owned(QueryOn<IHierarchy>({fDb, model->GetOwnedItem(index)}, hostlayoutiid::kHierarchy));
     if (owned && owned->GetChildCount() > 0) CollectItem(fDb, owned->GetChildUID(0), fWithAnchored, fNew, fWhole);
   }
+  if (frame && hierarchy && hierarchy->GetChildCount() > 0) CollectItem(fDb, hierarchy->GetChildUID(0), fWithAnchored, fNew, fWhole);
   if (std::find(fWhole.begin(), fWhole.end(), fItem) == fWhole.end() && std::find(fNew.begin(), fNew.end(), fItem) == fNew.end())
     fNew.push_back(fItem);
 }
@@ -138,7 +138,7 @@ bool CInSpecial::Accepts(const UIDRef& fItem, int32 fFlags) {
   if (table) return (fFlags & kIterTables) != 0;
   if (!(fFlags & kIterTextFrames)) return false;
   InterfacePtr<ITextFrame> textFrame(QueryOn<ITextFrame>({db, GetTextContentUID(fItem)}, hosttextiid::kTextFrame));
-  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({db, TextUtils::StoryOfFrame(db, fItem.mUID)}, hosttextiid::kTextModel));
+  InterfacePtr<ITextModel> model(QueryItemTextModel(fItem));
   if (!textFrame || !model) return false;
   bool flagged = textFrame->GetStateFlag(0) != 0;
   if ((fFlags & kIterTextFlagSet) && !flagged) return false;

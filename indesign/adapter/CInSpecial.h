@@ -24,8 +24,8 @@ public:
   int16 NextPageItem() override;
   int32 GetPageItem() override { return static_cast<int32>(mCurrent); }
 
-  // Groups replaced by their members, each item preceded by its content (and, with
-  // fWithAnchored, by the frames anchored in its text).
+  // Groups replaced by their members, each item preceded by the frames anchored in its
+  // text (with fWithAnchored), then by its content.
   static void ExpandItemList(UIDList& fList, int16 fWithAnchored);
   // Whether the filter of the flag word takes the item.
   static bool Accepts(const UIDRef& fItem, int32 fFlags);

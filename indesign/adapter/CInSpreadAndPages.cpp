@@ -97,9 +97,9 @@ int32 CInSpreadAndPages::IsRightPage(int32 fPage) {
   int32 index = 0;
   if (FindPage(fPage, nullptr, nullptr, &index) != 0) return -1;
   if (fPage != 1) return index;
-  IDataBase* front = FrontDocumentDataBase();
-  if (!front) return -1;
-  return PageUtils::PageArrangement(front) == kPagesFirstRight ? 1 : index;
+  UIDRef doc = FrontDocumentRef();
+  if (!doc.IsValid()) return -1;
+  return QueryObjectPreferences(doc) == kPagesFirstRight ? 1 : index;
 }
 
 int16 CInSpreadAndPages::GetPageSize(int32 fPage, IOS_FixedValue* fWidth, IOS_FixedValue* fHeight) {

@@ -10,8 +10,7 @@ int32 CInStyles::CollectStyleRuns(int32 fUID) {
   mRuns.clear();
   mNext = 0;
   UIDRef frame = FrontItemRef(fUID);
-  UID story = frame.IsValid() ? TextUtils::StoryOfFrame(frame.mDataBase, frame.mUID) : kInvalidUID;
-  InterfacePtr<ITextModel> model(QueryOn<ITextModel>({frame.mDataBase, story}, hosttextiid::kTextModel));
+  InterfacePtr<ITextModel> model(QueryItemTextModel(frame));
   if (!model) return 0;
   for (int32 p = 0, total = model->TotalLength(); p < total;) {
     int32 length = 0, threadStart = 0, threadLength = 0;

@@ -15,24 +15,12 @@ namespace {
 
 TableCellContext gContext;
 
-// Sets the cell context for one call into the module and puts back the one it replaced, so a
-// call-back that asks about another table leaves the outer question intact.
-class CellContextScope {
-public:
-  CellContextScope(int32 fColumn, int32 fHeaderRow, int32 fTableUID) : mSaved(gContext) {
-    gContext = {1, fColumn, fHeaderRow, fTableUID};
-  }
-  ~CellContextScope() { gContext = mSaved; }
-  CellContextScope(const CellContextScope&) = delete;
-  CellContextScope& operator=(const CellContextScope&) = delete;
-
-private:
-  TableCellContext mSaved;
-};
-
 }  // namespace
 
 const TableCellContext& CurrentTableCellContext() { return gContext; }
+
+CellContextScope::CellContextScope(const TableCellContext& fContext) : mSaved(gContext) { gContext = fContext; }
+CellContextScope::~CellContextScope() { gContext = mSaved; }
 
 CInTable::CInTable() : mTempItems(nullptr) {}
 
@@ -94,6 +82,13 @@ int16 CInTable::AttachTable(int32 fUID) {
   return 0;
 }
 
+UIDRef CInTable::ItemOrTableFrame(int32 fUID) {
+  UIDRef item = FrontItemRef(fUID);
+  if (!IsTableUID(item)) return item;
+  CInTable table;
+  return table.AttachTable(fUID) == 0 ? table.FrameRef() : UIDRef();
+}
+
 int16 CInTable::RefreshFlags() {
   if (!Hooks()) return -1;
   mFlags = 0;
@@ -123,7 +118,7 @@ int32 CInTable::HeaderRowOf(int32 fRow) const { return (mFlags & kTableTwoTempla
 int32 CInTable::AskColumnValue(int32 fColumn, int32 fRow) {
   int32 value = 0;
   if (!Hooks()) return 0;
-  CellContextScope context(fColumn, HeaderRowOf(fRow), mTableUID);
+  CellContextScope context({1, fColumn, HeaderRowOf(fRow), mTableUID});
   mHooks->GetValue(0, &value);
   return value;
 }
@@ -132,7 +127,7 @@ std::string CInTable::AskColumnText(int32 fColumn, int32 fRow) {
   if (!Hooks()) return std::string();
   Made<CString> text(ModuleNew<CString>(kObjString));
   if (!text) return std::string();
-  CellContextScope context(fColumn, HeaderRowOf(fRow), mTableUID);
+  CellContextScope context({1, fColumn, HeaderRowOf(fRow), mTableUID});
   mHooks->GetText(0, text.get());
   return NonNullText(text->Get());
 }
@@ -280,8 +275,7 @@ int16 CInTable::GetCellStyleNames(CString* fList) {
 int32 CInTable::PlaceInCell(int32 fItem) {
   if (mFrameRef.mUID == kInvalidUID) return -1;
   UIDRef item{mDataBase, static_cast<UID>(fItem)};
-  UID story = TextUtils::StoryOfFrame(mDataBase, mFrameRef.mUID);
-  InterfacePtr<ITextModel> text(story != kInvalidUID ? static_cast<ITextModel*>(mDataBase->Instantiate(story, hosttextiid::kTextModel)) : nullptr);
+  InterfacePtr<ITextModel> text(QueryItemTextModel(mFrameRef));
   if (!text || !item.IsValid()) return -1;
-  return TextUtils::PutInline(mDataBase, story, text->PrimaryLength() - 1, item.mUID, nullptr);
+  return TextUtils::PutInline(mDataBase, StoryRefOfFrame(mFrameRef).mUID, text->PrimaryLength() - 1, item.mUID, nullptr);
 }

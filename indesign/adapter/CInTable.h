@@ -65,6 +65,20 @@ struct TableCellContext {
   int32 mColumn = 0, mHeaderRow = 0, mTableUID = 0;
 };
 const TableCellContext& CurrentTableCellContext();
+// Sets the cell context for one call into the module and puts back the one it replaced, so a
+// call-back that asks about another table leaves the outer question intact. An inactive context
+// pauses it while the plug-in opens a table's own records in a call-back (they belong to the
+// table, not to the cell asked about).
+class CellContextScope {
+public:
+  explicit CellContextScope(const TableCellContext& fContext);
+  ~CellContextScope();
+  CellContextScope(const CellContextScope&) = delete;
+  CellContextScope& operator=(const CellContextScope&) = delete;
+
+private:
+  TableCellContext mSaved;
+};
 
 class CInTable : public IOS_Table {
 public:
@@ -104,6 +118,9 @@ public:
   int16 FindRepeatColumns(int32& fFirst, int32& fCount);
   int32 TemplateRows() const;  // 2 with kTableTwoTemplates, else 1, at most the table's rows
   const UIDRef& FrameRef() const { return mFrameRef; }
+  // The item of the front document, or for a table the frame that shows it (invalid when that
+  // table has none): layers and boxes answer for a table with its frame.
+  static UIDRef ItemOrTableFrame(int32 fUID);
   const UIDRef& TableRef() const { return mTableRef; }
   const UIDRef& CellFrameRef() const { return mCellFrameRef; }
 

@@ -12,6 +12,7 @@ const int32 kCellStreamReserve = 4096;
 
 // The table's record of the stream, opened through a per-object data object of the table.
 bool OpenStreamRecord(CInSlug& fSlug, int32 fTableUID) {
+  CellContextScope paused{TableCellContext()};
   return fSlug.OpenSlug(fTableUID, kSlugOwnerItem, static_cast<int32>(kTableStreamKey), 1) == 0;
 }
 

@@ -20,25 +20,28 @@ const int32 kEqualSharePass = 6;  // from this pass on every column gets the sam
 int16 CInTable::GrowFrame(double fDistance) {
   PMRect b;
   if (!GetItemBounds(mFrameRef, b)) return -1;
-  return ResizeItem(mFrameRef, b.Width(), b.Height() + fDistance) == kSuccess ? 0 : -1;
+  return SetItemHeight(mFrameRef, b.Height() + fDistance) == kSuccess ? 0 : -1;
 }
 
-// The frame ends below the last row of the table it holds; its top stays (text frames are not
-// fitted to text in this program, so the table's own rows decide).
-int16 CInTable::FitFrame(int16) {
+// The frame ends below the last row of the table it holds, keeping its top edge for a non-zero
+// mode and its bottom edge otherwise (text frames are fitted to their lines in this program, not
+// to a table's rows, so the table's own rows decide).
+int16 CInTable::FitFrame(int16 fMode) {
   TableParcel parcel{};
   PMRect frame, last;
   if (FindOwnParcel(parcel) != 0 || !GetItemBounds(mFrameRef, frame)) return -1;
   InterfacePtr<ITableModel> model(Model());
   if (!model || !model->GetCellBounds(parcel.mEndRow - 1, 0, &last)) return -1;
-  double bottom = last.mTop + model->GetRowHeight(parcel.mEndRow - 1);
-  return SetFrameHeight(bottom - frame.mTop);
+  double height = last.mTop + model->GetRowHeight(parcel.mEndRow - 1) - frame.mTop;
+  if (int16 r = SetFrameHeight(height)) return r;
+  if (fMode) return 0;
+  UIDList item(mFrameRef.mDataBase);
+  item.mUIDs.push_back(mFrameRef.mUID);
+  return MoveItemsBy(item, 0, frame.Height() - height) == kSuccess ? 0 : -1;
 }
 
 int16 CInTable::SetFrameHeight(double fHeight) {
-  PMRect b;
-  if (!GetItemBounds(mFrameRef, b) || !(fHeight > 0)) return -1;
-  return ResizeItem(mFrameRef, b.Width(), fHeight) == kSuccess ? 0 : -1;
+  return fHeight > 0 && SetItemHeight(mFrameRef, fHeight) == kSuccess ? 0 : -1;
 }
 
 double CInTable::TableHeight() {

@@ -25,6 +25,7 @@
 #include "UAppMain.h"
 #include "UString.h"
 #include "sdk/Commands.h"
+#include "sdk/Services.h"
 
 int16 gDropArmed = 0;
 int16 gDropHappened = 0;
@@ -123,7 +124,7 @@ void CIndesignMain::StartApplication() {
 }
 
 int16 CIndesignMain::SendInterfaceLanguage() {
-  InterfacePtr<IUILocalePrefs> locale(GetExecutionContextSession(), hostiid::kUILocalePrefs);
+  InterfacePtr<IUILocalePrefs> locale(QueryLocalePreferences());
   if (!locale) return 0;
   int32 code = locale->GetLanguageCode() & 0xFF;
   int16 index = code == kHostLanguageGerman ? kLanguageGerman
@@ -138,13 +139,13 @@ void CIndesignMain::UpdateActionStates(ActionStateList* fList) {
 }
 
 int16 CIndesignMain::OfferHostAction(ActionID fAction) {
-  if (fAction != kHostInterceptableAction) return 0;
-  if (mApp && mApp->HostActionRequest(kHostActionRequestIntercept, 0) == errUserCancelled) return 1;
+  if (!IsInterceptedAction(fAction)) return 0;
+  if (mApp && mApp->HostActionRequest(InterceptedActionCode(fAction), 0) == errUserCancelled) return 1;
   return RunPreviousComponent(fAction);
 }
 
 int16 CIndesignMain::RunPreviousComponent(ActionID fAction) {
-  if (fAction != kHostInterceptableAction) return 0;
+  if (!IsInterceptedAction(fAction)) return 0;
   InterfacePtr<IWorkspace> workspace(QueryWorkspace());
   InterfacePtr<IActionSaveList> saved(workspace, pixiid::kActionSaveList);
   if (!saved) return 0;
@@ -166,7 +167,7 @@ int16 CIndesignMain::DoMenuAction(ActionID fAction) {
 }
 
 void CIndesignMain::ShutdownHostSide() {
-  // The idle task is never installed (no class provides its interface), so there is none to remove.
+  RemoveIdleTask();
   if (mHostSideShutDown) return;
   mHostSideShutDown = true;
   ReleaseModuleHooks();
@@ -265,14 +266,27 @@ int32 CIndesignMain::GetHostVersion(int32* fHeader, int32* fInterface, int32* fV
   return 0;
 }
 
+// The idle task runs every 10 ms while the program is idle; it is installed once.
+bool CIndesignMain::InstallIdleTask() {
+  const uint32_t kIdleTaskDelay = 10;
+  InterfacePtr<IIdleTaskMgr> manager(GetExecutionContextSession(), hostiid::kIdleTaskMgr);
+  InterfacePtr<IIdleTask> task(static_cast<IIdleTask*>(CreateObject(pixclass::kIdleTask, hostiid::kIdleTask)));
+  if (!manager || !task) return false;
+  manager->InstallTask(task, kIdleTaskDelay);
+  mIdleTask = task.forget();
+  return true;
+}
+
+void CIndesignMain::RemoveIdleTask() {
+  if (!mIdleTask) return;
+  InterfacePtr<IIdleTaskMgr> manager(GetExecutionContextSession(), hostiid::kIdleTaskMgr);
+  if (manager) manager->RemoveTask(mIdleTask);
+  mIdleTask->Release();
+  mIdleTask = nullptr;
+}
+
 int32 CIndesignMain::CheckIdleCounter() {
-  if (!mIdleTaskInstalled) {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IPMUnknown> manager(session, hostiid::kIdleTaskMgr);
-    InterfacePtr<IPMUnknown> task(session, pixiid::kIdleTask);
-    if (!manager || !task) return 0;
-    mIdleTaskInstalled = true;
-  }
+  if (!mIdleTask && !InstallIdleTask()) return 0;
   bool same = mIdleCounter == mLastIdleCounter;
   mLastIdleCounter = mIdleCounter;
   return same ? 1 : 0;

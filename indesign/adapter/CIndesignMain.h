@@ -16,6 +16,7 @@
 #include "sdk/IDFile.h"
 #include "sdk/Session.h"
 
+class IIdleTask;
 class IUNI_ModuleHooks;
 
 class CIndesignMain : public IOS_Application {
@@ -83,13 +84,15 @@ public:
 
 private:
   void ReleaseModuleHooks();
+  bool InstallIdleTask();
+  void RemoveIdleTask();
 
   COS_ZFKMain* mApp = nullptr;
   HMODULE mModule = nullptr;
   CInMenu mMenu;
   CInPanels mPanels;
   IUNI_ModuleHooks* mHooks = nullptr;
-  bool mIdleTaskInstalled = false;
+  IIdleTask* mIdleTask = nullptr;  // installed, a reference held until host-side shutdown
   int32 mIdleCounter = 0;
   int32 mLastIdleCounter = 0;
   AcquireModalDialogState* mModalState = nullptr;

@@ -20,7 +20,8 @@ std::wstring ProgramFolder() {
   return p.substr(0, p.find_last_of(L'\\'));
 }
 
-// Messages first; an empty queue works off the schedule queue.
+// Messages first; an empty queue works off the schedule queue, then the idle tasks that are due,
+// and waits for the next message or the next idle task.
 void RunLoop() {
   MSG msg;
   for (;;) {
@@ -32,7 +33,7 @@ void RunLoop() {
       }
     }
     gFrame.RebuildMenusIfNeeded();
-    if (!HostRuntime::RunIdle()) WaitMessage();
+    if (!HostRuntime::RunIdle()) MsgWaitForMultipleObjects(0, nullptr, FALSE, HostRuntime::IdleWait(), QS_ALLINPUT);
   }
 }
 

@@ -7,6 +7,7 @@ namespace pixclass {
 constexpr ClassID kActionComponent(0xA7100);
 constexpr ClassID kAppReadyCmd(0xA711A);
 constexpr ClassID kSetDataCmd(0xA7107);
+constexpr ClassID kIdleTask(0xA7119);  // the idle task, a class of its own (no session add-in)
 }  // namespace pixclass
 
 namespace pixiid {
@@ -17,7 +18,6 @@ constexpr PMIID kPanelUIDList(0xA710F);
 constexpr PMIID kPanelInfo(0xA7106);
 constexpr PMIID kInSuite(0xA7107);
 constexpr PMIID kPluginCommunicate(0xA7110);
-constexpr PMIID kIdleTask(0xA7111);
 constexpr PMIID kSiblingCommunicate1(0xA7210);
 constexpr PMIID kSiblingCommunicate20(0xA3B10);
 }  // namespace pixiid

@@ -20,6 +20,7 @@
 #include "sdk/StreamUtil.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/Output.h"
+#include "sdk/layout/Pages.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ TEST_F(AdapterDocuments, FlagBitZeroOpensWithoutALayoutWindow) {
   int32 hidden = -7, shown = -7;
   ASSERT_EQ(mDocs->OpenDocument(path.c_str(), 1, &hidden), 0);
   EXPECT_FALSE(DocumentUtils::HasLayoutWindow(DocumentUtils::FromHandle(hidden)));
-  ASSERT_EQ(mDocs->OpenDocument(path.c_str(), 0, &shown), 0);
+  std::string second = mDir.File("three-shown.lhd");
+  ASSERT_TRUE(TestWriteText(second, kThreePages));
+  ASSERT_EQ(mDocs->OpenDocument(second.c_str(), 0, &shown), 0);
   EXPECT_TRUE(DocumentUtils::HasLayoutWindow(DocumentUtils::FromHandle(shown)));
   int32 made = -7;
   ASSERT_EQ(mDocs->NewDocument(0, "800", "600", 0, &made), 0);
@@ -94,6 +97,30 @@ TEST_F(AdapterDocuments, FlagBitZeroOpensWithoutALayoutWindow) {
   int32 none = -7;
   EXPECT_EQ(mDocs->OpenDocument(mDir.File("missing.lhd").c_str(), 1, &none), -1);
   EXPECT_EQ(none, -7);
+}
+
+// A new document's flag sets its page arrangement; a file that is open already opens nothing
+// (answer 1, the handle untouched); a document inside a running command sequence may not close.
+TEST_F(AdapterDocuments, NewOpenAndCloseAsTheDocumentListAllows) {
+  int32 single = -7, facing = -7;
+  ASSERT_EQ(mDocs->NewDocument(0, nullptr, nullptr, 0, &single), 0);
+  ASSERT_EQ(mDocs->NewDocument(0, nullptr, nullptr, 1, &facing), 0);
+  EXPECT_EQ(PageUtils::PageArrangement(DocumentUtils::FromHandle(single)), kPagesSingle);
+  EXPECT_EQ(PageUtils::PageArrangement(DocumentUtils::FromHandle(facing)), kPagesFirstRight);
+  int32 handle = OpenThreePages();
+  const size_t open = DocumentUtils::OpenDocuments().size();
+  int32 again = -7;
+  EXPECT_EQ(mDocs->OpenDocument(mDir.File("three.lhd").c_str(), 0, &again), 1);
+  EXPECT_EQ(again, -7);
+  EXPECT_EQ(DocumentUtils::OpenDocuments().size(), open);
+  IDataBase* db = DocumentUtils::FromHandle(handle);
+  CmdUtils::BeginCommandSequence(db, PMString("step"));
+  EXPECT_EQ(mDocs->CloseDocument(handle), -1) << "a step is running on it";
+  EXPECT_TRUE(DocumentUtils::IsOpen(db));
+  CmdUtils::EndCommandSequence();
+  EXPECT_EQ(mDocs->CloseDocument(handle), 0);
+  EXPECT_FALSE(DocumentUtils::IsOpen(db));
+  EXPECT_EQ(mDocs->CloseDocument(handle), -1) << "closed already";
 }
 
 // Page numbers from 1, -1 for the first or the last page; a range the document does not have

@@ -371,6 +371,23 @@ TEST_F(AdapterPages, TheIdleTaskRunsTheModuleOnlyWhenTheProgramIsIdle) {
   EXPECT_EQ(sMain->IdleCounter(), before - 1);
 }
 
+// The first check of the idle counter installs the plug-in's idle task with the session's
+// manager; the program runs it once its delay has passed and it is idle, and the next check sees
+// the counter move, once.
+TEST_F(AdapterPages, TheFirstIdleCheckInstallsTheIdleTask) {
+  sMain->CheckIdleCounter();
+  EXPECT_EQ(sMain->CheckIdleCounter(), 1) << "nothing ran yet";
+  const int32 before = sMain->IdleCounter();
+  const ULONGLONG start = GetTickCount64();
+  while (sMain->IdleCounter() == before && GetTickCount64() - start < 2000) {
+    HostRuntime::RunIdleTasks();
+    Sleep(HostRuntime::IdleWait() == INFINITE ? 1 : HostRuntime::IdleWait());
+  }
+  ASSERT_EQ(sMain->IdleCounter(), before - 1) << "the idle task did not run within 2 s";
+  EXPECT_EQ(sMain->CheckIdleCounter(), 0);
+  EXPECT_EQ(sMain->CheckIdleCounter(), 1);
+}
+
 // An armed drop is recorded once and cancels its text command; an unarmed one cancels nothing.
 TEST_F(AdapterPages, TheTextPreProcessRecordsAnArmedDropOnce) {
   InterfacePtr<ITextCommandPreProcess> hooks(static_cast<ITextCommandPreProcess*>(CreateObject(kPreProcessClass, hostiid::kTextCommandPreProcess)));

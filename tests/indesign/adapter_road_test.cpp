@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BridgeHelpers.h"
 #include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
@@ -32,6 +34,7 @@
 #include "sdk/doc/LhdDocument.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/layout/Pages.h"
 #include "sdk/layout/Units.h"
 #include "sdk/text/Text.h"
 
@@ -381,9 +384,12 @@ TEST_F(AdapterRoad, MeasurementsFollowTheProgramsDecimalSeparator) {
   NumberUtils::SetDecimalComma(false);
   v->ToString(&text, 1);
   EXPECT_STREQ(text.Get(), "12.5%");
-  v->SetDouble(-1.7);
-  v->Round();
-  EXPECT_EQ(v->GetLong(), -1);
+  // Round gives the nearest whole number, halves away from zero, on both sides of zero alike.
+  for (auto [value, rounded] : {std::pair<double, int32>{2.5, 3}, {-1.7, -2}, {-2.5, -3}, {-0.4, 0}, {3.49, 3}}) {
+    v->SetDouble(value);
+    v->Round();
+    EXPECT_EQ(v->GetLong(), rounded) << value;
+  }
   v->SetDouble(1.0);
   IOS_FixedValue* other = Make<IOS_FixedValue>(kHostObjFixedValue);
   other->SetDouble(1.000000005);
@@ -523,6 +529,114 @@ TEST_F(FramesRoad, BoxOnMasterPageAndUnattached) {
   box->Release();
 }
 
+// Pages are numbered in the document's page list whatever the iteration mode: a master page is
+// none of them. Whether a master spread is shown is the window's answer, not the mode's.
+TEST_F(FramesRoad, MasterPagesAreNoPagesOfTheDocument) {
+  Open(kFramesDoc);
+  IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
+  for (int32 mode : {0, 1}) {
+    layout->SetMasterPageMode(mode);
+    EXPECT_EQ(PageOf(22), -1) << "master mode " << mode;
+    EXPECT_EQ(PageOf(41), 3) << "master mode " << mode;
+    EXPECT_EQ(layout->IsShowingMasterSpread(), 0) << "the window shows page 1, master mode " << mode;
+  }
+  layout->SetMasterPageMode(0);
+  layout->Release();
+}
+
+// The front document's window, the session's locale, the page arrangement, and the stories of
+// items as the bridge helpers answer them, with and without a document.
+TEST_F(FramesRoad, FrontWindowAndStoriesThroughTheBridge) {
+  EXPECT_EQ(QueryFrontLayoutData().mDataBase, nullptr);
+  EXPECT_EQ(QueryFrontLayoutView(), nullptr);
+  EXPECT_EQ(QueryObjectPreferences(UIDRef()), 0);
+  InterfacePtr<IUILocalePrefs> locale(QueryLocalePreferences());
+  EXPECT_TRUE(locale);
+  IDataBase* doc = Open(kIterationDoc);
+  EXPECT_EQ(QueryFrontLayoutData().mDataBase, doc);
+  EXPECT_EQ(QueryFrontLayoutData().mPage, UID(31)) << "the window shows the first page";
+  EXPECT_EQ(QueryFrontLayoutView(), doc);
+  EXPECT_EQ(QueryObjectPreferences({doc, kDocumentRootUID}), kPagesSingle);
+  struct {
+    UID mItem;
+    UID mStoryOfItem, mItemOfText;
+    bool mTextModel;
+  } cases[] = {
+      {43, 80, 43, true},                   // a text frame
+      {44, kInvalidUID, 43, false},         // its text content: no frame data, held by 43
+      {40, kInvalidUID, kInvalidUID, false},  // a picture frame
+      {31, kInvalidUID, kInvalidUID, false},  // a page
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RefUID(StoryRefOfItem({doc, c.mItem})), c.mStoryOfItem) << c.mItem;
+    EXPECT_EQ(GetTextObjectItemUID({doc, c.mItem}), c.mItemOfText) << c.mItem;
+    InterfacePtr<ITextModel> model(QueryItemTextModel({doc, c.mItem}));
+    EXPECT_EQ(model != nullptr, c.mTextModel) << c.mItem;
+  }
+}
+
+// Texts: flag 0x20 reads the bytes as UTF-8, else in the system code page; files and wide texts.
+TEST_F(FramesRoad, TextsThroughTheBridge) {
+  struct {
+    const char* mText;
+    int32 mFlags, mUnits;
+  } cases[] = {{"\xC3\xA4", 0x20, 1}, {"\xC3\xA4", 0, 2}, {nullptr, 0x20, 0}, {nullptr, 0, 0}, {"abc", 0x21, 3}};
+  for (const auto& c : cases) EXPECT_EQ(CountUTF16Units(TextToHostString(c.mText, c.mFlags)), c.mUnits) << c.mFlags;
+  PMString text;
+  UTF8ToWideString("\xE2\x82\xAC" "1", text);
+  EXPECT_EQ(text.Text(), std::wstring(L"\x20AC" L"1"));
+  PMString target("old");
+  AssignWideString(text, target);
+  EXPECT_EQ(target.Text(), text.Text());
+  EXPECT_EQ(FileToHostString(IDFile(L"C:\\Bilder\\\x0416.png")).Text(), std::wstring(L"C:\\Bilder\\\x0416.png"));
+}
+
+// The transformation records, the rotation the program is handed, and the geometry helpers that
+// apply them on frame 40 (200 x 100 at 36, 72 of page 1, the spread's origin).
+TEST_F(FramesRoad, TransformationRecordsAndTheGeometryThatAppliesThem) {
+  auto same = [](const PMMatrix& a, const PMMatrix& b) {
+    return std::fabs(a.mA - b.mA) < 1e-9 && std::fabs(a.mB - b.mB) < 1e-9 && std::fabs(a.mC - b.mC) < 1e-9 &&
+           std::fabs(a.mD - b.mD) < 1e-9 && a.mTX == b.mTX && a.mTY == b.mTY;
+  };
+  struct {
+    const char* mWhat;
+    TransformRecord mRecord;
+    int16 mMode, mKind;
+    PMMatrix mMatrix;
+  } records[] = {
+      {"scale", MakeScaleTransform(2, 3), 1, kTransformScale, {2, 0, 0, 3, 0, 0}},
+      {"move", MakeMoveTransform(5, -7), 0, kTransformMove, {1, 0, 0, 1, 5, -7}},
+      {"rotation by the negated angle", MakeRotateTransform(90), 1, kTransformRotate, {0, -1, 1, 0, 0, 0}},
+  };
+  for (const auto& r : records) {
+    EXPECT_EQ(r.mRecord.mMode, r.mMode) << r.mWhat;
+    EXPECT_EQ(r.mRecord.mKind, r.mKind) << r.mWhat;
+    EXPECT_TRUE(same(r.mRecord.mMatrix, r.mMatrix)) << r.mWhat;
+  }
+  for (auto [wanted, handed] : {std::pair<double, double>{270, 90}, {90, -90}, {180, -180}, {180.00000002, 179.99999998}})
+    EXPECT_NEAR(NormalisedRotation(wanted), handed, 1e-9) << wanted;
+
+  IDataBase* doc = Open(kFramesDoc);
+  UIDRef frame{doc, 40};
+  UIDList list(doc);
+  list.mUIDs.push_back(40);
+  auto bounds = [&] {
+    PMRect b;
+    EXPECT_TRUE(GetItemBounds(frame, b));
+    return std::vector<double>{b.mLeft, b.mTop, b.Width(), b.Height()};
+  };
+  EXPECT_EQ(SetItemHeight(frame, 50), kSuccess);
+  EXPECT_EQ(bounds(), (std::vector<double>{36, 72, 200, 50}));
+  EXPECT_EQ(ScaleItem(frame, 0.5), kSuccess);
+  EXPECT_EQ(bounds(), (std::vector<double>{36, 72, 100, 25}));
+  EXPECT_EQ(MoveItemToPoint(frame, PMPoint{10, 20}), kSuccess);
+  EXPECT_EQ(bounds(), (std::vector<double>{10, 20, 100, 25}));
+  EXPECT_EQ(RotateItems(list, 360), 0) << "a whole turn";
+  EXPECT_EQ(RotateItems(list, 90), -1) << "frames of this program keep no angle";
+  EXPECT_EQ(bounds(), (std::vector<double>{10, 20, 100, 25}));
+  EXPECT_EQ(SetItemHeight({doc, 9999}, 50), kFailure);
+}
+
 TEST_F(FramesRoad, ItemKindsOfASampleDocument) {
   IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
   EXPECT_EQ(layout->GetItemKind(40), 0) << "no document";
@@ -572,6 +686,14 @@ TEST_F(FramesRoad, ListsAlignMoveAndExpand) {
   list.ResetCursor();
   while (list.Next()) expanded.push_back(static_cast<int32>(reinterpret_cast<intptr_t>(list.GetAt(-1))));
   EXPECT_EQ(expanded, (std::vector<int32>{48, 47, 50, 44, 43})) << "group members, each after its content";
+  // A text frame whose story anchors a frame: the anchored frame, then the frame's content.
+  fill({43});
+  ASSERT_EQ(TextUtils::PutInline(doc, 80, 0, 45, nullptr), kSuccess);
+  EXPECT_EQ(layout->ExpandItems(&list), 0);
+  expanded.clear();
+  list.ResetCursor();
+  while (list.Next()) expanded.push_back(static_cast<int32>(reinterpret_cast<intptr_t>(list.GetAt(-1))));
+  EXPECT_EQ(expanded, (std::vector<int32>{45, 44, 43})) << "anchored frames come before the content";
   EXPECT_EQ(layout->ExpandItems(nullptr), -1);
   layout->Release();
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "BridgeHelpers.h"
 #include "CInColor.h"
+#include "IOS_HostAction.h"
 #include "IUNI_PointerList.h"
 #include "InProcessSuite.h"
 #include "PluginInProcess.h"
@@ -19,6 +21,7 @@
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"
+#include "sdk/doc/LhdDocument.h"
 #include "InSuite.h"
 #include "PluginIDs.h"
 #include "sdk/select/Selection.h"
@@ -201,6 +204,46 @@ TEST_F(AdapterSelection, SelectsTheListedItems) {
   EXPECT_TRUE(Selected(doc).empty());
   list->Release();
   layout->Release();
+}
+
+// The module's lists and the program's commands as the bridge helpers hand them over: a list
+// goes to the module and comes back unchanged; a class that makes no command, and grouping,
+// which this program has no command for, answer 1 and change nothing; the one intercepted action.
+TEST_F(AdapterSelection, ListsCommandsAndTheInterceptedActionThroughTheBridge) {
+  IDataBase* doc = Open(kPickDoc);
+  UIDList items(doc);
+  items.mUIDs = {41, 64, 50};
+  IUNI_PointerList* list = static_cast<IUNI_PointerList*>(ZFK_NewObject(kObjPointerList, 0));
+  ASSERT_NE(list, nullptr);
+  list->Append(reinterpret_cast<void*>(intptr_t{99}));
+  UIDListToListObject(items, list);
+  UIDList back;
+  ListObjectToUIDList(list, back);
+  EXPECT_EQ(back.mUIDs, items.mUIDs) << "the old entry went first";
+  list->Release();
+
+  const std::string before = DocumentUtils::FileOf(doc)->ToText(L"");
+  UIDList out(doc);
+  EXPECT_EQ(ProcessItemCommand(kInvalidClass, items, &out), 1);
+  EXPECT_EQ(ProcessListCommand3842(items), -1);
+  EXPECT_EQ(GroupItems(items), 1);
+  UIDList group(doc);
+  group.mUIDs = {46};
+  EXPECT_EQ(UngroupItems(items, &out), 1) << "no group in the list";
+  EXPECT_EQ(UngroupItems(group, &out), 1) << "no ungroup command";
+  EXPECT_TRUE(out.mUIDs.empty());
+  EXPECT_EQ(EnsureItemSetting({doc, 40}, 3), 1);
+  EXPECT_EQ(DocumentUtils::FileOf(doc)->ToText(L""), before);
+
+  struct {
+    ActionID mAction;
+    int16 mIntercepted;
+    int32 mCode;
+  } actions[] = {{kHostInterceptableAction, 1, kHostActionRequestIntercept}, {2564, 0, 0}, {kFirstModuleAction, 0, 0}};
+  for (const auto& a : actions) {
+    EXPECT_EQ(IsInterceptedAction(a.mAction), a.mIntercepted) << a.mAction;
+    EXPECT_EQ(InterceptedActionCode(a.mAction), a.mCode) << a.mAction;
+  }
 }
 
 // Top, left, height and width of the union, relative to the top-left corner of each item's

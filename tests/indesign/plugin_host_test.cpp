@@ -175,7 +175,7 @@ TEST_F(PluginHost, AnswersTheHostQueries) {
   EXPECT_EQ(mMain->GetOtherHost(1, 0), nullptr);
   EXPECT_EQ(mMain->GetOtherHost(7, 0), nullptr);
   EXPECT_EQ(mMain->NewObject(20, 0), nullptr);  // no module: nobody makes it
-  EXPECT_EQ(mMain->CheckIdleCounter(), 0);      // no idle task can be installed
+  EXPECT_EQ(mMain->CheckIdleCounter(), 1);      // the idle task is installed and has not run yet
   int16 out16 = 0;
   int32 out32 = 0;
   mMain->Notify(kNotifyBothOutputsOne, &out16, &out32, 0, 0);

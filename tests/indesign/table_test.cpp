@@ -24,6 +24,7 @@
 #include "sdk/StreamUtil.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/layout/Layout.h"
 #include "sdk/select/Selection.h"
 #include "sdk/table/Table.h"
 #include "sdk/text/StoryObjects.h"
@@ -281,6 +282,58 @@ TEST_F(Tables, RefreshRestoresHeaderCellDataFromTheTablesRecord) {
   table->Release();
 }
 
+// A module asked about a template cell writes that cell's data with its own owner kind: the
+// record goes to the cell, and the table's data stream follows it in the same step.
+TEST_F(Tables, ACellRecordWrittenWhileTheModuleIsAskedKeepsTheTableStreamInStep) {
+  IDataBase* db = Open(kTableDoc);
+  Answers(R"(GetValue 90 -> 1 0
+GetValue 0 -> 1 5 "write 0x4B455931"
+WantsStructure -> 0
+)");
+  IOS_Slug* stream = static_cast<IOS_Slug*>(sMain->NewObject(kHostObjSlug, 0));
+  ASSERT_EQ(stream->OpenSlug(90, kSlugOwnerItem, 0x53505553, 1), 0);
+  EXPECT_EQ(stream->GetSlugDataLength(), 0);
+  IOS_Table* table = Table(90);
+  TestDataSet data(2);
+  ASSERT_EQ(table->BuildTable(&data), 0) << Calls();
+  EXPECT_EQ(table->GetColumnValue(1), 5);
+  EXPECT_GT(stream->GetSlugDataLength(), 0) << Calls();
+  std::string saved = Saved(db, mDir.Path());
+  EXPECT_NE(saved.find("<cell uid=\"91\">Caption<data"), std::string::npos) << saved;
+  stream->Release();
+  table->Release();
+}
+
+// The template rows' merged cells, a frame put into the table's story, and the table continued
+// in a second frame, which the first one shrinks to its rows for.
+TEST_F(Tables, CellInfoPlaceInCellAndContinueInFrame) {
+  IDataBase* db = Open(kTableDoc);
+  IOS_Table* table = Table(90);
+  EXPECT_EQ(table->GetCellInfo(), 0) << "no flags from the module";
+  Answers("GetValue 90 -> 1 0\n");
+  EXPECT_EQ(table->GetCellInfo(), 0);
+  ASSERT_EQ(TableUtils::MergeCells(db, 90, {0, 0, 1, 2}), kSuccess);
+  EXPECT_EQ(table->GetCellInfo(), 1) << "the caption across both columns";
+
+  IOS_Table* unattached = static_cast<IOS_Table*>(sMain->NewObject(kHostObjTable, 0));
+  EXPECT_EQ(unattached->PlaceInCell(40), -1);
+  unattached->Release();
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  const size_t owned = text->OwnedIndices().size();
+  UID loose = LayoutUtils::CreateRectangleFrame(db, 20, PMRect{300, 500, 340, 540});
+  ASSERT_NE(loose, kInvalidUID);
+  EXPECT_EQ(table->PlaceInCell(static_cast<int32>(loose)), 0);
+  EXPECT_EQ(text->OwnedIndices().size(), owned + 1);
+
+  InterfacePtr<IGeometry> frame(static_cast<IGeometry*>(db->Instantiate(30, hostlayoutiid::kGeometry)));
+  const double before = frame->GetBounds().Height();
+  EXPECT_EQ(table->ContinueInFrame(30), 0) << "its own frame";
+  ASSERT_EQ(table->ContinueInFrame(40), 1) << Calls();
+  EXPECT_EQ(TextUtils::FramesOfStory(db, 80), (K2Vector<UID>{30, 40}));
+  EXPECT_LT(frame->GetBounds().Height(), before) << "as high as its rows";
+  table->Release();
+}
+
 TEST_F(Tables, AttachesByTableOrFrameAndAnswersItsKind) {
   IDataBase* db = Open(kTableDoc);
   (void)db;
@@ -303,6 +356,30 @@ TEST_F(Tables, AttachesByTableOrFrameAndAnswersItsKind) {
   EXPECT_EQ(byTable->GetCellStyleNames(&names), 0);
   helpers->Release();
   for (IOS_Table* t : {byTable, byFrame, other}) t->Release();
+}
+
+// A table answers for its frame: its layer and its box are those of the frame that shows it, so
+// a module walking tables keeps them past the layer filter.
+TEST_F(Tables, ATableAnswersWithTheFrameThatShowsIt) {
+  Open(kTableDoc);
+  IOS_Layer* layer = static_cast<IOS_Layer*>(sMain->NewObject(kHostObjLayer, 0));
+  CString name;
+  EXPECT_EQ(layer->GetLayerOfItem(90, &name), 0);
+  EXPECT_STREQ(name.Get() ? name.Get() : "", "Main");
+  layer->Release();
+  auto bounds = [&](int32 fUID) {
+    IOS_Box* box = static_cast<IOS_Box*>(sMain->NewObject(kHostObjBox, 0));
+    std::vector<double> out;
+    IOS_FixedValue* v[4];
+    for (auto& e : v) e = static_cast<IOS_FixedValue*>(sMain->NewObject(kHostObjFixedValue, 0));
+    if (box->AttachBox(fUID) == 0 && box->GetBounds(v[0], v[1], v[2], v[3]) == 0)
+      for (auto& e : v) out.push_back(e->GetDouble());
+    for (auto& e : v) e->Release();
+    box->Release();
+    return out;
+  };
+  EXPECT_EQ(bounds(90), bounds(30));
+  EXPECT_EQ(bounds(90).size(), 4u);
 }
 
 // Cells of the table selected: the layout helpers collect the table and say what its cell holds

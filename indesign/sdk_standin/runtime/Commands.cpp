@@ -87,7 +87,10 @@ void ErrorUtils::PMSetGlobalErrorCode(ErrorCode fCode) { gGlobalError = fCode; }
 
 bool HostRuntime::RunIdle() {
   HostState& s = State();
-  if (s.mScheduled.empty()) return false;
+  if (s.mScheduled.empty()) {
+    RunIdleTasks();
+    return false;
+  }
   ICommand* command = s.mScheduled.front();
   s.mScheduled.erase(s.mScheduled.begin());
   // An idle command has no caller to answer: its step, taken back on failure, is journaled.

@@ -284,7 +284,8 @@ void HostRuntime::ActiveSelectionChanged() {
 // keep for undo and redo are theirs: not leaked.
 RuntimeLeaks HostRuntime::Leaks() {
   LeakCounts c = CountLeaks();
-  return {c.mFreeBosses - static_cast<int32_t>(State().mScheduled.size()) - KeptCommandCount(), c.mExtraRefs};
+  return {c.mFreeBosses - static_cast<int32_t>(State().mScheduled.size()) - KeptCommandCount() - InstalledIdleTaskCount(),
+          c.mExtraRefs};
 }
 
 void HostRuntime::SetJournalFile(const std::wstring& fPath) { Journal::SetFile(fPath); }

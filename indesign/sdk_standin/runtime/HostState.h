@@ -49,6 +49,8 @@ void RegisterHostClasses();
 void RegisterActionClasses();
 void RegisterCommandClasses();
 void RegisterServiceImpls();
+void RegisterIdleTaskManager();  // the idle-task manager 0x14F on the session
+int32_t InstalledIdleTaskCount();  // tasks the manager holds, the runtime's own for the leak check
 void RegisterUnitClasses();  // and the unit list 4611 on the session
 void MakeWorkspace();
 void AddHostActions();

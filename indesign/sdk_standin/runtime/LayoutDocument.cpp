@@ -384,10 +384,10 @@ IDataBase* DocumentUtils::Open(const std::wstring& fPath, std::string& fError) {
 
 IDataBase* DocumentUtils::New(const DocumentSetup& fSetup) {
   EnsureSession();
+  std::string arrangement = fSetup.mPageArrangement == 1 ? "" : " page-arrangement=\"" + std::to_string(fSetup.mPageArrangement) + "\"";
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"Untitled\" next-uid=\"5\">"
                      "<setup page-width=\"" + std::to_string(fSetup.mPageWidth) + "\" page-height=\"" +
-                     std::to_string(fSetup.mPageHeight) +
-                     "\"/><layers><layer uid=\"2\" name=\"Layer 1\"/></layers><spreads><spread uid=\"3\"><page uid=\"4\"/>"
+                     std::to_string(fSetup.mPageHeight) + "\"" + arrangement + "/><layers><layer uid=\"2\" name=\"Layer 1\"/></layers><spreads><spread uid=\"3\"><page uid=\"4\"/>"
                      "</spread></spreads></layout-document>";
   std::unique_ptr<LayoutDoc> doc(new LayoutDoc());
   std::string error;
@@ -464,6 +464,11 @@ void DocumentUtils::SetFront(IDataBase* fDoc) {
 }
 
 bool DocumentUtils::IsOpen(IDataBase* fDoc) { return DocOf(fDoc) != nullptr; }
+
+bool DocumentUtils::CanClose(IDataBase* fDoc) {
+  LayoutDoc* d = DocOf(fDoc);
+  return d && d->mSequenceDepth == 0;
+}
 
 int32_t DocumentUtils::HandleOf(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);

@@ -142,6 +142,7 @@ void RegisterHostClasses() {
   RegisterActionClasses();
   RegisterCommandClasses();
   RegisterServiceImpls();
+  RegisterIdleTaskManager();
   RegisterLayoutClasses();
   RegisterTextClasses();
   RegisterTaggedTextClasses();

@@ -72,8 +72,12 @@ public:
   // Tells the observers of the active selection that it changed (another document in front).
   static void ActiveSelectionChanged();
 
-  // Works off the schedule queue; true when a command ran.
+  // Works off the schedule queue; true when a command ran. With the queue empty, the idle tasks
+  // that are due run instead (and false is answered).
   static bool RunIdle();
+  static void RunIdleTasks();  // the installed idle tasks that are due, once each
+  // Milliseconds until the next idle task with a delay is due; INFINITE when none waits.
+  static DWORD IdleWait();
   static bool QuitRequested();
 
   static std::vector<MenuEntry> MenuEntries();

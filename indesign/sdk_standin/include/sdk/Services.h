@@ -122,6 +122,14 @@ public:
   virtual void GetTaskName(PMString* fName) = 0;
 };
 
+// 0x14F on the session. The manager keeps a reference to each installed task until it is removed
+// (or answers kIdleTaskRemove); a plug-in removes its tasks before it is unloaded.
+class IIdleTaskMgr : public IPMUnknown {
+public:
+  virtual void InstallTask(IIdleTask* fTask, uint32_t fDelay) = 0;  // first run after the delay (ms)
+  virtual void RemoveTask(IIdleTask* fTask) = 0;
+};
+
 class CIdleTask : public CPMUnknown<IIdleTask> {
 public:
   explicit CIdleTask(IBoss* fBoss) : CPMUnknown<IIdleTask>(fBoss) {}

@@ -32,6 +32,7 @@ public:
 struct DocumentSetup {
   double mPageWidth = 595.276;
   double mPageHeight = 841.89;
+  int32_t mPageArrangement = 1;  // the page-arrangement preference's value (Pages.h)
 };
 
 class LhdDocument;
@@ -49,6 +50,8 @@ public:
   static IDataBase* Front();                       // null when none is open
   static void SetFront(IDataBase* fDoc);           // what activating a layout window does
   static bool IsOpen(IDataBase* fDoc);
+  // Whether the document may close now: it is open and no command sequence runs on it.
+  static bool CanClose(IDataBase* fDoc);
   // A document opened by a plug-in has no layout window until one is opened for it (the
   // program's window shows it); false when the document is not open.
   static bool OpenLayoutWindow(IDataBase* fDoc);
