@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BridgeHelpers.h"
 #include "CInTextBox.h"
 #include "../plugin/HidTxt.h"
 #include "sdk/doc/Document.h"
@@ -28,7 +29,7 @@ int16 CInHiddenLink::AttachStory(int32 fFrame, int32 fKey, int32, int32 fStart, 
   IDataBase* doc = FrontDocumentDataBase();
   // The kind bits of an anchor text share the key's top byte: such a key could not be read back.
   if (!doc || (static_cast<uint32>(fKey) >> 24 & kKindBits)) return -1;
-  UID story = TextUtils::StoryOfFrame(doc, static_cast<UID>(fFrame));
+  UID story = StoryRefOfFrame(UIDRef{doc, static_cast<UID>(fFrame)}).mUID;
   if (story == kInvalidUID) return -1;
   mStory = {doc, story};
   mFrame = fFrame;

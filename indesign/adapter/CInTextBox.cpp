@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BridgeHelpers.h"
 #include "CInPictureBox.h"
 #include "CIndesignMain.h"
 #include "CTaggedText.h"
@@ -71,7 +72,7 @@ IUNI_ModuleHooks* CInTextBox::Hooks() {
 
 int16 CInTextBox::AttachBox(int32 fUID) {
   UIDRef frame = FrontItemRef(fUID);
-  UID story = frame.IsValid() ? TextUtils::StoryOfFrame(frame.mDataBase, frame.mUID) : kInvalidUID;
+  UID story = StoryRefOfFrame(frame).mUID;
   if (story == kInvalidUID) {
     mFrame = mStory = UIDRef();
     return -1;

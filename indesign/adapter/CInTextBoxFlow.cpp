@@ -4,6 +4,7 @@
 // disturb, so a frame is always fitted where it is, never through a copy.
 #include <cmath>
 
+#include "BridgeHelpers.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
 #include "CInTextBox.h"
@@ -153,18 +154,18 @@ int16 CInTextBox::LinkToFrame(int32 fUID) {
 }
 
 UID CInTextBox::FirstFrameOfStory(const UIDRef& fFrame) {
-  K2Vector<UID> frames = TextUtils::FramesOfStory(fFrame.mDataBase, TextUtils::StoryOfFrame(fFrame.mDataBase, fFrame.mUID));
+  K2Vector<UID> frames = TextUtils::FramesOfStory(fFrame.mDataBase, StoryRefOfFrame(fFrame).mUID);
   return frames.empty() ? kInvalidUID : frames.front();
 }
 
 UID CInTextBox::LastFrameOfStory(const UIDRef& fFrame) {
-  K2Vector<UID> frames = TextUtils::FramesOfStory(fFrame.mDataBase, TextUtils::StoryOfFrame(fFrame.mDataBase, fFrame.mUID));
+  K2Vector<UID> frames = TextUtils::FramesOfStory(fFrame.mDataBase, StoryRefOfFrame(fFrame).mUID);
   return frames.empty() ? kInvalidUID : frames.back();
 }
 
 // Frame fFrom threaded into each frame of the story of fStoryFrame in turn.
 int16 CInTextBox::LinkFrameChain(const UIDRef& fFrom, const UIDRef& fStoryFrame) {
-  K2Vector<UID> frames = TextUtils::FramesOfStory(fStoryFrame.mDataBase, TextUtils::StoryOfFrame(fStoryFrame.mDataBase, fStoryFrame.mUID));
+  K2Vector<UID> frames = TextUtils::FramesOfStory(fStoryFrame.mDataBase, StoryRefOfFrame(fStoryFrame).mUID);
   UID from = fFrom.mUID;
   for (UID next : frames) {
     CInTextBox box;

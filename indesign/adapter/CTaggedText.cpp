@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "BridgeHelpers.h"
 #include "CInFixedValue.h"
 #include "CIndesignMain.h"
 #include "IUNI_ModuleHooks.h"
@@ -196,7 +197,7 @@ ErrorCode CTaggedText::DeleteStory(const UIDRef& fStory) { return TextUtils::Del
 
 int CTaggedText::ImportIntoFrameStory(const UIDRef& fFrame, std::wstring& fText, int32 fPosition, bool fParaMatch,
                                       bool fUTF16) {
-  UID story = fFrame.IsValid() ? TextUtils::StoryOfFrame(fFrame.mDataBase, fFrame.mUID) : kInvalidUID;
+  UID story = StoryRefOfFrame(fFrame).mUID;
   if (story == kInvalidUID) return 1;
   return ImportAt({fFrame.mDataBase, story}, fFrame, fText, fPosition, fParaMatch, fUTF16);
 }
@@ -266,7 +267,7 @@ int CTaggedText::ExportRange(const UIDRef& fFrame, std::wstring& fOut, int32 fSt
   ExportEncodingScope encoding(fUTF16 ? ITaggedTextPrefs::kUTF16 : ITaggedTextPrefs::kEightBit);
   MemoryXferBytes sink(4096);
   std::unique_ptr<IPMStream> stream(StreamUtil::CreateMemoryWriteStream(&sink));
-  UID story = fFrame.IsValid() ? TextUtils::StoryOfFrame(fFrame.mDataBase, fFrame.mUID) : kInvalidUID;
+  UID story = StoryRefOfFrame(fFrame).mUID;
   InterfacePtr<ITextModel> model(QueryOn<ITextModel>({fFrame.mDataBase, story}, hosttextiid::kTextModel));
   if (!stream || !model) return 1;
   TextFocusRange focus;
