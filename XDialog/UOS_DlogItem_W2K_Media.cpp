@@ -188,7 +188,6 @@ int16 COS_DlogItem_W2K_Video::Open(const char* fPath, int32 fFlags) {
   BSTR url = SysAllocString(wide.c_str());
   HRESULT hr = mPlayer->put_URL(url);
   SysFreeString(url);
-  if (SUCCEEDED(hr)) mPath.Assign(fPath);
   if (SUCCEEDED(hr) && (flags & kVideoFirstFrame)) {
     mStopAtStart = 1;
     Play();

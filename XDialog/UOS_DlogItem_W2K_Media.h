@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <oaidl.h>
 #include "UOS_DlogItem_Uni.h"
-#include "UString.h"
 
 struct IWMPPlayer;
 struct IWMPControls;
@@ -43,7 +42,6 @@ public:
   virtual int16 Halt() { return Stop(); }                              // 40
 
   int16 HasPlayer() const { return mPlayer ? 1 : 0; }
-  const char* GetPath() { return mPath.Get(); }  // the file the player last took; empty before
   int16 IsStopAtStart() const { return mStopAtStart; }
   // The player's event receiver, as the player sees it (for a look at its answers).
   IDispatch* GetEventSink();
@@ -61,7 +59,6 @@ private:
   DWORD mCookie;
   COS_VideoEvents* mSink;
   int16 mStopAtStart;
-  CString mPath;
 };
 
 class COS_DlogItem_W2K_Animation : public COS_DlogItem_Uni {

@@ -76,7 +76,6 @@ public:
 
   void WAPFillItems() override;
   void WAPStart() override;
-  const char* GetVideoPath() { return mVideoPath.Get(); }  // empty until the video was written
 
 private:
   // Writes the embedded video to the temporary folder; 0 and the path, or the failing step.

@@ -214,8 +214,8 @@ TEST(FolderScan, CreatesOneFolderLevel) {
 // walk yields and leaves every folder.
 TEST(FolderScan, WalksGiveFullPathsAndDeleteAllFilesKeepsTheFolders) {
   TestTempDir dir;
+  for (const char* folder : {"a", "a\\b", "a\\c"}) CreateDirectoryA(dir.File(folder).c_str(), nullptr);
   for (const char* file : {"a\\b\\deep1.txt", "a\\b\\deep2.prf", "top.txt"}) ASSERT_TRUE(TestWriteText(dir.File(file), "x"));
-  CreateDirectoryA(dir.File("a\\c").c_str(), nullptr);
   struct Case { int16 flags; std::set<std::string> expected; };
   const Case cases[] = {
       {CFolderScan::kScanRecursive, {dir.File("a\\b\\deep1.txt"), dir.File("a\\b\\deep2.prf"), dir.File("top.txt")}},

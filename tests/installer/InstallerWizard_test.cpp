@@ -375,6 +375,8 @@ TEST_F(WizardTest, TheDeveloperSwitchDeletesPreferenceFilesOnlyBelowAQuenvarFold
     InstallerFolders fresh;
     fresh.WriteDataFile({fresh.PayloadProduct()});
     std::string parent = fresh.Root() + "\\" + c.parent, prefs = parent + "\\Installer";
+    for (const std::string& folder : {parent, prefs, parent + "\\Other Tool", parent + "\\Other Tool\\Deep"})
+      CreateDirectoryA(folder.c_str(), nullptr);
     TestWriteText(prefs + "\\Installer.prefs", "prefs");
     TestWriteText(parent + "\\Other Tool\\Deep\\Tool.prefs", "other prefs");
     if (c.switchText) TestWriteText(fresh.Root() + "\\Developer.ini", c.switchText);
