@@ -174,14 +174,14 @@ TEST_F(AdapterDocuments, PrintDocumentWritesThePostScriptFile) {
 }
 
 // The document's name in the print file's title: a line break or other control character in it
-// (here in the document file's form of such characters) makes no PostScript line of its own.
+// (in the forms the document file holds them) makes no PostScript line of its own.
 TEST_F(AdapterDocuments, ControlCharactersInTheNameStayInTheTitle) {
   struct {
     const char* mName;  // as the file holds it
     const char* mTitle;
   } cases[] = {
       {"three", "%%Title: three\n"},
-      {"a&#xFDD0;000A%%Pages: 99&#xFDD0;000Db", "%%Title: (a\\012%%Pages: 99\\015b)\n"},
+      {"a&#10;%%Pages: 99&#13;b&#xFDD0;000B", "%%Title: (a\\012%%Pages: 99\\015b\\013)\n"},
       {"(x)&#xFDD0;0000\\y", "%%Title: (\\(x\\)\\000\\\\y)\n"},
   };
   int n = 0;

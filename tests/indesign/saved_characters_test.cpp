@@ -139,7 +139,9 @@ TEST_F(SavedCharacters, LibraryAssetNames) {
 TEST_F(SavedCharacters, DocumentName) {
   std::string name, expected;
   for (wchar_t c : Characters()) {
-    name += "n" + Escaped(c);
+    // A tab or line break in an attribute is a character reference, the rest the mark form.
+    bool reference = c == L'\t' || c == L'\n' || c == L'\r';
+    name += "n" + (reference ? "&#" + std::to_string(static_cast<int>(c)) + ";" : Escaped(c));
     std::string utf8(4, '\0');
     utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, &c, 1, &utf8[0], 4, nullptr, nullptr)));
     expected += "n" + utf8;
