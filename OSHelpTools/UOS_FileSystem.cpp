@@ -94,18 +94,21 @@ int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
   else if (!strcmp(fToken, "%SysUserPreferences%")) csidl = CSIDL_APPDATA;
   else if (!strcmp(fToken, "%SysPreferences%")) csidl = CSIDL_COMMON_APPDATA;
   else if (!strcmp(fToken, "%System%") || !strcmp(fToken, "%SysVolume%")) csidl = CSIDL_SYSTEM;
-  char buffer[MAX_PATH + 1];
+  wchar_t buffer[MAX_PATH + 1];
+  std::string narrow;
   if (!strcmp(fToken, "%SysTemporary%")) {
-    DWORD length = GetTempPathA(sizeof buffer, buffer);
-    if (length == 0 || length >= sizeof buffer) return errFileNotFound;
-    while (length > 0 && buffer[length - 1] == '\\') buffer[--length] = 0;
-    fFolder.Assign(buffer);
+    DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH) return errFileNotFound;
+    while (length > 0 && buffer[length - 1] == L'\\') buffer[--length] = 0;
+    if (!OS_NarrowPath(buffer, narrow)) return errFileNotFound;
+    fFolder.Assign(narrow.c_str());
     return 0;
   }
   if (csidl < 0) return errFileNotFound;
-  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return errFileNotFound;
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return errFileNotFound;
   if (!strcmp(fToken, "%SysVolume%")) buffer[2] = 0;
-  fFolder.Assign(buffer);
+  if (!OS_NarrowPath(buffer, narrow)) return errFileNotFound;
+  fFolder.Assign(narrow.c_str());
   return 0;
 }
 
@@ -115,14 +118,19 @@ int16 ZFK_ResolvePath(const char* fPath, CString& fResolved) {
   return fs.mConstructFailed ? (int16)errConstructFailed : fs.GetError();
 }
 
-std::wstring OS_LongPathW(const char* fWindowsPath) {
-  const char* text = fWindowsPath ? fWindowsPath : "";
+std::wstring OS_WideText(const char* fText) {
+  const char* text = fText ? fText : "";
   int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (units <= 1) return std::wstring();
   std::wstring wide(static_cast<size_t>(units), L'\0');
   MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units);
   wide.resize(static_cast<size_t>(units - 1));
-  return OS_LongPathW(wide);
+  return wide;
+}
+
+std::wstring OS_LongPathW(const char* fWindowsPath) {
+  std::wstring wide = OS_WideText(fWindowsPath);
+  return wide.empty() ? wide : OS_LongPathW(wide);
 }
 
 std::wstring OS_LongPathW(const std::wstring& fWindowsPath) {
@@ -150,6 +158,16 @@ bool OS_NarrowText(const std::wstring& fWide, std::string& fOut) {
   WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, fWide.c_str(), (int)fWide.size(), &fOut[0], bytes, nullptr,
                       &lossy);
   return !lossy;
+}
+
+bool OS_NarrowPath(const std::wstring& fWide, std::string& fOut) {
+  if (OS_NarrowText(fWide, fOut)) return true;
+  DWORD units = GetShortPathNameW(fWide.c_str(), nullptr, 0);
+  if (units == 0) return false;
+  std::wstring shortForm(units, L'\0');
+  units = GetShortPathNameW(fWide.c_str(), &shortForm[0], units);
+  shortForm.resize(units);
+  return units > 0 && OS_NarrowText(shortForm, fOut);
 }
 
 bool OS_IsDeviceName(const std::wstring& fPath) {
