@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
   cat <<'TEXT'
-usage: scripts/run.sh [--documents DIR] [--pictures DIR]... [--out DIR]
+usage: scripts/run.sh [--documents DIR] [--pictures DIR]... [--out DIR] [--time-limit S]
   --documents DIR  relink the .lhd documents of DIR where they are, instead of the job's
                    sample: their links keep pointing where they point (relative ones too, inside
                    or outside DIR); the originals are kept first in OUT/originals (file times
