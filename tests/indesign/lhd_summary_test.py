@@ -107,6 +107,20 @@ class WhatIsTold(unittest.TestCase):
         self.assertIn("nothing to relink: 1 frames intact, 1 embedded, 1 on locked layers", out)
         self.assertEqual(code, 0, out)
 
+    # A document refused for one damaged plug-in record: the user is told how to get at it.
+    def test_a_document_with_damaged_plugin_data(self):
+        with tempfile.TemporaryDirectory() as work:
+            run_summary(work, DOCUMENT, "assign pressed: no\n")
+            path = os.path.join(work, "documents", "a.lhd")
+            with open(os.path.join(work, "journal.txt"), "w", encoding="utf-8") as f:
+                f.write(f"skipped {win(path)}: frame 77: its plug-in data is damaged\n")
+            run = subprocess.run([sys.executable, SCRIPT, "--journal", os.path.join(work, "journal.txt"),
+                                  os.path.join(work, "originals"), os.path.join(work, "documents")],
+                                 capture_output=True, text=True)
+        self.assertIn(f"skipped:   {path}: frame 77: its plug-in data is damaged (left as it was) (the program opens no "
+                      "document with damaged plug-in data: remove or repair that element's <data> part", run.stdout)
+        self.assertEqual(run.returncode, 1, run.stdout)
+
     # Thousands of relinks: the printed list stays short, the whole one is kept, every frame once.
     def test_the_whole_list_is_kept(self):
         count = 60
