@@ -42,7 +42,7 @@ void InitControlHosting() {
   static bool done = false;
   if (done) return;
   done = true;
-  HMODULE atl = LoadLibraryA("atl.dll");
+  HMODULE atl = LoadLibraryW(L"atl.dll");
   if (!atl) return;
   typedef BOOL(WINAPI * InitFn)();
   InitFn init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));

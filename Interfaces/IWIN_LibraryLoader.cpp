@@ -1,4 +1,5 @@
 #include "IWIN_LibraryLoader.h"
+#include "UOS_FileSystem.h"
 #include "UOS_SystemError.h"
 
 void IWIN_LibraryLoader::Reset(int32) { mModule = nullptr; }
@@ -6,7 +7,7 @@ void IWIN_LibraryLoader::Reset(int32) { mModule = nullptr; }
 void IWIN_LibraryLoader::Release() { delete this; }
 
 int32 IWIN_LibraryLoader::Load(const char* fPath) {
-  mModule = LoadLibraryA(fPath ? fPath : "");
+  mModule = LoadLibraryW(OS_WideText(fPath).c_str());
   return mModule ? 0 : OS_LastSystemErr();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "UOS_FileSystem.h"
 #include "UOS_ZFKMain.h"
 
 namespace {
@@ -50,10 +51,11 @@ COS_FSSpec::COS_FSSpec() {
       app->ErrorLog(kZFKErrorKindError, __FILE__, __LINE__, 0, 29025, "");
     return;
   }
-  char buffer[2048];
-  DWORD length = GetModuleFileNameA(ThisModule(), buffer, sizeof buffer);
-  if (length == 0 || length >= sizeof buffer) return;
-  mPath.Assign(buffer);
+  wchar_t buffer[2048];
+  DWORD length = GetModuleFileNameW(ThisModule(), buffer, 2048);
+  std::string narrow;
+  if (length == 0 || length >= 2048 || !OS_NarrowPath(buffer, narrow)) return;
+  mPath.Assign(narrow.c_str());
   StripFileName();
   EnsureTrailingBackslash(mPath);
 

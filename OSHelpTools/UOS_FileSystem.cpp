@@ -116,7 +116,7 @@ int16 OS_GetSpecialFolder(CString& fFolder, const char* fToken) {
   for (const char* p = fToken ? fToken : ""; *p; ++p) token += static_cast<wchar_t>(static_cast<unsigned char>(*p));
   if (int16 err = OS_GetSpecialFolderW(folder, fToken ? token.c_str() : nullptr)) return err;
   std::string narrow;
-  OS_NarrowText(folder, narrow);
+  if (!OS_NarrowPath(folder, narrow)) return errFileNotFound;
   fFolder.Assign(narrow.c_str());
   return 0;
 }
@@ -127,14 +127,19 @@ int16 ZFK_ResolvePath(const char* fPath, CString& fResolved) {
   return fs.mConstructFailed ? (int16)errConstructFailed : fs.GetError();
 }
 
-std::wstring OS_LongPathW(const char* fWindowsPath) {
-  const char* text = fWindowsPath ? fWindowsPath : "";
+std::wstring OS_WideText(const char* fText) {
+  const char* text = fText ? fText : "";
   int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (units <= 1) return std::wstring();
   std::wstring wide(static_cast<size_t>(units), L'\0');
   MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units);
   wide.resize(static_cast<size_t>(units - 1));
-  return OS_LongPathW(wide);
+  return wide;
+}
+
+std::wstring OS_LongPathW(const char* fWindowsPath) {
+  std::wstring wide = OS_WideText(fWindowsPath);
+  return wide.empty() ? wide : OS_LongPathW(wide);
 }
 
 std::wstring OS_LongPathW(const std::wstring& fWindowsPath) {
@@ -162,6 +167,16 @@ bool OS_NarrowText(const std::wstring& fWide, std::string& fOut) {
   WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, fWide.c_str(), (int)fWide.size(), &fOut[0], bytes, nullptr,
                       &lossy);
   return !lossy;
+}
+
+bool OS_NarrowPath(const std::wstring& fWide, std::string& fOut) {
+  if (OS_NarrowText(fWide, fOut)) return true;
+  DWORD units = GetShortPathNameW(fWide.c_str(), nullptr, 0);
+  if (units == 0) return false;
+  std::wstring shortForm(units, L'\0');
+  units = GetShortPathNameW(fWide.c_str(), &shortForm[0], units);
+  shortForm.resize(units);
+  return units > 0 && OS_NarrowText(shortForm, fOut);
 }
 
 bool OS_IsDeviceName(const std::wstring& fPath) {

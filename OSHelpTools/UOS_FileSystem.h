@@ -54,6 +54,12 @@ std::wstring OS_LongPathW(const std::wstring& fWindowsPath);
 // Back from a wide name to the system code page: false when a character has no narrow form
 // (the text then holds "?" in its place).
 bool OS_NarrowText(const std::wstring& fWide, std::string& fOut);
+// A narrow text read in the system code page, as the wide calls take it (no long-path prefix).
+std::wstring OS_WideText(const char* fText);
+// The framework keeps paths in the system code page: a path of an existing file or folder whose
+// letters the code page cannot carry (Cyrillic, CJK, emoji in a user's folders) is given in its
+// short form, whose names are plain letters. False when even that has no narrow form.
+bool OS_NarrowPath(const std::wstring& fWide, std::string& fOut);
 // True when the last component names a DOS device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
 // any extension): the system opens those anywhere, but they are no files.
 bool OS_IsDeviceName(const std::wstring& fPath);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UOS_Picture.h"
+#include "UOS_FileSystem.h"
 #include "UOS_Scoped.h"
 
 namespace {
@@ -173,7 +174,7 @@ HGLOBAL OS_ReadDIBInfo(HANDLE fFile) {
 
 HGLOBAL OS_ReadDIBFile(const char* fWindowsPath) {
   if (!fWindowsPath) return nullptr;
-  CKernelHandle opened(CreateFileA(fWindowsPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  CKernelHandle opened(CreateFileW(OS_LongPathW(fWindowsPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!opened.IsValid()) return nullptr;
   HANDLE file = opened.Get();

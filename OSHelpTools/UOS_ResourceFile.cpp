@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "UOS_Handle.h"
+#include "UOS_FileSystem.h"
 
 namespace {
 // The bitmap type is named by its text in the framework.
@@ -28,7 +29,7 @@ int16 COS_ResourceFile::Open(const char* fPath) {
   Unload();
   if (!fPath) return -1;
   mPath = fPath;
-  mModule = LoadLibraryExA(fPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  mModule = LoadLibraryExW(OS_WideText(fPath).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   return mModule ? 0 : -1;
 }
 

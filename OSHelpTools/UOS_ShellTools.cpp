@@ -17,7 +17,7 @@
 
 int16 OS_OpenDocument(const char* fPathOrAddress) {
   if (!fPathOrAddress) return 2;
-  INT_PTR r = (INT_PTR)ShellExecuteA(OS_GetOwnForegroundWindow(), "open", fPathOrAddress, nullptr, nullptr, SW_SHOWNORMAL);
+  INT_PTR r = (INT_PTR)ShellExecuteW(OS_GetOwnForegroundWindow(), L"open", OS_WideText(fPathOrAddress).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   if (r == 2 || r == 3 || r == 5 || r == 8 || r == 11 || (r >= 26 && r <= 32)) return (int16)r;
   return 0;
 }

@@ -56,7 +56,7 @@ COS_ZFKMain::~COS_ZFKMain() {
   CMethodTrace trace("COS_ZFKMain::~COS_ZFKMain", nullptr, nullptr, __FILE__, __LINE__);
   CString sortDb;
   ZFK_ResolvePath(":TEMP:TmpSortDb.xidb", sortDb);
-  DeleteFileA(sortDb.Get());
+  DeleteFileW(OS_LongPathW(sortDb.Get()).c_str());
 
   delete mModuleSpec;
   mModuleSpec = nullptr;

@@ -149,7 +149,7 @@ HBITMAP COS_DlogItem_W2K_TreeList::LoadBitmap(int32 fID, const char* fPath) {
   if (fID != -1)
     return static_cast<HBITMAP>(LoadImageW(CWinAppMain::GetInstance(), MAKEINTRESOURCEW(fID), IMAGE_BITMAP, 0, 0, 0));
   if (!fPath || !*fPath) return nullptr;
-  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, fPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, OS_WideText(fPath).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   if (bitmap) return bitmap;
   // Any other picture: a small preview through the picture converter, in a temporary file
   // that goes as soon as its bitmap is loaded.
@@ -167,8 +167,9 @@ HBITMAP COS_DlogItem_W2K_TreeList::LoadBitmap(int32 fID, const char* fPath) {
   converter->SetPreviewSize(20);
   int16 err = converter->ResizeFileToBitmap(&source, &temp, kPicDataPreview);
   converter->Release();
-  if (!err) bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, temp.Get(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  DeleteFileA(temp.Get());
+  std::wstring file = OS_WideText(temp.Get());
+  if (!err) bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  DeleteFileW(file.c_str());
   if (!bitmap) ZFK_Log(kLogError, kLogSrcUniversalGUI, __FILE__, __LINE__, "COS_DlogItem_W2K_TreeList::LoadBitmap", fPath);
   return bitmap;
 }

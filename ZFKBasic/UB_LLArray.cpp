@@ -5,6 +5,7 @@
 #include "UStreamHandle.h"
 #include "UFile.h"
 #include "UOS_Handle.h"
+#include "UOS_FileSystem.h"
 #include "UZFKLog.h"
 #include "UZFKTrace.h"
 #include "UStringTools.h"
@@ -274,7 +275,7 @@ CB_LLArray::CB_LLArray(const CB_LLArray& src) : CZFKObject(), CB_LLList(), mCurr
 
 CB_LLArray::CB_LLArray(CString& path) : mCurrent(nullptr) {
   CFile probe(path.Get());  // the path as the file layer resolves it
-  if (GetFileAttributesA(probe.GetPath()) == INVALID_FILE_ATTRIBUTES) return;
+  if (GetFileAttributesW(OS_LongPathW(probe.GetPath()).c_str()) == INVALID_FILE_ATTRIBUTES) return;
   ZFKErr err = ReadFromFile(path.Get());
   if (err) {
     ZFK_TraceErrCode(err, __FILE__, __LINE__);

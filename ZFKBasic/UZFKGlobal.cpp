@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UOS_HelpTools.h"
+#include "UOS_FileSystem.h"
 #include "UOS_SystemError.h"
 #include "UString.h"
 #include "UWinAppMain.h"
@@ -101,10 +102,11 @@ struct VersionBlock {
   std::vector<char> bytes;
   bool Load(const char* fPath) {
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(fPath, &ignored);
+    std::wstring path = OS_WideText(fPath);
+    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
     if (!size) return false;
     bytes.resize(size);
-    return GetFileVersionInfoA(fPath, 0, size, bytes.data()) != 0;
+    return GetFileVersionInfoW(path.c_str(), 0, size, bytes.data()) != 0;
   }
   const char* Text(const char* fKey) {
     char* value = nullptr;
@@ -115,8 +117,11 @@ struct VersionBlock {
 };
 
 void ModulePath(char fPath[MAX_PATH]) {
-  DWORD n = GetModuleFileNameA(CWinAppMain::GetInstance(), fPath, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) fPath[0] = 0;
+  wchar_t wide[MAX_PATH];
+  std::string narrow;
+  DWORD n = GetModuleFileNameW(CWinAppMain::GetInstance(), wide, MAX_PATH);
+  fPath[0] = 0;
+  if (n > 0 && n < MAX_PATH && OS_NarrowPath(wide, narrow) && narrow.size() < MAX_PATH) strcpy(fPath, narrow.c_str());
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
 // The main job's aids for scripts/run.sh (see MainJob.h):
-//   JobAssist settings <folder>...           the tool's settings for the job; prints the folder
-//                                            of the main dialog's report pages
-//   JobAssist keep-settings <copy>           keeps the tool's preference file (the user's sets)
-//   JobAssist restore-settings <copy>        puts it back as it was (none when there was none)
+//   JobAssist settings <copy> <folder>...    keeps the tool's preference file (the user's sets)
+//                                            as <copy>, then writes the tool's settings for the
+//                                            job; prints "preferences: <file>" once the copy is
+//                                            kept (no copy: there was no file) and "pages:
+//                                            <folder>", where the main dialog writes its pages
+//   JobAssist keep-settings <copy>           keeps the tool's preference file
 //   JobAssist watch <work folder> <pages folder> <journal>
 //                                            the user at the main dialog while the program runs
 // Arguments are read as wide text: folders may have any letters.
@@ -21,31 +23,36 @@ namespace {
 
 int Usage() {
   fprintf(stderr,
-          "usage: JobAssist settings <folder>...\n       JobAssist keep-settings <copy>\n       JobAssist restore-settings <copy>\n"
+          "usage: JobAssist settings <copy> <folder>...\n       JobAssist keep-settings <copy>\n"
           "       JobAssist watch <work folder> <pages folder> <journal>\n");
   return 2;
 }
 
+// The copy is the preference file's bytes, or absent when there was no file.
+bool Keep(const std::wstring& fCopy) {
+  std::wstring prefs = JobPreferenceFile();
+  if (GetFileAttributesW(prefs.c_str()) == INVALID_FILE_ATTRIBUTES) return DeleteFileW(fCopy.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+  return CopyFileW(prefs.c_str(), fCopy.c_str(), FALSE) != 0;
+}
+
+// One program for both steps: each start of the staged tool costs seconds under Wine.
 int Settings(const std::vector<std::wstring>& fArgs) {
-  std::vector<std::wstring> folders(fArgs.begin() + 1, fArgs.end());
+  if (fArgs.size() < 3) return Usage();
+  std::vector<std::wstring> folders(fArgs.begin() + 2, fArgs.end());
+  if (!Keep(fArgs[1])) {
+    fprintf(stderr, "JobAssist: the tool's preference file could not be kept\n");
+    return 1;
+  }
+  printf("preferences: %ls\n", JobPreferenceFile().c_str());
+  fflush(stdout);
   std::wstring pages;
   std::string error;
-  if (folders.empty()) return Usage();
   if (!WriteJobSettings(folders, pages, error)) {
     fprintf(stderr, "JobAssist: %s\n", error.c_str());
     return 1;
   }
-  printf("%ls\n", pages.c_str());
+  printf("pages: %ls\n", pages.c_str());
   return 0;
-}
-
-// The copy is the preference file's bytes, or absent when there was no file.
-int KeepOrRestore(bool fKeep, const std::wstring& fCopy) {
-  std::wstring prefs = TestWideText(JobPreferenceFile());
-  const std::wstring& from = fKeep ? prefs : fCopy;
-  const std::wstring& to = fKeep ? fCopy : prefs;
-  if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES) return DeleteFileW(to.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : 1;
-  return CopyFileW(from.c_str(), to.c_str(), FALSE) ? 0 : 1;
 }
 
 int Watch(const std::vector<std::wstring>& fArgs) {
@@ -65,7 +72,7 @@ int main() {
   LocalFree(argv);
   std::wstring command = args.empty() ? L"" : args[0];
   if (command == L"settings") return Settings(args);
-  if ((command == L"keep-settings" || command == L"restore-settings") && args.size() == 2) return KeepOrRestore(command == L"keep-settings", args[1]);
+  if (command == L"keep-settings" && args.size() == 2) return Keep(args[1]) ? 0 : 1;
   if (command == L"watch") return Watch(args);
   return Usage();
 }

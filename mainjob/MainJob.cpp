@@ -18,11 +18,12 @@ namespace {
 const int32 kPluginVersionCode = 8;
 
 // Items of the main dialog and of the framework's message box.
-enum { kAssignBtn = 8, kPicTreeList = 10, kSearchBtn = 12, kBoxText = 4, kBoxRightButton = 7 };
+enum { kProgressBar = 3, kAssignBtn = 8, kSearchWaitAni = 9, kPicTreeList = 10, kSearchBtn = 12, kBoxText = 4, kBoxRightButton = 7 };
 const wchar_t kDialogTitle[] = L"Pixtrovar";
 // With nothing to assign after the search the dialog waits for the user: it is closed after that long.
 const DWORD kNothingToAssignMs = 2000;
-// A run that never waits for the user is shot again that often: the last shot is the nearest to its end.
+// A run that never waits for the user is shot again that often until its relink is seen to start:
+// a relink of a few frames may begin and end between two looks.
 const DWORD kRunningShotMs = 2000;
 
 std::string Narrow(const std::wstring& fWide) {
@@ -67,6 +68,16 @@ std::string TextOf(HWND fItem) {
   return Narrow(text);
 }
 
+int RowCount(HWND fDialog) { return static_cast<int>(SendMessageW(GetDlgItem(fDialog, kPicTreeList), LVM_GETITEMCOUNT, 0, 0)); }
+
+// The relink runs: the list has rows, its progress shows and the search's animation does not (it
+// shows while the folders are checked, the frames listed and the disk searched; before the first
+// step the progress shows too). The choice is in the rows then.
+bool Relinking(HWND fDialog) {
+  return RowCount(fDialog) > 0 && IsWindowVisible(GetDlgItem(fDialog, kProgressBar)) &&
+         !IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni));
+}
+
 // A click as it arrives from the mouse: posted, so this side never waits for the dialog's work.
 void PostClick(HWND fWindow, int32 fItemID) {
   PostMessageW(fWindow, WM_COMMAND, MAKEWPARAM(fItemID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fWindow, fItemID)));
@@ -99,8 +110,8 @@ void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
 bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
   // The session gives the module a temporary folder of its own: the program's module keeps its
   // pages at the same place below the user's temporary folder.
-  char userTemp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, userTemp);
+  wchar_t userTemp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, userTemp);
   ToolSession session(kPluginVersionCode);
   CPixtrovarMain* app = session.Load(false);
   if (!app) {
@@ -123,21 +134,21 @@ bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& f
   set.mAutoClose = 1;
   set.mAskAssign = 0;
   if (set.SaveToSet(set.mCurSet) != errNoErr || app->WriteXTPref() != 0) {
-    fError = "the settings could not be written to " + JobPreferenceFile();
+    fError = "the settings could not be written to " + Narrow(JobPreferenceFile());
     return false;
   }
   std::string moduleTemp = app->GetTempFolder().Get(), sessionTemp = session.TempFolder();
   std::string below = moduleTemp.substr(std::min(moduleTemp.size(), sessionTemp.size()));
-  std::string user = userTemp;
-  while (!user.empty() && user.back() == '\\') user.pop_back();
-  fPagesFolder = TestWideText(user + below + "\\HTML");
+  std::wstring user = userTemp;
+  while (!user.empty() && user.back() == L'\\') user.pop_back();
+  fPagesFolder = user + TestWideText(below + "\\HTML");
   return true;
 }
 
-std::string JobPreferenceFile() {
-  char appData[MAX_PATH] = {};
-  SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
-  return std::string(appData) + "\\Quenvar\\InDesignCS4\\Pixtrovar.prf";
+std::wstring JobPreferenceFile() {
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+  return std::wstring(appData) + L"\\Quenvar\\InDesignCS4\\Pixtrovar.prf";
 }
 
 std::string MainDialogWaitLines(const std::string& fWorkFolder) {
@@ -219,7 +230,7 @@ bool MainDialogWatch::Watch() {
   }
   Flag(L"dialog-seen");
   const HWND dialog = w.mDialog;
-  bool chosen = false, closing = false;
+  bool chosen = false, closing = false, shotAfterChoice = false;
   DWORD lastMessage = 0, lastShot = 0;
   while ((w = Find()).mDialog) {
     if (w.mBox) {
@@ -241,9 +252,11 @@ bool MainDialogWatch::Watch() {
       if (stopped) Choose(w.mDialog);
       PostMessageW(w.mDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       closing = true;
-    } else if (!chosen && mMessages.empty() && GetTickCount() - lastShot > kRunningShotMs &&
-               SendMessageW(GetDlgItem(w.mDialog, kPicTreeList), LVM_GETITEMCOUNT, 0, 0) > 0) {
-      // A run that never waits for the user closes on its own: it is shot as it goes.
+    } else if (!chosen && !shotAfterChoice && mMessages.empty() && Relinking(w.mDialog)) {
+      // A run that never waits for the user closes on its own: it is shot once its choice shows.
+      Choose(w.mDialog);
+      shotAfterChoice = true;
+    } else if (!chosen && !shotAfterChoice && mMessages.empty() && GetTickCount() - lastShot > kRunningShotMs && RowCount(w.mDialog) > 0) {
       Choose(w.mDialog);
       lastShot = GetTickCount();
     }

@@ -20,7 +20,7 @@
 // The settings land in the Wine user's preference file of the tool under the layout program.
 bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError);
 
-std::string JobPreferenceFile();
+std::wstring JobPreferenceFile();
 
 class MainDialogWatch {
 public:

@@ -1,20 +1,24 @@
 #!/usr/bin/env python3
-# The main job's summary, what a user reads: per document what the program did with it (from
-# its journal: saved, unchanged and left as it was, skipped with the reason it did not open, or
-# never reached), the frames relinked (old link, new file), the pictures still missing and why,
-# the folders that could not be searched, and the totals. With --dialog (the watcher's
-# dialog.txt) its counts are set beside the dialog's own messages. With --expect (the job's
-# sample's expected-links.tsv) every frame must link exactly the file written there. Exit code 1
-# when a document was skipped, not reached or does not read back, a relink points at a missing
-# file, an expected link is not there, or a count disagrees with the dialog's.
-#   lhd_summary.py --journal FILE [--dialog FILE] [--folder DIR]... [--expect FILE] <originals> <documents>
+# The main job's summary, what a user reads: the dialog's messages as the user read them, per
+# document what the program did with it (from its journal: saved, unchanged and left as it was,
+# skipped with the reason it did not open, or never reached), the frames relinked (old link, new
+# file), the pictures still missing and why, the folders that could not be searched, and the
+# totals; "nothing to relink" when every picture was left as it is by the set's rules. The whole
+# list of relinked and missing frames goes to --list (tab-separated: document, frame, old link,
+# new file, why it was left); the printed one is short. With --dialog (the watcher's dialog.txt)
+# its counts are set beside the dialog's own messages. With --expect (the job's sample's
+# expected-links.tsv) every frame must link exactly the file written there. Exit code 1 when a
+# document was skipped, not reached or does not read back, a relink points at a missing file or
+# failed, the dialog did not open, an expected link is not there, or a count disagrees with the
+# dialog's.
+#   lhd_summary.py --journal FILE [--dialog FILE] [--list FILE] [--folder DIR]... [--expect FILE] <originals> <documents>
 import argparse
 import os
 import re
 import sys
 import xml.etree.ElementTree as ET
 
-SHOWN = 50  # relinks and missing pictures listed one by one; the rest are counted
+SHOWN = 20  # relinks and missing pictures printed one by one; the rest are counted
 
 
 def win(path):
@@ -27,26 +31,27 @@ def local(folder, path):
     return os.path.normpath(os.path.join(folder, path.replace("\\", "/")))
 
 
-def frames(path):
-    """frame uid -> (link attributes, layer uid); layer uid -> locked."""
-    tree = ET.parse(path)
-    locked = {l.get("uid"): l.get("locked") == "1" for l in tree.iter("layer")}
-    out = {}
-    for frame in tree.iter("frame"):
-        link = frame.find("image/link")
-        if link is not None:
-            out[frame.get("uid")] = (dict(link.attrib), frame.get("layer"))
-    return out, locked
+class Document:
+    """What the summary reads of a document, in one parse: frame uid -> (link attributes, layer
+    uid) of the picture frames, layer uid -> locked, frame uid -> (story uid, text index) of the
+    frames anchored in text, and the frames anchored in stories that no text frame shows."""
 
-
-def anchored(path):
-    """frame uid -> (story uid, text index) of the picture frames anchored in text."""
-    out = {}
-    for story in ET.parse(path).iter("story"):
-        for owned in story.findall("owned"):
-            for frame in owned.findall("frame"):
-                out[frame.get("uid")] = (story.get("uid"), owned.get("at"))
-    return out
+    def __init__(self, path):
+        tree = ET.parse(path)
+        self.locked = {l.get("uid"): l.get("locked") == "1" for l in tree.iter("layer")}
+        self.frames = {}
+        for frame in tree.iter("frame"):
+            link = frame.find("image/link")
+            if link is not None:
+                self.frames[frame.get("uid")] = (dict(link.attrib), frame.get("layer"))
+        shown = {text.get("story") for text in tree.iter("text")}
+        self.anchored, self.unshown = {}, set()
+        for story in tree.iter("story"):
+            for owned in story.iter("owned"):
+                for frame in owned.findall("frame"):
+                    self.anchored[frame.get("uid")] = (story.get("uid"), owned.get("at"))
+                    if story.get("uid") not in shown:
+                        self.unshown.update(f.get("uid") for f in frame.iter("frame"))
 
 
 def journal_states(journal):
@@ -65,25 +70,40 @@ def journal_states(journal):
     return states
 
 
-def unsearchable(folders):
-    """The folders (given ones or below them) that cannot be searched: missing or unreadable."""
-    out = []
+def walk(folders):
+    """One walk of the searched folders: the names of their files, and the folders (given ones
+    or below them) that cannot be searched, missing or unreadable."""
+    names, failed = set(), []
     for top in folders:
         if not os.path.isdir(top):
-            out.append(top)
+            failed.append(top)
             continue
-        for _ in os.walk(top, onerror=lambda e: out.append(e.filename)):
-            pass
-    return out
-
-
-def file_names(folders):
-    """The names of the files in the given folders and below them."""
-    names = set()
-    for top in folders:
-        for _, _, files in os.walk(top):
+        for _, _, files in os.walk(top, onerror=lambda e: failed.append(e.filename)):
             names.update(files)
-    return names
+    return names, failed
+
+
+def dialog_lines(dialog):
+    """The watcher's lines as a user reads them: the dialog's messages on one line each (a
+    message's last line may end in a comma: it reads as the end of the sentence), a failed relink
+    and the watcher's failure."""
+    try:
+        lines = open(dialog, encoding="utf-8", errors="replace").read().splitlines()
+    except OSError:
+        return []
+    out, message = [], None  # a message's further lines follow its first one
+    for line in lines:
+        if line.startswith("message: "):
+            message = len(out)
+            out.append(line[len("message: "):].strip())
+        elif line == "relink failed" or line.startswith("failure: "):
+            message = None
+            out.append(line.replace("failure: ", "", 1))
+        elif line.startswith(("assign pressed: ", "screenshot: ")):
+            message = None
+        elif message is not None and line.strip():
+            out[message] += " " + line.strip()
+    return [text[:-1] + "." if text.endswith(",") else text for text in out]
 
 
 def dialog_counts(dialog):
@@ -109,12 +129,14 @@ def picture_name(path):
     return leaf.rsplit(".", 1)[0] if "." in leaf else leaf
 
 
-def why_missing(link, locked, found):
-    """Why a frame still links a missing file: on a locked layer, "candidate" when a file of the
-    picture's very name is in the searched folders (a candidate under every name rule), or not
-    found."""
+def why_missing(uid, link, locked, unshown, found):
+    """Why a frame still links a missing file: on a locked layer, in a story that no frame shows
+    (the frame scan does not list it), "candidate" when a file of the picture's very name is in
+    the searched folders (a candidate under every name rule), or not found."""
     if locked:
         return "on a locked layer"
+    if uid in unshown:
+        return "not in any frame's view (a story no frame shows)"
     if link["path"].replace("\\", "/").rsplit("/", 1)[-1] in found:
         return "candidate"
     return "no candidate was found"
@@ -130,11 +152,76 @@ def candidate_reason(frames, failed):
     return "a candidate was found, but none was assigned"
 
 
-def listed(title, rows):
+def listed(title, rows, kept=None):
     for row in rows[:SHOWN]:
         print(f"  {title}: {row}")
     if len(rows) > SHOWN:
-        print(f"  ... and {len(rows) - SHOWN} more {title} lines")
+        print(f"  ... and {len(rows) - SHOWN} more {title} lines" + (f" (all in {kept})" if kept else ""))
+
+
+def write_list(path, rows):
+    """The whole list of relinked and missing frames, one tab-separated line each."""
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("document\tframe\told link\tnew file\tleft because\n")
+        for row in rows:
+            f.write("\t".join(row) + "\n")
+
+
+def damaged_hint(reason):
+    """How a user gets at a document that does not open because of damaged plug-in data."""
+    if "plug-in data is damaged" not in reason:
+        return ""
+    return " (the program opens no document with damaged plug-in data: remove or repair that element's <data> part to relink the rest)"
+
+
+class Totals:
+    def __init__(self):
+        self.relinked = self.failed = self.kept = self.missing = self.wrong = self.anchored = self.unanchored = 0
+        self.intact = self.embedded = self.locked = 0
+        self.bad = 0
+        self.relinks, self.missed = [], []  # (document, frame, old link, new file) and (row, why)
+        self.unfound = set()  # names of pictures with no candidate, as the dialog counts them
+
+
+def check_document(name, doc, original, expected, found, t):
+    """Sets one saved or unchanged document beside its original: anchors kept, every frame
+    relinked to an existing file, left as it was (and why, when its file is missing), or, on the
+    job's sample, not linked as expected."""
+    for uid, where in original.anchored.items():
+        if doc.anchored.get(uid) != where:
+            print(f"  frame {uid}: no longer anchored in story {where[0]} at {where[1]}")
+            t.unanchored += 1
+            t.bad += 1
+        else:
+            t.anchored += 1
+    for uid, (link, layer) in doc.frames.items():
+        old = original.frames.get(uid, ({}, None))[0]
+        exists = os.path.exists(local(doc.folder, link["path"]))
+        must = expected.get((name, uid))
+        if must and link["path"].lower() != must.lower() and local(doc.folder, link["path"]) != local(doc.folder, must):
+            print(f"  frame {uid}: links {link['path']}, expected {must}")
+            t.wrong += 1
+            t.bad += 1
+        if link != old and exists:
+            t.relinked += 1
+            t.relinks.append((name, uid, old.get("path", "(none)"), link["path"]))
+        elif link != old:
+            t.failed += 1
+            print(f"  frame {uid}: relinked to a missing file {link['path']}")
+            t.bad += 1
+        else:
+            t.kept += 1
+            if link.get("stored") == "embedded":
+                t.embedded += 1
+            elif exists:
+                t.intact += 1
+            else:
+                t.missing += 1
+                why = why_missing(uid, link, doc.locked.get(layer), doc.unshown, found)
+                t.locked += why == "on a locked layer"
+                if why == "no candidate was found":
+                    t.unfound.add(picture_name(link["path"]))
+                t.missed.append(((name, uid, link["path"], ""), why))
 
 
 def main():
@@ -142,96 +229,83 @@ def main():
     ap.add_argument("--journal", required=True)
     ap.add_argument("--expect")
     ap.add_argument("--dialog")
+    ap.add_argument("--list")
     ap.add_argument("--folder", action="append", default=[])
     ap.add_argument("originals")
     ap.add_argument("documents")
     a = ap.parse_args()
+    t = Totals()
+    if a.dialog:
+        for line in dialog_lines(a.dialog):
+            print(f"dialog: {line}")
+            t.bad += line == "relink failed" or line == "the main dialog did not open"
     states = journal_states(a.journal)
     said = dialog_counts(a.dialog) if a.dialog else {}
     # A file of a missing picture's very name in the searched folders is a candidate under every
     # name rule: such a frame was not relinked though the search found something.
-    found = file_names(a.folder)
+    found, folders = walk(a.folder)
     expected = {}
     if a.expect:
         root = os.path.dirname(os.path.abspath(a.expect))
         for row in open(a.expect, encoding="utf-8").read().splitlines():
             doc, frame, file = row.split("\t")
             expected[(doc + ".lhd", frame)] = win(os.path.join(root, file.replace("\\", "/")))
-    totals = {"relinked": 0, "failed": 0, "kept": 0, "missing": 0, "wrong": 0, "anchored": 0}
-    bad = 0
-    relinks, missing = [], []
-    unfound = set()  # names of pictures with no candidate, as the dialog counts them
     for name in sorted(os.listdir(a.originals)):
         if not name.endswith(".lhd"):
             continue
-        doc = os.path.join(a.documents, name)
-        state, reason = states.get(win(doc).lower(), ("not reached", ""))
+        path = os.path.join(a.documents, name)
+        state, reason = states.get(win(path).lower(), ("not reached", ""))
         if state == "skipped":
-            print(f"skipped:   {doc}: {reason} (left as it was)")
-            bad += 1
+            print(f"skipped:   {path}: {reason} (left as it was){damaged_hint(reason)}")
+            t.bad += 1
             continue
         if state == "not reached":
-            print(f"not saved: {doc}: the program did not get to save it (see the journal)")
-            bad += 1
+            print(f"not saved: {path}: the program did not get to save it (see the journal)")
+            t.bad += 1
             continue
         try:
-            before, _ = frames(os.path.join(a.originals, name))
-            after, locked = frames(doc)
+            original, doc = Document(os.path.join(a.originals, name)), Document(path)
         except (ET.ParseError, OSError) as e:
-            print(f"{state}: {doc}: does not read back: {e}")
-            bad += 1
+            print(f"{state}: {path}: does not read back: {e}")
+            t.bad += 1
             continue
-        print(f"{state + ':':10} {doc}")
-        anchors = anchored(doc)
-        for uid, where in anchored(os.path.join(a.originals, name)).items():
-            if anchors.get(uid) != where:
-                print(f"  frame {uid}: no longer anchored in story {where[0]} at {where[1]}")
-                bad += 1
-            else:
-                totals["anchored"] += 1
-        for uid, (link, layer) in after.items():
-            old = before.get(uid, ({}, None))[0]
-            exists = os.path.exists(local(a.documents, link["path"]))
-            if (name, uid) in expected and link["path"].lower() != expected[(name, uid)].lower() and \
-                    local(a.documents, link["path"]) != local(a.documents, expected[(name, uid)]):
-                print(f"  frame {uid}: links {link['path']}, expected {expected[(name, uid)]}")
-                totals["wrong"] += 1
-                bad += 1
-            if link != old and exists:
-                totals["relinked"] += 1
-                relinks.append(f"{name} frame {uid}: {old.get('path', '(none)')} -> {link['path']}")
-            elif link != old:
-                totals["failed"] += 1
-                print(f"  frame {uid}: relinked to a missing file {link['path']}")
-                bad += 1
-            else:
-                totals["kept"] += 1
-                if link.get("stored") == "embedded":
-                    continue
-                if not exists:
-                    totals["missing"] += 1
-                    why = why_missing(link, locked.get(layer), found)
-                    if why == "no candidate was found":
-                        unfound.add(picture_name(link["path"]))
-                    missing.append((f"{name} frame {uid}: {link['path']}", why))
-    listed("relinked", relinks)
-    reason = candidate_reason(sum(why == "candidate" for _, why in missing), said.get("relink failed", 0))
-    listed("still missing", [f"{row} ({reason if why == 'candidate' else why})" for row, why in missing])
-    folders = unsearchable(a.folder)
+        doc.folder = a.documents
+        print(f"{state + ':':10} {path}")
+        check_document(name, doc, original, expected, found, t)
+    report(a, t, said, folders)
+    return 1 if t.bad else 0
+
+
+def report(a, t, said, folders):
+    """The lists (short) and the totals, the whole list to --list, the counts beside the
+    dialog's."""
+    reason = candidate_reason(sum(why == "candidate" for _, why in t.missed), said.get("relink failed", 0))
+    left = [(row, reason if why == "candidate" else why) for row, why in t.missed]
+    if a.list:
+        write_list(a.list, [(*r, "") for r in t.relinks] + [(d, u, o, "", why) for (d, u, o, _), why in left])
+    kept = a.list and os.path.basename(a.list)
+    listed("relinked", [f"{d} frame {u}: {o} -> {n}" for d, u, o, n in t.relinks], kept)
+    listed("still missing", [f"{d} frame {u}: {o} ({why})" for (d, u, o, _), why in left], kept)
     listed("not searched", folders)
-    print("frames relinked {relinked}, relinks to a missing file {failed}, left as they were {kept} "
-          "(of them still missing {missing})".format(**totals))
-    print("frames anchored in text, still at their index: {anchored}".format(**totals))
-    print(f"pictures without a candidate {len(unfound)}, folders that could not be searched {len(folders)}")
+    if t.relinked == 0 and t.failed == 0 and t.missing == t.locked:
+        print(f"nothing to relink: {t.intact} frames intact, {t.embedded} embedded, {t.locked} on locked layers")
+    else:
+        print(f"frames relinked {t.relinked}, relinks to a missing file {t.failed}, left as they were {t.kept} "
+              f"(of them still missing {t.missing})")
+    if t.anchored or t.unanchored:
+        print(f"pictures anchored in text or tables: {t.anchored + t.unanchored}, " +
+              (f"{t.unanchored} no longer in place" if t.unanchored else "all still in place"))
+    print(f"pictures without a candidate {len(t.unfound)}, folders that could not be searched {len(folders)}")
+    if a.list:
+        print(f"every frame relinked, and every one still missing with the reason: {a.list}")
     if a.dialog:
-        for what, mine, theirs in (("pictures without a candidate", len(unfound), said.get("not found", 0)),
+        for what, mine, theirs in (("pictures without a candidate", len(t.unfound), said.get("not found", 0)),
                                    ("folders that could not be searched", len(folders), said.get("not searched", 0))):
             if mine != theirs:
                 print(f"  the dialog counted {theirs} {what}, the documents and folders show {mine}")
-                bad += 1
+                t.bad += 1
     if a.expect:
-        print("every frame links the file it must" if totals["wrong"] == 0 else f"{totals['wrong']} frame(s) do not link the file they must")
-    return 1 if bad else 0
+        print("every frame links the file it must" if t.wrong == 0 else f"{t.wrong} frame(s) do not link the file they must")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
   cat <<'TEXT'
-usage: scripts/run.sh [--documents DIR] [--pictures DIR]... [--out DIR]
+usage: scripts/run.sh [--documents DIR] [--pictures DIR]... [--out DIR] [--time-limit S]
   --documents DIR  relink the .lhd documents of DIR where they are, instead of the job's
                    sample: their links keep pointing where they point (relative ones too, inside
                    or outside DIR); the originals are kept first in OUT/originals (file times
@@ -25,7 +25,10 @@ usage: scripts/run.sh [--documents DIR] [--pictures DIR]... [--out DIR]
   --pictures DIR   a folder the tool searches for candidates, with its subfolders (may be given
                    more than once); default: the job's sample's pictures, or DIR of --documents
   --out DIR        the work folder: new or empty (default: a new folder below /tmp); journal,
-                   script, the dialog's screenshot and pages, and the originals go there
+                   script, the dialog's screenshot and pages, the list of what was relinked
+                   (relinked.tsv) and the originals go there
+  --time-limit S   the program is stopped after that many seconds (default: 10 minutes, and
+                   one more per 250 frames of the documents) and the job fails
 While the program runs, the tool's current settings set (in the build's Wine user's preference
 file) has these folders and the automatic run: every frame of every open document (master
 pages and hidden layers too; intact and embedded pictures are left alone), search, choice by
@@ -35,12 +38,19 @@ as it is, and the others are still relinked and saved.
 TEXT
 }
 
-docs="" out="" pictures=()
+# A folder given on the command line, as an absolute path; a missing one ends the job with its name.
+folder() {
+  [ -d "$2" ] || { echo "run.sh: the $1 folder $2 does not exist" >&2; exit 2; }
+  (cd "$2" && pwd)
+}
+
+docs="" out="" pictures=() limit=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --documents) docs=$(cd "$2" && pwd); shift 2 ;;
-    --pictures) pictures+=("$(cd "$2" && pwd)"); shift 2 ;;
+    --documents) [ $# -ge 2 ] || { usage >&2; exit 2; }; docs=$(folder documents "$2"); shift 2 ;;
+    --pictures) [ $# -ge 2 ] || { usage >&2; exit 2; }; pictures+=("$(folder pictures "$2")"); shift 2 ;;
     --out) out=$2; shift 2 ;;
+    --time-limit) [ "${2:-x}" -gt 0 ] 2>/dev/null || { usage >&2; exit 2; }; limit=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -50,10 +60,20 @@ if [ -n "$out" ] && [ -d "$out" ] && [ -n "$(ls -A "$out")" ]; then
   echo "run.sh: the work folder $out is not empty: give a new or empty one" >&2
   exit 2
 fi
-echo "run.sh: setting up the tools (only the first run takes long)"
-bash "$here/setup.sh" | sed 's/^/  /'
-echo "run.sh: building the program, the plug-in, the tool and the job's aids"
-bash "$here/build.sh" --target LayoutHost layoutrt PixtrovarPlugin Pixtrovar ZFK_Images LayoutSampleGen JobAssist | sed 's/^/  /'
+# Set-up and build are skipped when no file of the tree changed since the last job's build: even
+# with nothing to do they take seconds (the build re-checks its globbed folders).
+built="$PIX_BUILD/mainjob/job-built.stamp"
+if [ -f "$built" ] && [ -z "$(find "$PIX_ROOT" \( -path "$PIX_BUILD" -o -name .git \) -prune -o -newer "$built" -print -quit)" ]; then
+  echo "run.sh: the program, the plug-in, the tool and the job's aids are built"
+else
+  mkdir -p "$PIX_BUILD/mainjob"
+  touch "$built.new"   # files changed while it builds are built the next time
+  echo "run.sh: setting up the tools (only the first run takes long)"
+  bash "$here/setup.sh" | sed 's/^/  /'
+  echo "run.sh: building the program, the plug-in, the tool and the job's aids"
+  bash "$here/build.sh" --target LayoutHost layoutrt PixtrovarPlugin Pixtrovar ZFK_Images LayoutSampleGen JobAssist | sed 's/^/  /'
+  mv "$built.new" "$built"
+fi
 out=${out:-$(mktemp -d /tmp/pixtrovar-run.XXXXXX)}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -83,10 +103,20 @@ cp -p "${documents[@]}" "$out/originals/"
 
 folders=()
 for p in "${pictures[@]}"; do folders+=("$(win "$p")"); done
-# The user's settings set comes back as it was, however the job ends.
-run "$aid/JobAssist.exe" keep-settings "$(win "$out/settings-before.prf")" >/dev/null
-trap 'run "$aid/JobAssist.exe" restore-settings "$(win "$out/settings-before.prf")" >/dev/null' EXIT
-pages=$(run "$aid/JobAssist.exe" settings "${folders[@]}" | tr -d '\r' | tail -n 1)
+# The user's settings set comes back as it was, however the job ends: JobAssist keeps the
+# preference file before it writes the job's set and names it (a Windows path on drive C:, the
+# prefix's drive_c), so putting it back needs no further Windows program.
+kept="$out/settings-before.prf"
+restore() {
+  [ -n "${prefs:-}" ] || return 0
+  if [ -e "$kept" ]; then cp -p "$kept" "$prefs"; else rm -f "$prefs"; fi
+}
+answer=$(run "$aid/JobAssist.exe" settings "$(win "$kept")" "${folders[@]}" | tr -d '\r') || true
+prefs=$(sed -n 's/^preferences: //p' <<<"$answer")
+pages=$(sed -n 's/^pages: //p' <<<"$answer")
+[ -n "$prefs" ] && prefs="$(. "$here/wine-env.sh"; wine_env_vars; echo "$WINEPREFIX")/drive_c/$(echo "${prefs#[Cc]:\\}" | tr '\\' /)"
+trap restore EXIT
+[ -n "$pages" ] || { echo "run.sh: the tool's settings for the job could not be written" >&2; exit 1; }
 
 script="$out/relink.lhs"
 journal="$out/journal.txt"
@@ -104,29 +134,42 @@ journal="$out/journal.txt"
 rm -rf "$out/program"
 cp -r "$PIX_BUILD/stage" "$out/program"
 status=0
-# No time limits: the watcher and the script wait for each other's progress however long a big
-# job takes; the watcher ends at the latest once the program has ended.
+# The watcher and the script wait for each other's progress however long a big job takes; the
+# program as a whole is bounded, by the size of its documents, so that a dialog that never
+# closes cannot keep the job waiting for ever. The watcher ends once the program has ended.
+if [ -z "$limit" ]; then
+  frames=$(cat "${documents[@]}" | grep -o '<frame ' | wc -l) || frames=0
+  limit=$(((10 + frames / 250) * 60))
+fi
 rm -f "$out/program-ended"
 run "$aid/JobAssist.exe" watch "$(win "$out")" "$pages" "$(win "$journal")" &
 watcher=$!
 # What the program and its plug-in print goes beside the journal.
-run "$out/program/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" \
+timeout --kill-after=30 "$limit" bash "$here/wine-run.sh" --build "$PIX_BUILD" \
+  "$out/program/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" \
   > "$out/program-output.txt" 2>&1 || status=$?
 touch "$out/program-ended"
-[ $status = 0 ] || echo "run.sh: the layout program ended with exit code $status (its last steps: $journal)"
+if [ $status = 124 ] || [ $status = 137 ]; then
+  echo "run.sh: the layout program did not end within $limit s and was stopped (its last steps: $journal)"
+elif [ $status != 0 ]; then
+  echo "run.sh: the layout program ended with exit code $status (its last steps: $journal)"
+fi
 wait "$watcher" || status=1
-[ -f "$out/dialog.txt" ] && grep -v '^assign pressed' "$out/dialog.txt" | sed 's/^/dialog: /'
-grep -q '^relink failed' "$out/dialog.txt" 2>/dev/null && status=1
 
-check=(--journal "$journal" --dialog "$out/dialog.txt")
+# The summary is told also after a program that crashed or was stopped.
+check=(--journal "$journal" --dialog "$out/dialog.txt" --list "$out/relinked.tsv")
 for p in "${pictures[@]}"; do check+=(--folder "$p"); done
 [ $sample = 1 ] && check+=(--expect "$out/sample/expected-links.tsv")
-python3 "$here/lhd_summary.py" "${check[@]}" "$out/originals" "$docs" || status=1
+# Debian's own interpreter, which set-up installs, starts in a fraction of the time a wrapper on
+# PATH may take; the summary needs nothing beyond its standard library.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" -S "$here/lhd_summary.py" "${check[@]}" "$out/originals" "$docs" || status=1
 grep -h '^script-error' "$journal" 2>/dev/null | sed 's/^/program: /' || true
 echo "originals:  $out/originals"
 echo "journal:    $journal"
 echo "script:     $script"
 echo "output:     $out/program-output.txt"
-[ -d "$out/pages" ] && echo "pages:      $out/pages"
-[ -f "$out/dialog.png" ] && echo "screenshot: $out/dialog.png"
+if [ -d "$out/pages" ]; then echo "pages:      $out/pages"; fi
+if [ -f "$out/dialog.png" ]; then echo "screenshot: $out/dialog.png"; fi
 exit $status

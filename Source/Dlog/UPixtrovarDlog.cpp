@@ -283,7 +283,12 @@ void CPixtrovarDlog::StepAddBoxRows() {
   if (s.mShowPictureInformation && s.mAutoSearchAndAssign && mFirstRun && !mAbort) {
     mFirstRun = 0;
     mRunning = 0;
-    StartStop();
+    // Start/Stop with an empty list would count as Stop: with nothing to relink the automatic
+    // run ends as one that relinked everything, and the dialog closes.
+    mNothingToRelink = !ListHasRows();
+    if (mNothingToRelink) LogLine("Automatic run: nothing to relink");
+    if (mNothingToRelink) mControl.SetState(CDlogControl::kSwapFinished);
+    else StartStop();
     return;
   }
   SelectFirstRow();
@@ -542,7 +547,7 @@ void CPixtrovarDlog::WAPUpdateEnabling() {
   // Only a change reaches the list: enabling it again repaints all its rows, after every tick.
   BOOL enable = !(phase >= CDlogControl::kStartSwap && phase <= CDlogControl::kAskSwap);
   if (mList && (IsWindowEnabled(mList->GetWindow()) != FALSE) != (enable != FALSE)) mList->Enable(enable ? 1 : 0);
-  if (Settings().mAutoClose && mCloseRequest && ListHasRows()) CloseOK();
+  if (Settings().mAutoClose && mCloseRequest && (ListHasRows() || mNothingToRelink)) CloseOK();
 }
 
 int32 CPixtrovarDlog::WAPCloseRequest() {

@@ -84,7 +84,7 @@ int16 CIndesignMain::LoadApplication(const IDFile& fResourceFile) {
   }
   AppendBackslash(path);
   path.Append(kModuleFile);
-  mModule = LoadLibraryA(path.GetCString().c_str());
+  mModule = LoadLibraryW(path.Text().c_str());  // wide: the folder may have any letters
   if (!mModule) {
     WarnWithModuleName("Could not load: ");
     return 1;

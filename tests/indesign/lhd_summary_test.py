@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # The main job's summary on small hand-made runs: why a frame still links a missing file, told
-# from the searched folders and the dialog's messages, and the counts set beside the dialog's.
+# from the searched folders, the documents' stories and the dialog's messages, the counts set
+# beside the dialog's, a run with nothing to relink, and the whole list kept beside a short one.
 import os
 import subprocess
 import sys
@@ -22,47 +23,120 @@ def win(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class MissingFrames(unittest.TestCase):
-    def summary(self, dialog):
-        """Runs the summary on one document whose two frames were left linking missing files:
-        cut.png, of which the searched folder holds a file, and gone.png, of which it holds none."""
-        with tempfile.TemporaryDirectory() as work:
-            for sub in ("originals", "documents", "pictures"):
-                os.mkdir(os.path.join(work, sub))
-            for sub in ("originals", "documents"):
-                with open(os.path.join(work, sub, "a.lhd"), "w", encoding="utf-8") as f:
-                    f.write(DOCUMENT)
-            open(os.path.join(work, "pictures", "cut.png"), "wb").close()
-            journal = os.path.join(work, "journal.txt")
-            with open(journal, "w", encoding="utf-8") as f:
-                f.write("save " + win(os.path.join(work, "documents", "a.lhd")) + "\n")
-            said = os.path.join(work, "dialog.txt")
-            with open(said, "w", encoding="utf-8") as f:
-                f.write(dialog)
-            run = subprocess.run([sys.executable, SCRIPT, "--journal", journal, "--dialog", said,
-                                  "--folder", os.path.join(work, "pictures"),
-                                  os.path.join(work, "originals"), os.path.join(work, "documents")],
-                                 capture_output=True, text=True)
-            return run.returncode, run.stdout
+def run_summary(work, document, dialog, original=None, listing=False):
+    """Runs the summary on one document a.lhd saved by the program (its original: `original`,
+    or the same text) beside a searched folder that holds cut.png; answers its exit code, its
+    output and the whole list it wrote (or None)."""
+    for sub in ("originals", "documents", "pictures"):
+        os.makedirs(os.path.join(work, sub), exist_ok=True)
+    for sub, text in (("originals", original or document), ("documents", document)):
+        with open(os.path.join(work, sub, "a.lhd"), "w", encoding="utf-8") as f:
+            f.write(text)
+    open(os.path.join(work, "pictures", "cut.png"), "wb").close()
+    journal = os.path.join(work, "journal.txt")
+    with open(journal, "w", encoding="utf-8") as f:
+        f.write("save " + win(os.path.join(work, "documents", "a.lhd")) + "\n")
+    said = os.path.join(work, "dialog.txt")
+    with open(said, "w", encoding="utf-8") as f:
+        f.write(dialog)
+    kept = os.path.join(work, "relinked.tsv")
+    run = subprocess.run([sys.executable, SCRIPT, "--journal", journal, "--dialog", said,
+                          "--folder", os.path.join(work, "pictures")] + (["--list", kept] if listing else []) +
+                         [os.path.join(work, "originals"), os.path.join(work, "documents")],
+                         capture_output=True, text=True)
+    rows = None
+    if listing:
+        with open(kept, encoding="utf-8") as f:
+            rows = f.read().splitlines()
+    return run.returncode, run.stdout, rows
 
+
+def frames_document(frames, extra=""):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<layout-document format="1" name="a">\n'
+            '<layers><layer uid="10" name="Pictures"/><layer uid="12" name="Locked" locked="1"/></layers>\n' +
+            frames + extra + "</layout-document>\n")
+
+
+def frame(uid, path, layer=10, stored="linked"):
+    return (f'<frame uid="{uid}" layer="{layer}"><image uid="{uid + 1}">'
+            f'<link uid="{uid + 2}" path="{path}" stored="{stored}"/></image></frame>\n')
+
+
+class MissingFrames(unittest.TestCase):
     def test_reasons(self):
         found = "message: Some pictures could not be found.\n1 picture(s) could not be found,\n"
         cases = [
             ("its relink failed", found + "message: 1 of 1 frames could not be relinked.\nrelink failed\n",
-             "a candidate was found, but the relink failed and was undone"),
+             "a candidate was found, but the relink failed and was undone", 1),
             ("more relinks failed than frames are left", found + "message: 2 of 3 frames could not be relinked.\nrelink failed\n",
-             "a candidate was found, but it was not relinked; 2 relink(s) failed and were undone"),
-            ("nothing failed", found, "a candidate was found, but none was assigned"),
+             "a candidate was found, but it was not relinked; 2 relink(s) failed and were undone", 1),
+            ("nothing failed", found, "a candidate was found, but none was assigned", 0),
         ]
-        for name, dialog, reason in cases:
-            with self.subTest(name):
-                code, out = self.summary(dialog)
+        for name, dialog, reason, status in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                code, out, _ = run_summary(work, DOCUMENT, dialog)
                 self.assertIn(f"still missing: a.lhd frame 5: Links\\old\\cut.png ({reason})", out)
                 self.assertIn("still missing: a.lhd frame 8: Links\\old\\gone.png (no candidate was found)", out)
                 # Only gone.png is without a candidate, as the dialog counted.
                 self.assertIn("pictures without a candidate 1,", out)
                 self.assertNotIn("the dialog counted", out)
-                self.assertEqual(code, 0, out)
+                # The message as the user read it: on one line, its last one not ending in a comma.
+                self.assertIn("dialog: Some pictures could not be found. 1 picture(s) could not be found.\n", out)
+                self.assertEqual(code, status, out)
+
+    # A picture anchored in a story that no text frame shows is never listed by the dialog: its
+    # reason is not that of a candidate left unassigned.
+    def test_a_picture_in_a_story_no_frame_shows(self):
+        story = ('<stories><story uid="40"><p>x</p><owned at="0" class="0x208" uid="41">' +
+                 frame(50, "Links\\old\\cut.png") + "</owned></story></stories>\n")
+        with tempfile.TemporaryDirectory() as work:
+            code, out, _ = run_summary(work, frames_document("", story), "assign pressed: no\n")
+        self.assertIn("still missing: a.lhd frame 50: Links\\old\\cut.png (not in any frame's view (a story no frame shows))", out)
+        self.assertIn("pictures anchored in text or tables: 1, all still in place", out)
+        self.assertEqual(code, 0, out)
+
+
+class WhatIsTold(unittest.TestCase):
+    # Nothing the rules leave open: the summary says so, with what the frames are.
+    def test_nothing_to_relink(self):
+        here = os.path.abspath(__file__)
+        document = frames_document(frame(5, win(here)) + frame(8, "Links\\x.png", stored="embedded") +
+                                   frame(11, "Links\\old\\gone.png", layer=12))
+        with tempfile.TemporaryDirectory() as work:
+            code, out, _ = run_summary(work, document, "assign pressed: no\n")
+        self.assertIn("nothing to relink: 1 frames intact, 1 embedded, 1 on locked layers", out)
+        self.assertEqual(code, 0, out)
+
+    # A document refused for one damaged plug-in record: the user is told how to get at it.
+    def test_a_document_with_damaged_plugin_data(self):
+        with tempfile.TemporaryDirectory() as work:
+            run_summary(work, DOCUMENT, "assign pressed: no\n")
+            path = os.path.join(work, "documents", "a.lhd")
+            with open(os.path.join(work, "journal.txt"), "w", encoding="utf-8") as f:
+                f.write(f"skipped {win(path)}: frame 77: its plug-in data is damaged\n")
+            run = subprocess.run([sys.executable, SCRIPT, "--journal", os.path.join(work, "journal.txt"),
+                                  os.path.join(work, "originals"), os.path.join(work, "documents")],
+                                 capture_output=True, text=True)
+        self.assertIn(f"skipped:   {path}: frame 77: its plug-in data is damaged (left as it was) (the program opens no "
+                      "document with damaged plug-in data: remove or repair that element's <data> part", run.stdout)
+        self.assertEqual(run.returncode, 1, run.stdout)
+
+    # Thousands of relinks: the printed list stays short, the whole one is kept, every frame once.
+    def test_the_whole_list_is_kept(self):
+        count = 60
+        here = win(os.path.abspath(__file__))
+        before = frames_document("".join(frame(100 + 3 * i, f"Links\\p{i}.png") for i in range(count)))
+        after = frames_document("".join(frame(100 + 3 * i, here) for i in range(count)))
+        with tempfile.TemporaryDirectory() as work:
+            code, out, rows = run_summary(work, after, "assign pressed: no\n", original=before, listing=True)
+        self.assertEqual(code, 0, out)
+        self.assertLess(out.count("  relinked: "), 30)
+        self.assertIn("... and ", out)
+        self.assertIn("relinked.tsv", out)
+        self.assertEqual(len(rows), count + 1)
+        self.assertEqual(rows[1].split("\t"), ["a.lhd", "100", "Links\\p0.png", here, ""])
+        self.assertEqual(len({r.split("\t")[1] for r in rows[1:]}), count)
+        self.assertIn("frames relinked 60,", out)
 
 
 if __name__ == "__main__":

@@ -40,16 +40,17 @@ ReadLink ReadBack(IDataBase* fDoc, UID fFrame) {
 // must not find the job's automatic set.
 class PreferencesKept {
 public:
-  PreferencesKept() : mPath(JobPreferenceFile()), mHad(TestFileExists(mPath)), mBytes(TestReadFile(mPath)) {}
+  PreferencesKept()
+      : mPath(JobPreferenceFile()), mHad(GetFileAttributesW(mPath.c_str()) != INVALID_FILE_ATTRIBUTES), mBytes(TestReadTextW(mPath)) {}
   ~PreferencesKept() {
-    if (mHad) TestWriteFile(mPath, mBytes);
-    else DeleteFileA(mPath.c_str());
+    if (mHad) TestWriteTextW(mPath, mBytes);
+    else DeleteFileW(mPath.c_str());
   }
 
 private:
-  std::string mPath;
+  std::wstring mPath;
   bool mHad;
-  std::vector<unsigned char> mBytes;
+  std::string mBytes;
 };
 
 // The dialog's modal loop runs the waiting steps inside the menu step: the step before it, the
@@ -79,15 +80,26 @@ struct JobRun {
     if (fLastFound) {
       ASSERT_TRUE(CopyFileA(mWork.File("documents\\Links\\seal.png").c_str(), mWork.File(kLastFound).c_str(), FALSE));
     }
+    RunProgram(fStage, fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog", fLastFound ? "_automatic" : "");
+    ExpectEachStepOnce(fStage, Document("harbour"));
+    EXPECT_TRUE(fStage.JournalHas("save " + Document("quay")));
+    CheckLinks(fLastFound);
+  }
+
+  // The settings, the program with the watcher at its dialog, the two documents saved.
+  void RunProgram(StageCopy& fStage, const char* fShotName, const std::string& fShotSuffix) {
+    std::string error;
     std::wstring pages;
     ASSERT_TRUE(WriteJobSettings({TestWideText(mWork.File("pictures"))}, pages, error)) << error;
-    std::string harbour = mWork.File("documents\\harbour.lhd"), quay = mWork.File("documents\\quay.lhd");
-    MainDialogWatch watch(TestWideText(mWork.Path()), pages, TestWideText(fStage.Root() + "\\journal.txt"),
-                          fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog");
+    std::string harbour = Document("harbour"), quay = Document("quay"), journal = fStage.Root() + "\\journal.txt";
+    // The watch must not find an earlier run's journal or end flag: it would take them for this run's.
+    DeleteFileA(journal.c_str());
+    DeleteFileA(mWork.File("program-ended").c_str());
+    MainDialogWatch watch(TestWideText(mWork.Path()), pages, TestWideText(journal), fShotName);
     std::thread watcher([&] { mWatched = watch.Run(); });
     // The harbour's view after the job, for a person to see the relinked pictures in their frames.
     CreateDirectoryA(BuildPath(LH_SHOT_DIR).c_str(), nullptr);
-    std::string shot = BuildPath(LH_SHOT_DIR) + (fLastFound ? "\\mainjob_relinked_automatic.png" : "\\mainjob_relinked.png");
+    std::string shot = BuildPath(LH_SHOT_DIR) + "\\mainjob_relinked" + fShotSuffix + ".png";
     DeleteFileA(shot.c_str());
     int code = fStage.Run("open " + harbour + "\nopen " + quay + "\npump\njournal \"before the dialog\"\nmenu \"Plug-ins:Pixtrovar:Show Pixtrovar \"\n" +
                           MainDialogWaitLines(mWork.Path()) + "pump\nactivate harbour\nsave\nscreenshot " + shot +
@@ -100,11 +112,10 @@ struct JobRun {
     mRelinkFailed = watch.mRelinkFailed;
     mFailure = watch.mFailure;
     EXPECT_EQ(code, 0);
-    ExpectEachStepOnce(fStage, harbour);
-    EXPECT_TRUE(fStage.JournalHas("save " + quay));
     EXPECT_TRUE(fStage.JournalHas("leaks 0 0"));
-    CheckLinks(fLastFound);
   }
+
+  std::string Document(const std::string& fName) { return mWork.File("documents\\" + fName + ".lhd"); }
 
   void CheckLinks(bool fLastFound) {
     std::string error;
@@ -160,6 +171,27 @@ TEST(MainJob, TheAutomaticRunRelinksAndClosesByItselfWhenEveryPictureIsFound) {
   EXPECT_TRUE(job.mWatched) << job.mFailure;
   EXPECT_EQ(job.mMessages, std::vector<std::string>());
   EXPECT_FALSE(job.mAssignPressed);
+}
+
+// A second run on the documents the first one relinked finds nothing to relink: the automatic
+// run used to take that for Stop and left the dialog open with an empty list, for ever. It
+// closes by itself, with no message and nothing pressed, and no document is rewritten.
+TEST(MainJob, ASecondRunOnRelinkedDocumentsEndsByItselfAndRewritesNothing) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  job.Run(stage, true);
+  ASSERT_TRUE(job.mWatched) << job.mFailure;
+  std::vector<unsigned char> harbour = TestReadFile(job.Document("harbour")), quay = TestReadFile(job.Document("quay"));
+  job.RunProgram(stage, "mainjob_dialog_second", "_second");
+  EXPECT_TRUE(job.mWatched) << job.mFailure;
+  EXPECT_EQ(job.mMessages, std::vector<std::string>());
+  EXPECT_FALSE(job.mAssignPressed);
+  EXPECT_TRUE(stage.JournalHas("unchanged " + job.Document("harbour")));
+  EXPECT_TRUE(stage.JournalHas("unchanged " + job.Document("quay")));
+  EXPECT_EQ(TestReadFile(job.Document("harbour")), harbour);
+  EXPECT_EQ(TestReadFile(job.Document("quay")), quay);
+  job.CheckLinks(true);
 }
 
 // A document of that many frames on one page, each linking a missing picture of its own: its

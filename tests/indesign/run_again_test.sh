@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# scripts/run.sh twice on the same documents, in a work folder named with Cyrillic, CJK and an
+# emoji: the first run relinks every picture (each has a candidate), the second finds nothing to
+# relink, ends by itself with exit 0 and rewrites nothing. A run whose program is stopped at its
+# time limit fails and still tells its summary.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+. "$here/scripts/env.sh"
+work=$(mktemp -d /tmp/pixtrovar-again.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+said=""
+fail() { echo "FAILED: $*"; [ -n "$said" ] && { echo "--- run.sh said:"; cat "$said"; }; exit 1; }
+win() { echo "Z:${1//\//\\}"; }
+aid="$PIX_BUILD/mainjob"
+job() { said="$work/said-$1.txt"; shift; bash "$here/scripts/run.sh" "$@" > "$said" 2>&1; }
+
+bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$aid/LayoutSampleGen.exe" "$(win "$work/sample")" >/dev/null || fail "no sample"
+docs="$work/sample/documents" pictures="$work/sample/pictures"
+# The one picture without a candidate gets one, so that the first run relinks everything.
+mkdir -p "$pictures/other"
+cp "$docs/Links/seal.png" "$pictures/other/lost-for-good.png"
+out="$work/Ausgabe Ж 漢字 🙂"
+
+job first --documents "$docs" --pictures "$pictures" --out "$out/1"
+status=$?
+[ $status = 0 ] || fail "the first run ended with $status"
+grep -q "^  relinked: harbour.lhd frame 72: .*lost-for-good.png$" "$said" || fail "the first run did not relink the last picture"
+[ "$(grep -c '^dialog: ' "$said")" = 0 ] || fail "the first run was stopped by a message"
+[ "$(tail -n +2 "$out/1/relinked.tsv" | wc -l)" = "$(grep -o 'frames relinked [0-9]*' "$said" | grep -o '[0-9]*$')" ] ||
+  fail "relinked.tsv does not list every relinked frame"
+cp -p "$docs"/*.lhd "$work/"
+
+job second --documents "$docs" --pictures "$pictures" --out "$out/2" --time-limit 300
+status=$?
+[ $status = 0 ] || fail "the second run ended with $status"
+grep -q "^nothing to relink: [0-9]* frames intact, [0-9]* embedded, [0-9]* on locked layers$" "$said" || fail "no 'nothing to relink'"
+for d in "$docs"/*.lhd; do
+  cmp -s "$d" "$work/$(basename "$d")" || fail "$(basename "$d") was rewritten"
+  grep -q "^unchanged: *$d$" "$said" || fail "$(basename "$d") not told as unchanged"
+done
+
+job stopped --documents "$docs" --pictures "$pictures" --out "$out/3" --time-limit 2
+status=$?
+[ $status = 1 ] || fail "a stopped program's run ended with $status"
+grep -q "^run.sh: the layout program did not end within 2 s and was stopped" "$said" || fail "the stop is not told"
+grep -q "^not saved: *$docs/harbour.lhd: " "$said" || fail "no summary after the stopped program"
+echo "PASSED"
