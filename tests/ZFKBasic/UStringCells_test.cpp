@@ -372,12 +372,12 @@ TEST(CStringCells, LongRowsAndFarCells) {
   EXPECT_EQ(piece, table.GetCellPtr(20, 1));
   EXPECT_EQ(22, table.CountColumns(1));
 
-  CString far;
-  EXPECT_EQ(0, far.SetCell("r", 1, 300000, 1));
-  EXPECT_EQ(300001, far.CountRows());
-  EXPECT_STREQ("r", far.GetCellPtr(1, 300000));
-  EXPECT_EQ(0, far.SetCell("c", 300000, 2, 1));
-  EXPECT_EQ(300001, far.CountColumns(2));
-  EXPECT_STREQ("c", far.GetCellPtr(300000, 2));
-  EXPECT_STREQ("r", far.GetCellPtr(1, 300000));
+  CString distant;
+  EXPECT_EQ(0, distant.SetCell("r", 1, 300000, 1));
+  EXPECT_EQ(300001, distant.CountRows());
+  EXPECT_STREQ("r", distant.GetCellPtr(1, 300000));
+  EXPECT_EQ(0, distant.SetCell("c", 300000, 2, 1));
+  EXPECT_EQ(300001, distant.CountColumns(2));
+  EXPECT_STREQ("c", distant.GetCellPtr(300000, 2));
+  EXPECT_STREQ("r", distant.GetCellPtr(1, 300000));
 }
