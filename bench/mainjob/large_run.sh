@@ -8,11 +8,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
-[ $# -ge 1 ] || { echo "usage: $0 WORK [FRAMES [FILES]]" >&2; exit 2; }
-work=$1 frames=${2:-10000} files=${3:-100000}
-[ ! -e "$work" ] || { echo "$work exists: give a new folder" >&2; exit 2; }
-mkdir -p "$work" && work=$(cd "$work" && pwd)
-win() { echo "Z:${1//\//\\}"; }
+. "$here/bench/mainjob/case_args.sh" "$@"
 seconds() { date +%s.%N; }
 
 bash "$here/scripts/build.sh" --target LargeSampleGen | tail -n 1
