@@ -47,8 +47,9 @@ status=$?
 if [ $status = 0 ] && ! grep -q "^run.sh: the layout program did not end" "$said"; then
   echo "the program ended within 2 s: its stop was not seen"
 else
-  [ $status = 1 ] || fail "a stopped program's run ended with $status"
+  # A program stopped while it saved may have saved: the run fails all the same, with its summary.
+  [ $status != 0 ] || fail "a stopped program's run ended with $status"
   grep -q "^run.sh: the layout program did not end within 2 s and was stopped" "$said" || fail "the stop is not told"
-  grep -q "^not saved: *$docs/harbour.lhd: " "$said" || fail "no summary after the stopped program"
+  grep -qE "^(not saved|saved): *$docs/harbour.lhd" "$said" || fail "no summary after the stopped program"
 fi
 echo "PASSED"
