@@ -354,8 +354,13 @@ TEST_F(TreeListWindow, DraggingNearTheBottomEdgeScrollsAndEscapeDropsNothing) {
   if (GetCapture() != w) GTEST_SKIP() << "the list control started no drag from these messages";
   RECT client;
   GetClientRect(w, &client);
-  SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, client.bottom - 10));
-  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(w, LVM_GETTOPINDEX, 0, 0) >= 2; }, 2000));
+  // The captured list gets every pointer move on the display, also those of other programs
+  // there, so the mouse is held in the band as a user holds it.
+  auto heldInTheBand = [&] {
+    SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, client.bottom - 10));
+    return SendMessageW(w, LVM_GETTOPINDEX, 0, 0) >= 2;
+  };
+  EXPECT_TRUE(PumpUntil(heldInTheBand, 2000));
   SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, client.bottom / 2));   // out of the band: stops
   UIPump(50);
   LRESULT top = SendMessageW(w, LVM_GETTOPINDEX, 0, 0);
