@@ -41,11 +41,13 @@ ensure_deb_src() {
 fetch_source() { # package -> prints the unpacked source folder
   local pkg=$1 dir="$PIX_DEPS/src"
   mkdir -p "$dir"
-  local found; found=$(find "$dir" -maxdepth 1 -type d -name "$pkg-*" | head -n1)
+  # A source folder is named by its version ("tiff-4.5.0"); the build folders beside it
+  # ("tiff-build", "mxml-build") must never be taken for it.
+  local found; found=$(find "$dir" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
   if [ -z "$found" ]; then
     ensure_deb_src
     (cd "$dir" && apt-get source -qq "$pkg" >/dev/null 2>&1)
-    found=$(find "$dir" -maxdepth 1 -type d -name "$pkg-*" | head -n1)
+    found=$(find "$dir" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
   fi
   [ -n "$found" ] || { echo "setup: no source for $pkg" >&2; exit 1; }
   echo "$found"
