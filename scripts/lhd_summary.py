@@ -2,10 +2,11 @@
 # The main job's summary, what a user reads: the dialog's messages as the user read them, per
 # document what the program did with it (from its journal: saved, unchanged and left as it was,
 # skipped with the reason it did not open, or never reached), the frames relinked (old link, new
-# file), the pictures still missing and why, the folders that could not be searched, and the
-# totals; "nothing to relink" when every picture was left as it is by the set's rules. The whole
-# list of relinked and missing frames goes to --list (tab-separated: document, frame, old link,
-# new file, why it was left); the printed one is short. With --dialog (the watcher's dialog.txt)
+# file) and those of them whose new preview could not be made (they show the old one), the
+# pictures still missing and why, the folders that could not be searched, and the totals;
+# "nothing to relink" when every picture was left as it is by the set's rules. The whole list of
+# relinked and missing frames goes to --list (tab-separated: document, frame, old link, new file,
+# a note: why it was left, or that its preview is the old one); the printed one is short. With --dialog (the watcher's dialog.txt)
 # its counts are set beside the dialog's own messages. With --expect (the job's sample's
 # expected-links.tsv) every frame must link exactly the file written there. Exit code 1 when a
 # document was skipped, not reached or does not read back, a relink points at a missing file or
@@ -33,17 +34,20 @@ def local(folder, path):
 
 class Document:
     """What the summary reads of a document, in one parse: frame uid -> (link attributes, layer
-    uid) of the picture frames, layer uid -> locked, frame uid -> (story uid, text index) of the
-    frames anchored in text, and the frames anchored in stories that no text frame shows."""
+    uid) of the picture frames, the frames whose preview still shows the file linked before,
+    layer uid -> locked, frame uid -> (story uid, text index) of the frames anchored in text, and
+    the frames anchored in stories that no text frame shows."""
 
     def __init__(self, path):
         tree = ET.parse(path)
         self.locked = {l.get("uid"): l.get("locked") == "1" for l in tree.iter("layer")}
-        self.frames = {}
+        self.frames, self.stale = {}, set()
         for frame in tree.iter("frame"):
             link = frame.find("image/link")
             if link is not None:
                 self.frames[frame.get("uid")] = (dict(link.attrib), frame.get("layer"))
+                if frame.find("image").get("stale-proxy") == "1":
+                    self.stale.add(frame.get("uid"))
         shown = {text.get("story") for text in tree.iter("text")}
         self.anchored, self.unshown = {}, set()
         for story in tree.iter("story"):
@@ -159,10 +163,14 @@ def listed(title, rows, kept=None):
         print(f"  ... and {len(rows) - SHOWN} more {title} lines" + (f" (all in {kept})" if kept else ""))
 
 
+STALE = "its preview could not be made: the frame still shows the picture it linked before"
+
+
 def write_list(path, rows):
-    """The whole list of relinked and missing frames, one tab-separated line each."""
+    """The whole list of relinked and missing frames, one tab-separated line each; the note says
+    why a frame was left, or that a relinked one's preview is stale."""
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("document\tframe\told link\tnew file\tleft because\n")
+        f.write("document\tframe\told link\tnew file\tnote\n")
         for row in rows:
             f.write("\t".join(row) + "\n")
 
@@ -180,6 +188,7 @@ class Totals:
         self.intact = self.embedded = self.locked = 0
         self.bad = 0
         self.relinks, self.missed = [], []  # (document, frame, old link, new file) and (row, why)
+        self.stale = set()  # (document, frame) relinked, whose preview shows the file linked before
         self.unfound = set()  # names of pictures with no candidate, as the dialog counts them
 
 
@@ -205,6 +214,8 @@ def check_document(name, doc, original, expected, found, t):
         if link != old and exists:
             t.relinked += 1
             t.relinks.append((name, uid, old.get("path", "(none)"), link["path"]))
+            if uid in doc.stale:
+                t.stale.add((name, uid))
         elif link != old:
             t.failed += 1
             print(f"  frame {uid}: relinked to a missing file {link['path']}")
@@ -282,16 +293,18 @@ def report(a, t, said, folders):
     reason = candidate_reason(sum(why == "candidate" for _, why in t.missed), said.get("relink failed", 0))
     left = [(row, reason if why == "candidate" else why) for row, why in t.missed]
     if a.list:
-        write_list(a.list, [(*r, "") for r in t.relinks] + [(d, u, o, "", why) for (d, u, o, _), why in left])
+        write_list(a.list, [(*r, STALE if r[:2] in t.stale else "") for r in t.relinks] +
+                   [(d, u, o, "", why) for (d, u, o, _), why in left])
     kept = a.list and os.path.basename(a.list)
     listed("relinked", [f"{d} frame {u}: {o} -> {n}" for d, u, o, n in t.relinks], kept)
+    listed("old preview", [f"{d} frame {u}: {n} ({STALE})" for d, u, o, n in t.relinks if (d, u) in t.stale], kept)
     listed("still missing", [f"{d} frame {u}: {o} ({why})" for (d, u, o, _), why in left], kept)
     listed("not searched", folders)
     if t.relinked == 0 and t.failed == 0 and t.missing == t.locked:
         print(f"nothing to relink: {t.intact} frames intact, {t.embedded} embedded, {t.locked} on locked layers")
     else:
         print(f"frames relinked {t.relinked}, relinks to a missing file {t.failed}, left as they were {t.kept} "
-              f"(of them still missing {t.missing})")
+              f"(of them still missing {t.missing})" + (f"; relinked with the old preview {len(t.stale)}" if t.stale else ""))
     if t.anchored or t.unanchored:
         print(f"pictures anchored in text or tables: {t.anchored + t.unanchored}, " +
               (f"{t.unanchored} no longer in place" if t.unanchored else "all still in place"))

@@ -312,6 +312,37 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
   EXPECT_EQ(Status(52), kPicLinked) << "placed into the empty frame";
 }
 
+// A file recognised by its header whose preview cannot be made: the frame keeps the preview it
+// had, marked as stale in the document (saved and read back), until a relink makes a new one.
+// A frame that had no preview gets no mark: nothing it shows is stale.
+TEST_F(PictureRoad, ARelinkWithoutANewPreviewKeepsTheOldOneMarkedStale) {
+  ASSERT_TRUE(TestWriteText(mDir.File("drawing.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"));
+  auto stale = [](IDataBase* fDoc, UID fLink) {
+    InterfacePtr<ILinkResource> r(static_cast<ILinkResource*>(fDoc->Instantiate(fLink, hostlinkiid::kLinkResource)));
+    return r && r->IsProxyStale();
+  };
+  auto proxy = [this] {
+    InterfacePtr<ILinkResource> r(static_cast<ILinkResource*>(mDoc->Instantiate(48, hostlinkiid::kLinkResource)));
+    return r ? r->GetProxy() : std::string();
+  };
+  const std::string before = proxy();
+  ASSERT_EQ(Place(46, "drawing.eps", 0), 0);
+  EXPECT_EQ(PathOf(46), TestWideText(mDir.File("drawing.eps")));
+  EXPECT_EQ(proxy(), before) << "the old preview is kept";
+  EXPECT_TRUE(stale(mDoc, 48));
+  IDataBase* again = Open(Saved(mDoc), "again.lhd");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(stale(again, 48)) << "the mark is saved and read back";
+  ASSERT_TRUE(DocumentUtils::Undo(mDoc));
+  EXPECT_FALSE(stale(mDoc, 48)) << "undone with the relink";
+
+  ASSERT_EQ(Place(53, "drawing.eps", 0), 0);
+  EXPECT_FALSE(stale(mDoc, 55)) << "no preview before, none now: nothing stale";
+  ASSERT_EQ(Place(46, "drawing.eps", 0), 0);
+  ASSERT_EQ(Place(46, "intact.png", 0), 0);
+  EXPECT_FALSE(stale(mDoc, 48)) << "a relink with a new preview removes the mark";
+}
+
 TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
   // A folder the system code page cannot name: the image module reads it by its wide path (it
   // went the temporary-frame road before, which left undo steps behind).

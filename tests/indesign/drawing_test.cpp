@@ -163,10 +163,10 @@ TEST(GdiPort, ClipsWithinItsStateAndHandsTheDCBackUnclipped) {
 
 namespace {
 
-// Frames 200 x 100 points at (100, 100): intact, modified, missing, embedded, with the 40 x 20
-// test proxy scaled to fill the frame; one without a picture; one with a square proxy placed as
-// a proportional fit would; pictures at the place a new one gets, moved and scaled inside the
-// frame, and larger than it.
+// Frames 200 x 100 points at (100, 100): intact, modified, missing, embedded and intact with a
+// stale preview, with the 40 x 20 test proxy scaled to fill the frame; one without a picture;
+// one with a square proxy placed as a proportional fit would; pictures at the place a new one
+// gets, moved and scaled inside the frame, and larger than it.
 class ItemDrawing : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -185,6 +185,7 @@ protected:
     frame(43, R"(path="intact.png" stored="linked" size="1")");
     frame(46, R"(path="gone.png" stored="linked")");
     frame(49, R"(path="gone.png" stored="embedded")");
+    frame(70, R"(path="intact.png" stored="linked")", "100 100 200 300", R"(scale="5 5" stale-proxy="1")");
     frame(52, "");
     proxy = "<proxy>" + Base64Text(TestReadFile(mDir.File("square.jpg"))) + "</proxy>";
     frame(55, R"(path="intact.png" stored="linked")", "100 100 200 300", R"(offset="50 0" scale="2.5 5")");
@@ -221,7 +222,8 @@ TEST_F(ItemDrawing, ProxyFitsInsideTheFrameWithTheBadgeOfItsState) {
     const char* mBadge;  // "" none
     double mRed, mGreen, mBlue;  // the outline's colour
   } cases[] = {
-      {40, "", 0.16, 0.35, 0.78}, {43, "!", 0.16, 0.35, 0.78}, {46, "?", 0.78, 0, 0}, {49, "E", 0.16, 0.35, 0.78}};
+      {40, "", 0.16, 0.35, 0.78}, {43, "!", 0.16, 0.35, 0.78}, {46, "?", 0.78, 0, 0}, {49, "E", 0.16, 0.35, 0.78},
+      {70, "P", 0.16, 0.35, 0.78}};  // its preview shows the file linked before
   for (const Case& c : cases) {
     RecordingGraphicsPort port = Draw(c.mFrame);
     SCOPED_TRACE(std::to_string(c.mFrame) + "\n" + port.Listing());
@@ -232,7 +234,7 @@ TEST_F(ItemDrawing, ProxyFitsInsideTheFrameWithTheBadgeOfItsState) {
     // The name first, then the outline over its strip, then the badge.
     std::vector<GraphicsCall> texts = port.CallsNamed("ShowText");
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front().mText.GetUTF8(), c.mFrame >= 46 ? "gone.png" : "intact.png");
+    EXPECT_EQ(texts.front().mText.GetUTF8(), c.mFrame == 46 || c.mFrame == 49 ? "gone.png" : "intact.png");
     EXPECT_EQ(texts.size() == 2 ? texts[1].mText.GetUTF8() : "", c.mBadge);
     const GraphicsCall* outline = nullptr;
     for (const GraphicsCall& call : port.Calls()) {

@@ -57,8 +57,8 @@ def frames_document(frames, extra=""):
             frames + extra + "</layout-document>\n")
 
 
-def frame(uid, path, layer=10, stored="linked"):
-    return (f'<frame uid="{uid}" layer="{layer}"><image uid="{uid + 1}">'
+def frame(uid, path, layer=10, stored="linked", image=""):
+    return (f'<frame uid="{uid}" layer="{layer}"><image uid="{uid + 1}"{image}>'
             f'<link uid="{uid + 2}" path="{path}" stored="{stored}"/></image></frame>\n')
 
 
@@ -137,6 +137,24 @@ class WhatIsTold(unittest.TestCase):
         self.assertEqual(rows[1].split("\t"), ["a.lhd", "100", "Links\\p0.png", here, ""])
         self.assertEqual(len({r.split("\t")[1] for r in rows[1:]}), count)
         self.assertIn("frames relinked 60,", out)
+
+    # A frame relinked to a file whose preview could not be made still shows the old picture:
+    # listed, counted and noted in the whole list; a good relink beside it is not.
+    def test_a_relink_with_the_old_preview(self):
+        here = win(os.path.abspath(__file__))
+        before = frames_document(frame(5, "Links\\a.png") + frame(8, "Links\\b.png"))
+        after = frames_document(frame(5, here, image=' stale-proxy="1"') + frame(8, here))
+        with tempfile.TemporaryDirectory() as work:
+            code, out, rows = run_summary(work, after, "assign pressed: no\n", original=before, listing=True)
+        self.assertEqual(code, 0, out)
+        self.assertIn(f"  old preview: a.lhd frame 5: {here} (its preview could not be made: the frame still shows "
+                      "the picture it linked before)", out)
+        self.assertNotIn("old preview: a.lhd frame 8", out)
+        self.assertIn("frames relinked 2, relinks to a missing file 0, left as they were 0 (of them still missing 0); "
+                      "relinked with the old preview 1", out)
+        self.assertEqual(rows[0].split("\t")[4], "note")
+        self.assertTrue(rows[1].endswith("\tits preview could not be made: the frame still shows the picture it linked before"), rows)
+        self.assertTrue(rows[2].endswith("\t"), rows)
 
 
 if __name__ == "__main__":

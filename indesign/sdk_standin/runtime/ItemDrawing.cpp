@@ -105,6 +105,7 @@ void ItemDrawingUtils::DrawPageItem(IDataBase* fDoc, UID fItem, IGraphicsPort& f
   if (embedded) DrawBadge({0.16, 0.35, 0.78, "E"}, bounds, fPort);
   else if (state == kLinkMissing) DrawBadge({0.78, 0, 0, "?"}, bounds, fPort);
   else if (state == kLinkModified) DrawBadge({0.95, 0.8, 0.1, "!"}, bounds, fPort);
+  else if (picture && picture->IsProxyStale()) DrawBadge({0.9, 0.45, 0.05, "P"}, bounds, fPort);
   DrawEventData event = {0, fDoc, fItem, &fPort};
   DrawEventUtils::Dispatch(kEndShapeMessage, event);
 }

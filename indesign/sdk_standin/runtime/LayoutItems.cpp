@@ -427,6 +427,7 @@ public:
     mxml_node_t* text = proxy ? mxmlGetFirstChild(proxy) : nullptr;
     return text && mxmlGetType(text) == MXML_OPAQUE ? Base64Decode(mxmlGetOpaque(text)) : std::string();
   }
+  bool IsProxyStale() override { return AttrText(mxmlGetParent(Node()), "stale-proxy") == "1"; }
 };
 
 class LinkManagerImpl : public NodeImpl<ILinkManager> {

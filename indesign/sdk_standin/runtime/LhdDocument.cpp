@@ -58,7 +58,7 @@ const std::vector<ElementRule>& Rules() {
        {{"uid", kUInt, true}, {"layer", kUInt, true}, {"bounds", kFour, true}, {"overrides", kUInt, false}}},
       {"image", "frame", false,
        {{"uid", kUInt, true}, {"format", kText, true}, {"px", kPair, false}, {"dpi", kNumber, false}, {"colour", kText, false},
-        {"offset", kOffset, false}, {"scale", kScale, false}}},
+        {"offset", kOffset, false}, {"scale", kScale, false}, {"stale-proxy", kBool, false}}},
       {"link", "image", false,
        {{"uid", kUInt, true}, {"path", kText, true}, {"stored", kStored, true}, {"size", kUInt, false}, {"mtime", kText, false}}},
       {"proxy", "image", true, {}},

@@ -269,10 +269,16 @@ void Describe(mxml_node_t* fImage, mxml_node_t* fLink, const std::wstring& fPath
   mxmlElementSetAttr(fLink, "size", std::to_string(size).c_str());
   mxmlElementSetAttr(fLink, "mtime", when.c_str());
   // The new preview is made before the old one goes: a file the system's converter cannot
-  // render (16-bit CMYK, EPS) keeps the preview the frame had rather than none.
+  // render (16-bit CMYK, EPS, pixel data cut short) keeps the preview the frame had rather than
+  // none, marked as showing the earlier file, since everything else now describes the new one.
   std::string jpeg = ImageUtils::MakeProxy(fPath);
-  if (jpeg.empty()) return;
-  if (mxml_node_t* proxy = Child(fImage, "proxy")) mxmlDelete(proxy);
+  mxml_node_t* proxy = Child(fImage, "proxy");
+  if (jpeg.empty()) {
+    if (proxy) mxmlElementSetAttr(fImage, "stale-proxy", "1");
+    return;
+  }
+  mxmlElementDeleteAttr(fImage, "stale-proxy");
+  if (proxy) mxmlDelete(proxy);
   mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), Base64Encode(jpeg).c_str());
 }
 

@@ -58,6 +58,8 @@ public:
   virtual int32_t GetState() = 0;
   virtual int32_t GetStoredState() = 0;
   virtual std::string GetProxy() = 0;  // JPEG bytes
+  // The proxy still shows the file linked before: the relinked file's could not be made.
+  virtual bool IsProxyStale() = 0;
 };
 
 class ILink : public IPMUnknown {
