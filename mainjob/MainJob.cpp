@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "PixtrovarStage.h"
 #include "TestFiles.h"
+#include "UIShot.h"
 #include "UITestKit.h"
 #include "UPixtrovarMain.h"
 
@@ -18,13 +20,33 @@ namespace {
 const int32 kPluginVersionCode = 8;
 
 // Items of the main dialog and of the framework's message box.
-enum { kProgressBar = 3, kAssignBtn = 8, kSearchWaitAni = 9, kPicTreeList = 10, kSearchBtn = 12, kBoxText = 4, kBoxRightButton = 7 };
+enum { kProgressBar = 3, kAssignBtn = 8, kSearchWaitAni = 9, kPicTreeList = 10, kSearchBtn = 12 };
+enum { kBoxText = 4, kBoxLeftButton = 5, kBoxMiddleButton = 6, kBoxRightButton = 7 };
 const wchar_t kDialogTitle[] = L"Pixtrovar";
-// With nothing to assign after the search the dialog waits for the user: it is closed after that long.
-const DWORD kNothingToAssignMs = 2000;
-// A run that never waits for the user is shot again that often until its relink is seen to start:
-// a relink of a few frames may begin and end between two looks.
-const DWORD kRunningShotMs = 2000;
+const DWORD kLookMs = 20;  // between two looks at the dialog, which lives in another program
+
+// What a message of the main dialog tells, read by its text in either language of the tool, and
+// so what its user does next.
+enum class Told { kNothing, kOther, kReportGoesOn, kChoiceWaits, kRelinkFailed, kClosesItself };
+const struct {
+  const char* mEnglish;
+  const char* mGerman;
+  Told mTold;
+} kMessages[] = {
+    // The search's report: folders not searched come first, then at most one of the next three.
+    {"folder(s) could not be searched", "Ordner konnten nicht durchsucht werden", Told::kReportGoesOn},
+    {"picture(s) could not be found", "konnten nicht gefunden werden", Told::kChoiceWaits},
+    {"could not be selected automatically", "keine automatische Vorauswahl", Told::kChoiceWaits},
+    {"The search and the selection finished successfully", "Die Suche und die Vorauswahl wurden erfolgreich", Told::kChoiceWaits},
+    {"frames could not be relinked", "Rahmen konnten nicht neu verkn", Told::kRelinkFailed},
+    {"Picture assignment finished", "Die Zuordnung der Bilder wurde durchgef", Told::kClosesItself},
+};
+
+Told TellOf(const std::string& fText) {
+  for (const auto& m : kMessages)
+    if (fText.find(m.mEnglish) != std::string::npos || fText.find(m.mGerman) != std::string::npos) return m.mTold;
+  return Told::kOther;
+}
 
 std::string Narrow(const std::wstring& fWide) {
   std::string out;
@@ -70,27 +92,47 @@ std::string TextOf(HWND fItem) {
 
 int RowCount(HWND fDialog) { return static_cast<int>(SendMessageW(GetDlgItem(fDialog, kPicTreeList), LVM_GETITEMCOUNT, 0, 0)); }
 
-// The relink runs: the list has rows, its progress shows and the search's animation does not (it
-// shows while the folders are checked, the frames listed and the disk searched; before the first
-// step the progress shows too). The choice is in the rows then.
-bool Relinking(HWND fDialog) {
-  return RowCount(fDialog) > 0 && IsWindowVisible(GetDlgItem(fDialog, kProgressBar)) &&
-         !IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni));
-}
-
 // A click as it arrives from the mouse: posted, so this side never waits for the dialog's work.
 void PostClick(HWND fWindow, int32 fItemID) {
   PostMessageW(fWindow, WM_COMMAND, MAKEWPARAM(fItemID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fWindow, fItemID)));
 }
 
-// Checks the condition every 20 ms (the state lives in another program) until it holds or the
-// program has ended; false in the latter case.
+// The dialog has taken every message sent before this one, and no box of its own holds it
+// (a modal box disables it before it takes any): a report that would go on has shown its next box.
+bool Settled(HWND fDialog) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && IsWindowEnabled(fDialog) && !Find().mBox;
+}
+
+// The answer that changes nothing to a message the job does not know: the box's Cancel or No,
+// else its only button.
+int32 SafeButton(HWND fBox) {
+  for (int32 id : {kBoxLeftButton, kBoxMiddleButton, kBoxRightButton}) {
+    HWND button = GetDlgItem(fBox, id);
+    std::string label = IsWindowVisible(button) ? TextOf(button) : "";
+    for (const char* safe : {"Cancel", "Abbrechen", "No", "Nein"})
+      if (label == safe) return id;
+  }
+  return kBoxRightButton;
+}
+
+// Checks the condition at every look (the state lives in another program) until it holds or
+// the program has ended; false in the latter case.
 bool WaitUntil(const std::function<bool()>& fEnded, const std::function<bool()>& fReady) {
   while (!fReady()) {
     if (fEnded()) return fReady();
-    Sleep(20);
+    Sleep(kLookMs);
   }
   return true;
+}
+
+// A message box: its text is kept and it is answered as the job's user answers it; what it told.
+Told Answer(HWND fBox, std::vector<std::string>& fMessages, const std::function<bool()>& fEnded) {
+  fMessages.push_back(TextOf(GetDlgItem(fBox, kBoxText)));
+  Told told = TellOf(fMessages.back());
+  PostClick(fBox, told == Told::kOther ? SafeButton(fBox) : kBoxRightButton);
+  WaitUntil(fEnded, [&] { return !IsWindow(fBox) || !IsWindowVisible(fBox); });
+  return told;
 }
 
 void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
@@ -196,14 +238,36 @@ bool MainDialogWatch::MenuReturned() {
 
 void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" + fName, "1\n"); }
 
+MainDialogWatch::~MainDialogWatch() = default;
+
 // The state after the choice: the screenshot and the pages go to the work folder first.
 void MainDialogWatch::Choose(HWND fDialog) {
-  if (UIScreenshot(mShotName.c_str(), fDialog)) {
-    mShot = mWork + L"\\dialog.png";
-    CopyFileW(TestWideText(WinePath(LH_SHOT_DIR) + "\\" + mShotName + ".png").c_str(), mShot.c_str(), FALSE);
-  }
+  if (UIScreenshot(mShotName.c_str(), fDialog)) KeepShot();
+  KeepPages();
+}
+
+void MainDialogWatch::KeepShot() {
+  mShot = mWork + L"\\dialog.png";
+  CopyFileW(TestWideText(WinePath(LH_SHOT_DIR) + "\\" + mShotName + ".png").c_str(), mShot.c_str(), FALSE);
+}
+
+void MainDialogWatch::KeepPages() {
   CopyFolder(mPages, mWork + L"\\pages");
   Flag(L"dialog-chosen");
+}
+
+// A run that never waits for its user relinks and closes on its own, maybe between two looks:
+// from the choice on (rows listed, the search's animation gone) it is shot at every look, in
+// front of other programs' windows, and the last shot taken while it stood with no box is kept:
+// its relink under way, the choice in its rows.
+void MainDialogWatch::ShootRun(HWND fDialog) {
+  if (RowCount(fDialog) == 0 || IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni))) return;
+  if (!mRunShot) {
+    SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KeepPages();
+  }
+  auto shot = std::make_unique<UIShot>(fDialog);
+  if (IsWindowVisible(fDialog) && !Find().mBox) mRunShot = std::move(shot);
 }
 
 bool MainDialogWatch::Run() {
@@ -221,6 +285,7 @@ bool MainDialogWatch::Run() {
 
 // No time limit: a big job searches and relinks for as long as it needs. The watch ends when
 // the dialog closes, when the program's menu command returned without it, or with the program.
+// Each message is answered by its text; what it told and the dialog's state say what comes next.
 bool MainDialogWatch::Watch() {
   auto ended = [&] { return HasProgramEnded(); };
   Windows w;
@@ -230,38 +295,32 @@ bool MainDialogWatch::Watch() {
   }
   Flag(L"dialog-seen");
   const HWND dialog = w.mDialog;
-  bool chosen = false, closing = false, shotAfterChoice = false;
-  DWORD lastMessage = 0, lastShot = 0;
+  Told next = Told::kNothing;
   while ((w = Find()).mDialog) {
     if (w.mBox) {
-      // After the choice only a failed relink speaks: the dialog then stays open for the user.
-      mMessages.push_back(TextOf(GetDlgItem(w.mBox, kBoxText)));
-      mRelinkFailed = mRelinkFailed || chosen;
-      PostClick(w.mBox, kBoxRightButton);
-      WaitUntil(ended, [&] { return !IsWindow(w.mBox) || !IsWindowVisible(w.mBox); });
-      lastMessage = GetTickCount();
+      Told told = Answer(w.mBox, mMessages, ended);
+      if (told != Told::kOther) next = told;
       continue;
     }
-    bool stopped = !mMessages.empty() && !chosen;
-    if (stopped && IsWindowEnabled(GetDlgItem(w.mDialog, kAssignBtn))) {
-      Choose(w.mDialog);
-      chosen = mAssignPressed = true;
-      PostClick(w.mDialog, kAssignBtn);
-    } else if (!closing && ((stopped && GetTickCount() - lastMessage > kNothingToAssignMs) || mRelinkFailed)) {
-      // The search is over and nothing can be assigned: the dialog as the user leaves it.
-      if (stopped) Choose(w.mDialog);
-      PostMessageW(w.mDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-      closing = true;
-    } else if (!chosen && !shotAfterChoice && mMessages.empty() && Relinking(w.mDialog)) {
-      // A run that never waits for the user closes on its own: it is shot once its choice shows.
-      Choose(w.mDialog);
-      shotAfterChoice = true;
-    } else if (!chosen && !shotAfterChoice && mMessages.empty() && GetTickCount() - lastShot > kRunningShotMs && RowCount(w.mDialog) > 0) {
-      Choose(w.mDialog);
-      lastShot = GetTickCount();
+    if (next == Told::kReportGoesOn && Settled(dialog)) next = Told::kChoiceWaits;  // no further box came
+    if (next == Told::kChoiceWaits && Settled(dialog)) {
+      // The report is over: the dialog waits for its user with the choice shown.
+      Choose(dialog);
+      mAssignPressed = IsWindowEnabled(GetDlgItem(dialog, kAssignBtn)) != FALSE;
+      if (mAssignPressed) PostClick(dialog, kAssignBtn);
+      else PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      next = Told::kNothing;
+    } else if (next == Told::kRelinkFailed) {
+      // The dialog stays open for its user to see which frames are left: the user closes it.
+      mRelinkFailed = true;
+      PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      next = Told::kNothing;
+    } else if (mShot.empty()) {
+      ShootRun(dialog);
     }
-    Sleep(20);
+    Sleep(kLookMs);
   }
+  if (mShot.empty() && mRunShot && mRunShot->Save(mShotName.c_str())) KeepShot();
   // The program's script goes on once the window is gone, not only hidden: its dialog loop has
   // ended by then, so the script's next steps run outside it.
   if (!WaitUntil(ended, [&] { return !IsWindow(dialog); })) mFailure = "the main dialog was hidden but not closed";

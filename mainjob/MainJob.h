@@ -6,15 +6,21 @@
 //   so the same preference file), its current set gets the job's folders and the automatic
 //   run, and the set and the preference file are written.
 // - MainDialogWatch stands in for the user at the main dialog while the program runs it
-//   unattended: it answers the dialog's messages, saves a screenshot and the report pages once
-//   the choice is made, presses Assign when the automatic run stopped after the search (some
-//   pictures not found), and closes the dialog after a failed relink. It tells the program's
-//   script where it is by flag files in the work folder: dialog-seen, dialog-chosen,
-//   dialog-closed (the script waits for each), and writes what happened to dialog.txt.
+//   unattended: it answers the dialog's messages by their text (a message it does not know with
+//   the box's Cancel or No), saves a screenshot and the report pages once the choice is made (a
+//   run that closes on its own: its last look after the choice), presses Assign when the search's
+//   report is over and Assign can be pressed (the automatic run stopped after the search: some
+//   pictures not found), closes the dialog when it cannot, and after a failed relink. It tells
+//   the program's script where it is by flag files in the work folder: dialog-seen,
+//   dialog-chosen, dialog-closed (the script waits for each), and writes what happened to
+//   dialog.txt.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class UIShot;
 
 // Fails with the reason in fError; fPagesFolder is where the dialog writes its report pages.
 // The settings land in the Wine user's preference file of the tool under the layout program.
@@ -28,6 +34,7 @@ public:
   // folder; fJournal is the program's journal.
   MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const std::wstring& fJournal,
                   const char* fShotName = "mainjob_dialog");
+  ~MainDialogWatch();
   // Watches until the dialog is closed, however long its work takes; false when it did not
   // open (the program's menu command returned or the program ended first), the program ended
   // while it was open, or a relink failed.
@@ -45,6 +52,9 @@ public:
 private:
   bool Watch();
   void Choose(HWND fDialog);
+  void KeepShot();
+  void KeepPages();
+  void ShootRun(HWND fDialog);
   void Flag(const wchar_t* fName);
   void Report();
   bool HasProgramEnded() const;
@@ -55,6 +65,7 @@ private:
   unsigned long long mJournalRead = 0;
   std::string mJournalTail;
   bool mMenuReturned = false;
+  std::unique_ptr<UIShot> mRunShot;  // the last shot of a run that closes on its own
 };
 
 // Script lines of the program that wait for the watcher from the menu command to the close.

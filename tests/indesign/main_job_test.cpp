@@ -11,6 +11,7 @@
 #include "HostRun.h"
 #include "LayoutSample.h"
 #include "MainJob.h"
+#include "TestPictures.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
@@ -23,17 +24,18 @@ struct ReadLink {
   std::wstring mPath;
   int16 mStatus;
   bool mPreviews;  // its stored proxy renders, whether the file is there or not
+  bool mStale;     // the proxy shows the file linked before
 };
 
 ReadLink ReadBack(IDataBase* fDoc, UID fFrame) {
   InterfacePtr<IHierarchy> frame(static_cast<IHierarchy*>(fDoc->Instantiate(fFrame, hostlayoutiid::kHierarchy)));
   InterfacePtr<ILinkManager> links(static_cast<ILinkManager*>(fDoc->Instantiate(kDocumentRootUID, hostdociid::kLinkManager)));
-  if (!frame || !links || frame->GetChildCount() < 1) return {L"", kPicNone, false};
+  if (!frame || !links || frame->GetChildCount() < 1) return {L"", kPicNone, false, false};
   K2Vector<UID> found = links->GetLinksOf(frame->GetChildUID(0));
   InterfacePtr<ILinkResource> resource(found.empty() ? nullptr : links->QueryResource(found.front()));
-  if (!resource) return {L"", kPicNone, false};
+  if (!resource) return {L"", kPicNone, false, false};
   int16 status = resource->GetStoredState() == kStoredEmbedded ? kPicEmbedded : resource->GetState() == kLinkMissing ? kPicMissing : kPicLinked;
-  return {resource->GetId(), status, !ImageUtils::RenderJPEG(resource->GetProxy(), 32).empty()};
+  return {resource->GetId(), status, !ImageUtils::RenderJPEG(resource->GetProxy(), 32).empty(), resource->IsProxyStale()};
 }
 
 // Puts the Wine user's preference file of the tool back as it was: other runs of the program
@@ -74,23 +76,26 @@ struct JobRun {
   TestTempDir mWork;
   bool mWatched = false;
 
-  void Run(StageCopy& fStage, bool fLastFound) {
+  void Run(StageCopy& fStage, bool fLastFound, const std::vector<std::wstring>& fMoreFolders = {}) {
     std::string error;
     ASSERT_TRUE(WriteLayoutSample(mWork.Path(), error)) << error;
     if (fLastFound) {
       ASSERT_TRUE(CopyFileA(mWork.File("documents\\Links\\seal.png").c_str(), mWork.File(kLastFound).c_str(), FALSE));
     }
-    RunProgram(fStage, fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog", fLastFound ? "_automatic" : "");
+    RunProgram(fStage, fLastFound ? "mainjob_dialog_automatic" : "mainjob_dialog", fLastFound ? "_automatic" : "", fMoreFolders);
     ExpectEachStepOnce(fStage, Document("harbour"));
     EXPECT_TRUE(fStage.JournalHas("save " + Document("quay")));
     CheckLinks(fLastFound);
   }
 
   // The settings, the program with the watcher at its dialog, the two documents saved.
-  void RunProgram(StageCopy& fStage, const char* fShotName, const std::string& fShotSuffix) {
+  void RunProgram(StageCopy& fStage, const char* fShotName, const std::string& fShotSuffix,
+                  const std::vector<std::wstring>& fMoreFolders = {}) {
     std::string error;
     std::wstring pages;
-    ASSERT_TRUE(WriteJobSettings({TestWideText(mWork.File("pictures"))}, pages, error)) << error;
+    std::vector<std::wstring> folders = {TestWideText(mWork.File("pictures"))};
+    folders.insert(folders.end(), fMoreFolders.begin(), fMoreFolders.end());
+    ASSERT_TRUE(WriteJobSettings(folders, pages, error)) << error;
     std::string harbour = Document("harbour"), quay = Document("quay"), journal = fStage.Root() + "\\journal.txt";
     // The watch must not find an earlier run's journal or end flag: it would take them for this run's.
     DeleteFileA(journal.c_str());
@@ -111,6 +116,7 @@ struct JobRun {
     mAssignPressed = watch.mAssignPressed;
     mRelinkFailed = watch.mRelinkFailed;
     mFailure = watch.mFailure;
+    mShot = watch.mShot;
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(fStage.JournalHas("leaks 0 0"));
   }
@@ -130,6 +136,7 @@ struct JobRun {
         EXPECT_EQ(read.mPath, TestWideText(file)) << name << " frame " << link.mFrame;
         EXPECT_EQ(read.mStatus, relinked ? static_cast<int16>(kPicLinked) : link.mStatus) << name << " frame " << link.mFrame;
         EXPECT_TRUE(read.mPreviews) << name << " frame " << link.mFrame;
+        EXPECT_FALSE(read.mStale) << name << " frame " << link.mFrame;
         if (relinked) {
           EXPECT_TRUE(TestFileExists(file)) << file;
         }
@@ -142,6 +149,7 @@ struct JobRun {
   std::vector<std::string> mMessages;
   bool mAssignPressed = false, mRelinkFailed = false;
   std::string mFailure;
+  std::wstring mShot;
 };
 
 // One picture of the sample has no candidate: the automatic run stops after the search with
@@ -171,6 +179,50 @@ TEST(MainJob, TheAutomaticRunRelinksAndClosesByItselfWhenEveryPictureIsFound) {
   EXPECT_TRUE(job.mWatched) << job.mFailure;
   EXPECT_EQ(job.mMessages, std::vector<std::string>());
   EXPECT_FALSE(job.mAssignPressed);
+  EXPECT_FALSE(job.mShot.empty()) << "a run that closes on its own is shot after its choice too";
+}
+
+// A folder of the set is missing: the report tells it first and then the picture without a
+// candidate, two boxes in a row. The user answers both and presses Assign only then: pressed
+// after the first one, the relink ran under the second box, which was taken for a failed relink.
+TEST(MainJob, AReportOfTwoMessagesIsReadToItsEndBeforeAssignIsPressed) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  job.Run(stage, false, {TestWideText(job.mWork.File("no such folder"))});
+  EXPECT_TRUE(job.mWatched) << job.mFailure;
+  ASSERT_EQ(job.mMessages.size(), 2u);
+  EXPECT_NE(job.mMessages[0].find("1 folder(s) could not be searched"), std::string::npos) << job.mMessages[0];
+  EXPECT_NE(job.mMessages[1].find("1 picture(s) could not be found"), std::string::npos) << job.mMessages[1];
+  EXPECT_TRUE(job.mAssignPressed);
+  EXPECT_FALSE(job.mRelinkFailed);
+}
+
+// A picture whose preview the program cannot make (16-bit CMYK): the frame is relinked to it,
+// keeps the preview it had and the document marks that preview as stale; no other frame is marked.
+TEST(MainJob, AFrameRelinkedToAFileWithoutAPreviewKeepsTheOldOneMarked) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  std::string error;
+  ASSERT_TRUE(WriteLayoutSample(job.mWork.Path(), error)) << error;
+  const std::string file = job.mWork.File(JobRun::kLastFound);
+  ASSERT_TRUE(TestWritePicture(file, TestPicFormat::Tiff, TestPicPixels::Cmyk16, 128, 128, 72, &error)) << error;
+  ASSERT_TRUE(ImageUtils::MakeProxy(TestWideText(file)).empty()) << "fixture: the program makes this file's preview";
+  job.RunProgram(stage, "mainjob_dialog_nopreview", "_nopreview");
+  EXPECT_TRUE(job.mWatched) << job.mFailure;
+  IDataBase* doc = DocumentUtils::Open(TestWideText(job.Document("harbour")), error);
+  ASSERT_NE(doc, nullptr) << error;
+  for (const SampleLink& link : LayoutSampleLinks()) {
+    if (std::string(link.mDocument) != "harbour") continue;
+    ReadLink read = ReadBack(doc, static_cast<UID>(link.mFrame));
+    EXPECT_TRUE(read.mPreviews) << link.mFrame;
+    EXPECT_EQ(read.mStale, link.mFrame == 72) << link.mFrame;
+    if (link.mFrame == 72) {
+      EXPECT_EQ(read.mPath, TestWideText(file));
+    }
+  }
+  DocumentUtils::Close(doc);
 }
 
 // A second run on the documents the first one relinked finds nothing to relink: the automatic

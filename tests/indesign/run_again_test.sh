@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run.sh twice on the same documents, in a work folder named with Cyrillic, CJK and an
-# emoji: the first run relinks every picture (each has a candidate), the second finds nothing to
-# relink, ends by itself with exit 0 and rewrites nothing. A run whose program is stopped at its
-# time limit fails and still tells its summary.
+# emoji: the first run relinks every picture (each has a candidate) and names its screenshot once,
+# the second finds nothing to relink, ends by itself with exit 0 and rewrites nothing. A run whose
+# program is stopped at its time limit fails and still tells its summary; a missing folder is
+# named on one line.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
@@ -21,6 +22,12 @@ mkdir -p "$pictures/other"
 cp "$docs/Links/seal.png" "$pictures/other/lost-for-good.png"
 out="$work/Ausgabe Ж 漢字 🙂"
 
+# A folder that is not there is named on one line, before anything is built or run.
+for what in documents pictures; do
+  job missing "--$what" "$work/nowhere"
+  [ $? = 2 ] && [ "$(cat "$said")" = "run.sh: the $what folder $work/nowhere does not exist" ] || fail "no clear line for a missing $what folder"
+done
+
 job first --documents "$docs" --pictures "$pictures" --out "$out/1"
 status=$?
 [ $status = 0 ] || fail "the first run ended with $status"
@@ -28,6 +35,7 @@ grep -q "^  relinked: harbour.lhd frame 72: .*lost-for-good.png$" "$said" || fai
 [ "$(grep -c '^dialog: ' "$said")" = 0 ] || fail "the first run was stopped by a message"
 [ "$(tail -n +2 "$out/1/relinked.tsv" | wc -l)" = "$(grep -o 'frames relinked [0-9]*' "$said" | grep -o '[0-9]*$')" ] ||
   fail "relinked.tsv does not list every relinked frame"
+[ "$(grep -c 'dialog.png' "$said")" = 1 ] || fail "the screenshot is not named once"
 cp -p "$docs"/*.lhd "$work/"
 
 job second --documents "$docs" --pictures "$pictures" --out "$out/2" --time-limit 300

@@ -8,6 +8,7 @@
 #include <vector>
 #include <cstdio>
 #include "TestWindows.h"
+#include "UIShot.h"
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_Scoped.h"
@@ -432,15 +433,17 @@ bool WritePng(HBITMAP fBitmap, int fWidth, int fHeight, const std::wstring& fPat
          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }
 
-}  // namespace
-
-bool UIScreenshot(const char* fName, HWND fWindow) {
+std::wstring ShotPath(const char* fName) {
   std::wstring dir = L"" ZFK_TEST_SHOT_DIR;
   CreateDirectoryW(dir.c_str(), nullptr);
   std::wstring path = dir + L"\\";
   for (const char* c = fName; *c; ++c) path.push_back(static_cast<wchar_t>(*c));
-  path += L".png";
+  return path + L".png";
+}
 
+}  // namespace
+
+bool UIScreenshot(const char* fName, HWND fWindow) {
   RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (fWindow) {
     // In front of whatever else is on the display, painted, and only its own area.
@@ -452,8 +455,22 @@ bool UIScreenshot(const char* fName, HWND fWindow) {
   int w = area.right - area.left, h = area.bottom - area.top;
   CGdiObject<HBITMAP> bitmap(CaptureScreen(area));
   if (fWindow) SetWindowPos(fWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  return bitmap.Get() && WritePng(bitmap.Get(), w, h, path);
+  return bitmap.Get() && WritePng(bitmap.Get(), w, h, ShotPath(fName));
 }
+
+UIShot::UIShot(HWND fWindow) {
+  RECT area = {};
+  if (!GetWindowRect(fWindow, &area)) return;
+  mWidth = area.right - area.left;
+  mHeight = area.bottom - area.top;
+  mBitmap = CaptureScreen(area);
+}
+
+UIShot::~UIShot() {
+  if (mBitmap) DeleteObject(mBitmap);
+}
+
+bool UIShot::Save(const char* fName) const { return mBitmap && WritePng(mBitmap, mWidth, mHeight, ShotPath(fName)); }
 
 // UIAddressRecorder
 
