@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 #include "PixtrovarStage.h"
 #include "TestFiles.h"
-#include "UIShot.h"
 #include "UITestKit.h"
 #include "UPixtrovarMain.h"
 
@@ -238,8 +236,6 @@ bool MainDialogWatch::MenuReturned() {
 
 void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" + fName, "1\n"); }
 
-MainDialogWatch::~MainDialogWatch() = default;
-
 // The state after the choice: the screenshot and the pages go to the work folder first.
 void MainDialogWatch::Choose(HWND fDialog) {
   if (UIScreenshot(mShotName.c_str(), fDialog)) KeepShot();
@@ -262,12 +258,12 @@ void MainDialogWatch::KeepPages() {
 // its relink under way, the choice in its rows.
 void MainDialogWatch::ShootRun(HWND fDialog) {
   if (RowCount(fDialog) == 0 || IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni))) return;
-  if (!mRunShot) {
+  if (!mRunShot.mBitmap) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
   }
-  auto shot = std::make_unique<UIShot>(fDialog);
-  if (IsWindowVisible(fDialog) && !Find().mBox) mRunShot = std::move(shot);
+  UIShot shot = UITakeShot(fDialog);
+  if (IsWindowVisible(fDialog) && !Find().mBox) mRunShot = shot;
 }
 
 bool MainDialogWatch::Run() {
@@ -320,7 +316,7 @@ bool MainDialogWatch::Watch() {
     }
     Sleep(kLookMs);
   }
-  if (mShot.empty() && mRunShot && mRunShot->Save(mShotName.c_str())) KeepShot();
+  if (mShot.empty() && UISaveShot(mRunShot, mShotName.c_str())) KeepShot();
   // The program's script goes on once the window is gone, not only hidden: its dialog loop has
   // ended by then, so the script's next steps run outside it.
   if (!WaitUntil(ended, [&] { return !IsWindow(dialog); })) mFailure = "the main dialog was hidden but not closed";

@@ -16,11 +16,10 @@
 //   dialog.txt.
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-class UIShot;
+#include "UIShot.h"
 
 // Fails with the reason in fError; fPagesFolder is where the dialog writes its report pages.
 // The settings land in the Wine user's preference file of the tool under the layout program.
@@ -34,7 +33,6 @@ public:
   // folder; fJournal is the program's journal.
   MainDialogWatch(const std::wstring& fWorkFolder, const std::wstring& fPagesFolder, const std::wstring& fJournal,
                   const char* fShotName = "mainjob_dialog");
-  ~MainDialogWatch();
   // Watches until the dialog is closed, however long its work takes; false when it did not
   // open (the program's menu command returned or the program ended first), the program ended
   // while it was open, or a relink failed.
@@ -65,7 +63,7 @@ private:
   unsigned long long mJournalRead = 0;
   std::string mJournalTail;
   bool mMenuReturned = false;
-  std::unique_ptr<UIShot> mRunShot;  // the last shot of a run that closes on its own
+  UIShot mRunShot;  // the last shot of a run that closes on its own
 };
 
 // Script lines of the program that wait for the watcher from the menu command to the close.

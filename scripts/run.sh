@@ -85,7 +85,14 @@ aid="$PIX_BUILD/mainjob"
 sample=0
 if [ -z "$docs" ]; then
   echo "run.sh: writing the job's sample to $out/sample"
-  run "$aid/LayoutSampleGen.exe" "$(win "$out/sample")" >/dev/null
+  # The sample's writer takes its folder in the system code page, which may lack the work
+  # folder's letters: it writes below a folder of plain letters, and the sample (its links
+  # relative, its file times kept) moves into the work folder.
+  scratch=$(mktemp -d /tmp/pixtrovar-sample.XXXXXX)
+  run "$aid/LayoutSampleGen.exe" "$(win "$scratch/sample")" >/dev/null ||
+    { rm -rf "$scratch"; echo "run.sh: the job's sample could not be written" >&2; exit 1; }
+  mv "$scratch/sample" "$out/sample"
+  rmdir "$scratch"
   [ ${#pictures[@]} -gt 0 ] || pictures=("$out/sample/pictures")
   docs="$out/sample/documents"
   sample=1

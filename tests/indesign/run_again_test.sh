@@ -2,8 +2,8 @@
 # scripts/run.sh twice on the same documents, in a work folder named with Cyrillic, CJK and an
 # emoji: the first run relinks every picture (each has a candidate) and names its screenshot once,
 # the second finds nothing to relink, ends by itself with exit 0 and rewrites nothing. A run whose
-# program is stopped at its time limit fails and still tells its summary; a missing folder is
-# named on one line.
+# program is stopped at its time limit (on the job's own sample, written there too) fails and still
+# tells its summary; a missing folder is named on one line.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
@@ -47,17 +47,18 @@ for d in "$docs"/*.lhd; do
   grep -q "^unchanged: *$d$" "$said" || fail "$(basename "$d") not told as unchanged"
 done
 
-# The stop: the documents as they were before the first run, so that the program searches and
-# relinks again. A fast machine may still finish within the limit; then the stop is not seen.
-cp -p "$out/1/originals"/*.lhd "$docs/"
-job stopped --documents "$docs" --pictures "$pictures" --out "$out/3" --time-limit 2
+# The stop, on the job's own sample, which is written below the work folder of those letters: its
+# documents need relinking, so the program searches and relinks. A fast machine may still finish
+# within the limit; then the stop is not seen.
+job stopped --out "$out/3" --time-limit 2
 status=$?
+[ -f "$out/3/sample/expected-links.tsv" ] || fail "the job's sample was not written below $out/3"
 if [ $status = 0 ] && ! grep -q "^run.sh: the layout program did not end" "$said"; then
   echo "the program ended within 2 s: its stop was not seen"
 else
   # A program stopped while it saved may have saved: the run fails all the same, with its summary.
   [ $status != 0 ] || fail "a stopped program's run ended with $status"
   grep -q "^run.sh: the layout program did not end within 2 s and was stopped" "$said" || fail "the stop is not told"
-  grep -qE "^(not saved|saved): *$docs/harbour.lhd" "$said" || fail "no summary after the stopped program"
+  grep -qE "^(not saved|saved): *$out/3/sample/documents/harbour.lhd" "$said" || fail "no summary after the stopped program"
 fi
 echo "PASSED"

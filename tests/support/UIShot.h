@@ -4,15 +4,12 @@
 // (UITestKit.h), to <build>/screenshots/<name>.png.
 #include <windows.h>
 
-class UIShot {
-public:
-  explicit UIShot(HWND fWindow);
-  ~UIShot();
-  UIShot(const UIShot&) = delete;
-  UIShot& operator=(const UIShot&) = delete;
-  bool Save(const char* fName) const;
+#include <memory>
 
-private:
-  HBITMAP mBitmap = nullptr;
+struct UIShot {
+  std::shared_ptr<void> mBitmap;  // the HBITMAP, deleted with the last copy; empty when none was taken
   int mWidth = 0, mHeight = 0;
 };
+
+UIShot UITakeShot(HWND fWindow);
+bool UISaveShot(const UIShot& fShot, const char* fName);

@@ -458,19 +458,19 @@ bool UIScreenshot(const char* fName, HWND fWindow) {
   return bitmap.Get() && WritePng(bitmap.Get(), w, h, ShotPath(fName));
 }
 
-UIShot::UIShot(HWND fWindow) {
+UIShot UITakeShot(HWND fWindow) {
+  UIShot shot;
   RECT area = {};
-  if (!GetWindowRect(fWindow, &area)) return;
-  mWidth = area.right - area.left;
-  mHeight = area.bottom - area.top;
-  mBitmap = CaptureScreen(area);
+  if (!GetWindowRect(fWindow, &area)) return shot;
+  shot.mWidth = area.right - area.left;
+  shot.mHeight = area.bottom - area.top;
+  if (HBITMAP bitmap = CaptureScreen(area)) shot.mBitmap.reset(bitmap, [](void* fBitmap) { DeleteObject(static_cast<HBITMAP>(fBitmap)); });
+  return shot;
 }
 
-UIShot::~UIShot() {
-  if (mBitmap) DeleteObject(mBitmap);
+bool UISaveShot(const UIShot& fShot, const char* fName) {
+  return fShot.mBitmap && WritePng(static_cast<HBITMAP>(fShot.mBitmap.get()), fShot.mWidth, fShot.mHeight, ShotPath(fName));
 }
-
-bool UIShot::Save(const char* fName) const { return mBitmap && WritePng(mBitmap, mWidth, mHeight, ShotPath(fName)); }
 
 // UIAddressRecorder
 
