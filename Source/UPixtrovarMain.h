@@ -43,6 +43,7 @@ public:
   int32 GetShowToolItem() const { return mShowToolItem; }
   int32 GetFindReplaceItem() const { return mFindReplaceItem; }
   int32 GetDocumentationItem() const { return mDocumentationItem; }
+  int32 GetAboutItem() const { return mAboutItem; }
   CString& GetManualPath() { return mManualPath; }
 
   CPrefSettings PREFSET;

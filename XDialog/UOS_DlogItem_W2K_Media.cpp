@@ -188,6 +188,7 @@ int16 COS_DlogItem_W2K_Video::Open(const char* fPath, int32 fFlags) {
   BSTR url = SysAllocString(wide.c_str());
   HRESULT hr = mPlayer->put_URL(url);
   SysFreeString(url);
+  if (SUCCEEDED(hr)) mPath.Assign(fPath);
   if (SUCCEEDED(hr) && (flags & kVideoFirstFrame)) {
     mStopAtStart = 1;
     Play();
@@ -198,6 +199,11 @@ int16 COS_DlogItem_W2K_Video::Open(const char* fPath, int32 fFlags) {
 int16 COS_DlogItem_W2K_Video::Play() { return mControls ? OS_ErrFromHResult(mControls->play()) : 0; }
 int16 COS_DlogItem_W2K_Video::Pause() { return mControls ? OS_ErrFromHResult(mControls->pause()) : 0; }
 int16 COS_DlogItem_W2K_Video::Stop() { return mControls ? OS_ErrFromHResult(mControls->stop()) : 0; }
+
+int16 COS_DlogItem_W2K_Video::HasMedia() {
+  double position = 0;
+  return (mControls && mControls->get_currentPosition(&position) == S_OK) ? 1 : 0;
+}
 
 IDispatch* COS_DlogItem_W2K_Video::GetEventSink() { return mSink; }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <oaidl.h>
 #include "UOS_DlogItem_Uni.h"
+#include "UString.h"
 
 struct IWMPPlayer;
 struct IWMPControls;
@@ -42,6 +43,9 @@ public:
   virtual int16 Halt() { return Stop(); }                              // 40
 
   int16 HasPlayer() const { return mPlayer ? 1 : 0; }
+  // 1 when the player holds an opened file (it then tells a playing position).
+  int16 HasMedia();
+  const char* GetPath() { return mPath.Get(); }  // the file the player last took; empty before
   int16 IsStopAtStart() const { return mStopAtStart; }
   // The player's event receiver, as the player sees it (for a look at its answers).
   IDispatch* GetEventSink();
@@ -59,6 +63,7 @@ private:
   DWORD mCookie;
   COS_VideoEvents* mSink;
   int16 mStopAtStart;
+  CString mPath;
 };
 
 class COS_DlogItem_W2K_Animation : public COS_DlogItem_Uni {

@@ -167,7 +167,15 @@ CZFKX_StdUeberVideoLogo_Tab::CZFKX_StdUeberVideoLogo_Tab(int32 fResID, int32 fOp
     : CZFKX_StdUeberLogo_Tab(fResID, fOpenFlags, fParams, fFather), mVideoOptions(0) {}
 
 CZFKX_StdUeberVideoLogo_Tab::~CZFKX_StdUeberVideoLogo_Tab() {
-  if (!mVideoPath.IsNil()) ZFK_FileDelete(mVideoPath.Get());
+  if (mVideoPath.IsNil()) return;
+  // The playing player holds the file open, and the items outlive this destructor.
+  if (COS_DlogItem_W2K_Video* video = VideoItem()) video->Stop();
+  ZFK_FileDelete(mVideoPath.Get());
+}
+
+COS_DlogItem_W2K_Video* CZFKX_StdUeberVideoLogo_Tab::VideoItem() {
+  COS_DlogItem_Uni* item = FindItem(kLogoMedia);
+  return (item && item->GetType() == kItemVideo) ? static_cast<COS_DlogItem_W2K_Video*>(item) : nullptr;
 }
 
 int16 CZFKX_StdUeberVideoLogo_Tab::WriteVideo(int32 fVideoID) {
@@ -189,9 +197,12 @@ void CZFKX_StdUeberVideoLogo_Tab::WAPFillItems() {
   mVideoOptions |= kVideoLoop | kVideoAutoStart;
   COS_ZFKMain* main = ZFK_GetMainApp();
   int32 videoID = main ? main->GetAboutVideoID() : 0;
-  COS_DlogItem_Uni* item = FindItem(kLogoMedia);
-  auto* video = (item && item->GetType() == kItemVideo) ? static_cast<COS_DlogItem_W2K_Video*>(item) : nullptr;
-  if (videoID > 0 && WriteVideo(videoID) == 0 && video && video->Open(mVideoPath.Get(), mVideoOptions) == 0)
+  COS_DlogItem_W2K_Video* video = VideoItem();
+  // The auto-start option starts the playback. Wine's player starts a video without sound only
+  // when asked once more, and faults on that second play when it could not open the file: it
+  // goes only to a player that holds the file.
+  if (videoID > 0 && WriteVideo(videoID) == 0 && video && video->Open(mVideoPath.Get(), mVideoOptions) == 0 &&
+      video->HasMedia())
     video->Play();
   HideUpdateButtonIfAsked();
 }

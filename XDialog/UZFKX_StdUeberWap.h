@@ -4,8 +4,11 @@
 // when the application object has something for it. The logo pages' buttons hand addresses
 // to the system's default browser and mail program: the update check (with the module's
 // name, id and version in the query), the maker's mail address and web site. Every text put
-// into an address is percent-encoded as UTF-8.
+// into a mail address is percent-encoded as UTF-8; the update address carries the module's own
+// name and version as they stand.
 #include "UOS_Dlog.h"
+
+class COS_DlogItem_W2K_Video;
 
 // The maker's addresses, settings of the build.
 #ifndef ZFK_MAKER_INFO_MAIL
@@ -76,8 +79,10 @@ public:
 
   void WAPFillItems() override;
   void WAPStart() override;
+  const char* GetVideoPath() { return mVideoPath.Get(); }  // empty until the video was written
 
 private:
+  COS_DlogItem_W2K_Video* VideoItem();  // none where the system has no player
   // Writes the embedded video to the temporary folder; 0 and the path, or the failing step.
   int16 WriteVideo(int32 fVideoID);
 

@@ -11,9 +11,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 steps=("$@"); [ ${#steps[@]} -gt 0 ] || steps=(packages deps)
 
 need_packages() {
+  # Wine's media player decodes through GStreamer: the about box's Windows Media video needs its
+  # ASF demuxer (ugly), WMV decoder (libav) and the video filters Wine's decoder puts after it
+  # (base, good).
   local pkgs=(g++-mingw-w64-x86-64 wine64 xvfb xauth x11-apps imagemagick xdotool
               googletest tcl8.6 cmake ninja-build dpkg-dev make nasm python3
-              libz-mingw-w64-dev libimage-exiftool-perl libvips-tools chromium fonts-wine ccache)
+              libz-mingw-w64-dev libimage-exiftool-perl libvips-tools chromium fonts-wine ccache
+              gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)
   # One query for all of them: a package is there when dpkg lists it as installed ("ii").
   local installed missing=()
   installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${pkgs[@]}" 2>/dev/null | awk '$2=="ii"{print $1}' || true)

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "PixtrovarStage.h"
+#include "TestWindows.h"
 #include "ToolDialogs.h"
 #include "UITestKit.h"
 #include "UB_LLArray.h"
+#include "UOS_DlogItem_W2K_Media.h"
+#include "UOS_DlogMgr.h"
 #include "UOS_Handle.h"
 #include "UOS_XBinArray.h"
 #include "UPixtrovarMain.h"
 #include "UWinAppMain.h"
+#include "UZFKX_StdUeberWap.h"
 
 namespace {
 
@@ -102,15 +106,16 @@ TEST(ToolMenu, OffersAndOpensTheStagedManualOfTheLanguage) {
             std::vector<std::string>({"Show Pixtrovar ", "Search and replace", "-", "About..."}));
 }
 
-// The staged module embeds the files of its pages under their ids, keys and names; no video
-// (20000, 20001) is embedded: Wine's media player crashes on a real one.
+// The staged module embeds the files of its pages and its about box under their ids, keys and
+// names; the Macintosh video (20001) is not part of the Windows module.
 TEST(ToolResources, TheModuleEmbedsItsFilesUnderTheirIdsKeysAndNames) {
   HMODULE module = LoadLibraryExA((StageQuenvar() + "\\Pixtrovar.xdll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
   HINSTANCE before = CWinAppMain::GetInstance();
   CWinAppMain::SetInstance(module);
   struct Case { int32 id; const char* key; const char* name; };
-  const Case cases[] = {{20002, "kHtmlBackground", "verlauf_Hintergrund.jpg"},
+  const Case cases[] = {{20000, "kAboutVideoWin", "about_Pixtrovar.WMV"},
+                        {20002, "kHtmlBackground", "verlauf_Hintergrund.jpg"},
                         {20003, "kHtmlBullet", "bulletBig.gif"},
                         {30000, "kHtmlBackground", "verlauf_Hintergrund.jpg"}};
   for (const Case& c : cases) {
@@ -127,12 +132,44 @@ TEST(ToolResources, TheModuleEmbedsItsFilesUnderTheirIdsKeysAndNames) {
     ASSERT_FALSE(file.empty());
     EXPECT_TRUE(data.GetSize() == static_cast<int32>(file.size()) && memcmp(data.GetData(), file.data(), file.size()) == 0);
   }
-  for (int32 video : {20000, 20001}) {
-    COS_XBinArray none;
-    EXPECT_EQ(29003, none.LoadResource(video)) << video;
-  }
+  COS_XBinArray mac;
+  EXPECT_EQ(29003, mac.LoadResource(20001));
   CWinAppMain::SetInstance(before);
   FreeLibrary(module);
+}
+
+// The about box's video page writes the embedded video into the temporary folder and hands that
+// file to its video item, whose player plays it (Wine's shows the picture in a window of its own);
+// the file goes when the box closes, which stops the player that holds it open.
+TEST(ToolAbout, TheVideoPageHandsTheEmbeddedVideoToItsPlayer) {
+  ToolSession session;
+  CPixtrovarMain* app = session.Load();
+  ASSERT_NE(app, nullptr);
+  std::string written, handed;
+  std::vector<unsigned char> bytes;
+  HWND about = nullptr;
+  UIWhenOpen(kZFKX_AboutDlogID, [&](HWND fAbout) {
+    about = fAbout;
+    auto* page = static_cast<CZFKX_StdUeberVideoLogo_Tab*>(app->GetDlogMgr().FindDlogByResID(kZFKX_AboutVideoPageID));
+    if (page) {
+      written = page->GetVideoPath();
+      bytes = TestReadFile(written);
+      if (auto* video = static_cast<COS_DlogItem_W2K_Video*>(page->FindItem(4))) handed = video->GetPath();
+    }
+  });
+  UIWhen([] { return TestFindOwnWindow(L"wine_quartz_window", L"ActiveMovie Window"); }, [&](HWND fPicture) {
+    UIPump(1000);
+    UIScreenshot("tool_about_video_picture", fPicture);
+    UIScreenshot("tool_about_video", about);
+    UICloseBox(about);
+  });
+  EXPECT_EQ(0, app->DoMenuCommand(app->GetAboutItem(), 0));
+  std::vector<unsigned char> video = TestReadFile(std::string(PIX_ART_DIR) + "/about_Pixtrovar.WMV");
+  ASSERT_FALSE(video.empty());
+  EXPECT_TRUE(bytes == video);
+  EXPECT_NE(std::string::npos, written.find("AboutBoxVideo.wmv")) << written;
+  EXPECT_EQ(written, handed);
+  EXPECT_FALSE(TestFileExists(written));
 }
 
 // Without the image module the tool says so and offers no command, instead of failing later.

@@ -9,7 +9,9 @@
 #include <vector>
 #include "DlogTestSupport.h"
 #include "IUNI_Object.h"
+#include "TestFiles.h"
 #include "UOS_DlogItem_Uni_List.h"
+#include "UOS_DlogItem_W2K_Media.h"
 #include "UOS_ObjectTypes.h"
 #include "UZFKX_StdUeberWap.h"
 
@@ -175,6 +177,32 @@ TEST(StdAbout, AHiddenUpdateButtonTakesItsCaptionAlong) {
   EXPECT_FALSE(buttonShown);
   EXPECT_FALSE(captionShown);
   EXPECT_TRUE(mailShown);
+}
+
+// A video the player cannot decode is handed over once and leaves the box and the program
+// running: a second play on it made Wine's player fault. Its file goes when the box closes.
+TEST(StdAbout, AVideoThePlayerCannotDecodeLeavesTheBoxStanding) {
+  AboutSetting setting(0, 9070);
+  std::string written, handed;
+  std::vector<unsigned char> bytes;
+  bool boxStands = false;
+  UIWhenOpen(kZFKX_AboutDlogID, [&](HWND about) {
+    auto* page = static_cast<CZFKX_StdUeberVideoLogo_Tab*>(TestApp().GetDlogMgr().FindDlogByResID(kZFKX_AboutVideoPageID));
+    if (page) {
+      written = page->GetVideoPath();
+      bytes = TestReadFile(written);
+      if (auto* video = static_cast<COS_DlogItem_W2K_Video*>(page->FindItem(kVideo))) handed = video->GetPath();
+    }
+    UIPump(300);
+    boxStands = IsWindowVisible(about) != 0;
+    UICloseBox(about);
+  });
+  TestApp().ShowAbout();
+  EXPECT_TRUE(boxStands);
+  EXPECT_EQ("These bytes are no video.\n", std::string(bytes.begin(), bytes.end()));
+  EXPECT_NE(std::string::npos, written.find("AboutBoxVideo.wmv")) << written;
+  EXPECT_EQ(written, handed);
+  EXPECT_FALSE(TestFileExists(written));
 }
 
 TEST(StdAbout, TheVersionRowsNameModuleAndHostAndGoToTheClipboard) {
