@@ -126,7 +126,7 @@ ZFKErr JpegFrame(const std::string& fD, uint8 fMarker, const SJpegResolutions& f
   const bool progressive = fMarker == 0xC2 || fMarker == 0xCA;
   fInfo.hasPreview = precision == 8 && DecodableFrame(fMarker) && fInfo.colourModel != kPicModelOther &&
                     (uint32)fInfo.width <= kMaxJpegSide && (uint32)fInfo.height <= kMaxJpegSide &&
-                    (!progressive || CoefficientBytes(fD, fInfo.width, fInfo.height) <= JpegMemoryLimit(fFileSize));
+                    (!progressive || CoefficientBytes(fD, fInfo.width, fInfo.height) <= JpegCoefficientLimit(fFileSize));
   if (fR.jfifX >= kMinStatedDpi && fR.jfifY >= kMinStatedDpi) SetRasterResolution(fInfo, fR.jfifX, fR.jfifY);
   else if (fR.exifX >= kMinStatedDpi && fR.exifY >= kMinStatedDpi) SetRasterResolution(fInfo, fR.exifX, fR.exifY);
   else SetRasterResolution(fInfo, fR.psX, fR.psY);

@@ -152,6 +152,9 @@ TEST(ForgedHeaders, ClaimsTheFileCannotHoldOrTheDecoderRefusesGetNoPreview) {
       {"progressive 16384 square", JpegFrame(0xC2, 16384, 16384, 3), ParseJpegHeader, 0, 16384, 16384, false},
       {"progressive CMYK 16384 square", JpegFrame(0xC2, 16384, 16384, 4), ParseJpegHeader, 0, 16384, 16384, false},
       {"progressive 4:2:0 of 1000 square", JpegFrame(0xC2, 1000, 1000, 3, true), ParseJpegHeader, 0, 1000, 1000, true},
+      // 300 MB of coefficients, most of them swapped to a temporary file: a flat picture's file is that small.
+      {"progressive 4:2:0 of 100 MP in 300 KB", JpegFrame(0xC2, 10000, 10000, 3, true) + std::string(300000, '\0'),
+       ParseJpegHeader, 0, 10000, 10000, true},
       {"wider than libjpeg decodes", JpegFrame(0xC0, 65535, 8, 3), ParseJpegHeader, 0, 65535, 8, false},
       {"reserved 0xC8 segment first",
        std::string("\xFF\xD8\xFF\xC8\x00\x04\x00\x00", 8) + JpegFrame(0xC0, 8, 8, 3).substr(2), ParseJpegHeader, 0, 8,
