@@ -27,17 +27,12 @@ jpeg_free_small(j_common_ptr cinfo, void *object, size_t sizeofobject)
   free(object);
 }
 
+/* Large objects come from the same heap as small ones. */
 GLOBAL(void *)
-jpeg_get_large(j_common_ptr cinfo, size_t sizeofobject)
-{
-  return malloc(sizeofobject);
-}
+jpeg_get_large(j_common_ptr cinfo, size_t sizeofobject) { return jpeg_get_small(cinfo, sizeofobject); }
 
 GLOBAL(void)
-jpeg_free_large(j_common_ptr cinfo, void *object, size_t sizeofobject)
-{
-  free(object);
-}
+jpeg_free_large(j_common_ptr cinfo, void *object, size_t sizeofobject) { jpeg_free_small(cinfo, object, sizeofobject); }
 
 /* Without a limit everything is kept in memory, as the library's own manager does. */
 GLOBAL(size_t)
@@ -49,29 +44,32 @@ jpeg_mem_available(j_common_ptr cinfo, size_t min_bytes_needed, size_t max_bytes
   return limit > already_allocated ? limit - already_allocated : 0;
 }
 
+/* Reads or writes byte_count bytes at file_offset of the temporary file. */
 static void
-seek_temp(j_common_ptr cinfo, backing_store_ptr info, long file_offset)
+move_temp(j_common_ptr cinfo, backing_store_ptr info, void *buffer_address, long file_offset,
+          long byte_count, boolean writing)
 {
+  size_t n;
   if (fseek(info->temp_file, file_offset, SEEK_SET))
     ERREXIT(cinfo, JERR_TFILE_SEEK);
+  n = writing ? fwrite(buffer_address, 1, (size_t)byte_count, info->temp_file)
+              : fread(buffer_address, 1, (size_t)byte_count, info->temp_file);
+  if (n != (size_t)byte_count)
+    ERREXIT(cinfo, writing ? JERR_TFILE_WRITE : JERR_TFILE_READ);
 }
 
 METHODDEF(void)
 read_temp(j_common_ptr cinfo, backing_store_ptr info, void *buffer_address, long file_offset,
           long byte_count)
 {
-  seek_temp(cinfo, info, file_offset);
-  if (fread(buffer_address, 1, (size_t)byte_count, info->temp_file) != (size_t)byte_count)
-    ERREXIT(cinfo, JERR_TFILE_READ);
+  move_temp(cinfo, info, buffer_address, file_offset, byte_count, FALSE);
 }
 
 METHODDEF(void)
 write_temp(j_common_ptr cinfo, backing_store_ptr info, void *buffer_address, long file_offset,
            long byte_count)
 {
-  seek_temp(cinfo, info, file_offset);
-  if (fwrite(buffer_address, 1, (size_t)byte_count, info->temp_file) != (size_t)byte_count)
-    ERREXIT(cinfo, JERR_TFILE_WRITE);
+  move_temp(cinfo, info, buffer_address, file_offset, byte_count, TRUE);
 }
 
 METHODDEF(void)
