@@ -13,23 +13,34 @@ const size_t kMaxInflated = 16u << 20;  // per stream
 const size_t kMaxTotal = 64u << 20;     // for the whole file
 const long kMaxObjects = 100000;        // per stream
 
-// Inflates a zlib stream, stopping at the cap; empty when the data is no zlib stream.
-std::string Inflate(const char* fData, size_t fSize, size_t fCap) {
+// Inflates a zlib stream piece by piece into fSink, which answers whether to go on, stopping at
+// the cap; nothing when the data is no zlib stream.
+template <class Sink>
+void InflateEach(const char* fData, size_t fSize, size_t fCap, Sink fSink) {
   z_stream z = {};
-  if (inflateInit(&z) != Z_OK) return std::string();
-  std::string out;
+  if (inflateInit(&z) != Z_OK) return;
   char buf[65536];
   z.next_in = (Bytef*)fData;
   z.avail_in = (uInt)fSize;
   int rc = Z_OK;
-  while (rc == Z_OK && out.size() < fCap) {
+  for (size_t done = 0; rc == Z_OK && done < fCap;) {
     z.next_out = (Bytef*)buf;
-    z.avail_out = (uInt)std::min(sizeof buf, fCap - out.size());
+    z.avail_out = (uInt)std::min(sizeof buf, fCap - done);
     rc = inflate(&z, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) break;
-    out.append(buf, (size_t)(z.next_out - (Bytef*)buf));
+    const size_t n = (size_t)(z.next_out - (Bytef*)buf);
+    done += n;
+    if (!fSink(buf, n)) break;
   }
   inflateEnd(&z);
+}
+
+std::string Inflate(const char* fData, size_t fSize, size_t fCap) {
+  std::string out;
+  InflateEach(fData, fSize, fCap, [&out](const char* fP, size_t fN) {
+    out.append(fP, fN);
+    return true;
+  });
   return out;
 }
 
@@ -130,22 +141,24 @@ std::string CPdfObjectStreams::Text(long fNum) {
   return s.inflated.substr(from, std::min(to, s.inflated.size()) - from);
 }
 
-std::string CPdfObjectStreams::Expanded() const {
-  std::string out;
+// Each stream is searched as it is inflated, keeping only the bytes a match may still need.
+std::string CPdfObjectStreams::TextAt(const std::string& fToken, size_t fLength) const {
+  const size_t want = fToken.size() + fLength;
   size_t total = 0;
-  for (const SStream& s : mStreams) {
-    if (total >= kMaxTotal) break;
-    const std::string data = Inflate(mPdf.data() + s.data, s.end - s.data, std::min(kMaxInflated, kMaxTotal - total));
-    const std::vector<std::pair<long, size_t>> index = IndexOf(s.dict, data, data.size());
-    std::string objects;
-    for (size_t i = 0; i < index.size(); ++i) {
-      const size_t from = index[i].second, to = EndOf(index, i, data.size());
-      objects += std::to_string(index[i].first) + " 0 obj " + data.substr(from, to - from) + " endobj\n";
-    }
-    total += std::max(data.size(), objects.size());
-    out += objects;
+  std::string found;
+  for (size_t i = 0; i < mStreams.size() && found.empty() && total < kMaxTotal; ++i) {
+    std::string window;
+    InflateEach(mPdf.data() + mStreams[i].data, mStreams[i].end - mStreams[i].data,
+                std::min(kMaxInflated, kMaxTotal - total), [&](const char* fP, size_t fN) {
+                  total += fN;
+                  window.append(fP, fN);
+                  const size_t at = window.find(fToken);
+                  window.erase(0, at != std::string::npos ? at : window.size() - std::min(window.size(), fToken.size()));
+                  if (at == std::string::npos || window.size() < want) return true;
+                  found = window.substr(0, want);
+                  return false;
+                });
+    if (found.empty() && window.compare(0, fToken.size(), fToken) == 0) found = window;
   }
-  return out;
+  return found;
 }
-
-std::string ExpandObjectStreams(const std::string& fPdf) { return CPdfObjectStreams(fPdf).Expanded(); }

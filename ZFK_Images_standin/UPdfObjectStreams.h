@@ -1,7 +1,6 @@
 #pragma once
 // Objects of a PDF that lie in compressed object streams (PDF 1.5 and later keep the page
-// tree there), found by number as the header parser asks for them, or all written out as plain
-// "num 0 obj ... endobj" text.
+// tree there), found by number as the header parser asks for them, and a search through them.
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,8 +15,9 @@ public:
   explicit CPdfObjectStreams(const std::string& fPdf);
   // The text of object fNum as the last stream that holds it has it; empty when none does.
   std::string Text(long fNum);
-  // Every object of every stream as "num 0 obj ... endobj" text; empty when there is none.
-  std::string Expanded() const;
+  // The first fToken in the streams' data, in the order of the file, and the fLength bytes
+  // behind it (fewer at a stream's end); empty when there is none.
+  std::string TextAt(const std::string& fToken, size_t fLength) const;
   // The bytes inflated by the lookups so far.
   size_t InflatedBytes() const { return mInflated; }
 
@@ -37,6 +37,3 @@ private:
   size_t mInflated = 0;
   std::unordered_map<long, std::pair<size_t, size_t>> mWhere;  // object -> (stream, index entry)
 };
-
-// The objects of every Flate-compressed object stream in fPdf; empty when there is none.
-std::string ExpandObjectStreams(const std::string& fPdf);

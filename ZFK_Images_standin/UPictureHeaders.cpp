@@ -209,7 +209,7 @@ ZFKErr ParsePdfHeader(const std::string& fPlain, SPictureInfo& fInfo) {
     num = type == "/Pages" ? FirstRef(obj, "/Kids") : -1;
   }
   // No tree to follow: the first box in the file counts, the plain text's first.
-  if (num != -2) haveBox = BoxOf(fPlain, "/MediaBox", box) || BoxOf(streams.Expanded(), "/MediaBox", box);
+  if (num != -2) haveBox = BoxOf(fPlain, "/MediaBox", box) || BoxOf(streams.TextAt("/MediaBox", 256), "/MediaBox", box);
   if (!haveBox || !BoxSizeFits(box[2] - box[0], box[3] - box[1])) return errEndOfFile;
   double w = box[2] - box[0], h = box[3] - box[1];
   if (rotate == 90 || rotate == 270) std::swap(w, h);

@@ -250,14 +250,17 @@ std::string ObjectStream(int num, int entries, const std::string& index, const s
 }
 
 // Offsets that go back and forth made each entry copy most of the stream: 6.7 KB of file
-// grew to gigabytes.
+// grew to gigabytes. Each object ends where the next in the data begins.
 TEST(ForgedHeaders, ObjectStreamWithAlternatingOffsetsStaysTheSizeOfItsData) {
   const int kEntries = 2000;
   std::string index, body(64 * 1024, ' ');
   for (int i = 0; i < kEntries; ++i) index += std::to_string(i + 1) + (i % 2 ? " 0 " : " 65000 ");
-  const std::string objects = ExpandObjectStreams("%PDF-1.5\n" + ObjectStream(9, kEntries, index, body));
-  EXPECT_LT(objects.size(), index.size() + body.size() + kEntries * 32);
-  EXPECT_NE(std::string::npos, objects.find("2 0 obj "));
+  const std::string pdf = "%PDF-1.5\n" + ObjectStream(9, kEntries, index, body);
+  CPdfObjectStreams streams(pdf);
+  size_t total = 0;
+  for (int i = 1; i <= kEntries; ++i) total += streams.Text(i).size();
+  EXPECT_LT(total, index.size() + body.size());
+  EXPECT_EQ(65000u, streams.Text(kEntries).size());
 }
 
 // The page tree at the front of the first of four streams of 16 MB each: the lookups inflate
@@ -280,6 +283,18 @@ TEST(ForgedHeaders, PageTreeLookupsInflateOnlyWhatTheyRead) {
   ASSERT_EQ(0, ParsePdfHeader(pdf, info));
   EXPECT_EQ(144, info.width);
   EXPECT_EQ(288, info.height);
+}
+
+// Without a tree the first media box counts, here behind 32 MB of two streams: the search keeps
+// no more of them than a match needs.
+TEST(ForgedHeaders, FirstMediaBoxIsFoundInTheStreamsWithoutATree) {
+  const std::string filler(16u << 20, ' ');
+  const std::string pdf = "%PDF-1.5\n" + ObjectStream(11, 1, "5 0 ", filler) + ObjectStream(12, 1, "6 0 ", filler) +
+                          ObjectStream(13, 1, "7 0 ", "<< /MediaBox [0 0 50 60] >>");
+  SPictureInfo info;
+  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
+  EXPECT_EQ(50, info.width);
+  EXPECT_EQ(60, info.height);
 }
 
 int16 Convert(const std::string& source, const std::string& target) {
