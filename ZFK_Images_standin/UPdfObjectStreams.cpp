@@ -105,15 +105,16 @@ CPdfObjectStreams::CPdfObjectStreams(const std::string& fPdf) : mPdf(fPdf) {
 }
 
 // Inflates the stream to at least fBytes (twice what it had, so that lookups further into one
-// stream inflate it a few times only), within both caps; false when nothing more came.
+// stream inflate it a few times only), within both caps and the stream's end; false when it
+// has fewer.
 bool CPdfObjectStreams::InflateTo(SStream& fS, size_t fBytes) {
   if (fS.inflated.size() >= fBytes) return true;
   const size_t cap = std::min({std::max(fBytes, 2 * fS.inflated.size()), kMaxInflated, kMaxTotal - mInflated});
-  if (cap <= fS.inflated.size()) return false;
-  const size_t before = fS.inflated.size();
+  if (fS.complete || cap <= fS.inflated.size()) return false;
   fS.inflated = Inflate(mPdf.data() + fS.data, fS.end - fS.data, cap);
+  fS.complete = fS.inflated.size() < cap;
   mInflated += fS.inflated.size();
-  return fS.inflated.size() > before;
+  return fS.inflated.size() >= fBytes;
 }
 
 // The indexes of all streams, inflating no more of each than its index; a later stream's
@@ -135,8 +136,7 @@ std::string CPdfObjectStreams::Text(long fNum) {
   if (it == mWhere.end()) return std::string();
   SStream& s = mStreams[it->second.first];
   const size_t from = s.index[it->second.second].second, to = EndOf(s.index, it->second.second, kMaxInflated);
-  while (s.inflated.size() < to && InflateTo(s, to)) {
-  }
+  InflateTo(s, to);
   if (from >= s.inflated.size()) return std::string();
   return s.inflated.substr(from, std::min(to, s.inflated.size()) - from);
 }

@@ -26,6 +26,7 @@ private:
     std::string dict;
     size_t data = 0, end = 0;   // the stream's bytes in the PDF
     std::string inflated;       // what has been inflated so far
+    bool complete = false;      // whether that is the whole stream
     std::vector<std::pair<long, size_t>> index;  // (object, offset in the stream), by offset
   };
   void IndexAll();
