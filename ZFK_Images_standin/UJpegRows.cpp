@@ -5,7 +5,6 @@
 #include "UZFKObject.h"
 
 #include <csetjmp>
-#include <io.h>
 #include <cstdio>
 #include <vector>
 
@@ -55,8 +54,8 @@ public:
     if (setjmp(mError.jump)) return errFailed;
     jpeg_create_decompress(&mInfo);
     mCreated = true;
-    // Beyond the limit libjpeg fails (it has no backing store) instead of allocating.
-    mInfo.mem->max_memory_to_use = (long)(JpegMemoryLimit((uint64)_filelengthi64(_fileno(mFile))) + kRowAllowance);
+    // Beyond this libjpeg keeps the coefficients in a temporary file.
+    mInfo.mem->max_memory_to_use = (long)(kJpegMemory + kRowAllowance);
     jpeg_stdio_src(&mInfo, mFile);
     jpeg_read_header(&mInfo, TRUE);
     mInfo.scale_num = 1;

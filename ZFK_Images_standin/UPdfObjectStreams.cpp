@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include <zlib.h>
 
@@ -12,24 +11,36 @@ namespace {
 
 const size_t kMaxInflated = 16u << 20;  // per stream
 const size_t kMaxTotal = 64u << 20;     // for the whole file
+const long kMaxObjects = 100000;        // per stream
 
-// Inflates a zlib stream, stopping at the cap; empty when the data is no zlib stream.
-std::string Inflate(const char* fData, size_t fSize, size_t fCap) {
+// Inflates a zlib stream piece by piece into fSink, which answers whether to go on, stopping at
+// the cap; nothing when the data is no zlib stream.
+template <class Sink>
+void InflateEach(const char* fData, size_t fSize, size_t fCap, Sink fSink) {
   z_stream z = {};
-  if (inflateInit(&z) != Z_OK) return std::string();
-  std::string out;
+  if (inflateInit(&z) != Z_OK) return;
   char buf[65536];
   z.next_in = (Bytef*)fData;
   z.avail_in = (uInt)fSize;
   int rc = Z_OK;
-  while (rc == Z_OK && out.size() < fCap) {
+  for (size_t done = 0; rc == Z_OK && done < fCap;) {
     z.next_out = (Bytef*)buf;
-    z.avail_out = sizeof buf;
+    z.avail_out = (uInt)std::min(sizeof buf, fCap - done);
     rc = inflate(&z, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) break;
-    out.append(buf, sizeof buf - z.avail_out);
+    const size_t n = (size_t)(z.next_out - (Bytef*)buf);
+    done += n;
+    if (!fSink(buf, n)) break;
   }
   inflateEnd(&z);
+}
+
+std::string Inflate(const char* fData, size_t fSize, size_t fCap) {
+  std::string out;
+  InflateEach(fData, fSize, fCap, [&out](const char* fP, size_t fN) {
+    out.append(fP, fN);
+    return true;
+  });
   return out;
 }
 
@@ -38,44 +49,40 @@ long NumberAfter(const std::string& fDict, const char* fKey) {
   return at == std::string::npos ? -1 : strtol(fDict.c_str() + at + strlen(fKey), nullptr, 10);
 }
 
-// One object stream: "N First" in its dictionary, then N pairs (object number, offset after
-// First) and the objects themselves.
-std::string ObjectsOf(const std::string& fDict, const std::string& fData) {
+// A stream's index: "N First" in its dictionary, then N pairs (object number, offset after
+// First) at the start of its data; taken in the order of their offsets, so that each object
+// ends where the next one begins and the spans never overlap. Pairs stop at the first that is
+// no pair or points beyond fSize (the stream's inflated size, as far as it is known).
+std::vector<std::pair<long, size_t>> IndexOf(const std::string& fDict, const std::string& fHead, size_t fSize) {
+  std::vector<std::pair<long, size_t>> index;
   const long n = NumberAfter(fDict, "/N"), first = NumberAfter(fDict, "/First");
-  if (n <= 0 || n > 100000 || first <= 0 || (size_t)first > fData.size()) return std::string();
-  std::vector<std::pair<long, long>> index;
-  const char* p = fData.c_str();
+  if (n <= 0 || n > kMaxObjects || first <= 0 || (size_t)first > fHead.size()) return index;
+  const std::string head = fHead.substr(0, (size_t)first);
+  const char* p = head.c_str();
   for (long i = 0; i < n; ++i) {
     char* end = nullptr;
     long num = strtol(p, &end, 10), off = strtol(end, &end, 10);
-    if (end == p || off < 0 || first + off > (long)fData.size()) break;
-    index.emplace_back(num, first + off);
+    if (end == p || off < 0 || (size_t)(first + off) > fSize) break;
+    index.emplace_back(num, (size_t)(first + off));
     p = end;
   }
-  // Each object ends where the next one in the data begins: taken in the order of their
-  // offsets, the spans never overlap, so the output stays about the size of the data.
-  std::stable_sort(index.begin(), index.end(),
-                   [](const std::pair<long, long>& a, const std::pair<long, long>& b) { return a.second < b.second; });
-  std::string out;
-  for (size_t i = 0; i < index.size(); ++i) {
-    size_t from = (size_t)index[i].second;
-    size_t to = i + 1 < index.size() ? (size_t)index[i + 1].second : fData.size();
-    out += std::to_string(index[i].first) + " 0 obj " + fData.substr(from, to - from) + " endobj\n";
-  }
-  return out;
+  std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return index;
+}
+
+// Where entry fI of the index ends: where the next begins, or at the end of the data.
+size_t EndOf(const std::vector<std::pair<long, size_t>>& fIndex, size_t fI, size_t fDataEnd) {
+  return fI + 1 < fIndex.size() ? fIndex[fI + 1].second : fDataEnd;
 }
 
 }  // namespace
 
-std::string ExpandObjectStreams(const std::string& fPdf) {
+CPdfObjectStreams::CPdfObjectStreams(const std::string& fPdf) : mPdf(fPdf) {
   // A stream's dictionary starts within this many bytes before its /ObjStm.
   const size_t kMaxDictionary = 4096;
-  std::string out;
-  size_t total = 0;
-  // Each search starts after the stream read last, so that every byte is looked at a bounded
+  // Each search starts after the stream found last, so that every byte is looked at a bounded
   // number of times, however many /ObjStm tokens the file holds.
-  for (size_t at = fPdf.find("/ObjStm"); at != std::string::npos && total < kMaxTotal;
-       at = fPdf.find("/ObjStm", at + 1)) {
+  for (size_t at = fPdf.find("/ObjStm"); at != std::string::npos; at = fPdf.find("/ObjStm", at + 1)) {
     const size_t window = at > kMaxDictionary ? at - kMaxDictionary : 0;
     size_t dictStart = std::string_view(fPdf).substr(window, at - window).rfind("obj");
     size_t stream = fPdf.find("stream", at);
@@ -84,18 +91,74 @@ std::string ExpandObjectStreams(const std::string& fPdf) {
       at = stream;
       continue;
     }
-    std::string dict = fPdf.substr(window + dictStart, stream - window - dictStart);
-    size_t data = stream + 6;
-    if (data < fPdf.size() && fPdf[data] == '\r') ++data;
-    if (data < fPdf.size() && fPdf[data] == '\n') ++data;
-    size_t end = fPdf.find("endstream", data);
-    if (end == std::string::npos) end = fPdf.size();
-    at = end;
-    if (dict.find("/FlateDecode") == std::string::npos || dict.find("/DecodeParms") != std::string::npos) continue;
-    std::string inflated = Inflate(fPdf.data() + data, end - data, std::min(kMaxInflated, kMaxTotal - total));
-    std::string objects = ObjectsOf(dict, inflated);
-    total += std::max(inflated.size(), objects.size());
-    out += objects;
+    SStream s;
+    s.dict = fPdf.substr(window + dictStart, stream - window - dictStart);
+    s.data = stream + 6;
+    if (s.data < fPdf.size() && fPdf[s.data] == '\r') ++s.data;
+    if (s.data < fPdf.size() && fPdf[s.data] == '\n') ++s.data;
+    s.end = fPdf.find("endstream", s.data);
+    if (s.end == std::string::npos) s.end = fPdf.size();
+    at = s.end;
+    if (s.dict.find("/FlateDecode") == std::string::npos || s.dict.find("/DecodeParms") != std::string::npos) continue;
+    mStreams.push_back(std::move(s));
   }
-  return out;
+}
+
+// Inflates the stream to at least fBytes (twice what it had, so that lookups further into one
+// stream inflate it a few times only), within both caps and the stream's end; false when it
+// has fewer.
+bool CPdfObjectStreams::InflateTo(SStream& fS, size_t fBytes) {
+  if (fS.inflated.size() >= fBytes) return true;
+  const size_t cap = std::min({std::max(fBytes, 2 * fS.inflated.size()), kMaxInflated, kMaxTotal - mInflated});
+  if (fS.complete || cap <= fS.inflated.size()) return false;
+  fS.inflated = Inflate(mPdf.data() + fS.data, fS.end - fS.data, cap);
+  fS.complete = fS.inflated.size() < cap;
+  mInflated += fS.inflated.size();
+  return fS.inflated.size() >= fBytes;
+}
+
+// The indexes of all streams, inflating no more of each than its index; a later stream's
+// object takes the place of an earlier one of the same number.
+void CPdfObjectStreams::IndexAll() {
+  mIndexed = true;
+  for (size_t i = 0; i < mStreams.size(); ++i) {
+    SStream& s = mStreams[i];
+    const long first = NumberAfter(s.dict, "/First");
+    if (first <= 0 || (size_t)first > kMaxInflated || !InflateTo(s, (size_t)first)) continue;
+    s.index = IndexOf(s.dict, s.inflated, kMaxInflated);
+    for (size_t k = 0; k < s.index.size(); ++k) mWhere[s.index[k].first] = {i, k};
+  }
+}
+
+std::string CPdfObjectStreams::Text(long fNum) {
+  if (!mIndexed) IndexAll();
+  const auto it = mWhere.find(fNum);
+  if (it == mWhere.end()) return std::string();
+  SStream& s = mStreams[it->second.first];
+  const size_t from = s.index[it->second.second].second, to = EndOf(s.index, it->second.second, kMaxInflated);
+  InflateTo(s, to);
+  if (from >= s.inflated.size()) return std::string();
+  return s.inflated.substr(from, std::min(to, s.inflated.size()) - from);
+}
+
+// Each stream is searched as it is inflated, keeping only the bytes a match may still need.
+std::string CPdfObjectStreams::TextAt(const std::string& fToken, size_t fLength) const {
+  const size_t want = fToken.size() + fLength;
+  size_t total = 0;
+  std::string found;
+  for (size_t i = 0; i < mStreams.size() && found.empty() && total < kMaxTotal; ++i) {
+    std::string window;
+    InflateEach(mPdf.data() + mStreams[i].data, mStreams[i].end - mStreams[i].data,
+                std::min(kMaxInflated, kMaxTotal - total), [&](const char* fP, size_t fN) {
+                  total += fN;
+                  window.append(fP, fN);
+                  const size_t at = window.find(fToken);
+                  window.erase(0, at != std::string::npos ? at : window.size() - std::min(window.size(), fToken.size()));
+                  if (at == std::string::npos || window.size() < want) return true;
+                  found = window.substr(0, want);
+                  return false;
+                });
+    if (found.empty() && window.compare(0, fToken.size(), fToken) == 0) found = window;
+  }
+  return found;
 }

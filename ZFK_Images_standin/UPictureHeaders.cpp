@@ -55,10 +55,11 @@ size_t FindName(const std::string& fS, const char* fName, size_t fFrom, size_t f
 }
 
 // Where each object "num 0 obj ... endobj" of the text starts, found in one pass: an updated
-// file appends new versions of objects, so the last definition counts.
+// file appends new versions of objects, so the last definition counts. An object that an object
+// stream holds is taken from there, as its stream comes after the plain objects it replaces.
 class CPdfObjects {
 public:
-  explicit CPdfObjects(const std::string& fS) : mS(fS) {
+  CPdfObjects(const std::string& fS, CPdfObjectStreams& fStreams) : mS(fS), mStreams(fStreams) {
     static const char kKey[] = " 0 obj";
     for (size_t at = fS.find(kKey); at != std::string::npos; at = fS.find(kKey, at + 1)) {
       size_t first = at;
@@ -66,8 +67,10 @@ public:
       if (first < at && at - first < 12) mStarts[strtol(fS.c_str() + first, nullptr, 10)] = first;
     }
   }
-  // The object's text, or empty when it is not in the text.
+  // The object's text, or empty when it is not in the file.
   std::string Text(long fNum) const {
+    std::string text = mStreams.Text(fNum);
+    if (!text.empty()) return text;
     const auto it = mStarts.find(fNum);
     if (it == mStarts.end()) return std::string();
     const size_t end = mS.find("endobj", it->second);
@@ -76,6 +79,7 @@ public:
 
 private:
   const std::string& mS;
+  CPdfObjectStreams& mStreams;
   std::unordered_map<long, size_t> mStarts;
 };
 
@@ -180,16 +184,16 @@ ZFKErr ParseEpsHeader(const std::string& fRaw, SPictureInfo& fInfo) {
 ZFKErr ParsePdfHeader(const std::string& fPlain, SPictureInfo& fInfo) {
   size_t magic = fPlain.find("%PDF-");
   if (magic == std::string::npos || magic > 1024) return errEndOfFile;
-  // Objects from compressed object streams follow the plain text, where the lookups find them.
-  const std::string b = fPlain + ExpandObjectStreams(fPlain);
   double box[4];
   bool haveBox = false;
   int rotate = 0;
-  // Root catalogue -> /Pages -> first /Kids entry, down to a /Page; boxes are inherited.
+  // Root catalogue -> /Pages -> first /Kids entry, down to a /Page; boxes are inherited. Object
+  // streams are inflated only as far as the objects on that way need.
   long num = -1;
-  const CPdfObjects objects(b);
-  size_t root = b.rfind("/Root");  // the newest trailer
-  if (root != std::string::npos) num = FirstRef(b.substr(root, 64), "/Root");
+  CPdfObjectStreams streams(fPlain);
+  const CPdfObjects objects(fPlain, streams);
+  size_t root = fPlain.rfind("/Root");  // the newest trailer
+  if (root != std::string::npos) num = FirstRef(fPlain.substr(root, 64), "/Root");
   if (num >= 0) num = FirstRef(objects.Text(num), "/Pages");
   for (int depth = 0; num >= 0 && depth < 32; ++depth) {
     std::string obj = objects.Text(num), type;
@@ -204,12 +208,8 @@ ZFKErr ParsePdfHeader(const std::string& fPlain, SPictureInfo& fInfo) {
     }
     num = type == "/Pages" ? FirstRef(obj, "/Kids") : -1;
   }
-  if (num != -2) {
-    // The tree is not in plain text (object streams): fall back to the first box in the file.
-    haveBox = false;
-    size_t at = FindName(b, "/MediaBox", 0, b.size());
-    if (at != std::string::npos) haveBox = FourNumbers(b.c_str() + at + 9, box);
-  }
+  // No tree to follow: the first box in the file counts, the plain text's first.
+  if (num != -2) haveBox = BoxOf(fPlain, "/MediaBox", box) || BoxOf(streams.TextAt("/MediaBox", 256), "/MediaBox", box);
   if (!haveBox || !BoxSizeFits(box[2] - box[0], box[3] - box[1])) return errEndOfFile;
   double w = box[2] - box[0], h = box[3] - box[1];
   if (rotate == 90 || rotate == 270) std::swap(w, h);

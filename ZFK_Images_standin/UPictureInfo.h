@@ -31,13 +31,17 @@ const uint64 kMaxWholePixels = (uint64)1 << 24;
 // (32 bytes of sums a pixel), so this bounds what it takes whatever the source; 2048 x 2048.
 const uint64 kMaxPreviewPixels = (uint64)1 << 22;
 
-// The most memory libjpeg may take for one picture, above all for the coefficient buffer of a
-// progressive picture (the whole picture's coefficients, 128 bytes per 8 x 8 block, which cannot
-// be streamed): a fixed cap that keeps the process within 256 MB, and less for a small file, so
-// that a forged header of a few hundred bytes cannot make it fill gigabytes.
-inline uint64 JpegMemoryLimit(uint64 fFileSize) {
-  const uint64 kFixedCap = (uint64)192 << 20, kBase = (uint64)64 << 20, kPerFileByte = 128;
-  return fFileSize > (kFixedCap - kBase) / kPerFileByte ? kFixedCap : kBase + fFileSize * kPerFileByte;
+// The most memory libjpeg keeps for one picture: what a progressive picture's coefficients
+// need beyond it (128 bytes per 8 x 8 block, for the whole picture) goes to a temporary file, so
+// the process stays within 256 MB beside the largest preview.
+const uint64 kJpegMemory = (uint64)64 << 20;
+
+// The coefficients a progressive picture may have, the part in the temporary file included:
+// 64 MB and 1 KB per byte of the file, so that a forged header of a few hundred bytes cannot make
+// it write gigabytes; even a flat real picture takes a few bits of the file for a block's 128 bytes.
+inline uint64 JpegCoefficientLimit(uint64 fFileSize) {
+  const uint64 kBase = (uint64)64 << 20, kPerFileByte = 1024;
+  return kBase + fFileSize * kPerFileByte;
 }
 
 // The largest side libjpeg decodes.

@@ -35,13 +35,14 @@ public:
     if (!mPng || !(mInfo = png_create_info_struct(mPng))) return errNewFailed;
     if (setjmp(png_jmpbuf(mPng))) return errFailed;
     png_init_io(mPng, mFile);
+    // A checksum that does not match does not stop the picture, not even the header's: its data
+    // is used as it is, as the header parser reads it.
+    png_set_crc_action(mPng, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_read_info(mPng, mInfo);
     mW = png_get_image_width(mPng, mInfo);
     mH = png_get_image_height(mPng, mInfo);
     if ((uint64)mW * mH > kMaxDecodePixels) return errFailed;
     mInterlaced = png_get_interlace_type(mPng, mInfo) != PNG_INTERLACE_NONE;
-    // A checksum that does not match does not stop the picture: its data is used as it is.
-    png_set_crc_action(mPng, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     // Every kind to 8-bit BGRA: palettes, low depths and transparent colours expanded, gray
     // made RGB, an opaque alpha added where there is none.
     png_set_expand(mPng);

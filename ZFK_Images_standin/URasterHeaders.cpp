@@ -1,6 +1,7 @@
 #include "URasterHeaders.h"
 
 #include "UGifFrame.h"
+#include "UPngFirstRow.h"
 #include "UTiffDirectory.h"
 #include "UZFKObject.h"
 
@@ -125,7 +126,7 @@ ZFKErr JpegFrame(const std::string& fD, uint8 fMarker, const SJpegResolutions& f
   const bool progressive = fMarker == 0xC2 || fMarker == 0xCA;
   fInfo.hasPreview = precision == 8 && DecodableFrame(fMarker) && fInfo.colourModel != kPicModelOther &&
                     (uint32)fInfo.width <= kMaxJpegSide && (uint32)fInfo.height <= kMaxJpegSide &&
-                    (!progressive || CoefficientBytes(fD, fInfo.width, fInfo.height) <= JpegMemoryLimit(fFileSize));
+                    (!progressive || CoefficientBytes(fD, fInfo.width, fInfo.height) <= JpegCoefficientLimit(fFileSize));
   if (fR.jfifX >= kMinStatedDpi && fR.jfifY >= kMinStatedDpi) SetRasterResolution(fInfo, fR.jfifX, fR.jfifY);
   else if (fR.exifX >= kMinStatedDpi && fR.exifY >= kMinStatedDpi) SetRasterResolution(fInfo, fR.exifX, fR.exifY);
   else SetRasterResolution(fInfo, fR.psX, fR.psY);
@@ -153,15 +154,22 @@ uint64 NextMarker(const CByteSource& fSrc, uint64 fAt) {
 
 // ---- PNG ----
 
-ZFKErr PngChunks(const CByteSource& fSrc, SPictureInfo& fInfo, uint8 fColourType) {
+// The chunks before the image data, and whether the data gives the first row: a damaged length,
+// an end before any data, a palette picture without its palette or data that fails first leaves
+// no preview, as libpng fails on each.
+ZFKErr PngChunks(const CByteSource& fSrc, SPictureInfo& fInfo, uint8 fColourType, uint64 fFirstRowBytes) {
   double dpiX = 0, dpiY = 0;
-  bool grayPalette = false;
+  bool grayPalette = false, palette = fColourType != 3;
   uint64 at = 8;
-  // The chunks that matter come before the image data; a damaged length ends the walk.
+  fInfo.hasPreview = false;
   while (at + 8 <= fSrc.Size()) {
     std::string h = fSrc.Read(at, 8);
     uint32 length = BytesBE(h, 0, 4);
     std::string type = h.substr(4, 4);
+    // Rows wider than the decoders take get no preview anyway: their data is not inflated.
+    if (type == "IDAT")
+      fInfo.hasPreview =
+          palette && fFirstRowBytes <= kMaxDecodeWidth * 8 + 1 && PngFirstRowInflates(fSrc, at, fFirstRowBytes);
     if (length > 0x7fffffffu || type == "IDAT" || type == "IEND") break;
     if (type == "pHYs" && length >= 9) {
       std::string d = fSrc.Read(at + 8, 9);
@@ -170,6 +178,7 @@ ZFKErr PngChunks(const CByteSource& fSrc, SPictureInfo& fInfo, uint8 fColourType
         dpiY = BytesBE(d, 4, 4) * 0.0254;
       }
     }
+    palette = palette || type == "PLTE";
     if (type == "PLTE" && length >= 3 && length <= 768)
       grayPalette = PaletteIsGray(fSrc.Read(at + 8, length), length / 3, 3, 0, 1, 2);
     at += 12 + (uint64)length;
@@ -342,16 +351,17 @@ ZFKErr ParsePngHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   if (w == 0 || hgt == 0 || w > INT32_MAX || hgt > INT32_MAX || !PngDepthFits(colourType, depth))
     return errEndOfFile;
   static const uint8 kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  const uint64 bits = (uint64)kChannels[colourType] * depth;
   // Each row is its filter byte and its samples, all inside the deflate stream.
-  if (!DataFits((RowBytes(w, (uint64)kChannels[colourType] * depth, 1) + 1) * hgt, fSrc.Size(), kRatioDeflate))
-    return errEndOfFile;
+  if (!DataFits((RowBytes(w, bits, 1) + 1) * hgt, fSrc.Size(), kRatioDeflate)) return errEndOfFile;
   fInfo.width = (int32)w;
   fInfo.height = (int32)hgt;
   fInfo.format = kPicFmtPNG;
   // Gray stays gray with an alpha channel or a transparent colour.
   fInfo.colourModel = colourType == 0 || colourType == 4 ? kPicModelGray : kPicModelRGB;
-  fInfo.hasPreview = true;
-  return PngChunks(fSrc, fInfo, colourType);
+  // An interlaced picture's first row is its first pass's, of every 8th pixel.
+  const uint64 firstRowPixels = h[28] ? ((uint64)w + 7) / 8 : w;
+  return PngChunks(fSrc, fInfo, colourType, RowBytes(firstRowPixels, bits, 1) + 1);
 }
 
 ZFKErr ParseGifHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {

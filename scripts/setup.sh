@@ -94,19 +94,29 @@ build_mxml() {
   echo "$MXML_RECIPE" >"$stamp"
 }
 
+# libjpeg-turbo with the tree's memory manager (scripts/patches/jmemtempfile.c) in place of its
+# jmemnobs.c, so that what does not fit in the memory the module allows goes to a temporary file.
+# The recipe stamp holds the manager's checksum too, so a changed manager is rebuilt; the library's
+# name says it carries it, so that a cache shared with an older tree keeps both.
+JPEG_RECIPE=1
 build_jpeg() {
-  [ -f "$PIX_DEPS/lib/libjpeg.a" ] && return 0
+  local lib="$PIX_DEPS/lib/libjpeg-tempfile.a" stamp="$PIX_DEPS/lib/libjpeg-tempfile.recipe"
+  local manager="$PIX_ROOT/scripts/patches/jmemtempfile.c" recipe
+  recipe="$JPEG_RECIPE $(sha256sum <"$manager" | cut -d' ' -f1)"
+  [ -f "$lib" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] && return 0
   echo "setup: building libjpeg-turbo for the target"
   local src; src=$(fetch_source libjpeg-turbo)
-  local b="$PIX_DEPS/src/jpeg-build"
-  rm -rf "$b"
-  cmake -S "$src" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
+  local s="$PIX_DEPS/src/jpeg-tempfile-src" b="$PIX_DEPS/src/jpeg-tempfile-build"
+  rm -rf "$s" "$b"; cp -r "$src" "$s"
+  cp "$manager" "$s/jmemnobs.c"
+  cmake -S "$s" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
     -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_PREFIX="$b/unused" >/dev/null
   cmake --build "$b" --target jpeg-static >/dev/null
   mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include/jpeg"
-  cp "$b/libjpeg.a" "$PIX_DEPS/lib/"
+  cp "$b/libjpeg.a" "$lib"
   cp "$b/jconfig.h" "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$PIX_DEPS/include/jpeg/"
+  echo "$recipe" >"$stamp"
 }
 
 # libpng on the mingw zlib, for the image module's PNG previews read row by row.

@@ -3,7 +3,8 @@
 # and 100 megapixel PNG and TIFF (made once under the build folder by the benchmark), and the
 # pictures vips makes from them once: progressive JPEGs of 100 and 30 megapixels (4:2:0), an interlaced
 # PNG, an LZW TIFF and a tiled Deflate TIFF of 100; beside them the same 150-pixel preview made on the Linux
-# side by vipsthumbnail and by ImageMagick with its shrink-on-load hint, and the machine's load.
+# side by vipsthumbnail and by ImageMagick with its shrink-on-load hint, the module's time over
+# vipsthumbnail's for each 100-megapixel picture, and the machine's load.
 # Usage: bench/pictures/run.sh [build folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,8 +29,9 @@ for e in "${extra[@]}"; do
   [ -f "$data/$name" ] || (cd "$data" && vips ${cmd/OUT/$name})
   args+=("${name%.*}=$(win "$data/$name")")
 done
-# A picture without a preview (a progressive JPEG whose coefficients exceed the bound) says so.
-bash "$root/scripts/wine-run.sh" --build "$build" "$exe" "$(win "$data")" 3 "${args[@]}" | tr -d '\r' || true
+# A picture without a preview says so.
+ours="$data/ours.txt"
+bash "$root/scripts/wine-run.sh" --build "$build" "$exe" "$(win "$data")" 3 "${args[@]}" | tr -d '\r' | tee "$ours" || true
 
 # Best of three runs of a command, in milliseconds.
 best_ms() {
@@ -49,5 +51,11 @@ for s in bench_1mp.jpg bench_10mp.jpg bench_100mp.jpg bench_100mp.png bench_100m
   vips=$(best_ms vipsthumbnail "$f" -s 150 -o "$data/ref_vips_${label%.*}.jpg")
   magick=$(best_ms convert -define jpeg:size=300x300 "$f" -thumbnail 150x150 "$data/ref_magick_${label%.*}.bmp")
   printf '%-12s %s vipsthumbnail_ms=%s imagemagick_ms=%s\n' "${label%.*}" "${label##*.}" "$vips" "$magick"
+  # The goal for the 100-megapixel pictures: information and preview within 1.5 x vipsthumbnail.
+  total=$(awk -v l="${label%.*}" -v e="${label##*.}" '$1 == l && $2 == e { sub("total_ms=", "", $5); print $5 }' "$ours")
+  if [[ ${label%.*} == 100mp* && -n $total ]]; then
+    awk -v o="$total" -v v="$vips" -v l="${label%.*} ${label##*.}" \
+      'BEGIN { printf "%-16s module/vipsthumbnail=%.2f (goal 1.5)\n", l, o / v }'
+  fi
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

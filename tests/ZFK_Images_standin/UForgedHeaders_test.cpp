@@ -107,13 +107,34 @@ std::string PngChunk(const char* type, const std::string& data) {
   return c;
 }
 
-std::string Png(uint32_t w, uint32_t h) {
+std::string Deflated(const std::string& data) {
+  uLongf size = compressBound((uLong)data.size());
+  std::string packed(size, '\0');
+  compress((Bytef*)&packed[0], &size, (const Bytef*)data.data(), (uLong)data.size());
+  packed.resize(size);
+  return packed;
+}
+
+// An 8-bit PNG (RGB, or palette with the PLTE given) whose image data is `idat`.
+std::string Png(uint32_t w, uint32_t h, const std::string& idat, uint8_t colourType = 2, bool interlaced = false,
+                const std::string& plte = "") {
   std::string ihdr;
   PutBE(ihdr, w, 4);
   PutBE(ihdr, h, 4);
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", std::string(20, '\0')) +
-         PngChunk("IEND", "");
+  ihdr += {'\x08', (char)colourType, '\0', '\0', (char)interlaced};
+  return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + (plte.empty() ? "" : PngChunk("PLTE", plte)) +
+         PngChunk("IDAT", idat) + PngChunk("IEND", "");
+}
+
+// `rows` rows of `rowBytes` bytes of noise, each behind the filter byte given.
+std::string PngRows(size_t rowBytes, size_t rows, char filter = 0) {
+  std::string b;
+  uint32_t x = 44;
+  for (size_t y = 0; y < rows; ++y) {
+    b += filter;
+    for (size_t i = 0; i < rowBytes; ++i, x = x * 1103515245 + 12345) b += (char)(x >> 24);
+  }
+  return b;
 }
 
 struct ForgedCase {
@@ -131,6 +152,9 @@ TEST(ForgedHeaders, ClaimsTheFileCannotHoldOrTheDecoderRefusesGetNoPreview) {
       {"progressive 16384 square", JpegFrame(0xC2, 16384, 16384, 3), ParseJpegHeader, 0, 16384, 16384, false},
       {"progressive CMYK 16384 square", JpegFrame(0xC2, 16384, 16384, 4), ParseJpegHeader, 0, 16384, 16384, false},
       {"progressive 4:2:0 of 1000 square", JpegFrame(0xC2, 1000, 1000, 3, true), ParseJpegHeader, 0, 1000, 1000, true},
+      // 300 MB of coefficients, most of them swapped to a temporary file: a flat picture's file is that small.
+      {"progressive 4:2:0 of 100 MP in 300 KB", JpegFrame(0xC2, 10000, 10000, 3, true) + std::string(300000, '\0'),
+       ParseJpegHeader, 0, 10000, 10000, true},
       {"wider than libjpeg decodes", JpegFrame(0xC0, 65535, 8, 3), ParseJpegHeader, 0, 65535, 8, false},
       {"reserved 0xC8 segment first",
        std::string("\xFF\xD8\xFF\xC8\x00\x04\x00\x00", 8) + JpegFrame(0xC0, 8, 8, 3).substr(2), ParseJpegHeader, 0, 8,
@@ -151,7 +175,7 @@ TEST(ForgedHeaders, ClaimsTheFileCannotHoldOrTheDecoderRefusesGetNoPreview) {
       {"TIFF 16384 square uncompressed without data", Tiff(16384, 16384, 1, 1, 16), ParseTiffHeader, errEndOfFile, 0,
        0, false},
       {"TIFF 64 square", Tiff(64, 64, 1, 1, 4096), ParseTiffHeader, 0, 64, 64, true},
-      {"PNG 16384 square in 80 bytes", Png(16384, 16384), ParsePngHeader, errEndOfFile, 0, 0, false},
+      {"PNG 16384 square in 80 bytes", Png(16384, 16384, std::string(20, '\0')), ParsePngHeader, errEndOfFile, 0, 0, false},
   };
   for (const ForgedCase& c : cases) {
     SPictureInfo info;
@@ -201,7 +225,7 @@ TEST(ForgedHeaders, HeaderWalksReadTheFileInWindowsNotOnceASegment) {
   std::string jpeg = "\xFF\xD8";
   for (int i = 0; i < 262000; ++i) jpeg += std::string("\xFF\xFE\x00\x03x", 5);
   jpeg += JpegFrame(0xC0, 40, 30, 3).substr(2);
-  std::string png = Png(40, 30);
+  std::string png = Png(40, 30, Deflated(PngRows(120, 30)));
   const size_t idat = png.find("IDAT") - 4;
   std::string chunks;
   for (int i = 0; i < 100000; ++i) chunks += PngChunk("tEXt", "a");
@@ -216,28 +240,61 @@ TEST(ForgedHeaders, HeaderWalksReadTheFileInWindowsNotOnceASegment) {
   }
 }
 
-std::string Deflated(const std::string& data) {
-  uLongf size = compressBound((uLong)data.size());
-  std::string packed(size, '\0');
-  compress((Bytef*)&packed[0], &size, (const Bytef*)data.data(), (uLong)data.size());
-  packed.resize(size);
-  return packed;
+// An object stream numbered `num` of the given index (pairs of object number and offset) and
+// object data.
+std::string ObjectStream(int num, int entries, const std::string& index, const std::string& objects) {
+  const std::string packed = Deflated(index + objects);
+  return std::to_string(num) + " 0 obj << /Type /ObjStm /N " + std::to_string(entries) + " /First " +
+         std::to_string(index.size()) + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+         " >>\nstream\n" + packed + "\nendstream\nendobj\n";
 }
 
 // Offsets that go back and forth made each entry copy most of the stream: 6.7 KB of file
-// grew to gigabytes.
+// grew to gigabytes. Each object ends where the next in the data begins.
 TEST(ForgedHeaders, ObjectStreamWithAlternatingOffsetsStaysTheSizeOfItsData) {
   const int kEntries = 2000;
   std::string index, body(64 * 1024, ' ');
   for (int i = 0; i < kEntries; ++i) index += std::to_string(i + 1) + (i % 2 ? " 0 " : " 65000 ");
-  const std::string data = index + body;
-  const std::string packed = Deflated(data);
-  const std::string pdf = "%PDF-1.5\n9 0 obj << /Type /ObjStm /N " + std::to_string(kEntries) + " /First " +
-                          std::to_string(index.size()) + " /Filter /FlateDecode /Length " +
-                          std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
-  const std::string objects = ExpandObjectStreams(pdf);
-  EXPECT_LT(objects.size(), data.size() + kEntries * 32);
-  EXPECT_NE(std::string::npos, objects.find("2 0 obj "));
+  const std::string pdf = "%PDF-1.5\n" + ObjectStream(9, kEntries, index, body);
+  CPdfObjectStreams streams(pdf);
+  size_t total = 0;
+  for (int i = 1; i <= kEntries; ++i) total += streams.Text(i).size();
+  EXPECT_LT(total, index.size() + body.size());
+  EXPECT_EQ(65000u, streams.Text(kEntries).size());
+}
+
+// The page tree at the front of the first of four streams of 16 MB each: the lookups inflate
+// the streams' indexes and the tree's objects, not the 64 MB behind them.
+TEST(ForgedHeaders, PageTreeLookupsInflateOnlyWhatTheyRead) {
+  const std::string tree = "<< /Type /Catalog /Pages 2 0 R >> << /Type /Pages /Kids [3 0 R] /Count 1 >> "
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 288] >> ",
+                    filler(16u << 20, ' ');
+  const size_t pages = tree.find("<< /Type /Pages"), page = tree.find("<< /Type /Page ");
+  std::string pdf = "%PDF-1.5\n" + ObjectStream(10, 4, "1 0 2 " + std::to_string(pages) + " 3 " +
+                                                           std::to_string(page) + " 4 " + std::to_string(tree.size()) + " ",
+                                                 tree + filler);
+  for (int i = 0; i < 3; ++i) pdf += ObjectStream(11 + i, 1, std::to_string(5 + i) + " 0 ", filler);
+  pdf += "trailer << /Root 1 0 R >>\n";
+  CPdfObjectStreams streams(pdf);
+  EXPECT_NE(std::string::npos, streams.Text(3).find("/MediaBox [0 0 144 288]"));
+  EXPECT_NE(std::string::npos, streams.Text(1).find("/Catalog"));
+  EXPECT_LT(streams.InflatedBytes(), 1u << 20);
+  SPictureInfo info;
+  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
+  EXPECT_EQ(144, info.width);
+  EXPECT_EQ(288, info.height);
+}
+
+// Without a tree the first media box counts, here behind 32 MB of two streams: the search keeps
+// no more of them than a match needs.
+TEST(ForgedHeaders, FirstMediaBoxIsFoundInTheStreamsWithoutATree) {
+  const std::string filler(16u << 20, ' ');
+  const std::string pdf = "%PDF-1.5\n" + ObjectStream(11, 1, "5 0 ", filler) + ObjectStream(12, 1, "6 0 ", filler) +
+                          ObjectStream(13, 1, "7 0 ", "<< /MediaBox [0 0 50 60] >>");
+  SPictureInfo info;
+  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
+  EXPECT_EQ(50, info.width);
+  EXPECT_EQ(60, info.height);
 }
 
 int16 Convert(const std::string& source, const std::string& target) {
@@ -273,6 +330,35 @@ TEST(ForgedHeaders, TopDownAndBitFieldBmpsThatAnswerAPreviewConvert) {
     ASSERT_TRUE(TestReadBmp(target, preview)) << c.why;
     const unsigned char* p = preview.At(preview.width / 2, preview.height / 2);
     EXPECT_TRUE(p[2] > 240 && p[1] < 15 && p[0] < 15) << c.why << ": " << (int)p[2] << " " << (int)p[1] << " " << (int)p[0];
+  }
+}
+
+// A damaged PNG answers a preview exactly when libpng gets its first row, which the preview then
+// shows; libpng reads image data in pieces of 8 KB and fails at one the file cuts short.
+TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
+  const std::string whole = Png(40, 30, Deflated(PngRows(120, 30)));
+  const size_t data = whole.find("IDAT") + 4;
+  std::string wrongHeaderSum = whole;
+  wrongHeaderSum[29] ^= 1;
+  const struct { const char* why; std::string bytes; bool preview; } cases[] = {
+      {"whole", whole, true},
+      {"zlib data broken before the first row", Png(40, 30, std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6)), false},
+      {"data ends before the first row", Png(40, 30, Deflated(PngRows(120, 30)).substr(0, 2)), false},
+      {"first row's filter type unknown", Png(40, 30, Deflated(PngRows(120, 30, 9))), false},
+      {"palette picture without its palette", Png(40, 30, Deflated(PngRows(40, 30)), 3), false},
+      {"cut after the first row, inside libpng's first piece", whole.substr(0, data + 1000), false},
+      {"cut after libpng's first piece", Png(40, 100, Deflated(PngRows(120, 100))).substr(0, data + 9000), true},
+      {"interlaced, data of the first pass's row only", Png(40, 30, Deflated(PngRows(15, 1)), 2, true), true},
+      {"header checksum wrong", wrongHeaderSum, true},
+  };
+  TestTempDir dir;
+  for (const auto& c : cases) {
+    SPictureInfo info;
+    ASSERT_EQ(0, ParseHeaderInfo(CMemoryBytes(c.bytes), info)) << c.why;
+    EXPECT_EQ(c.preview, info.hasPreview) << c.why;
+    const std::string path = dir.File("p.png");
+    ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(c.bytes.begin(), c.bytes.end())));
+    EXPECT_EQ(c.preview, Convert(path, dir.File("t.bmp")) == 0) << c.why;
   }
 }
 

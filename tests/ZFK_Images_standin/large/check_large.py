@@ -251,11 +251,15 @@ def main():
             with open(path, "wb") as f:
                 f.write(data)
             paths.append(path)
-        # A progressive JPEG near the largest whose coefficients are kept (its noise makes the file
-        # large enough for them), made by vips.
-        paths.append(os.path.join(work, "progressive-gray-81mp.jpg"))
-        subprocess.run(["vips", "gaussnoise", paths[-1] + "[Q=50,interlace]", "9000", "9000", "--mean", "128",
-                        "--sigma", "30"], check=True, capture_output=True, timeout=300)
+        # A progressive 4:2:0 JPEG of 100 megapixels, made by vips from a PNG: its coefficients
+        # (300 MB) are more than the process may hold, so libjpeg keeps most in a temporary file.
+        source = os.path.join(work, "source-100mp.png")
+        with open(source, "wb") as f:
+            f.write(png(10000, 10000, 2, 3, False, lambda y: red_blue(y, 10000, 3)))
+        paths.append(os.path.join(work, "progressive-100mp.jpg"))
+        subprocess.run(["vips", "copy", source, paths[-1] + "[Q=85,interlace]"], check=True, capture_output=True,
+                       timeout=300)
+        os.remove(source)
         cmd = ["bash", os.path.join(root, "scripts", "wine-run.sh"), "--build", args.build, args.exe, "--isolated",
                "--wait=%d" % CHILD_SECONDS, wine_path(work)] + [wine_path(p) for p in paths]
         proc = subprocess.run(cmd, capture_output=True, timeout=1500)
