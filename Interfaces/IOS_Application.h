@@ -445,23 +445,39 @@ public:
 
 // Kinds 8, 22, 23, 30 and 33 are made by the layout host for plug-in modules of
 // the module; the module itself never calls them, so only their names are known here.
-// Hidden links of one key in the story of a text frame of the front document (kind 8).
+// Hidden links of one key in the story of a text frame of the front document (kind 8). Only
+// AttachStory answers 0 / -1: the link operations answer 1 for done and 0 for failed, although
+// the text edits they run answer 0 / -1. One link at a time is current (NextLink, FindLink).
 class IOS_HiddenLink {
 public:
   virtual void Release() = 0;                                                                // 1
+  // 0, or -1 without a front document or a story in the frame, or for a key whose top byte
+  // holds the anchors' kind bits (it could not be read back). No link is current after it.
   virtual int16 AttachStory(int32 fFrame, int32 fKey, int32 fReserved, int32 fStart, int32 fEnd) = 0;  // 2
-  virtual void ScanLinks() = 0;                                                              // 3
-  virtual int16 NextLink() = 0;                                                              // 4
-  virtual int32 GetLinkStart() = 0;                                                          // 5
-  virtual int32 GetLinkEnd() = 0;                                                            // 6
-  virtual int16 FindLinkAtIndex(int32 fIndex) = 0;                                           // 7
+  virtual void ScanLinks() = 0;  // 3: collects the key's links for NextLink, from the story's end
+  virtual int16 NextLink() = 0;  // 4: 1 and the next link collected is current, 0 when none is left
+  virtual int32 GetLinkStart() = 0;  // 5: the index of the current link's begin anchor; 0 without one
+  virtual int32 GetLinkEnd() = 0;    // 6: the index of its end anchor; 0 without one
+  virtual int16 FindLinkAtIndex(int32 fIndex) = 0;  // 7: FindLink
+  // 1 and the link that holds the index (or begins at it) is current; 0 when there is none.
   virtual int16 FindLink(int32 fIndex) = 0;                                                  // 8
+  // 1 and the current link's data replaced; 0 without a link or data, or when its begin anchor
+  // could not be changed.
   virtual int16 SetLinkData(const char* fData) = 0;                                          // 9
+  // 1 and the current link's data in the buffer; 0 without a link or when it does not fit.
   virtual int16 GetLinkData(char* fBuffer, uint32 fSize) = 0;                                // 10
+  // 1 and the text between the anchors replaced in one step; 0 without a link or text, or when
+  // an edit failed (the old text stays). Tagged text may hold nested links and inline frames.
   virtual int16 SetLinkText(const char* fText, int32 fFlags) = 0;                            // 11
+  // 1 and the link's plain or tagged text in the buffer; 0 without a link, without either flag,
+  // or when it does not fit.
   virtual int16 GetLinkedText(char* fBuffer, uint32 fSize, int32 fFlags) = 0;                // 12
-  virtual int32 GetLinkTextLength() = 0;                                                     // 13
+  virtual int32 GetLinkTextLength() = 0;  // 13: bytes of its plain text (system code page); 0 without a link
+  // 1 and a link of the key made around the text [fStart, fEnd); 0 without a story or data, when
+  // the range meets or holds a link, or when the story refuses the anchors (none is then made).
   virtual int16 CreateLink(const char* fData, int32 fStart, int32 fEnd) = 0;                 // 14
+  // 1 and both anchors of the current link deleted (no link is current then); 0 without a link
+  // or when the story refuses.
   virtual int16 DeleteLink() = 0;                                                            // 15
 };
 class IOS_Styles;

@@ -205,16 +205,15 @@ int16 COS_DlogMgr::CloseDlog(COS_Dlog* fDlog, int32 fResult) {
   return fDlog->Close();
 }
 
+// The dialogs that close with all are taken first and each is closed once: a close may end
+// others (a page ends its father's dialog), and one asked for while the dialog handles an event
+// waits for the event's end, the dialog staying in the list until then.
 int16 COS_DlogMgr::CloseAllDlogs(int32 fResult) {
-  for (CB_LLItem* it = GetFirst(); it;) {
-    COS_Dlog* d = static_cast<COS_Dlog*>(it);
-    if (d->CloseWithAll() == 1) {
-      if (CloseDlog(d, fResult) == errUserCancelled) return errUserCancelled;
-      it = GetFirst();
-    } else {
-      it = it->GetNext();
-    }
-  }
+  std::vector<COS_Dlog*> closing;
+  for (CB_LLItem* it = GetFirst(); it; it = it->GetNext())
+    if (static_cast<COS_Dlog*>(it)->CloseWithAll() == 1) closing.push_back(static_cast<COS_Dlog*>(it));
+  for (COS_Dlog* d : closing)
+    if (Contains(d) && CloseDlog(d, fResult) == errUserCancelled) return errUserCancelled;
   return 0;
 }
 

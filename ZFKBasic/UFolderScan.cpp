@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UOS_FileSystem.h"
+#include "UOS_SystemError.h"
 #include "UZFKTrace.h"
 #include "UZFK_FileTools.h"
 
@@ -31,7 +32,7 @@ CFolderScan::~CFolderScan() {
 
 int32 CFolderScan::CreateDirectory(const char* path) {
   if (!path) return ERROR_INVALID_PARAMETER;
-  return ::CreateDirectoryW(OS_LongPathW(path).c_str(), nullptr) ? 0 : static_cast<int32>(GetLastError());
+  return ::CreateDirectoryW(OS_LongPathW(path).c_str(), nullptr) ? 0 : OS_LastSystemErr();
 }
 
 bool CFolderScan::FindEntry() {

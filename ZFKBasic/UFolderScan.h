@@ -23,7 +23,8 @@ public:
   CFolderScan(const char* path, const char* filter, int16 flags);
   ~CFolderScan() override;
 
-  // Creates the one folder level named by the path: 0 or the Windows error (183 when it exists).
+  // Creates the one folder level named by the path: 0 or the system's error as a framework code
+  // (183 when it exists; errFailed when the system named none).
   int32 CreateDirectory(const char* path);
 
   const char* GetPath() { return mPath.Get(); }

@@ -114,7 +114,8 @@ int32 CInHiddenLink::GetLinkTextLength() {
 
 // The text between the anchors is replaced in one step: a failed import or edit leaves the old
 // text. Tagged text may hold link markers (nested links) and box markers (inline frames). The
-// outermost call flows the story on; the answer is the text's, whatever the flow gives.
+// outermost call flows the story on; the answer is the text's, whatever the flow gives: 1 done,
+// 0 failed, where the edits and the import it runs answer 0 or a failure code.
 int16 CInHiddenLink::SetLinkText(const char* fText, int32 fFlags) {
   if (!mHasLink || !fText) return 0;
   LinkTextScope depth;

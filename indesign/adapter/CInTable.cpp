@@ -22,8 +22,6 @@ const TableCellContext& CurrentTableCellContext() { return gContext; }
 CellContextScope::CellContextScope(const TableCellContext& fContext) : mSaved(gContext) { gContext = fContext; }
 CellContextScope::~CellContextScope() { gContext = mSaved; }
 
-CInTable::CInTable() : mTempItems(nullptr) {}
-
 CInTable::~CInTable() {
   if (mHooks) mHooks->Release();
   if (mSource) mSource->Release();
@@ -187,51 +185,6 @@ IKVData* CInTable::GetCellData(int32 fColumn, int32 fRow) {
   return model ? static_cast<IKVData*>(model->QueryCell(fRow, fColumn, pixiid::kKVData)) : nullptr;
 }
 
-int16 CInTable::CollectColumns(int16 fNoCopy) {
-  mColumns.clear();
-  int32 rows = (mFlags & kTableTwoTemplates) ? 2 : 1;
-  for (int32 r = 0; r < rows; ++r)
-    for (int32 c = 0; c < GetColumnCount(); ++c) {
-      CInTableColumn record;
-      int32 kind = 0;
-      if (FindCellFrame(c, r, kind) != 0) return -1;
-      if (kind == 1) {
-        record.mIsPicture = 1;
-        if (!fNoCopy) {
-          // A copy made inside the document: the user's clipboard stays as it was.
-          UIDRef copy;
-          if (DuplicateItem(mCellFrameRef, copy) != 0) return -1;
-          record.mTemplate = copy;
-          mTempItems.mUIDs.push_back(copy.mUID);
-        }
-      }
-      record.mColumn = c;
-      record.mHeaderRow = r;
-      record.mValue = AskColumnValue(c, r);
-      record.mText = AskColumnText(c, r);
-      mColumns.push_back(record);
-    }
-  return 0;
-}
-
-int16 CInTable::FindRepeatColumns(int32& fFirst, int32& fCount) {
-  fFirst = -1;
-  fCount = 0;
-  InterfacePtr<ITableModel> model(Model());
-  if (!model) return -1;
-  for (int32 c = 0; c < model->ColumnCount(); ++c) {
-    bool repeat = (AskColumnValue(c, 0) & kColumnRepeat) != 0;
-    if (fFirst < 0) {
-      if (repeat) fFirst = c, fCount = 1;
-    } else if (repeat) {
-      ++fCount;
-    } else {
-      break;
-    }
-  }
-  return 0;
-}
-
 int16 CInTable::GetCellBounds(int32 fFirstColumn, int32 fCount, int32 fRow, int32, PMRect& fRect) {
   InterfacePtr<ITableModel> model(Model());
   if (!model) return 1;
@@ -255,19 +208,24 @@ int16 CInTable::GetCellBounds(int32 fFirstColumn, int32 fCount, int32 fRow, int3
   return 0;
 }
 
-int16 CInTable::GetCellStyleNames(CString* fList) {
-  mStyleNames.clear();
+int16 CInTable::CollectCellStyles(std::vector<CInTableStyle>& fStyles) {
+  fStyles.clear();
   IDataBase* db = FrontDocumentDataBase();
   if (!db) return -1;
   for (UID style : TableUtils::CellStyles(db)) {
     InterfacePtr<ICellStyleName> name(static_cast<ICellStyleName*>(db->Instantiate(style, hosttableiid::kCellStyleName)));
-    if (!name) continue;
-    if (fList) {
-      fList->Append(name->GetName().GetUTF8().c_str());
-      fList->AppendRowDelimiter();
-    } else {
-      mStyleNames.push_back({name->GetName().Text(), {db, style}});
-    }
+    if (name) fStyles.push_back({name->GetName(), {db, style}});
+  }
+  return 0;
+}
+
+int16 CInTable::GetCellStyleNames(CString* fList) {
+  std::vector<CInTableStyle> styles;
+  if (CollectCellStyles(styles) != 0) return -1;
+  if (!fList) return 0;
+  for (const CInTableStyle& s : styles) {
+    fList->Append(s.mName.GetUTF8().c_str());
+    fList->AppendRowDelimiter();
   }
   return 0;
 }

@@ -3,8 +3,9 @@
 // a module fills from its own data. The module marks up one or two template rows whose cells
 // carry per-object data describing each column; BuildTable grows the table to the module's
 // data set (through the module hooks, kind 20, and a table data source, kind 25), writes texts
-// and pictures, formats, merges and fits the frame. Other adapters make a local CInTable to
-// resolve a table's frame, cells and cell data. Owned by its caller.
+// and pictures, formats, merges and fits the frame, in the steps of a CInTableBuild. Other
+// adapters make a local CInTable to resolve a table's frame, cells and cell data. Owned by its
+// caller.
 #include <string>
 #include <vector>
 
@@ -44,19 +45,8 @@ struct CInTableColumn {
 };
 
 struct CInTableStyle {
-  std::wstring mName;
+  PMString mName;
   UIDRef mStyle;
-};
-
-struct CInTableColumnGeometry {
-  double mWidth = 0, mContent = 0, mUnused = 0;
-  int16 mMeasured = 0;
-  int32 mLines = 0;
-};
-
-struct CInTableDistribution {
-  double mLastShare = 0, mLineHeight = 0;
-  std::vector<CInTableColumnGeometry> mColumnGeometry;
 };
 
 // The module's cell context: the template cell about which the module is being asked.
@@ -82,7 +72,7 @@ private:
 
 class CInTable : public IOS_Table {
 public:
-  CInTable();
+  CInTable() = default;
   ~CInTable() override;
   CInTable(const CInTable&) = delete;
   CInTable& operator=(const CInTable&) = delete;
@@ -103,69 +93,25 @@ public:
   int16 GetCellStyleNames(CString* fList) override;
   int16 Reserved15(int32, int32) override { return 0; }
 
-  // Reading (other adapters use these after AttachTable).
-  int16 RefreshFlags();
-  int32 GetRowCount();
-  int32 GetColumnCount();
-  int32 AskColumnValue(int32 fColumn, int32 fRow);
-  std::string AskColumnText(int32 fColumn, int32 fRow);
-  const CInTableColumn* FindColumn(int32 fColumn, int32 fRow) const;
-  int16 CollectColumns(int16 fNoCopy);
+  // What other adapters use after AttachTable.
+  int16 RefreshFlags();  // the module's flags for the table: 0, or -1 without its hooks
+  // 0 with fKind 1 for a cell whose inline frame holds no text (a picture cell), else 2; -1 and
+  // fKind 0 when there is no such cell.
   int16 FindCellFrame(int32 fColumn, int32 fRow, int32& fKind);
-  IKVData* GetCellData(int32 fColumn, int32 fRow);  // a reference added; null when missing
-  int16 GetCellTextRange(int32 fRow, int32 fColumn, UID& fStory, int32& fStart, int32& fEnd);
-  int16 GetCellBounds(int32 fFirstColumn, int32 fCount, int32 fRow, int32 fKind, PMRect& fRect);
-  int16 FindRepeatColumns(int32& fFirst, int32& fCount);
-  int32 TemplateRows() const;  // 2 with kTableTwoTemplates, else 1, at most the table's rows
   const UIDRef& FrameRef() const { return mFrameRef; }
+  const UIDRef& TableRef() const { return mTableRef; }
   // The item of the front document, or for a table the frame that shows it (invalid when that
   // table has none): layers and boxes answer for a table with its frame.
   static UIDRef ItemOrTableFrame(int32 fUID);
-  const UIDRef& TableRef() const { return mTableRef; }
-  const UIDRef& CellFrameRef() const { return mCellFrameRef; }
-
-  // The table data stream.
-  int16 LoadSuperSlug();
-  int16 SaveSuperSlug();
+  // The table data stream: captured from the header cells, kept in the table's own record, and
+  // written back into the header cells after the table's structure was rebuilt.
   int16 CaptureHeaderCellData();
-  int16 WriteCellData(int32 fColumn, int32 fRow, int32 fCount);
+  int16 SaveSuperSlug();
   int16 RestoreHeaderCellData();
-  const CInTableSuperSlug& SuperSlug() const { return mSuperSlug; }
-
-  // Geometry and frame fitting.
-  int16 GrowFrame(double fDistance);
-  int16 FitFrame(int16 fMode);
-  int16 SetFrameHeight(double fHeight);
-  double TableHeight();
-  int16 FindOwnParcel(TableParcel& fParcel);
-  int16 MeasureRows(const TableParcel& fParcel, double fLimit, double& fResult, int16 fMode);
-  int16 UnmergeAndRestore(int16 fTemplateOnly);
-  int16 DistributeColumns();
-  int16 MeasureAndSetWidths(int32 fPass);
-  double MeasureCell(int32 fColumn, int32 fRow, int32& fLines);
-  void ResizeColumn(int32 fColumn, double fWidth);
-
-  // Building.
-  int16 BuildFull(IUNI_TableData* fDataSet);
-  int16 BuildFillOnly(IUNI_TableData* fDataSet);
-  int16 LayoutRepeatColumns(IUNI_TableData* fDataSet);
-  int16 FitRowCount();
-  int16 CellFormatting();
-  int16 FillTexts(IUNI_TableData* fDataSet);
-  int16 ImportTaggedText(const std::string& fText, int32 fRow, int32 fColumn, int16 fUTF8);
-  int16 MergeCells();
-  int16 FillPictures();
-  int16 SetRowHeight(int32 fRow, double fHeight);
-  double GetRowHeight(int32 fRow);
-  int16 ApplyCellStyle(const std::wstring& fName, int32 fColumn, int32 fRow);
-  int32 ApplyCellFill(const TableArea& fArea, UID fSwatch, const double* fTint);
-  int16 SetRowKind(int32 fRow, int16 fValue);
-  int16 ClearRow(int32 fRow);
-  int16 DuplicateItem(const UIDRef& fItem, UIDRef& fCopy);
-  int16 PutInline(int32 fColumn, int32 fRow, const UIDRef& fItem);
-  int16 DeleteTempItems();
 
 private:
+  friend class CInTableBuild;  // a build's steps work on the table's cells and records
+
   ITableModel* Model() const;  // a reference added; null when nothing is attached
   IUNI_ModuleHooks* Hooks();
   int32 FirstDataRow() const;  // 1 with a caption row, else 0
@@ -174,11 +120,30 @@ private:
   bool HasCaption() const { return (mFlags & kTableTwoTemplates) && (mFlags & kTableCaption); }
   UIDRef GetStoryRef() const;
   UIDRef GetStoryFrameRef(const UIDRef& fStory) const;
-  int16 BuildPictures(int32 fRows, int32 fColumns);
-  int16 PictureCell(int32 fColumn, int32 fDataRow, int32 fTableRow, bool fLast);
 
-  std::vector<CInTableColumn> mColumns;
-  std::vector<CInTableStyle> mStyleNames;
+  // Reading.
+  int32 GetRowCount();
+  int32 GetColumnCount();
+  int32 AskColumnValue(int32 fColumn, int32 fRow);
+  std::string AskColumnText(int32 fColumn, int32 fRow);
+  const CInTableColumn* FindColumn(int32 fColumn, int32 fRow) const;
+  IKVData* GetCellData(int32 fColumn, int32 fRow);  // a reference added; null when missing
+  int16 GetCellTextRange(int32 fRow, int32 fColumn, UID& fStory, int32& fStart, int32& fEnd);
+  int16 GetCellBounds(int32 fFirstColumn, int32 fCount, int32 fRow, int32 fKind, PMRect& fRect);
+  int32 TemplateRows() const;  // 2 with kTableTwoTemplates, else 1, at most the table's rows
+  static int16 CollectCellStyles(std::vector<CInTableStyle>& fStyles);  // -1 without a document
+
+  // The table data stream.
+  int16 LoadSuperSlug();
+  int16 WriteCellData(int32 fColumn, int32 fRow, int32 fCount);
+
+  // The frame and its rows.
+  int16 SetFrameHeight(double fHeight);
+  int16 FindOwnParcel(TableParcel& fParcel);
+  int16 MeasureRows(const TableParcel& fParcel, double fLimit, double& fResult, int16 fMode);
+  int16 UnmergeAndRestore(int16 fTemplateOnly);
+
+  std::vector<CInTableColumn> mColumns;  // the template cells' records of the last build
   int32 mTableUID = 0;
   IDataBase* mDataBase = nullptr;
   UIDRef mDocument;
@@ -187,9 +152,6 @@ private:
   IUNI_ModuleHooks* mHooks = nullptr;
   IUNI_TableSource* mSource = nullptr;
   CInTableSuperSlug mSuperSlug;
-  UIDList mTempItems;
-  CInTableDistribution mDistribution;
   int32 mFitOnly = 0;
   int16 mLacksFrameFlags = 0;
-  int32 mRepeatFirst = -1, mRepeatCount = 0;
 };

@@ -68,6 +68,7 @@ public:
     if (onHit) onHit(this, fItemID);
   }
   int32 WAPCloseRequest() override { return closeAnswer; }
+  int16 CloseWithAll() override { return closeWithAll; }
   void WAPClosed(int32 fResult) override { closed.push_back(fResult); }
   void WAPTimer(int32 fTimerID) override {
     ++ticks;
@@ -91,6 +92,7 @@ public:
   std::vector<int32> changes;   // kinds of WAPChanged
   int32 lastValue = 0;
   int32 closeAnswer = 1;
+  int16 closeWithAll = 0;
   int32 ticks = 0, tickDepth = 0, maxTickDepth = 0;
   int32 dropItem = 0;
   std::wstring dropWide;

@@ -150,6 +150,39 @@ TEST(DlogMgr, ParametersUpToThirtyAndTheFrontDialog) {
   EXPECT_EQ(errPointerNULL, mgr.SendDlogParams(nullptr, 1, 0, nullptr));
 }
 
+// A close asked for while a dialog handles an event waits for the event's end, the dialog
+// staying in the list: closing all, started again from the first dialog after each close, closed
+// that one over and over.
+TEST(DlogMgr, ClosingAllClosesEachDialogThatAsksOnceAndStopsAtARefusal) {
+  TestDescription d = ButtonDialog();
+  UseTestDialogs();
+  COS_DlogMgr& mgr = TestApp().GetDlogMgr();
+  TestDlog* dialogs[4] = {};
+  for (int32 i = 0; i < 4; ++i) {
+    dialogs[i] = static_cast<TestDlog*>(mgr.OpenDlog(kDlogFromParam, 9001 + i, d.Tree(), nullptr));
+    ASSERT_NE(nullptr, dialogs[i]) << 9001 + i;
+  }
+  dialogs[0]->closeWithAll = dialogs[1]->closeWithAll = dialogs[3]->closeWithAll = 1;
+  int16 answer = -1;
+  dialogs[1]->onHit = [&](TestDlog*, int32) { answer = mgr.CloseAllDlogs(0); };
+  int32 deleted = TestDlog::sDeleted;
+  dialogs[1]->ItemHit(1, 0);
+  EXPECT_EQ(0, answer);
+  EXPECT_EQ(deleted + 3, TestDlog::sDeleted);
+  EXPECT_TRUE(IsOpen(9003));
+  EXPECT_FALSE(IsOpen(9001) || IsOpen(9002) || IsOpen(9004));
+
+  TestDlog* refusing = static_cast<TestDlog*>(mgr.OpenDlog(kDlogFromParam, 9005, d.Tree(), nullptr));
+  ASSERT_NE(nullptr, refusing);
+  dialogs[2]->closeWithAll = refusing->closeWithAll = 1;
+  dialogs[2]->closeAnswer = kCloseRefused;
+  EXPECT_EQ(errUserCancelled, mgr.CloseAllDlogs(1));
+  EXPECT_TRUE(IsOpen(9003) && IsOpen(9005)) << "the walk stops at the refusal";
+  dialogs[2]->closeAnswer = 1;
+  EXPECT_EQ(0, mgr.CloseAllDlogs(1));
+  EXPECT_FALSE(IsOpen(9003) || IsOpen(9005));
+}
+
 TEST(DlogMgr, TheApplicationObjectCanReplaceAStandardDialog) {
   TestDescription d = ButtonDialog();
   TestApp().mMakeDialog = [](COS_Dlog* fFather, int32 fFlags, int32 fResID, COS_Dlog_Paras* fParams) -> COS_Dlog* {

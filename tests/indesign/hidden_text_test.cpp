@@ -12,6 +12,7 @@
 #include <string>
 
 #include "HiddenTextSuite.h"
+#include "RefusingPreProcess.h"
 #include "sdk/Session.h"
 #include "UOS_Scoped.h"
 #include "sdk/doc/Document.h"
@@ -37,11 +38,17 @@ const char kStoryDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 class HiddenText : public HiddenTextSuite<HiddenText> {
 public:
   static constexpr const char* kName = "HiddenText";
-  // The draw-event service bound to a class of its own, for the frames' crosses in the view.
+  // The draw-event service bound to a class of its own, for the frames' crosses in the view, and
+  // the test's pre-process.
   static constexpr const char* kBindings = R"(<bindings>
   <class id="0xA7153"><bind iid="0x124" impl="0xA711B"/><bind iid="0x2F30" impl="0xA711A"/></class>
+  )" REFUSING_PRE_PROCESS_BINDING R"(
 </bindings>
 )";
+  static void SetUpTestSuite() {
+    HiddenTextSuite<HiddenText>::SetUpTestSuite();
+    ASSERT_TRUE(RefusingPreProcess::Register());
+  }
 
 protected:
   // The story's whole text (every thread) and each object's flag and text.
@@ -425,12 +432,6 @@ TEST_F(HiddenText, EveryPasteOfACopiedFrameBringsObjectsOfItsOwn) {
   ExpectNothingAlive("after the pastes");
 }
 
-// Edits of the hidden threads refused, as a pre-process may refuse them.
-ErrorCode RefuseThreadEdits(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t) {
-  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(fDoc->Instantiate(fStory, hosttextiid::kTextModel)));
-  return model && fStart >= model->PrimaryLength() ? kFailure : kSuccess;
-}
-
 // A locked story allows no hidden-text change; a creation whose last step fails is taken back whole.
 TEST_F(HiddenText, LockedStoriesAndFailedCreations) {
   IDataBase* db = Open(kStoryDoc);
@@ -449,10 +450,12 @@ TEST_F(HiddenText, LockedStoriesAndFailedCreations) {
   ASSERT_TRUE(DocumentUtils::Undo(db));
   EXPECT_EQ(HidTxtFacade(Story(db), at2).IsHiddenTextEditable(), 1) << "unlocked again";
 
-  TextPreProcess before = TextUtils::SetPreProcess(&RefuseThreadEdits);
-  int32 at0 = 0;
-  EXPECT_EQ(HidTxtFacade(Story(db), at0).CreateHiddenText(PMString("refused")), 1);
-  TextUtils::SetPreProcess(before);
+  {
+    // Edits of the hidden threads refused, as a pre-process may refuse them.
+    RefusalScope refusing([](ITextModel* fModel, int32_t fStart, int32_t) { return fModel && fStart >= fModel->PrimaryLength(); });
+    int32 at0 = 0;
+    EXPECT_EQ(HidTxtFacade(Story(db), at0).CreateHiddenText(PMString("refused")), 1);
+  }
   EXPECT_EQ(State(db), made) << "the anchor and the object made before the refused text are gone";
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), 1);
 }

@@ -12,6 +12,7 @@
 
 #include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
+#include "RefusingPreProcess.h"
 #include "TestFiles.h"
 #include "UString.h"
 #include "UWString.h"
@@ -67,8 +68,6 @@ std::vector<UID> ParagraphStyles(IDataBase* fDoc, UID fStory) {
   return out;
 }
 
-ErrorCode Refuse(IDataBase*, UID, int32_t, int32_t) { return kFailure; }
-
 // A plug-in object of the test's own whose memento hands back a command that fails, as a
 // plug-in's follow-up command may; bound by the stage's bindings, registered by the test.
 constexpr ClassID kFailingObjectClass(0xA7160), kFailingMementoClass(0xA7161), kFailingCmdClass(0xA7162);
@@ -77,6 +76,7 @@ const char kFailingBindings[] = R"(<bindings>
   <class id="0xA7160"><bind iid="0x282" impl="0xA71F1"/></class>
   <class id="0xA7161"><bind iid="0x296" impl="0xA71F2"/></class>
   <class id="0xA7162"><bind iid="0x1001" impl="0xA71F3"/></class>
+  )" REFUSING_PRE_PROCESS_BINDING R"(
 </bindings>
 )";
 
@@ -126,6 +126,7 @@ public:
     registration->RegisterImplementation(MakeImpl<FailingObject>(kFailingObjectImpl));
     registration->RegisterImplementation(MakeImpl<FailingMemento>(kFailingMementoImpl));
     registration->RegisterImplementation(MakeImpl<FailingCmd>(kFailingCmdImpl));
+    ASSERT_TRUE(RefusingPreProcess::Register());
   }
 
 protected:
@@ -175,9 +176,10 @@ TEST_F(TextFrames, EditsAreUndoStepsAndRefusedEditsChangeNothing) {
     EXPECT_EQ(TextUtils::DeleteText(db, r.mStory, r.mStart, r.mCount), kFailure) << r.mWhat;
   }
   EXPECT_EQ(TextUtils::InsertText(db, 80, 25, PMString("x")), kFailure) << "after the final return";
-  TextUtils::SetPreProcess(&Refuse);
-  EXPECT_EQ(TextUtils::InsertText(db, 80, 0, PMString("x")), kFailure) << "a pre-process refuses";
-  TextUtils::SetPreProcess(nullptr);
+  {
+    RefusalScope refusing([](ITextModel*, int32_t, int32_t) { return true; });
+    EXPECT_EQ(TextUtils::InsertText(db, 80, 0, PMString("x")), kFailure) << "a pre-process refuses";
+  }
   EXPECT_EQ(DocumentUtils::UndoCount(db), 0);
   EXPECT_EQ(Text(db, 80), std::wstring(kStory80) + L"\r");
   EXPECT_EQ(Text(db, 82), L"kept\rcell\r");

@@ -172,19 +172,13 @@ bool IsComment(mxml_node_t* fNode) {
   return mxmlGetType(fNode) == MXML_ELEMENT && strncmp(mxmlGetElement(fNode), "!--", 3) == 0;
 }
 
-thread_local std::string gXmlError;
 // The parser says "... on line N."; the document's errors start with the line.
-void CatchXmlError(const char* fMessage) {
-  std::string text = fMessage ? fMessage : "bad XML";
-  size_t at = text.rfind(" on line ");
-  if (at != std::string::npos) {
-    std::string line = text.substr(at + 9);
-    if (!line.empty() && line.back() == '.') line.pop_back();
-    text = "line " + line + ": " + text.substr(0, at);
-  } else {
-    text = "line 1: " + text;  // the parser names no line (memory, say)
-  }
-  if (gXmlError.empty()) gXmlError = text;
+std::string LineFirst(const std::string& fComplaint) {
+  size_t at = fComplaint.rfind(" on line ");
+  if (at == std::string::npos) return "line 1: " + fComplaint;  // the parser names no line (memory, say)
+  std::string line = fComplaint.substr(at + 9);
+  if (!line.empty() && line.back() == '.') line.pop_back();
+  return "line " + line + ": " + fComplaint.substr(0, at);
 }
 
 bool IsBlank(const char* fText) {
@@ -349,13 +343,10 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
     fError = "line 1: not UTF-8 text (a UTF-16 byte-order mark)";
     return false;
   }
-  gXmlError.clear();
-  mxmlSetErrorCallback(CatchXmlError);
-  mxml_node_t* tree = rt::LoadXMLString(nullptr, fText);
-  mxmlSetErrorCallback(nullptr);
-  if (!tree || !gXmlError.empty()) {
-    fError = gXmlError.empty() ? "line 1: not XML" : gXmlError;
-    if (tree) mxmlDelete(tree);
+  std::string complaint;
+  mxml_node_t* tree = rt::LoadXMLString(fText, complaint);
+  if (!tree) {
+    fError = complaint.empty() ? "line 1: not XML" : LineFirst(complaint);
     return false;
   }
   // The root element: the declaration and comments before it are no content.

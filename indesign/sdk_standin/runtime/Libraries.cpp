@@ -190,22 +190,11 @@ Library* Own(ILibrary* fLibrary) {
   return nullptr;
 }
 
-std::string gXmlError;
-void CatchXmlError(const char* fMessage) {
-  if (gXmlError.empty()) gXmlError = fMessage ? fMessage : "bad XML";
-}
-
 // The library's tree, or null with the error.
 mxml_node_t* ReadLibrary(const std::string& fText, std::string& fError) {
   if (fText.find('\0') != std::string::npos || !ZFK_XmlTextIsSafe(fText.c_str())) return (fError = "not a text file", nullptr);
-  gXmlError.clear();
-  mxmlSetErrorCallback(CatchXmlError);
-  mxml_node_t* tree = LoadXMLString(nullptr, fText);
-  mxmlSetErrorCallback(nullptr);
-  if (tree && !gXmlError.empty()) {
-    mxmlDelete(tree);
-    tree = nullptr;
-  }
+  std::string complaint;  // a file the parser complains about is only "not a library" here
+  mxml_node_t* tree = LoadXMLString(fText, complaint);
   mxml_node_t* root = tree ? LibraryRoot(tree) : nullptr;
   std::string why;
   if (!root) why = "not a library";

@@ -19,8 +19,6 @@ namespace rt {
 
 namespace {
 
-TextPreProcess gPreProcess = nullptr;
-
 std::string ToUTF8(const std::wstring& fText) { return ToDocumentText(fText); }
 
 mxml_node_t* AddText(mxml_node_t* fParent, mxml_node_t* fAfter, const char* fName, const std::wstring& fText) {
@@ -211,7 +209,6 @@ ErrorCode Edit(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, cons
   int32_t total = static_cast<int32_t>(t.mText.size());
   if (fStart < 0 || fCount < 0 || fStart + fCount > total || (fCount == 0 && fInsert.empty())) return kFailure;
   if (fStart >= total || RemovesAReturn(story, t, fStart, fCount) || AttrText(story, "lock") == "1") return kFailure;
-  if (gPreProcess && gPreProcess(fDoc, fStory, fStart, fCount) != kSuccess) return kFailure;
   if (!HooksAllow(fDoc, fStory, fStart, fCount)) return kFailure;
   ChangeStep step(fDoc, fName);
   K2Vector<ICommand*> after;
@@ -544,12 +541,6 @@ ErrorCode TextUtils::DeleteText(IDataBase* fDoc, UID fStory, int32_t fStart, int
 
 ErrorCode TextUtils::ReplaceText(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount, const PMString& fText) {
   return Edit(fDoc, fStory, fStart, fCount, fText.Text(), "Replace Text");
-}
-
-TextPreProcess TextUtils::SetPreProcess(TextPreProcess fHook) {
-  TextPreProcess before = gPreProcess;
-  gPreProcess = fHook;
-  return before;
 }
 
 ErrorCode TextUtils::SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked) {

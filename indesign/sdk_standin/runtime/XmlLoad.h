@@ -9,5 +9,9 @@
 namespace rt {
 
 mxml_node_t* LoadXMLString(mxml_node_t* fParent, const std::string& fText);
+// A whole text as a tree, or null with the parser's first complaint in its own words ("... on
+// line N.") in fError, which stays empty when the parser said nothing. A text the parser
+// complained about is refused even where it made a tree.
+mxml_node_t* LoadXMLString(const std::string& fText, std::string& fError);
 
 }  // namespace rt

@@ -66,9 +66,6 @@ struct WaxLine {
   double mFollowing, mOpening;
 };
 
-// Runs before every text edit; a non-zero answer refuses the edit, which then changes nothing.
-typedef ErrorCode (*TextPreProcess)(IDataBase* fDoc, UID fStory, int32_t fStart, int32_t fCount);
-
 class LAYOUTRT_API TextUtils {
 public:
   static UID StoryOfFrame(IDataBase* fDoc, UID fFrame);   // kInvalidUID: no text content
@@ -83,7 +80,6 @@ public:
   // Makes a frame of a spread an inline of the story: U+FFFC is inserted at the index and the
   // frame moves into the new owned item, whose UID goes to fInline when given.
   [[nodiscard]] static ErrorCode PutInline(IDataBase* fDoc, UID fStory, int32_t fAt, UID fFrame, UID* fInline);
-  static TextPreProcess SetPreProcess(TextPreProcess fHook);  // null: none; answers the one it replaces
   // A locked story refuses every text edit. One undo step.
   [[nodiscard]] static ErrorCode SetStoryLocked(IDataBase* fDoc, UID fStory, bool fLocked);
   // The range [fStart, fStart + fCount) of the story into a holder; kFailure outside the story.
