@@ -91,6 +91,9 @@ std::function<bool()> After(DWORD& fSince, DWORD fMs, std::function<bool()> fAnd
   return [&fSince, fMs, fAnd] { return GetTickCount() - fSince >= fMs && fAnd(); };
 }
 
+// The row of frames 101 and 104 says that it stands for both.
+const wchar_t kPhotoRow[] = L"photo.tif (2 frames)";
+
 // A document of missing links and a folder of matching files: photo twice (the newer one is
 // chosen), logo once, nothere nowhere.
 class MainDialogTest : public ::testing::Test {
@@ -169,6 +172,34 @@ TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessa
   EXPECT_FALSE(FolderExists(Temp("HTML")));
 }
 
+// A named set of its own steers the automatic run, and the set box shows it the whole run.
+TEST_F(MainDialogTest, TheSetBoxShowsTheNamedSetOfTheAutomaticRun) {
+  Host().mDocuments[0].mFrames.pop_back();
+  Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
+  Set().mAutoSearchAndAssign = 1;
+  Set().mAutoClose = 1;
+  Set().mSetName.Assign("Automatic job");
+  const int32 index = Set().AddSet("Automatic job");
+  ASSERT_GT(index, 0);
+  ASSERT_EQ(Set().SaveToSet(index), 0);
+  ASSERT_EQ(Set().SelectSetOrManual(index), index);
+  DialogDriver driver;
+  std::wstring scanning, searching;
+  driver.Then("the frame scan", [] { return DialogDriver::State() >= C::kBoxScan; },
+              [&] { scanning = UITextW(DialogDriver::Window(), D::kPrefPopup); });
+  driver.Then("the search", [] { return DialogDriver::State() >= C::kStartDiskSearch; }, [&] {
+    searching = UITextW(DialogDriver::Window(), D::kPrefPopup);
+    UIScreenshot("maindlg_named_set_run", DialogDriver::Window());
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  EXPECT_EQ(driver.mMessages, std::vector<std::string>());
+  EXPECT_EQ(scanning, L"Automatic job");
+  EXPECT_EQ(searching, L"Automatic job");
+  EXPECT_EQ(Set().mCurSet, index);
+  EXPECT_EQ(Link(101), File("Pics\\Sub\\photo.tif"));
+  EXPECT_EQ(Link(102), File("Pics\\logo.png"));
+}
+
 // One checked candidate per picture, go-to-frame (also for a record of the front document) and
 // dropped files, then the assignment of what the user chose.
 TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
@@ -180,7 +211,7 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
     UIScreenshot("maindlg_after_framescan", DialogDriver::Window());
     EXPECT_EQ(Rows().size(), 3u);
-    photo = RowNamed(L"photo.tif");
+    photo = RowNamed(kPhotoRow);
     nothere = RowNamed(L"nothere.jpg");
     ASSERT_TRUE(photo && nothere);
     EXPECT_EQ(Cell(photo, D::kColStatus), L"missing");
@@ -201,6 +232,11 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
     ASSERT_EQ(driver.mMessages.size(), 1u);
     EXPECT_NE(driver.mMessages[0].find("1 picture(s) could not be found"), std::string::npos) << driver.mMessages[0];
+    // The search page said "Scanning folder" for ever after: it tells what the search walked.
+    std::string page = TestReadTextW(Wide(Temp("HTML\\HDSearchInfo.html")));
+    EXPECT_NE(page.find("Search done:"), std::string::npos) << page;
+    EXPECT_NE(page.find("2 folder(s) and 3 file(s) searched"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Scanning folder"), std::string::npos) << page;
     EXPECT_EQ(Cell(photo, D::kColCount), L"2");
     older = RowNamed(L"photo.tif", photo);
     for (COS_TreeListNode* child : Rows(photo))
@@ -336,7 +372,7 @@ TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
   DialogDriver driver;
   COS_TreeListNode* photo = nullptr;
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
-    photo = RowNamed(L"photo.tif");
+    photo = RowNamed(kPhotoRow);
     // The check boxes are hidden until the search ends: ask the list directly.
     int32 value = 1;
     EXPECT_EQ(DialogDriver::Dlog()->WAPListQuery(kQueryChecked, List(), nullptr, photo, nullptr, 0, &value, nullptr), 0);
@@ -378,7 +414,7 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
   driver.Then("idle after the folder check", [&] { return Idle(C::kBoxScanDone); }, [&] {
     EXPECT_EQ(Rows().size(), 2u);  // the frames are kept
     for (COS_TreeListNode* row : Rows()) EXPECT_EQ(Rows(row).size(), 0u);
-    EXPECT_EQ(Cell(RowNamed(L"photo.tif"), D::kColCount), L"0");
+    EXPECT_EQ(Cell(RowNamed(kPhotoRow), D::kColCount), L"0");
     DialogDriver::Close();
   });
   ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
@@ -478,7 +514,7 @@ TEST_F(MainDialogTest, WhatTheSettingsDialogSavedDecidesWhatTheMainDialogRedoes)
     auto page = [&c] { return UIDialogWindow(c.mPage); };
     driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
     driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
-      ASSERT_EQ(Rows(RowNamed(L"photo.tif")).size(), 2u);
+      ASSERT_EQ(Rows(RowNamed(kPhotoRow)).size(), 2u);
       Frame(Host().mDocuments[0], 105, L"Old\added.jpg");
       DialogDriver::Press(D::kEditCfgBtn);
     });
@@ -492,7 +528,7 @@ TEST_F(MainDialogTest, WhatTheSettingsDialogSavedDecidesWhatTheMainDialogRedoes)
     driver.Then("the settings dialog closed", [&] { return settings() == nullptr; });
     driver.Then("settled", [&] { return Idle(c.mPhase); }, [&] {
       EXPECT_EQ(Rows().size(), c.mRows);
-      EXPECT_EQ(Rows(RowNamed(L"photo.tif")).size(), c.mPhotoCandidates);
+      EXPECT_EQ(Rows(RowNamed(kPhotoRow)).size(), c.mPhotoCandidates);
       EXPECT_TRUE(DialogDriver::Enabled(D::kSearchBtn));
       DialogDriver::Close();
     });
