@@ -172,7 +172,9 @@ TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessa
   EXPECT_FALSE(FolderExists(Temp("HTML")));
 }
 
-// A named set of its own steers the automatic run, and the set box shows it the whole run.
+// A named set of its own steers the automatic run, and the set box shows it the whole run. With
+// the log on, logging the named set at the search's start used to leave its folder list at the
+// end: the search walked no folder and found nothing.
 TEST_F(MainDialogTest, TheSetBoxShowsTheNamedSetOfTheAutomaticRun) {
   Host().mDocuments[0].mFrames.pop_back();
   Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
@@ -183,6 +185,14 @@ TEST_F(MainDialogTest, TheSetBoxShowsTheNamedSetOfTheAutomaticRun) {
   ASSERT_GT(index, 0);
   ASSERT_EQ(Set().SaveToSet(index), 0);
   ASSERT_EQ(Set().SelectSetOrManual(index), index);
+  ASSERT_EQ(mApp->WriteXTPref(), 0);
+  const std::string logConfig = ToolPrefFolder() + "\\LOGGING.config";
+  ASSERT_TRUE(TestWriteText(logConfig, "[OUTPUT]\nACTIVE=YES\n[SOURCETYPE]\nUSERTYPE1=YES\n"));
+  mSession.End();
+  mApp = mSession.Load(false);
+  DeleteFileA(logConfig.c_str());
+  ASSERT_NE(mApp, nullptr);
+  ASSERT_EQ(Set().mCurSet, index);
   DialogDriver driver;
   std::wstring scanning, searching;
   driver.Then("the frame scan", [] { return DialogDriver::State() >= C::kBoxScan; },
@@ -284,6 +294,48 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   EXPECT_EQ(Link(104), File("Pics\\photo.tif"));
   EXPECT_EQ(Link(102), File("Pics\\logo.png"));
   EXPECT_EQ(Link(103), File("dropped.jpg"));
+}
+
+// The names a tree row's text does not get whole: its cell loses the tree's indent and margins
+// (a candidate row's more than a picture row's) before the text.
+std::vector<std::wstring> CutNames() {
+  const int32 kPictureIndent = 26, kCandidateIndent = 33;
+  HWND list = List()->GetWindow();
+  const int32 width = static_cast<int32>(SendMessageW(list, LVM_GETCOLUMNWIDTH, D::kColName, 0));
+  std::vector<std::wstring> cut;
+  auto check = [&](COS_TreeListNode* fRow, int32 fIndent) {
+    std::wstring name = Cell(fRow, D::kColName);
+    int32 needed = static_cast<int32>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(name.c_str())));
+    if (needed + fIndent > width) cut.push_back(name + L": " + std::to_wstring(needed + fIndent) + L" of " + std::to_wstring(width) + L" px");
+  };
+  for (COS_TreeListNode* picture : Rows()) {
+    check(picture, kPictureIndent);
+    for (COS_TreeListNode* row : Rows(picture)) check(row, kCandidateIndent);
+  }
+  return cut;
+}
+
+// At the dialog's size every column title reads whole in both languages, and so do names as long
+// as a large job's ("Paar Bild Nr. 0-1006.png" was shown cut), the frame count included.
+TEST_F(MainDialogTest, ColumnTitlesAndLongNamesReadWholeInBothLanguages) {
+  Picture("Pics\\Paar Bild Nr. 0-1006.png", TestPicFormat::Png, 60, 30, 72, 5);
+  Frame(Host().mDocuments[0], 105, L"Old\\Paar Bild Nr. 0-1006.png");
+  Frame(Host().mDocuments[0], 106, L"Old\\Paar Bild Nr. 0-1006.png");
+  Save();
+  for (int16 language : {2, 1}) {
+    SCOPED_TRACE(language == 1 ? "German" : "English");
+    mApp->SetLanguage(language, 0);
+    DialogDriver driver;
+    driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+    driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+      for (COS_TreeListNode* picture : Rows()) List()->ExpandChildren(picture);
+      EXPECT_EQ(UICutColumnTitles(List()->GetWindow()), std::vector<std::wstring>());
+      EXPECT_EQ(CutNames(), std::vector<std::wstring>());
+      UIScreenshot(language == 1 ? "maindlg_columns_german" : "maindlg_columns_english", DialogDriver::Window());
+      DialogDriver::Close();
+    });
+    ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  }
 }
 
 // A selected picture row shows that picture's information page (the test host stores no
