@@ -34,5 +34,9 @@ enum : int32 {
   kMsgNotAllRelinked = 61,  // "%ld of %ld frames could not be relinked."
   kMsgFoldersNotSearched = 62,
   kMsgBadMask = 71,
-  kMsgTempFolderNotWritable = 72  // "... temporary folder %s cannot be written ..."
+  kMsgTempFolderNotWritable = 72,  // "... temporary folder %s cannot be written ..."
+  kMsgSearchDone = 73,
+  kMsgSearchStopped = 74,
+  kMsgSearchedCounts = 75,  // "%ld folder(s) and %ld file(s) searched"
+  kMsgFramesOfPicture = 76  // "(%ld frames)", after the name of a picture shown in several frames
 };

@@ -178,10 +178,10 @@ void CDlogControl::SetProgress(int32 fCurrent, int32 fMaximum) {
 
 // ---- pages and preview ----
 
-void CDlogControl::PagePath(const char* fName, CWString& fPath) {
+void CDlogControl::NamePage(CFileLog& fPage, const char* fName) {
   CString path(mHtmlFolder);
   path.Append(fName);
-  fPath.Assign(CWString(path));
+  fPage.SetFileName(CWString(path));
 }
 
 void CDlogControl::ShowPage(int32 fBrowserID, const char* fName) {
@@ -195,27 +195,32 @@ void CDlogControl::ShowPage(int32 fBrowserID, const char* fName) {
 void CDlogControl::WriteConfigPage() {
   if (!mpDlog) return;
   CFileLog page(&mpDlog->Settings());
-  CWString path;
-  PagePath(kConfigPage, path);
-  page.SetFileName(path);
+  NamePage(page, kConfigPage);
   if (page.WriteConfig() == errNoErr) ShowPage(CPixtrovarDlog::kConfigBrowser, kConfigPage);
 }
 
 void CDlogControl::WriteSearchInfoPage(const CWString& fFolder, const CWString& fLastFound, int16 fShow) {
   if (!mpDlog || (mState != kStartDiskSearch && mState != kDiskSearch)) return;
   CFileLog page(&mpDlog->Settings());
-  CWString path;
-  PagePath(kSearchInfoPage, path);
-  page.SetFileName(path);
+  NamePage(page, kSearchInfoPage);
   if (page.WriteSearchInfo(fFolder, fLastFound) == errNoErr && fShow) ShowPage(CPixtrovarDlog::kInfoBrowser, kSearchInfoPage);
+}
+
+// The page is read after the dialog too (the job keeps it): it must not say a folder is being
+// searched once none is.
+void CDlogControl::WriteSearchEndPage(int16 fStopped) {
+  if (!mpDlog) return;
+  CFileLog page(&mpDlog->Settings());
+  NamePage(page, kSearchInfoPage);
+  const CPicScanner& scan = mpDlog->mPicScan;
+  if (page.WriteSearchEnd(fStopped, scan.CountSearchedFolders(), scan.CountSearchedFiles(), mpDlog->mLastFoundPath))
+    ZFK_TraceFailedAt(__FILE__, __LINE__);
 }
 
 void CDlogControl::WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandidate) {
   if (!mpDlog) return;
   CFileLog page(&mpDlog->Settings());
-  CWString path;
-  PagePath(kPicInfoPage, path);
-  page.SetFileName(path);
+  NamePage(page, kPicInfoPage);
   ZFKErr err = fRecord ? page.WritePicInfo(fRecord) : page.WriteCandidateInfo(fCandidate);
   if (err == errNoErr) ShowPage(CPixtrovarDlog::kInfoBrowser, kPicInfoPage);
 }

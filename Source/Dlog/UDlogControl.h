@@ -10,6 +10,7 @@
 #include "UZFKTypes.h"
 
 class CB_LLArray;
+class CFileLog;
 class CPictureArray;
 class CPixtrovarDlog;
 
@@ -40,6 +41,8 @@ public:
   void UpdatePreviewAndInfo();
   void WriteConfigPage();
   void WriteSearchInfoPage(const CWString& fFolder, const CWString& fLastFound, int16 fShow);
+  // The search page once the search is done or stopped: the folders and files it searched.
+  void WriteSearchEndPage(int16 fStopped);
   // The page of a record, else of a candidate, else an empty one.
   void WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandidate);
   void DeleteTmpFiles();
@@ -54,7 +57,7 @@ private:
   void PrepareHtmlFolder();
   static void RemoveFolder(const CString& fFolder);
   [[nodiscard]] ZFKErr WriteEmbeddedFile(int32 fResID, const char* fName);
-  void PagePath(const char* fName, CWString& fPath);
+  void NamePage(CFileLog& fPage, const char* fName);
   void ShowPage(int32 fBrowserID, const char* fName);
   void ShowPreview(CString& fPath);
 

@@ -192,6 +192,18 @@ ZFKErr CFileLog::WriteSearchInfo(const CWString& fFolder, const CWString& fLastF
   return WritePage();
 }
 
+ZFKErr CFileLog::WriteSearchEnd(int16 fStopped, int32 fFolders, int32 fFiles, const CWString& fLastFound) {
+  Header(false, kPicInfoHeader);
+  CString format, counts;
+  ZFK_GetListString(format, CPixtrovarMain::kStrings, kMsgSearchedCounts);
+  counts.Format(format.Get(), static_cast<long>(fFolders), static_cast<long>(fFiles));
+  CWString found(fLastFound);
+  Row(PixString(CPixtrovarMain::kStrings, fStopped ? kMsgSearchStopped : kMsgSearchDone), Utf8(counts));
+  Row(PixString(CPixtrovarMain::kStrings, kMsgLastFound), Utf8(found));
+  AppendTemplate(kPicInfoFooter);
+  return WritePage();
+}
+
 void CFileLog::WriteFolderRows() {
   CfgRow(PixString(kCfgStrings, kCapFolder) + ":");
   mSettings->RewindPaths();

@@ -28,7 +28,8 @@ public:
   [[nodiscard]] ZFKErr WriteCandidateInfo(CB_LLArray* fCandidate);
   [[nodiscard]] ZFKErr WriteConfig();
   [[nodiscard]] ZFKErr WriteSearchInfo(const CWString& fFolder, const CWString& fLastFound);
-
+  // The page once the search ended (fStopped: by Stop): what it walked, and no reload.
+  [[nodiscard]] ZFKErr WriteSearchEnd(int16 fStopped, int32 fFolders, int32 fFiles, const CWString& fLastFound);
 
   // "&", "<", ">" and the double quote as entities; the text is UTF-8.
   static std::string EscapeHtml(const std::string& fText);

@@ -247,6 +247,7 @@ void CPixtrovarDlog::StepBoxScan() {
   mCandidateRowsPresent = 0;
   mPresentText = CWString(CPixtrovarMain::kStrings, kMsgPresent);
   mMissingText = CWString(CPixtrovarMain::kStrings, kMsgMissing);
+  ZFK_GetListString(mFramesFormat, CPixtrovarMain::kStrings, kMsgFramesOfPicture);
   ZFKErr err = mPicScan.StartBoxScan();
   if (err) {
     ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartBoxScan", err);
@@ -327,6 +328,7 @@ void CPixtrovarDlog::StepDiskSearch() {
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {
+      mControl.WriteSearchEndPage(0);
       mControl.SetState(CDlogControl::kFinishSearch);
       break;
     }
@@ -431,6 +433,7 @@ void CPixtrovarDlog::StartStop() {
       mControl.SetState(CDlogControl::kSwapFinished);
     } else {
       LogLine("User Abort HD Search");
+      if (state == CDlogControl::kDiskSearch) mControl.WriteSearchEndPage(1);
       mControl.SetState(CDlogControl::kSearchAborted);
     }
     return;

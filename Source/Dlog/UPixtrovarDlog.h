@@ -118,6 +118,7 @@ private:
   // The row's preview, made at its first showing; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
+  CWString PictureName(CPictureArray* fRecord);  // with the frames it stands for, when more than one
   void FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate);
   void ClearCandidateRows();
   int16 MarkSelectedCandidates();  // 1 when every record has had its choice
@@ -179,6 +180,7 @@ private:
   // The status cells' texts, read from the string table once per frame scan: reading them for
   // each row took half of what a row cost.
   CWString mPresentText, mMissingText;
+  CString mFramesFormat;
   // The choice after a search: made record by record, then the list shown, then the report.
   enum { kChoiceNone = 0, kChoosing = 1, kChosen = 2, kChoiceShown = 3 };
   int16 mChoosing;

@@ -129,8 +129,20 @@ void CPixtrovarDlog::ShowCountsInSight(int32 fFirst, int32 fEnd) {
   mSightEnd = fEnd;
 }
 
+// One row stands for every frame of the picture: a count of relinked frames above the count of
+// rows must not look like a fault.
+CWString CPixtrovarDlog::PictureName(CPictureArray* fRecord) {
+  CWString name = FileName(fRecord->mPicPath, IsLayoutHost() ? 1 : 0);
+  if (fRecord->mFrames < 2) return name;
+  CString frames;
+  frames.Format(mFramesFormat.Get(), static_cast<long>(fRecord->mFrames));
+  name.Append(L" ");
+  name.Append(CWString(frames));
+  return name;
+}
+
 void CPixtrovarDlog::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord) {
-  SetText(fRow, kColName, FileName(fRecord->mPicPath, IsLayoutHost() ? 1 : 0));
+  SetText(fRow, kColName, PictureName(fRecord));
   SetText(fRow, kColCount, CWString(L"0"));
   SetDimensions(fRow, fRecord->mHeight, fRecord->mWidth);
   SetText(fRow, kColFormat, CWString(fRecord->mFormat));

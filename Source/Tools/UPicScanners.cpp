@@ -199,7 +199,12 @@ int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
   CWString path, name;
   if (ReadFrame(frame, path, status)) return 1;
   CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
-  if (FindRecord(name)) return 1;  // one record per name, made from the first frame with it
+  // One record per name, made from the first frame with it; the later frames the swap relinks
+  // with it are counted, as its row stands for them too.
+  if (CPictureArray* known = FindRecord(name)) {
+    if (!mPrefSet->mIgnoreLinkedPictures || !FileExists(path, status)) ++known->mFrames;
+    return 1;
+  }
   bool exists = FileExists(path, status);
   if (mPrefSet->mIgnoreLinkedPictures && exists) return 1;
   CPictureArray* record = new (std::nothrow) CPictureArray(frame, mpBoxScanner->GetDocument(), mpBoxScanner->IsOnMasterPage(),
@@ -268,6 +273,8 @@ ZFKErr CPicScanner::StartDiskSearch() {
   mRecordsWithCandidates = 0;
   mFailedFolders = 0;
   mSearchCut = 0;
+  mSearchedFolders = 0;
+  mSearchedFiles = 0;
   mPrefSet->LogSet(-1);
   LogText("HD Search Start", nullptr);
   return errNoErr;
@@ -287,6 +294,7 @@ int16 CPicScanner::StartNextFolder() {
     if (!err) err = mFolderScan->StartScan(kWalkFlags);
     if (!err) {
       mCurrentFolder.Assign(folder);
+      ++mSearchedFolders;
       return 1;
     }
     ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "Folder cannot be walked", err);
@@ -345,6 +353,7 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
   int32 attributes = 0;
   if (!mFolderScan || !mFolderScan->NextEntry(&attributes)) return errEndOfList;
   if (attributes & kFSItemFolder) {
+    ++mSearchedFolders;
     if (ZFK_IsLogOn()) {
       CWString sub;
       mFolderScan->GetPath(&sub.mString);
@@ -352,6 +361,7 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
     }
     return errNoErr;  // the walk itself enters it
   }
+  ++mSearchedFiles;
   mFolderScan->GetName(&mEntryName.mString);
   mEntryPath.Assign(L"");
   if (!mPrefSet->mWildcardSearchChk) return MatchByName(fRecord, fCandidate);

@@ -47,6 +47,9 @@ public:
   // the search ended before its folders were done (a bad wildcard count).
   int32 CountFailedFolders() const { return mFailedFolders; }
   int16 IsSearchCut() const { return mSearchCut; }
+  // The folders (each set folder and every folder below it) and files the last search walked.
+  int32 CountSearchedFolders() const { return mSearchedFolders; }
+  int32 CountSearchedFiles() const { return mSearchedFiles; }
 
   // Candidate choice and plain iteration of the records.
   void RewindRecords();
@@ -100,6 +103,8 @@ private:
   std::string mEntryKey;  // its map key, reused from file to file
   int32 mFailedFolders;
   int16 mSearchCut;
+  int32 mSearchedFolders = 0;
+  int32 mSearchedFiles = 0;
   int32 mRelinked;
   int32 mRelinkFailed;
 };

@@ -84,6 +84,7 @@ public:
   // its row, its information cells stay empty, and it is searched for and relinked all the same.
   ZFKErr mInfoError;
   int16 mPreviewAsked;      // PreviewFile asked the host for the record's preview
+  int32 mFrames = 1;        // the frames of the picture that its relink changes, the first one included
 
 private:
   [[nodiscard]] ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);

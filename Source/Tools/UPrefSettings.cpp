@@ -224,6 +224,7 @@ void CPrefSettings::LogSet(int32 fSet) {
   while (NextPath(path, valid))
     ZFK_Log(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "Folder [%s] valid [%ld]", path.GetUTF8(),
             (long)valid);
+  RewindPaths();  // the disk search logs the set after it rewound the folders, and walks them next
   for (const char* group : {kSearchCfg, kDocCfg, kAutoCfg, kMiscCfg}) {
     ZFK_Log(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "%s", group);
     for (const Key* key = kKeys; key->mLogName; ++key)

@@ -91,6 +91,9 @@ std::function<bool()> After(DWORD& fSince, DWORD fMs, std::function<bool()> fAnd
   return [&fSince, fMs, fAnd] { return GetTickCount() - fSince >= fMs && fAnd(); };
 }
 
+// The row of frames 101 and 104 says that it stands for both.
+const wchar_t kPhotoRow[] = L"photo.tif (2 frames)";
+
 // A document of missing links and a folder of matching files: photo twice (the newer one is
 // chosen), logo once, nothere nowhere.
 class MainDialogTest : public ::testing::Test {
@@ -169,6 +172,44 @@ TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessa
   EXPECT_FALSE(FolderExists(Temp("HTML")));
 }
 
+// A named set of its own steers the automatic run, and the set box shows it the whole run. With
+// the log on, logging the named set at the search's start used to leave its folder list at the
+// end: the search walked no folder and found nothing.
+TEST_F(MainDialogTest, TheSetBoxShowsTheNamedSetOfTheAutomaticRun) {
+  Host().mDocuments[0].mFrames.pop_back();
+  Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
+  Set().mAutoSearchAndAssign = 1;
+  Set().mAutoClose = 1;
+  Set().mSetName.Assign("Automatic job");
+  const int32 index = Set().AddSet("Automatic job");
+  ASSERT_GT(index, 0);
+  ASSERT_EQ(Set().SaveToSet(index), 0);
+  ASSERT_EQ(Set().SelectSetOrManual(index), index);
+  ASSERT_EQ(mApp->WriteXTPref(), 0);
+  const std::string logConfig = ToolPrefFolder() + "\\LOGGING.config";
+  ASSERT_TRUE(TestWriteText(logConfig, "[OUTPUT]\nACTIVE=YES\n[SOURCETYPE]\nUSERTYPE1=YES\n"));
+  mSession.End();
+  mApp = mSession.Load(false);
+  DeleteFileA(logConfig.c_str());
+  ASSERT_NE(mApp, nullptr);
+  ASSERT_EQ(Set().mCurSet, index);
+  DialogDriver driver;
+  std::wstring scanning, searching;
+  driver.Then("the frame scan", [] { return DialogDriver::State() >= C::kBoxScan; },
+              [&] { scanning = UITextW(DialogDriver::Window(), D::kPrefPopup); });
+  driver.Then("the search", [] { return DialogDriver::State() >= C::kStartDiskSearch; }, [&] {
+    searching = UITextW(DialogDriver::Window(), D::kPrefPopup);
+    UIScreenshot("maindlg_named_set_run", DialogDriver::Window());
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  EXPECT_EQ(driver.mMessages, std::vector<std::string>());
+  EXPECT_EQ(scanning, L"Automatic job");
+  EXPECT_EQ(searching, L"Automatic job");
+  EXPECT_EQ(Set().mCurSet, index);
+  EXPECT_EQ(Link(101), File("Pics\\Sub\\photo.tif"));
+  EXPECT_EQ(Link(102), File("Pics\\logo.png"));
+}
+
 // One checked candidate per picture, go-to-frame (also for a record of the front document) and
 // dropped files, then the assignment of what the user chose.
 TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
@@ -180,7 +221,7 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
     UIScreenshot("maindlg_after_framescan", DialogDriver::Window());
     EXPECT_EQ(Rows().size(), 3u);
-    photo = RowNamed(L"photo.tif");
+    photo = RowNamed(kPhotoRow);
     nothere = RowNamed(L"nothere.jpg");
     ASSERT_TRUE(photo && nothere);
     EXPECT_EQ(Cell(photo, D::kColStatus), L"missing");
@@ -201,6 +242,11 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
     ASSERT_EQ(driver.mMessages.size(), 1u);
     EXPECT_NE(driver.mMessages[0].find("1 picture(s) could not be found"), std::string::npos) << driver.mMessages[0];
+    // The search page said "Scanning folder" for ever after: it tells what the search walked.
+    std::string page = TestReadTextW(Wide(Temp("HTML\\HDSearchInfo.html")));
+    EXPECT_NE(page.find("Search done:"), std::string::npos) << page;
+    EXPECT_NE(page.find("2 folder(s) and 3 file(s) searched"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Scanning folder"), std::string::npos) << page;
     EXPECT_EQ(Cell(photo, D::kColCount), L"2");
     older = RowNamed(L"photo.tif", photo);
     for (COS_TreeListNode* child : Rows(photo))
@@ -248,6 +294,48 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   EXPECT_EQ(Link(104), File("Pics\\photo.tif"));
   EXPECT_EQ(Link(102), File("Pics\\logo.png"));
   EXPECT_EQ(Link(103), File("dropped.jpg"));
+}
+
+// The names a tree row's text does not get whole: its cell loses the tree's indent and margins
+// (a candidate row's more than a picture row's) before the text.
+std::vector<std::wstring> CutNames() {
+  const int32 kPictureIndent = 26, kCandidateIndent = 33;
+  HWND list = List()->GetWindow();
+  const int32 width = static_cast<int32>(SendMessageW(list, LVM_GETCOLUMNWIDTH, D::kColName, 0));
+  std::vector<std::wstring> cut;
+  auto check = [&](COS_TreeListNode* fRow, int32 fIndent) {
+    std::wstring name = Cell(fRow, D::kColName);
+    int32 needed = static_cast<int32>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(name.c_str())));
+    if (needed + fIndent > width) cut.push_back(name + L": " + std::to_wstring(needed + fIndent) + L" of " + std::to_wstring(width) + L" px");
+  };
+  for (COS_TreeListNode* picture : Rows()) {
+    check(picture, kPictureIndent);
+    for (COS_TreeListNode* row : Rows(picture)) check(row, kCandidateIndent);
+  }
+  return cut;
+}
+
+// At the dialog's size every column title reads whole in both languages, and so do names as long
+// as a large job's ("Paar Bild Nr. 0-1006.png" was shown cut), the frame count included.
+TEST_F(MainDialogTest, ColumnTitlesAndLongNamesReadWholeInBothLanguages) {
+  Picture("Pics\\Paar Bild Nr. 0-1006.png", TestPicFormat::Png, 60, 30, 72, 5);
+  Frame(Host().mDocuments[0], 105, L"Old\\Paar Bild Nr. 0-1006.png");
+  Frame(Host().mDocuments[0], 106, L"Old\\Paar Bild Nr. 0-1006.png");
+  Save();
+  for (int16 language : {2, 1}) {
+    SCOPED_TRACE(language == 1 ? "German" : "English");
+    mApp->SetLanguage(language, 0);
+    DialogDriver driver;
+    driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+    driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+      for (COS_TreeListNode* picture : Rows()) List()->ExpandChildren(picture);
+      EXPECT_EQ(UICutColumnTitles(List()->GetWindow()), std::vector<std::wstring>());
+      EXPECT_EQ(CutNames(), std::vector<std::wstring>());
+      UIScreenshot(language == 1 ? "maindlg_columns_german" : "maindlg_columns_english", DialogDriver::Window());
+      DialogDriver::Close();
+    });
+    ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  }
 }
 
 // A selected picture row shows that picture's information page (the test host stores no
@@ -336,7 +424,7 @@ TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
   DialogDriver driver;
   COS_TreeListNode* photo = nullptr;
   driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
-    photo = RowNamed(L"photo.tif");
+    photo = RowNamed(kPhotoRow);
     // The check boxes are hidden until the search ends: ask the list directly.
     int32 value = 1;
     EXPECT_EQ(DialogDriver::Dlog()->WAPListQuery(kQueryChecked, List(), nullptr, photo, nullptr, 0, &value, nullptr), 0);
@@ -378,7 +466,7 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
   driver.Then("idle after the folder check", [&] { return Idle(C::kBoxScanDone); }, [&] {
     EXPECT_EQ(Rows().size(), 2u);  // the frames are kept
     for (COS_TreeListNode* row : Rows()) EXPECT_EQ(Rows(row).size(), 0u);
-    EXPECT_EQ(Cell(RowNamed(L"photo.tif"), D::kColCount), L"0");
+    EXPECT_EQ(Cell(RowNamed(kPhotoRow), D::kColCount), L"0");
     DialogDriver::Close();
   });
   ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
@@ -478,7 +566,7 @@ TEST_F(MainDialogTest, WhatTheSettingsDialogSavedDecidesWhatTheMainDialogRedoes)
     auto page = [&c] { return UIDialogWindow(c.mPage); };
     driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
     driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
-      ASSERT_EQ(Rows(RowNamed(L"photo.tif")).size(), 2u);
+      ASSERT_EQ(Rows(RowNamed(kPhotoRow)).size(), 2u);
       Frame(Host().mDocuments[0], 105, L"Old\added.jpg");
       DialogDriver::Press(D::kEditCfgBtn);
     });
@@ -492,7 +580,7 @@ TEST_F(MainDialogTest, WhatTheSettingsDialogSavedDecidesWhatTheMainDialogRedoes)
     driver.Then("the settings dialog closed", [&] { return settings() == nullptr; });
     driver.Then("settled", [&] { return Idle(c.mPhase); }, [&] {
       EXPECT_EQ(Rows().size(), c.mRows);
-      EXPECT_EQ(Rows(RowNamed(L"photo.tif")).size(), c.mPhotoCandidates);
+      EXPECT_EQ(Rows(RowNamed(kPhotoRow)).size(), c.mPhotoCandidates);
       EXPECT_TRUE(DialogDriver::Enabled(D::kSearchBtn));
       DialogDriver::Close();
     });

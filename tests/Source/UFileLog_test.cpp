@@ -105,6 +105,8 @@ TEST_F(PageTest, EveryKindOfPageMatchesItsGoldenFileAndRendersInChromium) {
       {"candidate", [&](CFileLog& p) { return p.WriteCandidateInfo(candidate); }, "D:\\Archiv\\Grüße.jpg"},
       {"searchinfo", [&](CFileLog& p) { return p.WriteSearchInfo(CWString(L"D:\\Archiv"), CWString(L"D:\\Archiv\\a.tif")); },
        "Last found picture:"},
+      {"searchend", [&](CFileLog& p) { return p.WriteSearchEnd(0, 3, 120, CWString(L"D:\\Archiv\\a.tif")); },
+       "3 folder(s) and 120 file(s) searched"},
       {"config", [&](CFileLog& p) { return p.WriteConfig(); }, "Greater equal 300"},
   };
   for (const Case& c : cases) {
@@ -112,8 +114,9 @@ TEST_F(PageTest, EveryKindOfPageMatchesItsGoldenFileAndRendersInChromium) {
     std::string golden = ReadText(PIX_GOLDEN_DIR "\\" + std::string(c.name) + ".html");
     if (text != golden) TestWriteText(PIX_ACTUAL_DIR "\\" + std::string(c.name) + ".html", text);
     EXPECT_EQ(text, golden) << c.name << ": the page written is in " PIX_ACTUAL_DIR;
-    // Pictures of the three kinds of page for a person to look at; the DOM of every one.
-    bool shot = std::string(c.name) == "picinfo" || std::string(c.name) == "config" || std::string(c.name) == "searchinfo";
+    // Pictures of the four kinds of page for a person to look at; the DOM of every one.
+    bool shot = std::string(c.name) == "picinfo" || std::string(c.name) == "config" || std::string(c.name) == "searchinfo" ||
+                std::string(c.name) == "searchend";
     ASSERT_TRUE(ChromiumRender(PagePath(c.name), DomPath(c.name), shot ? std::string("page_") + c.name : "")) << c.name;
   }
   for (const Case& c : cases) {

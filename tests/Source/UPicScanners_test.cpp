@@ -175,6 +175,8 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   CPictureArray* photo = Record(L"photo");
   ASSERT_NE(photo, nullptr);
   EXPECT_EQ(photo->mBoxId, 101);  // the first frame showing it
+  EXPECT_EQ(photo->mFrames, 2);   // and photo.eps: its row stands for both
+  EXPECT_EQ(Record(L"intact")->mFrames, 1);
   EXPECT_EQ(photo->mStatus, kPicMissing);
   EXPECT_EQ(photo->mFileExist, 0);
   EXPECT_STREQ(photo->mModel.Get(), "RGB");
@@ -188,6 +190,9 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   EXPECT_GE(Search(), 9);
   // The folder that is not there is logged, marked and passed; the next folder is searched.
   EXPECT_EQ(mScanner->CountFailedFolders(), 1);
+  // Pics and the five folders below it, every file in them; the folder that is not there is none.
+  EXPECT_EQ(mScanner->CountSearchedFolders(), 6);
+  EXPECT_EQ(mScanner->CountSearchedFiles(), 14);
   Set().RewindPaths();
   CWString folder;
   int32 valid = -1;
