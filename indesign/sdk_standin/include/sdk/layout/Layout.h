@@ -15,6 +15,11 @@ struct PMRect {
   double Height() const { return mBottom - mTop; }
 };
 
+// A transformation (a, b, c, d, tx, ty): x' = a x + c y + tx, y' = b x + d y + ty.
+struct PMMatrix {
+  double mA = 1, mB = 0, mC = 0, mD = 1, mTX = 0, mTY = 0;
+};
+
 namespace hostlayoutiid {
 constexpr PMIID kSpread(1282);
 constexpr PMIID kPage(5127);
