@@ -83,9 +83,6 @@ bool GetItemBounds(const UIDRef& fItem, PMRect& fBounds);
 bool GetListBounds(const UIDList& fItems, PMRect& fBounds);
 // What the transformation helpers hand to the program: a mode word (1 scale and rotate, 0 move),
 // a matrix (a, b, c, d, tx, ty) and a kind word (1 scale, 4 rotate, 0 move).
-struct PMMatrix {
-  double mA = 1, mB = 0, mC = 0, mD = 1, mTX = 0, mTY = 0;
-};
 enum : int16 { kTransformMove = 0, kTransformScale = 1, kTransformRotate = 4 };
 struct TransformRecord {
   int16 mMode;

@@ -116,12 +116,34 @@ int16 CInTextBox::SetPlainText(const PMString& fText) {
   return TextUtils::ReplaceText(mStory.mDataBase, mStory.mUID, 0, length, fText) == kSuccess ? 0 : -1;
 }
 
-// The file is read before anything is cleared: a missing or unreadable file keeps the text.
+// The file is read before anything is cleared: a missing or unreadable file keeps the text. A
+// picture is placed and put into this frame, which becomes its picture frame.
 int16 CInTextBox::SetTextFromFile(const PMString& fPath, int32) {
   std::wstring text;
   PictureData picture;
-  if (!mStory.IsValid() || ImageUtils::Recognise(fPath.Text(), picture) || !ReadTextFile(fPath.Text(), text)) return -1;
-  return SetPlainText(PMString(text));
+  if (!mStory.IsValid()) return -1;
+  if (ImageUtils::Recognise(fPath.Text(), picture)) return PlacePictureFile(fPath);
+  return ReadTextFile(fPath.Text(), text) ? SetPlainText(PMString(text)) : -1;
+}
+
+// Clearing, the placement on the frame's page and the move into this frame are one step: a
+// frame that cannot take the picture (its story shown by other frames too) keeps its text.
+int16 CInTextBox::PlacePictureFile(const PMString& fPath) {
+  UIDRef page{mFrame.mDataBase, PageOfItem(mFrame)};
+  InterfacePtr<IPage> pageData(QueryOn<IPage>(page, hostlayoutiid::kPage));
+  if (!pageData) return -1;
+  CommandSequenceGuard sequence(kFailure);
+  sequence.Begin(mFrame.mDataBase, "Place");
+  SDKLayoutHelper helper;
+  UIDRef spread{page.mDataBase, pageData->GetSpread()};
+  UIDRef item = ClearText() == 0 ? helper.PlaceFileInFrame(IDFile(fPath.Text()), spread, helper.MarginRectToSpread({0, 0, 100, 100}, page),
+                                                            0, 1, 1, 0, kInvalidUID)
+                                 : UIDRef();
+  ErrorCode placed = item.IsValid() ? LayoutUtils::PlaceItemIntoFrame(mFrame.mDataBase, mFrame.mUID, item.mUID) : kFailure;
+  sequence.SetCode(placed);
+  if (placed != kSuccess) return -1;
+  mStory = UIDRef();  // the frame holds the picture now
+  return 0;
 }
 
 // Clearing, the import and the conversion of its link and box markers are one step, one undo
@@ -246,12 +268,10 @@ int16 CInTextBox::ConvertBoxMarkers(int32 fStart, int32 fEnd) {
   return done ? 0 : -1;
 }
 
-// The box's frame is made on this frame's page, for a picture (a PICT box, or any box whose
-// file is a picture) a picture frame, else a text frame. The path goes through the module's
-// filter first. A picture is placed by the module's hooks, or without hooks by the frame
-// itself (so the tool lists no empty frame), and fitted as the marker says; a text file gives
-// its text. The composer keeps no baselines, so an inline stays where it was put (align mode
-// 0 has nothing to align).
+// The box's frame is made on this frame's page: for a PICT box a picture frame, else a text
+// frame that takes the file as SetText does (a picture makes it a picture frame). The path goes
+// through the module's filter first. The composer keeps no baselines, so an inline stays where
+// it was put (align mode 0 has nothing to align).
 int16 CInTextBox::ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset) {
   int32 at = fMarker.mMarkerStart + fOffset;
   PMString path(fMarker.mPath);
@@ -259,25 +279,19 @@ int16 CInTextBox::ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffse
   InterfacePtr<IPage> pageData(QueryOn<IPage>(page, hostlayoutiid::kPage));
   if (!pageData || FilterTextThroughModule(path) != 0 || DeleteRange(at, fMarker.mMarkerEnd - fMarker.mMarkerStart) != 0) return -1;
   bool exists = !path.IsEmpty() && GetFileAttributesW(path.Text().c_str()) != INVALID_FILE_ATTRIBUTES;
-  PictureData picture;
-  bool isPicture = fMarker.mIsPicture || (exists && ImageUtils::Recognise(path.Text(), picture));
   SDKLayoutHelper helper;
   UIDRef parent{page.mDataBase, pageData->GetSpread()};
   PMRect bounds = helper.MarginRectToSpread({0, 0, fMarker.mWidth, fMarker.mHeight}, page);
-  UIDRef frame = isPicture ? helper.CreateRectangleFrame(parent, bounds) : helper.CreateTextFrame(parent, bounds, 0, 0, nullptr);
+  UIDRef frame = fMarker.mIsPicture ? helper.CreateRectangleFrame(parent, bounds) : helper.CreateTextFrame(parent, bounds, 0, 0, nullptr);
   if (!frame.IsValid()) return -1;
-  if (exists && isPicture && PlaceBoxPicture(frame, path, fMarker.mFitOption) != 0) return -1;
-  if (exists && !isPicture) {
-    CInTextBox box;
-    if (box.AttachBox(static_cast<int32>(frame.mUID)) != 0 || box.SetTextFromFile(path, 0) != 0) return -1;
-    if (fMarker.mFitOption != 0) box.FitFrameToText(fMarker.mFitOption);
-  }
+  if (exists && fMarker.mIsPicture && PlaceBoxPicture(frame, path, fMarker.mFitOption) != 0) return -1;
+  if (exists && !fMarker.mIsPicture && PlaceBoxFile(frame, path, fMarker.mFitOption) != 0) return -1;
   return PutInline(at, frame, nullptr);
 }
 
 // The module's hooks place the picture when there are hooks; without hooks the frame places
-// the file. Once placed it is fitted as the marker says (a fit that fails leaves it as placed).
-// 0, or -1 when the frame could not place the file.
+// the file (so the tool lists no empty frame). Once placed it is fitted as the marker says (a
+// fit that fails leaves it as placed). 0, or -1 when the frame could not place the file.
 int16 CInTextBox::PlaceBoxPicture(const UIDRef& fFrame, const PMString& fPath, int32 fFitOption) {
   IUNI_ModuleHooks* hooks = CIndesignMain::Instance() ? CIndesignMain::Instance()->GetModuleHooks() : nullptr;
   std::string path = fPath.GetCString();
@@ -286,6 +300,18 @@ int16 CInTextBox::PlaceBoxPicture(const UIDRef& fFrame, const PMString& fPath, i
   bool placed = hooks ? hooks->PlacePicture(static_cast<int32>(fFrame.mUID), path.c_str(), 0) != 0 : picture.PlaceOrRelink(fPath.Text(), 0) == 0;
   if (!hooks && !placed) return -1;
   if (placed) (void)picture.FitPicture(fFitOption);
+  return 0;
+}
+
+// A text file gives the box its text, a picture makes it a picture frame; either is fitted as
+// the marker says (a fit that fails leaves it as placed).
+int16 CInTextBox::PlaceBoxFile(const UIDRef& fFrame, const PMString& fPath, int32 fFitOption) {
+  CInTextBox box;
+  if (box.AttachBox(static_cast<int32>(fFrame.mUID)) != 0 || box.SetTextFromFile(fPath, 0) != 0) return -1;
+  if (fFitOption == 0) return 0;
+  CInPictureBox picture;
+  if (box.Story().IsValid()) (void)box.FitFrameToText(fFitOption);
+  else if (picture.AttachBox(static_cast<int32>(fFrame.mUID)) == 0) (void)picture.FitPicture(fFitOption);
   return 0;
 }
 

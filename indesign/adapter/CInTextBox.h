@@ -78,9 +78,11 @@ public:
 private:
   int16 SetPlainText(const PMString& fText);
   int16 SetTextFromFile(const PMString& fPath, int32 fFlags);
+  int16 PlacePictureFile(const PMString& fPath);
   int16 SetTaggedText(const PMString& fText, int32 fFlags);
   int16 ConvertBoxMarker(const TaggedTextMarker& fMarker, int32 fOffset);
   int16 PlaceBoxPicture(const UIDRef& fFrame, const PMString& fPath, int32 fFitOption);
+  int16 PlaceBoxFile(const UIDRef& fFrame, const PMString& fPath, int32 fFitOption);
   bool InTableCell(int32 fIndex) const;
   int16 ConvertLinkMarker(const TaggedTextMarker& fMarker, int32 fOffset, int32 fKey, bool fDropMarkers);
   CString* LinkTextString();  // emptied; null without a running module

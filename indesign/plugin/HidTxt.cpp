@@ -91,35 +91,6 @@ void HidTxtModel::ReadWrite(IPMStream* fStream, ImplementationID) {
   mInStory = flag ? 1 : 0;
 }
 
-void HidTxtStoryThreadDict::GetAnchorTextRange(int32& fStart, int32& fEnd, bool16* fValid) {
-  int32 index = StoryObjectUtils::IndexOf(GetDataBase(), fBoss->GetUID());
-  fStart = index < 0 ? 0 : index;
-  fEnd = index < 0 ? 0 : index + 1;
-  if (fValid) *fValid = index < 0 ? 0 : 1;
-}
-
-void HidTxtStoryThreadDict::GetTextRange(int32& fStart, int32& fEnd) {
-  fStart = fEnd = 0;
-  InterfacePtr<IHidTxtModel> model(Own<IHidTxtModel>(this, pixiid::kHidTxtModel));
-  IDataBase* db = GetDataBase();
-  UID self = fBoss->GetUID(), story = StoryObjectUtils::StoryOf(db, self);
-  if (!model || story == kInvalidUID) return;
-  int32 start = 0, span = 0;
-  if (model->GetInStory() == 1) {
-    if (model->GetThreadRange(start, span)) fStart = start, fEnd = start + span;
-    return;
-  }
-  // Before the thread of the dictionary that follows it, or at the end of the story.
-  UID next = StoryObjectUtils::NextInHierarchy(db, story, self);
-  int32_t nextStart = 0;
-  if (next != kInvalidUID && StoryObjectUtils::GetThreadRange(db, story, next, kHidTxtThreadKey, &nextStart, nullptr)) {
-    fStart = fEnd = nextStart;
-    return;
-  }
-  InterfacePtr<ITextModel> text(QueryOn<ITextModel>({db, story}, hosttextiid::kTextModel));
-  fStart = fEnd = text ? text->TotalLength() : 0;
-}
-
 void HidTxtModelCreateCmd::Do() {
   UIDRef story = ItemOf(this);
   SetItemList(UIDList(story.mDataBase));

@@ -1,9 +1,8 @@
 #pragma once
 // Hidden text: a plug-in object (class 0xA7111) anchored at one U+FEFF character of a story, whose
 // text is a thread of the story keyed by the object itself (key 0) and ended by one return; the
-// hidden text is the thread without that return. The thread takes no room in the layout: the
-// program composes only a story's primary thread. Every change runs as a command, so it is undone
-// and redone with the story.
+// hidden text is the thread without that return. Every change runs as a command, so it is undone
+// and redone with the story. Its thread is never laid out (HidTxtThread.h).
 #include <memory>
 
 #include "BridgeHelpers.h"
@@ -61,22 +60,6 @@ public:
 private:
   UID Story() const { return StoryObjectUtils::StoryOf(GetDataBase(), fBoss->GetUID()); }
   int16 mInStory = 0;
-};
-
-// 0x26C on the hidden-text object: where its one thread lies.
-class ITextStoryThreadDict : public IPMUnknown {
-public:
-  // The anchor's range (index, index + 1); (0, 0) and *fValid 0 when the object is not anchored.
-  virtual void GetAnchorTextRange(int32& fStart, int32& fEnd, bool16* fValid) = 0;
-  // In the story: its thread's range; out of it: the empty range where its thread goes.
-  virtual void GetTextRange(int32& fStart, int32& fEnd) = 0;
-};
-
-class HidTxtStoryThreadDict : public CPMUnknown<ITextStoryThreadDict> {
-public:
-  explicit HidTxtStoryThreadDict(IBoss* fBoss) : CPMUnknown<ITextStoryThreadDict>(fBoss) {}
-  void GetAnchorTextRange(int32& fStart, int32& fEnd, bool16* fValid) override;
-  void GetTextRange(int32& fStart, int32& fEnd) override;
 };
 
 // 0x282 on the hidden-text object: its delete command, a memento for the program's edits, and
@@ -138,13 +121,6 @@ public:
 // The adornment's draw priority as the program takes it: 16.16 fixed point, clamped, half up.
 int32_t FixedPriority(double fValue);
 constexpr double kAnchorAdornmentPriority = -16384.5;
-
-// The object's thread and empty parcel lists: the program composes only a story's primary
-// thread, so these parts answer no operations yet.
-class HidTxtPart : public CPMUnknown<IPMUnknown> {
-public:
-  explicit HidTxtPart(IBoss* fBoss) : CPMUnknown<IPMUnknown>(fBoss) {}
-};
 
 // The commands. Their data is set on the implementation before they are processed.
 class HidTxtModelCreateCmd final : public Command {

@@ -9,6 +9,7 @@
 #include "../adapter/InVerifyHiddenLinksCmd.h"
 #include "Actions.h"
 #include "HidTxt.h"
+#include "HidTxtThread.h"
 #include "HostHooks.h"
 #include "DataTagAttr.h"
 #include "KVData.h"
@@ -70,12 +71,12 @@ const ImplRegistration kImplementations[] = {
     MakeImpl<InDrawEventServiceProvider>(0xA711B),
     MakePersistentImpl<HidTxtModel>(0xA711C, pixiid::kHidTxtModel),
     MakeImpl<HidTxtStoryThreadDict>(0xA711D),
-    MakeImpl<HidTxtPart>(0xA711E),
+    MakeImpl<HidTxtStoryThread>(0xA711E),
     MakeImpl<HidTxtOwnedItem>(0xA711F),
     MakeImpl<HidTxtMemento>(0xA7120),
-    MakeImpl<HidTxtPart>(0xA7121),
-    MakeImpl<HidTxtPart>(0xA7122),
-    MakeImpl<HidTxtPart>(0xA7123),
+    MakeImpl<HidTxtParcelList>(0xA7121),
+    MakeImpl<HidTxtParcelListData>(0xA7122),
+    MakeImpl<HidTxtParcelListComposer>(0xA7123),
     MakeImpl<HidTxtModelCreateCmd>(0xA7124),
     MakeImpl<HidTxtModelModifyTextCmd>(0xA7125),
     MakeImpl<HidTxtModelDeleteCmd>(0xA7126),

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "HiddenTextSuite.h"
 #include "RefusingPreProcess.h"
@@ -43,6 +44,8 @@ public:
   static constexpr const char* kBindings = R"(<bindings>
   <class id="0xA7153"><bind iid="0x124" impl="0xA711B"/><bind iid="0x2F30" impl="0xA711A"/></class>
   )" REFUSING_PRE_PROCESS_BINDING R"(
+  <class id="0xA7154"><bind iid="0xA7108" impl="0xA711C"/><bind iid="0x26C" impl="0xA711D"/><bind iid="0x271" impl="0xA711E"/>
+    <bind iid="0x282" impl="0xA711F"/><bind iid="0x130" impl="0x14F"/><bind iid="0x191" impl="0xA7121"/><bind iid="0x28F" impl="0xA71F4"/></class>
 </bindings>
 )";
   static void SetUpTestSuite() {
@@ -458,6 +461,155 @@ TEST_F(HiddenText, LockedStoriesAndFailedCreations) {
   }
   EXPECT_EQ(State(db), made) << "the anchor and the object made before the refused text are gone";
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), 1);
+}
+
+namespace {
+
+// A hidden-text object whose composer lays its whole thread as one line of frame 30 (class
+// 0xA7154 of the bindings): what the program lays of an object's thread is its composer's doing.
+constexpr ClassID kLayingObjectClass(0xA7154);
+constexpr uint32_t kLayingComposerImpl = 0xA71F4;
+
+class LayingComposer : public CPMUnknown<ITextParcelListComposer> {
+public:
+  explicit LayingComposer(IBoss* fBoss) : CPMUnknown<ITextParcelListComposer>(fBoss) {}
+  void RecomposeThruTextIndex(int32_t fIndex, K2Vector<WaxLine>& fLines) override {
+    InterfacePtr<ITextStoryThread> thread(this, hosttextiid::kTextStoryThread);
+    fLines.push_back({thread->GetTextStart(nullptr), fIndex, 30, 0, 0, 24, 14.4, 12});
+  }
+  void RecomposeThruParcel(ParcelKey, K2Vector<WaxLine>&) override {}
+  void InvalidateText(int32_t, int32_t) override {}
+};
+
+class HiddenThreads : public HiddenText {
+public:
+  static void SetUpTestSuite() {
+    HiddenText::SetUpTestSuite();
+    InterfacePtr<IRegistration> registration(GetExecutionContextSession(), hostiid::kRegistration);
+    ASSERT_TRUE(registration);
+    registration->RegisterImplementation(MakeImpl<LayingComposer>(kLayingComposerImpl));
+  }
+
+protected:
+  template <class T>
+  static T* On(IDataBase* fDoc, UID fObject, PMIID fIID) {  // a reference added
+    return static_cast<T*>(fDoc->Instantiate(fObject, fIID));
+  }
+  // The object at the index of story 80.
+  static UID ObjectAt(IDataBase* fDoc, int32 fIndex) { return StoryObjectUtils::ItemAt(fDoc, kStory, pixclass::kHidTxt, fIndex); }
+  static std::string Range(ITextStoryThreadDict* fDict) {
+    int32_t start = -1, end = -1;
+    fDict->GetTextRange(start, end);
+    return std::to_string(start) + "-" + std::to_string(end);
+  }
+};
+
+}  // namespace
+
+// The thread of any key is the object's one thread, where its model says; the dictionary's
+// range is the thread's while the object is in its story, else the empty range where its thread
+// would go: before the next object's thread, or at the end of the story.
+TEST_F(HiddenThreads, TheThreadAndItsRangeAsTheObjectReportsThem) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at1 = 1, at5 = 5;
+  ASSERT_EQ(HidTxtFacade(Story(db), at1).CreateHiddenText(PMString("alpha")), 0);
+  ASSERT_EQ(HidTxtFacade(Story(db), at5).CreateHiddenText(PMString("beta")), 0);  // "a^bcd^ef|alpha|beta|"
+  UID first = ObjectAt(db, 1), second = ObjectAt(db, 5);
+  InterfacePtr<ITextStoryThreadDict> dict(On<ITextStoryThreadDict>(db, first, hosttextiid::kTextStoryThreadDict));
+  ASSERT_TRUE(dict);
+  InterfacePtr<ITextStoryThread> thread(dict->QueryThread(7));
+  ASSERT_TRUE(thread);
+  int32_t span = 0, start = 0;
+  EXPECT_EQ(thread->GetDictUID(), first);
+  EXPECT_EQ(thread->GetDictKey(), 0);
+  EXPECT_EQ(thread->GetTextStart(&span), 9);
+  EXPECT_EQ(span, 6) << "alpha and its return";
+  EXPECT_EQ(thread->GetTextEnd(&start), 15);
+  EXPECT_EQ(thread->GetTextSpan(nullptr), 6);
+  EXPECT_EQ(thread->GetTextStartIndex(nullptr), 9);
+  InterfacePtr<ITextModel> model(thread->QueryTextModel());
+  EXPECT_EQ(model.get() ? model->TotalLength() : -1, 20);
+  EXPECT_EQ(Range(dict), "9-15");
+
+  InterfacePtr<IHidTxtModel> firstModel(On<IHidTxtModel>(db, first, pixiid::kHidTxtModel));
+  InterfacePtr<IHidTxtModel> secondModel(On<IHidTxtModel>(db, second, pixiid::kHidTxtModel));
+  InterfacePtr<ITextStoryThreadDict> secondDict(On<ITextStoryThreadDict>(db, second, hosttextiid::kTextStoryThreadDict));
+  firstModel->SetInStory(0);
+  EXPECT_EQ(Range(dict), "15-15") << "before the thread of the object that follows";
+  secondModel->SetInStory(0);
+  EXPECT_EQ(Range(secondDict), "20-20") << "no object follows: the end of the story";
+}
+
+// An object that is neither anchored nor in a story: an invalid anchor range (0, 0), a thread
+// that reports none, and a parcel list without parcels whose data forwards to the object.
+TEST_F(HiddenThreads, AnObjectOutOfEveryStoryAndItsEmptyParcelList) {
+  IDataBase* db = Open(kStoryDoc);
+  UID object = StoryObjectUtils::CreateObject(db, pixclass::kHidTxt);
+  InterfacePtr<ITextStoryThreadDict> dict(On<ITextStoryThreadDict>(db, object, hosttextiid::kTextStoryThreadDict));
+  ASSERT_TRUE(dict);
+  int32_t start = -1, end = -1, span = -1;
+  bool16 valid = 1;
+  dict->GetAnchorTextRange(start, end, &valid);
+  EXPECT_EQ(std::make_tuple(start, end, valid), std::make_tuple(0, 0, bool16(0)));
+  InterfacePtr<ITextStoryThread> thread(dict->QueryThread(0));
+  EXPECT_EQ(thread->GetTextStart(&span), -1);
+  EXPECT_EQ(span, 0);
+  EXPECT_EQ(thread->GetTextEnd(nullptr), -1);
+  EXPECT_EQ(thread->GetTextSpan(nullptr), 0);
+
+  InterfacePtr<IParcelList> parcels(thread->QueryParcelList());
+  ASSERT_TRUE(parcels);
+  EXPECT_EQ(parcels->GetParcelCount(), 0);
+  int visited = 0;
+  for (ParcelListIterator it = parcels->begin(); it != parcels->end(); ++it) ++visited;
+  EXPECT_EQ(visited, 0);
+  IDataBase* owner = db;
+  UID ownerUID = object;
+  parcels->GetOwnerRef(owner, ownerUID);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(ownerUID, kInvalidUID);
+  EXPECT_FALSE(parcels->GetFirstParcelKey().IsValid());
+
+  InterfacePtr<ITextParcelListData> data(On<ITextParcelListData>(db, object, hosttextiid::kTextParcelListData));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->GetDataBase(), db);
+  EXPECT_EQ(data->GetTextModelUID(), kInvalidUID);
+  EXPECT_EQ(data->GetTextStart(), -1);
+  EXPECT_EQ(data->GetTextSpan(), 0);
+  int32_t first = 5, last = 5, next = 5, previous = 5;
+  EXPECT_FALSE(data->GetFirstParcelKey(&first).IsValid());
+  EXPECT_FALSE(data->GetLastParcelKey(&last).IsValid());
+  EXPECT_FALSE(data->GetNextParcelKey(kInvalidParcelKey, &next).IsValid());
+  EXPECT_FALSE(data->GetPreviousParcelKey(kInvalidParcelKey, &previous).IsValid());
+  EXPECT_EQ(std::make_tuple(first, last, next, previous), std::make_tuple(-1, 0, 0, -1));
+}
+
+// The composed lines of a story hold none of its hidden text, which its object's composer never
+// lays; an object whose composer lays its thread gets its line, so that is the composer's say.
+TEST_F(HiddenThreads, ComposedLinesHoldNoHiddenText) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at2 = 2;
+  ASSERT_EQ(HidTxtFacade(Story(db), at2).CreateHiddenText(PMString("a hidden text long enough for lines")), 0);
+  InterfacePtr<ITextModel> model(QueryModel(db));
+  auto beyondPrimary = [&] {
+    const int32 primary = model->PrimaryLength();
+    std::vector<std::pair<int32, int32>> out;
+    for (const WaxLine& line : TextUtils::ComposedLines(db, kStory))
+      if (line.mEnd > primary) out.push_back({line.mStart, line.mEnd});
+    return out;
+  };
+  EXPECT_TRUE(beyondPrimary().empty());
+  EXPECT_EQ(TextUtils::FirstOversetIndex(db, kStory), -1);
+
+  UID laying = StoryObjectUtils::CreateObject(db, kLayingObjectClass);
+  InterfacePtr<IHidTxtModel> object(On<IHidTxtModel>(db, laying, pixiid::kHidTxtModel));
+  ASSERT_TRUE(object);
+  ASSERT_EQ(TextUtils::InsertText(db, kStory, 5, PMString(std::wstring(1, kAnchorCharacter))), kSuccess);
+  int32 at5 = 5;
+  ASSERT_EQ(object->AttachToStory(kStory, at5), 0);
+  int32 start = 0, span = 0;
+  ASSERT_EQ(object->GetThreadRange(start, span), 1);
+  EXPECT_EQ(beyondPrimary(), (std::vector<std::pair<int32, int32>>{{start, start + span}}));
 }
 
 TEST(HiddenAnchorText, ReadsNumbersKeysKindsAndData) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CInTableSuperSlug.h"
+#include "HiddenLinkKeys.h"
 #include "HooksModuleSuite.h"
 #include "InProcessSuite.h"
 #include "IUNI_TableSource.h"
@@ -24,6 +25,7 @@
 #include "sdk/StreamUtil.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
+#include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
 #include "sdk/select/Selection.h"
 #include "sdk/table/Table.h"
@@ -512,6 +514,63 @@ GetLinkText 1 pic b1 c1 -> 0 2 "Quay"
   ASSERT_TRUE(model->GetCellTextRange(model->GetCellID(1, 1), &start, &length));
   EXPECT_NE(text->GetOwnedItem(start + length - 1), kInvalidUID) << "the box is the cell's inline";
   table->Release();
+}
+
+namespace {
+
+// The start-up services do not run, so the plug-in's main object holds no module hooks object,
+// as in the shipped system; the table's data still comes from the test module.
+class TablesWithoutHooks : public HooksModuleSuite<TablesWithoutHooks> {
+public:
+  static constexpr const char* kName = "TablesWithoutHooks";
+  static void SetUpTestSuite() { InProcessSuite<TablesWithoutHooks>::SetUpTestSuite(); }
+};
+
+}  // namespace
+
+// A tagged cell text without hooks: its link marker becomes a hidden link holding the marker's
+// own text, its picture box an inline frame of the cell holding the picture; no marker text is
+// left, and the module is not asked for a link text.
+TEST_F(TablesWithoutHooks, TaggedCellTextKeepsItsLinksAndInlinePictures) {
+  const std::string picture = mDir.File("quay.png");
+  ASSERT_TRUE(ImageUtils::WritePNG(TestWideText(picture), 4, 2, std::string(4 * 2 * 4, '\x80')));
+  IDataBase* db = Open(kTableDoc);
+  Answers("GetValue 90 -> 1 1536\nWantsStructure -> 1\nGetRowCount -> 1\nGetColumnCount -> 2\nGetCellText 0 0 -> 0 \"plain\"\n"
+          "GetCellText 1 0 -> 0 \"A ZORB3_B(pic,b1,c1)oldZORB_E B ANCHBOX_1(PICT,30,20," + picture + ",,1)BOXEND\"\n");
+  ASSERT_EQ(TableUtils::ClearCells(db, 90, {1, 0, 2, 1}), kSuccess);
+  IOS_Table* table = static_cast<IOS_Table*>(sMain->NewObject(kHostObjTable, 0));
+  ASSERT_EQ(table->AttachTable(90), 0);
+  TestDataSet data(2, kCellFlagTagged);
+  ASSERT_EQ(table->BuildTable(&data), 0) << Calls();
+  table->Release();
+  std::string saved = Saved(db, mDir.Path());
+  EXPECT_EQ(SavedCells(saved), "Caption,|plain,A \xEF\xBB\xBFold\xEF\xBB\xBF B \xEF\xBF\xBC") << saved;
+  EXPECT_EQ(Calls().find("GetLinkText"), std::string::npos) << Calls();
+
+  IOS_HiddenLink* link = static_cast<IOS_HiddenLink*>(sMain->NewObject(kHostObjHiddenLink, 0));
+  ASSERT_EQ(link->AttachStory(30, kLinkKeyFrames, kLinkKeyFrames, -1, -1), 0);
+  std::vector<std::string> texts;
+  link->ScanLinks();
+  while (link->NextLink()) {
+    char text[64] = {};
+    link->GetLinkedText(text, sizeof text, kTextPlain | kTextUTF8);
+    texts.push_back(text);
+  }
+  link->Release();
+  EXPECT_EQ(texts, std::vector<std::string>{"old"});
+
+  InterfacePtr<ITableModel> model(Model(db, 90));
+  InterfacePtr<ITextModel> text(static_cast<ITextModel*>(db->Instantiate(80, hosttextiid::kTextModel)));
+  int32_t start = 0, length = 0;
+  ASSERT_TRUE(model->GetCellTextRange(model->GetCellID(1, 1), &start, &length));
+  InterfacePtr<IHierarchy> owned(static_cast<IHierarchy*>(db->Instantiate(text->GetOwnedItem(start + length - 1), hostlayoutiid::kHierarchy)));
+  ASSERT_TRUE(owned) << "the box is the cell's inline";
+  IOS_PictureBox* box = static_cast<IOS_PictureBox*>(sMain->NewObject(kHostObjPictureBox, 0));
+  char path[MAX_PATH * 3] = {};
+  EXPECT_EQ(box->AttachBox(static_cast<int32>(owned->GetChildUID(0))), 0);
+  EXPECT_EQ(box->GetPicturePathA(path, sizeof path), 0);
+  EXPECT_EQ(std::string(path), picture);
+  box->Release();
 }
 
 // Four data rows of the picture column take three copies of frame 60 and the frame itself,

@@ -468,6 +468,38 @@ TEST_F(TextFrames, BoxesWithoutModuleHooksPlaceTheirPictures) {
   box->Release();
 }
 
+// SetText with a picture file places it and puts it into the frame, which becomes a picture
+// frame holding it (its empty story goes, no placed frame is left over), in one undo step that
+// brings the text back. A frame whose story holds more than its own text (a second thread) keeps
+// its text and fails.
+TEST_F(TextFrames, SetTextWithAPictureFileMakesAPictureFrame) {
+  const std::string picture = mDir.File("quay.png");
+  ASSERT_TRUE(ImageUtils::WritePNG(TestWideText(picture), 4, 2, std::string(4 * 2 * 4, '\x80')));
+  IDataBase* db = Open(kTextDoc);
+  const std::vector<int32> items = Items(0);
+  const int32 undo = DocumentUtils::UndoCount(db);
+  IOS_TextBox* box = Box(30);
+  IOS_PictureBox* frame = Make<IOS_PictureBox>(kHostObjPictureBox);
+  ASSERT_EQ(box->SetText(picture.c_str(), kTextFromFile), 0);
+  EXPECT_EQ(PicturePath(frame, 30), picture);
+  EXPECT_EQ(TextUtils::StoryOfFrame(db, 30), kInvalidUID);
+  EXPECT_EQ(Text(db, 80), L"(no story)");
+  EXPECT_EQ(Items(0), items);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), undo + 1);
+  ASSERT_TRUE(DocumentUtils::Undo(db));
+  EXPECT_EQ(Text(db, 80), std::wstring(kStory80) + L"\r");
+  EXPECT_EQ(TextUtils::StoryOfFrame(db, 30), 80u);
+
+  IOS_TextBox* threaded = Box(34);
+  EXPECT_EQ(threaded->SetText(picture.c_str(), kTextFromFile), -1);
+  EXPECT_EQ(Text(db, 82), L"kept\rcell\r");
+  EXPECT_EQ(Items(0), items);
+  EXPECT_EQ(DocumentUtils::UndoCount(db), undo);
+  threaded->Release();
+  frame->Release();
+  box->Release();
+}
+
 // A range of a table cell's text is replaced like one of the primary thread's (cell texts are
 // threads of the story); the inline picture beside it moves with its character, and the other
 // cell and the text after the table stay as they were.

@@ -1,10 +1,13 @@
 // The composer: the primary thread of a story laid into the columns of its frames, with the
-// fixed metrics of TextMetrics.h.
+// fixed metrics of TextMetrics.h; a thread a plug-in object keys is laid as its composer lays it.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "TextStory.h"
+#include "DataBase.h"
 #include "sdk/text/Text.h"
+#include "sdk/text/Threads.h"
 #include "sdk/text/TextMetrics.h"
 
 namespace rt {
@@ -29,6 +32,32 @@ std::vector<Parcel> Parcels(LayoutDoc* fDoc, UID fStory) {
       out.push_back({fDoc->UIDOf(frame), c, {b.mLeft + c * width, b.mTop, b.mLeft + (c + 1) * width, b.mBottom}});
   }
   return out;
+}
+
+// The composer of a thread a plug-in object keys (its dictionary's thread, that thread's parcel
+// list, the list's composer); null when the object gives none.
+ITextParcelListComposer* QueryThreadComposer(IDataBase* fDoc, const StoryThread& fThread) {
+  UID dict = static_cast<UID>(std::strtoul(fThread.mDict.c_str(), nullptr, 10));
+  InterfacePtr<ITextStoryThreadDict> owner(static_cast<ITextStoryThreadDict*>(fDoc->Instantiate(dict, hosttextiid::kTextStoryThreadDict)));
+  InterfacePtr<ITextStoryThread> thread(owner ? owner->QueryThread(std::atoi(fThread.mKey.c_str())) : nullptr);
+  InterfacePtr<IParcelList> parcels(thread ? thread->QueryParcelList() : nullptr);
+  return parcels ? static_cast<ITextParcelListComposer*>(parcels->QueryInterface(hosttextiid::kTextParcelListComposer)) : nullptr;
+}
+
+// The lines the composers of the story's object threads lay; a thread without a composer is
+// not laid out.
+void ComposeObjectThreads(LayoutDoc* fDoc, const StoryText& fText, Composition& fOut) {
+  mxml_node_t* root = fDoc->NodeOf(kDocumentRootUID);
+  for (const StoryThread& th : fText.mThreads) {
+    InterfacePtr<ITextParcelListComposer> composer(th.mCell ? nullptr : QueryThreadComposer(fDoc->mDataBase, th));
+    if (!composer) continue;
+    K2Vector<WaxLine> lines;
+    composer->RecomposeThruTextIndex(th.mStart + th.mLength, lines);
+    for (const WaxLine& line : lines) {
+      PMRect frame = BoundsOf(fDoc->NodeOf(line.mFrame), root);
+      fOut.mLines.push_back({line.mStart, line.mEnd, line.mFrame, line.mColumn, frame.mTop + line.mTop, frame.mLeft + line.mLeft});
+    }
+  }
 }
 
 }  // namespace
@@ -77,6 +106,7 @@ Composition Compose(LayoutDoc* fDoc, UID fStory) {
     opening = false;
     i = end;
   }
+  ComposeObjectThreads(fDoc, t, out);
   return out;
 }
 

@@ -11,6 +11,8 @@
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
+#include "sdk/text/Text.h"
+#include "TextStory.h"
 
 namespace rt {
 namespace {
@@ -165,6 +167,40 @@ ErrorCode LayoutUtils::FitFrameToContent(IDataBase* fDoc, UID fFrame) {
   SetBounds(frame, content);
   if (mxmlElementGetAttr(image, "offset")) mxmlElementSetAttr(image, "offset", "0 0");
   return kSuccess;
+}
+
+namespace {
+
+// A text content may give way only when it shows nothing: its story holds no more than its final
+// return and no other frame shows it. Its story goes with it.
+bool EmptyTextContent(LayoutDoc* fDoc, mxml_node_t* fText, UID& fStory) {
+  fStory = AttrUID(fText, "story");
+  mxml_node_t* story = fDoc->NodeOf(fStory);
+  return Is(story, "story") && StoryContents(fDoc, fStory).size() == 1 && ReadStory(story).mText.size() == 1;
+}
+
+}  // namespace
+
+ErrorCode LayoutUtils::PlaceItemIntoFrame(IDataBase* fDoc, UID fFrame, UID fItem) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* frame = ItemNode(d, fFrame);
+  mxml_node_t* item = ItemNode(d, fItem);
+  mxml_node_t* image = Is(item, "frame") && item != frame ? Child(item, "image") : nullptr;
+  mxml_node_t* text = Is(frame, "frame") ? Child(frame, "text") : nullptr;
+  UID story = kInvalidUID;
+  if (!image || !Is(frame, "frame") || Child(frame, "image") || (text && !EmptyTextContent(d, text, story))) return kFailure;
+  ChangeStep step(fDoc, "Place Item");
+  d->WillChange(SpreadOf(frame));
+  d->WillChange(SpreadOf(item));
+  if (text) {
+    d->Forget(text);
+    mxmlDelete(text);
+  }
+  mxmlAdd(frame, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, image);
+  d->Forget(item);
+  mxmlDelete(item);
+  if (story != kInvalidUID) ErrorUtils::PMSetGlobalErrorCode(TextUtils::DeleteStory(fDoc, story));
+  return step.End();
 }
 
 void LayoutUtils::NotifyItemChanged(IDataBase* fDoc, UID fItem) {

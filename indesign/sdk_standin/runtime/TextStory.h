@@ -82,7 +82,7 @@ bool CopiedObject(IDataBase* fDoc, UID fObject, ObjectCopy* fOut);
 std::vector<mxml_node_t*> StoryContents(LayoutDoc* fDoc, UID fStory);
 
 struct ComposedLine {
-  int32_t mStart, mEnd;  // [start, end) of the primary thread
+  int32_t mStart, mEnd;  // [start, end) of the primary thread, or of a thread its composer laid
   UID mFrame;
   int32_t mColumn;
   double mTop, mLeft;    // spread coordinates of the line's top-left corner

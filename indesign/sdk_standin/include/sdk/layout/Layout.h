@@ -15,6 +15,11 @@ struct PMRect {
   double Height() const { return mBottom - mTop; }
 };
 
+// A transformation (a, b, c, d, tx, ty): x' = a x + c y + tx, y' = b x + d y + ty.
+struct PMMatrix {
+  double mA = 1, mB = 0, mC = 0, mD = 1, mTX = 0, mTY = 0;
+};
+
 namespace hostlayoutiid {
 constexpr PMIID kSpread(1282);
 constexpr PMIID kPage(5127);
@@ -160,6 +165,11 @@ public:
   // The frame takes the bounds of its picture, which then stands at offset (0, 0); refused for
   // a picture whose printed size is not known.
   [[nodiscard]] static ErrorCode FitFrameToContent(IDataBase* fDoc, UID fFrame);
+  // The picture of a placed frame (fItem) moved into fFrame, which keeps its bounds; fItem goes.
+  // fFrame must hold no picture; a text content it holds gives way when it shows nothing (its
+  // story holds only its final return and no other frame), and its story goes with it. The
+  // place-item-into-frame command 29459.
+  [[nodiscard]] static ErrorCode PlaceItemIntoFrame(IDataBase* fDoc, UID fFrame, UID fItem);
   // A frame's picture (its content, child 0) lies at an offset from the frame's top-left corner
   // at a scale of its printed size (pixels at its resolution): a placed picture at (0, 0) and
   // scale 1, one whose printed size is not known as large as its frame. These take the

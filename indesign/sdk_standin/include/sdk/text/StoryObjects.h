@@ -16,11 +16,7 @@
 #include "../PMString.h"
 #include "OwnedItems.h"
 #include "Text.h"
-
-namespace hosttextiid {
-constexpr PMIID kTextStoryThreadDict(0x26C);
-constexpr PMIID kTextStoryThread(0x271);
-}  // namespace hosttextiid
+#include "Threads.h"
 
 class LAYOUTRT_API StoryObjectUtils {
 public:

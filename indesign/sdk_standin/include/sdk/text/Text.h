@@ -5,7 +5,8 @@
 // character U+FFFC stands for an inline object: the story's owned item at that index, whose
 // hierarchy child 0 is the anchored frame. A text frame's child 0 is its text content, which
 // names its story, its columns and two state flags; a story's frames are its text contents in
-// thread order, and the composer (TextMetrics.h) lays the primary thread into their columns.
+// thread order, and the composer (TextMetrics.h) lays the primary thread into their columns; a
+// thread a plug-in object keys is laid only as that object's composer lays it (Threads.h).
 // Positions are UTF-16 indices; ranges are [start, start + count).
 #include "../Commands.h"
 #include "../IDataBase.h"
@@ -55,9 +56,9 @@ struct TextDataHolder {
   K2Vector<HeldMemento> mMementos;
 };
 
-// A composed line: [mStart, mEnd) of the primary thread, where it stands (its top-left corner
-// from its frame's), and the room it takes after another line of its column (mFollowing) and
-// opening a column (mOpening).
+// A composed line: [mStart, mEnd) of the primary thread (or of a laid object thread), where it
+// stands (its top-left corner from its frame's), and the room it takes after another line of its
+// column (mFollowing) and opening a column (mOpening).
 struct WaxLine {
   int32_t mStart, mEnd;
   UID mFrame;
