@@ -232,6 +232,9 @@ int16 CInTable::FindRepeatColumns(int32& fFirst, int32& fCount) {
   return 0;
 }
 
+// The cells of the columns stand side by side in the one row, so the rectangle they cover is
+// their widths together and the tallest of them high (a cell spanning rows is taller). Summing
+// their heights too would reach rows below the row for every cell beyond the first.
 int16 CInTable::GetCellBounds(int32 fFirstColumn, int32 fCount, int32 fRow, int32, PMRect& fRect) {
   InterfacePtr<ITableModel> model(Model());
   if (!model) return 1;
