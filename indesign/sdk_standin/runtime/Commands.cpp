@@ -1,4 +1,5 @@
-// Commands, their processing and the schedule queue; the program's quit command (class 307).
+// Commands, their processing and the schedule queue; the program's quit (class 307), delete
+// (3842), group (1029) and ungroup (1028) commands.
 #include "HostState.h"
 #include "Journal.h"
 #include "LayoutDocument.h"
@@ -23,12 +24,74 @@ protected:
   PMString* CreateName() override { return new PMString("Quit"); }
 };
 
+// Deletes the page items of its list; one that is no page item fails the command, and the
+// failure takes back the items deleted before it.
+class DeleteCmd : public Command {
+public:
+  explicit DeleteCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override {
+    const UIDList& items = GetItemList();
+    bool deleted = true;
+    for (size_t i = 0; deleted && i < items.mUIDs.size(); ++i) deleted = LayoutUtils::DeleteItem(items.mDataBase, items.mUIDs[i]) == kSuccess;
+    if (!deleted) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  }
+  PMString* CreateName() override { return new PMString("Delete"); }
+};
+
+// The items become one group, the command's result; items that may not be grouped fail it.
+class GroupCmd : public Command {
+public:
+  explicit GroupCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override {
+    UIDList group(GetItemList().mDataBase);
+    UID made = kInvalidUID;
+    if (LayoutUtils::GroupItems(group.mDataBase, GetItemList().mUIDs, made) != kSuccess) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    group.mUIDs.push_back(made);
+    SetItemList(group);
+  }
+  PMString* CreateName() override { return new PMString("Group"); }
+};
+
+// Each group's items take its place; all of them, each group's last first, are the result.
+class UngroupCmd : public Command {
+public:
+  explicit UngroupCmd(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override {
+    UIDList items(GetItemList().mDataBase);
+    bool done = !GetItemList().mUIDs.empty();
+    for (size_t i = 0; done && i < GetItemList().mUIDs.size(); ++i)
+      done = LayoutUtils::UngroupItem(items.mDataBase, GetItemList().mUIDs[i], items.mUIDs) == kSuccess;
+    if (!done) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    SetItemList(items);
+  }
+  PMString* CreateName() override { return new PMString("Ungroup"); }
+};
+
+void RegisterCommand(ClassID fClass, ImplementationID fImpl) {
+  Registry::Get().DefineClass(fClass, kInvalidClass);
+  Registry::Get().AddPair(fClass, hostiid::kCommand, fImpl);
+}
+
 }  // namespace
 
 void RegisterCommandClasses() {
   Registry::Get().RegisterImpl(MakeImpl<QuitCmd>(hostimpl::kQuitCmd.Get()));
-  Registry::Get().DefineClass(hostclass::kQuitCmd, kInvalidClass);
-  Registry::Get().AddPair(hostclass::kQuitCmd, hostiid::kCommand, hostimpl::kQuitCmd);
+  Registry::Get().RegisterImpl(MakeImpl<DeleteCmd>(hostimpl::kDeleteCmd.Get()));
+  Registry::Get().RegisterImpl(MakeImpl<GroupCmd>(hostimpl::kGroupCmd.Get()));
+  Registry::Get().RegisterImpl(MakeImpl<UngroupCmd>(hostimpl::kUngroupCmd.Get()));
+  RegisterCommand(hostclass::kQuitCmd, hostimpl::kQuitCmd);
+  RegisterCommand(hostclass::kDeleteCmd, hostimpl::kDeleteCmd);
+  RegisterCommand(hostclass::kGroupCmd, hostimpl::kGroupCmd);
+  RegisterCommand(hostclass::kUngroupCmd, hostimpl::kUngroupCmd);
 }
 
 }  // namespace rt
