@@ -24,57 +24,54 @@ protected:
   PMString* CreateName() override { return new PMString("Quit"); }
 };
 
-// Deletes the page items of its list; one that is no page item fails the command, and the
-// failure takes back the items deleted before it.
-class DeleteCmd : public Command {
+// A command whose work is one function of its item list: the function leaves the command's
+// result in the list, and its false fails the command (which takes back what it changed).
+using ItemWork = bool (*)(UIDList& fItems);
+template <ItemWork Work, const char* Name>
+class ItemCommand : public Command {
 public:
-  explicit DeleteCmd(IBoss* fBoss) : Command(fBoss) {}
+  explicit ItemCommand(IBoss* fBoss) : Command(fBoss) {}
 
 protected:
   void Do() override {
-    const UIDList& items = GetItemList();
-    bool deleted = true;
-    for (size_t i = 0; deleted && i < items.mUIDs.size(); ++i) deleted = LayoutUtils::DeleteItem(items.mDataBase, items.mUIDs[i]) == kSuccess;
-    if (!deleted) ErrorUtils::PMSetGlobalErrorCode(kFailure);
-  }
-  PMString* CreateName() override { return new PMString("Delete"); }
-};
-
-// The items become one group, the command's result; items that may not be grouped fail it.
-class GroupCmd : public Command {
-public:
-  explicit GroupCmd(IBoss* fBoss) : Command(fBoss) {}
-
-protected:
-  void Do() override {
-    UIDList group(GetItemList().mDataBase);
-    UID made = kInvalidUID;
-    if (LayoutUtils::GroupItems(group.mDataBase, GetItemList().mUIDs, made) != kSuccess) {
+    UIDList items = GetItemList();
+    if (!Work(items)) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;
     }
-    group.mUIDs.push_back(made);
-    SetItemList(group);
-  }
-  PMString* CreateName() override { return new PMString("Group"); }
-};
-
-// Each group's items take its place; all of them, each group's last first, are the result.
-class UngroupCmd : public Command {
-public:
-  explicit UngroupCmd(IBoss* fBoss) : Command(fBoss) {}
-
-protected:
-  void Do() override {
-    UIDList items(GetItemList().mDataBase);
-    bool done = !GetItemList().mUIDs.empty();
-    for (size_t i = 0; done && i < GetItemList().mUIDs.size(); ++i)
-      done = LayoutUtils::UngroupItem(items.mDataBase, GetItemList().mUIDs[i], items.mUIDs) == kSuccess;
-    if (!done) ErrorUtils::PMSetGlobalErrorCode(kFailure);
     SetItemList(items);
   }
-  PMString* CreateName() override { return new PMString("Ungroup"); }
+  PMString* CreateName() override { return new PMString(Name); }
 };
+
+// Every item deleted; one that is no page item fails the whole list.
+bool DeleteEach(UIDList& fItems) {
+  for (UID uid : fItems.mUIDs)
+    if (LayoutUtils::DeleteItem(fItems.mDataBase, uid) != kSuccess) return false;
+  return true;
+}
+
+// The items made one group, which is the result.
+bool GroupAll(UIDList& fItems) {
+  UID group = kInvalidUID;
+  if (LayoutUtils::GroupItems(fItems.mDataBase, fItems.mUIDs, group) != kSuccess) return false;
+  fItems.mUIDs = {group};
+  return true;
+}
+
+// Each group's items in its place; all of them, each group's last first, are the result.
+bool UngroupEach(UIDList& fItems) {
+  K2Vector<UID> items;
+  for (UID group : fItems.mUIDs)
+    if (LayoutUtils::UngroupItem(fItems.mDataBase, group, items) != kSuccess) return false;
+  fItems.mUIDs = items;
+  return !items.empty();
+}
+
+constexpr char kDeleteName[] = "Delete", kGroupName[] = "Group", kUngroupName[] = "Ungroup";
+using DeleteCmd = ItemCommand<DeleteEach, kDeleteName>;
+using GroupCmd = ItemCommand<GroupAll, kGroupName>;
+using UngroupCmd = ItemCommand<UngroupEach, kUngroupName>;
 
 void RegisterCommand(ClassID fClass, ImplementationID fImpl) {
   Registry::Get().DefineClass(fClass, kInvalidClass);
