@@ -11,6 +11,7 @@
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
 #include "sdk/Session.h"
+#include "sdk/Widgets.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Pages.h"
 #include "sdk/layout/Units.h"
@@ -35,6 +36,8 @@ UIDRef FrontDocumentRef() {
   IDataBase* db = FrontDocumentDataBase();
   return db ? UIDRef{db, kDocumentRootUID} : UIDRef();
 }
+
+IDocument* GetFrontDocument() { return QueryOn<IDocument>(FrontDocumentRef(), hostdociid::kDocument); }
 
 UIDRef FrontItemRef(int32 fUID) {
   IDataBase* db = FrontDocumentDataBase();
@@ -69,6 +72,8 @@ IUILocalePrefs* QueryLocalePreferences() {
   return locale.forget();
 }
 
+IPMUnknown* QueryHostUtilities(PMIID fID) { return QueryUtils(fID); }
+
 int32 QueryObjectPreferences(const UIDRef& fObject) {
   return DocumentUtils::IsOpen(fObject.mDataBase) ? PageUtils::PageArrangement(fObject.mDataBase) : 0;
 }
@@ -89,6 +94,8 @@ int16 IsTableUID(const UIDRef& fItem) {
   InterfacePtr<ITableModel> model(QueryOn<ITableModel>(fItem, hosttableiid::kTableModel));
   return model ? 1 : 0;
 }
+
+int16 IsGroupItem(const UIDRef& fItem) { return LayoutUtils::IsGroup(fItem.mDataBase, fItem.mUID) ? 1 : 0; }
 
 UID FirstTableOfItemStory(const UIDRef& fItem) {
   UIDRef story = StoryRefOfFrame(fItem);
@@ -237,6 +244,17 @@ void CommandSequenceGuard::End() {
   mOpen = false;
   ErrorUtils::PMSetGlobalErrorCode(mCode);
   CmdUtils::EndCommandSequence();
+}
+
+TrialSequence::TrialSequence(IDataBase* fDoc, const char* fName) : mCallersCode(ErrorUtils::PMGetGlobalErrorCode()) {
+  mSequence.Begin(fDoc, fName);
+}
+
+void TrialSequence::End() {
+  if (!mOpen) return;
+  mOpen = false;
+  mSequence.End();
+  ErrorUtils::PMSetGlobalErrorCode(mCallersCode);
 }
 
 int16 FilterTextThroughModule(PMString& fText) {

@@ -14,6 +14,7 @@
 #include "sdk/layout/Layout.h"
 
 class CString;
+class IDocument;
 class IKVData;
 class ITextModel;
 class IUILocalePrefs;
@@ -28,6 +29,9 @@ struct UIDRef {
   bool operator==(const UIDRef& o) const { return mDataBase == o.mDataBase && mUID == o.mUID; }
 };
 
+// The front document's object (a reference added), null when none is open. Inside CInDocument
+// its operation of that name, which answers a handle, hides this one.
+IDocument* GetFrontDocument();
 IDataBase* FrontDocumentDataBase();
 UIDRef FrontDocumentRef();     // (front database, UID 1), or invalid when none is open
 UIDRef FrontItemRef(int32 fUID);  // the UID in the front document; kInvalidUID when none is open
@@ -47,6 +51,11 @@ FrontLayoutData QueryFrontLayoutData();
 // document without a window takes the screen as its view); null without a front document.
 IDataBase* QueryFrontLayoutView();
 IUILocalePrefs* QueryLocalePreferences();  // the session's user-interface locale, a reference added, or null
+// The program's utility interface of that number (a reference added), or null when the program
+// has none of it: this program numbers only its widget utilities (0x682) and keeps every other
+// utility (layout windows, selection, transformation, grouping ...) as plain functions, which
+// the helpers here call, so those numbers answer null.
+IPMUnknown* QueryHostUtilities(PMIID fID);
 // The page-arrangement preference (1301) of the object's document: the value itself, as the
 // program keeps its preferences as values; 0 without a document.
 int32 QueryObjectPreferences(const UIDRef& fObject);
@@ -61,6 +70,7 @@ int16 IsGraphicFrame(const UIDRef& fItem);
 int16 HasTextContent(const UIDRef& fItem);
 UID GetTextContentUID(const UIDRef& fItem);
 int16 IsTableUID(const UIDRef& fItem);  // the table-model interface answers for the UID
+int16 IsGroupItem(const UIDRef& fItem);  // the program's group test
 // The first table of the story of the item's text, kInvalidUID when there is none.
 UID FirstTableOfItemStory(const UIDRef& fItem);
 class IKVData;
@@ -142,11 +152,16 @@ void DeselectAll();
 void ListObjectToUIDList(IUNI_PointerList* fList, UIDList& fOut);
 void UIDListToListObject(const UIDList& fItems, IUNI_PointerList* fList);
 // Commands. ProcessItemCommand: the program's error code, 1 when the class makes no command; the
-// resulting items go to fOut when given. Group and ungroup answer 1 when the program cannot (it
-// has no group commands).
+// resulting items go to fOut when given.
 ErrorCode ProcessItemCommand(ClassID fClass, const UIDList& fItems, UIDList* fOut);
-int16 ProcessListCommand3842(const UIDList& fItems);  // 0, or -1
+// The program's delete command (3842) on the list, one undo step: 0, or -1 (nothing deleted).
+int16 ProcessListCommand3842(const UIDList& fItems);
+// Groups the items and selects the group: 0; 1 when they may not be grouped or the group cannot
+// be selected; the command's error when it fails.
 int16 GroupItems(const UIDList& fItems);
+// Ungroups the listed groups and selects their items (into fOut too, each group's last first):
+// the selection's answer; 1 when the list holds no group; the command's error when it fails.
+// The program has no follow-up to an ungroup.
 int16 UngroupItems(const UIDList& fItems, UIDList* fOut);
 // The item setting of the program's item utility; 1 when the item has it already or the program
 // has no such setting (this one has none).
@@ -172,6 +187,22 @@ public:
 private:
   ErrorCode mCode;
   bool mOpen = false;
+};
+
+// A change made only to see what comes of it: always taken back whole, and at its end the global
+// error code is the caller's again, since that roll-back is no error of the caller's.
+class TrialSequence {
+public:
+  TrialSequence(IDataBase* fDoc, const char* fName);
+  ~TrialSequence() { End(); }
+  TrialSequence(const TrialSequence&) = delete;
+  TrialSequence& operator=(const TrialSequence&) = delete;
+  void End();
+
+private:
+  CommandSequenceGuard mSequence{kFailure};
+  ErrorCode mCallersCode;
+  bool mOpen = true;
 };
 
 // The module's text filter: the text goes through the module hooks object's FilterText in a

@@ -37,11 +37,6 @@ void UIDListToListObject(const UIDList& fItems, IUNI_PointerList* fList) {
   for (UID uid : fItems.mUIDs) fList->Append(reinterpret_cast<void*>(static_cast<uintptr_t>(uid)));
 }
 
-namespace {
-// The program's list commands (it makes none of these three, so the helpers answer "cannot").
-constexpr ClassID kListCommand3842(3842), kGroupCmd(1029), kUngroupCmd(1028);
-}  // namespace
-
 ErrorCode ProcessItemCommand(ClassID fClass, const UIDList& fItems, UIDList* fOut) {
   InterfacePtr<ICommand> command(fClass != kInvalidClass ? CmdUtils::CreateCommand(fClass) : nullptr);
   if (!command) return 1;
@@ -51,11 +46,12 @@ ErrorCode ProcessItemCommand(ClassID fClass, const UIDList& fItems, UIDList* fOu
   return result;
 }
 
-int16 ProcessListCommand3842(const UIDList& fItems) { return ProcessItemCommand(kListCommand3842, fItems, nullptr) == kSuccess ? 0 : -1; }
+int16 ProcessListCommand3842(const UIDList& fItems) { return ProcessItemCommand(hostclass::kDeleteCmd, fItems, nullptr) == kSuccess ? 0 : -1; }
 
 int16 GroupItems(const UIDList& fItems) {
+  if (!LayoutUtils::CanGroup(fItems.mDataBase, fItems.mUIDs)) return 1;
   UIDList group(fItems.mDataBase);
-  ErrorCode result = ProcessItemCommand(kGroupCmd, fItems, &group);
+  ErrorCode result = ProcessItemCommand(hostclass::kGroupCmd, fItems, &group);
   if (result != kSuccess) return static_cast<int16>(result);
   return group.mUIDs.empty() || SelectItems(group, 1) != 0 ? 1 : 0;
 }
@@ -63,9 +59,9 @@ int16 GroupItems(const UIDList& fItems) {
 int16 UngroupItems(const UIDList& fItems, UIDList* fOut) {
   UIDList groups(fItems.mDataBase), children(fItems.mDataBase);
   for (UID uid : fItems.mUIDs)
-    if (LayoutUtils::IsGroup(fItems.mDataBase, uid)) groups.mUIDs.push_back(uid);
+    if (IsGroupItem({fItems.mDataBase, uid})) groups.mUIDs.push_back(uid);
   if (groups.mUIDs.empty()) return 1;
-  ErrorCode result = ProcessItemCommand(kUngroupCmd, groups, &children);
+  ErrorCode result = ProcessItemCommand(hostclass::kUngroupCmd, groups, &children);
   if (result != kSuccess) return static_cast<int16>(result);
   if (fOut) *fOut = children;
   return SelectItems(children, 1);

@@ -200,9 +200,7 @@ int16 CInLayoutHelpers::TemporaryFrameInformation(IUNI_NodeTree* fTree) {
   left.SetDouble(10);
   width.SetDouble(20);
   height.SetDouble(20);
-  const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-  CommandSequenceGuard question(kFailure);
-  question.Begin(FrontDocumentRef().mDataBase, "Picture information");
+  TrialSequence question(FrontDocumentRef().mDataBase, "Picture information");
   int32 frame = CreateFrame(2, &top, &left, &width, &height, 1);
   err = frame ? 0 : -1;
   if (frame) {
@@ -218,7 +216,6 @@ int16 CInLayoutHelpers::TemporaryFrameInformation(IUNI_NodeTree* fTree) {
   // Inside a change of the caller's the roll-back is the caller's: the frame goes here.
   if (frame) DeleteItem(frame);
   question.End();
-  ErrorUtils::PMSetGlobalErrorCode(before);
   return err;
 }
 

@@ -71,7 +71,9 @@ int32 CInLayoutHelpers::GetFrameOfTable(int32 fUID) {
 int16 CInLayoutHelpers::DeleteItem(int32 fUID) {
   UIDRef item = FrontItemRef(fUID);
   if (fUID == 0 || !item.IsValid()) return -1;
-  return LayoutUtils::DeleteItem(item.mDataBase, item.mUID) == kSuccess ? 0 : -1;
+  UIDList items(item.mDataBase);
+  items.mUIDs.push_back(item.mUID);
+  return ProcessListCommand3842(items);
 }
 
 int16 CInLayoutHelpers::NotifyItemChange(int32 fUID) {

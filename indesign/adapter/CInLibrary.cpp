@@ -165,11 +165,9 @@ int CInLibrary::AddSelectionToLibrary(ILibrary* fLibrary, const char* fName) {
 }
 
 ErrorCode CInLibrary::AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs) {
-  const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();  // the rollback is no error of the caller's
   ErrorCode stored = kFailure;
   {
-    CommandSequenceGuard conversion(kFailure);  // never kept
-    conversion.Begin(fItems.mDataBase, "Store asset");
+    TrialSequence conversion(fItems.mDataBase, "Store asset");
     bool converted = true;
     for (UID frame : TextFramesOf(fItems)) {
       CInHiddenLink links;
@@ -180,7 +178,6 @@ ErrorCode CInLibrary::AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fIt
     }
     if (converted) stored = LibraryUtils::AddItemsAsAsset(fLibrary, fItems, fIDs);
   }
-  ErrorUtils::PMSetGlobalErrorCode(before);
   return stored;
 }
 

@@ -47,7 +47,7 @@ IKVData* CInSlug::Data() {
 }
 
 int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
-  IDataBase* front = DocumentUtils::Front();
+  IDataBase* front = FrontDocumentDataBase();
   UID target = kInvalidUID;
   switch (fOwnerKind) {
     case kSlugOwnerItem: target = static_cast<UID>(fID); break;

@@ -95,7 +95,7 @@ namespace {
 void CollectItem(IDataBase* fDb, UID fItem, int16 fWithAnchored, K2Vector<UID>& fNew, const K2Vector<UID>& fWhole) {
   UIDRef item{fDb, fItem};
   InterfacePtr<IHierarchy> hierarchy(QueryOn<IHierarchy>(item, hostlayoutiid::kHierarchy));
-  if (LayoutUtils::IsGroup(fDb, fItem)) {
+  if (IsGroupItem(item)) {
     for (int32 i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
       CollectItem(fDb, hierarchy->GetChildUID(i), fWithAnchored, fNew, fWhole);
     return;
@@ -121,7 +121,7 @@ void CInSpecial::ExpandItemList(UIDList& fList, int16 fWithAnchored) {
     K2Vector<UID> collected;
     UID item = uids[i];
     CollectItem(fList.mDataBase, item, fWithAnchored, collected, uids);
-    if (LayoutUtils::IsGroup(fList.mDataBase, item)) uids.erase(uids.begin() + static_cast<long>(i));
+    if (IsGroupItem({fList.mDataBase, item})) uids.erase(uids.begin() + static_cast<long>(i));
     uids.insert(uids.begin() + static_cast<long>(i), collected.begin(), collected.end());
   }
 }

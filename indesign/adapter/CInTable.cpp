@@ -185,6 +185,9 @@ IKVData* CInTable::GetCellData(int32 fColumn, int32 fRow) {
   return model ? static_cast<IKVData*>(model->QueryCell(fRow, fColumn, pixiid::kKVData)) : nullptr;
 }
 
+// The cells of the columns stand side by side in the one row, so the rectangle they cover is
+// their widths together and the tallest of them high (a cell spanning rows is taller). Summing
+// their heights too would reach rows below the row for every cell beyond the first.
 int16 CInTable::GetCellBounds(int32 fFirstColumn, int32 fCount, int32 fRow, int32, PMRect& fRect) {
   InterfacePtr<ITableModel> model(Model());
   if (!model) return 1;

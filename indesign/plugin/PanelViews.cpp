@@ -1,5 +1,6 @@
 #include "PanelViews.h"
 
+#include "../adapter/BridgeHelpers.h"
 #include "../adapter/CIndesignMain.h"
 #include "PluginIDs.h"
 #include "sdk/IPMStream.h"
@@ -96,7 +97,7 @@ void QuorvellCustomView::DoAutoAttach() {
   uids->Get(mIndex, &resID, &flags);
   COS_ZFKMain* app = CIndesignMain::Instance() ? CIndesignMain::Instance()->GetApplicationObject() : nullptr;
   if (!resID || !app) {
-    InterfacePtr<IWidgetUtils> utils(static_cast<IWidgetUtils*>(QueryUtils(hostwidget::kWidgetUtils)));
+    InterfacePtr<IWidgetUtils> utils(static_cast<IWidgetUtils*>(QueryHostUtilities(hostwidget::kWidgetUtils)));
     if (utils) utils->PutAwayEmptyPanel(mIdentity);
     return;
   }

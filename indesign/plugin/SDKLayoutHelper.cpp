@@ -45,6 +45,6 @@ UIDRef SDKLayoutHelper::CreateTextFrame(const UIDRef& fParent, const PMRect& fRe
   UIDRef frame{fParent.mDataBase, TextUtils::CreateTextFrame(fParent.mDataBase, fParent.mUID,
                                                              {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, fColumns)};
   if (frame.mUID == kInvalidUID) return UIDRef();
-  if (fStory) *fStory = {frame.mDataBase, TextUtils::StoryOfFrame(frame.mDataBase, frame.mUID)};
+  if (fStory) *fStory = StoryRefOfFrame(frame);
   return frame;
 }

@@ -575,10 +575,16 @@ TEST_F(FramesRoad, MasterPagesAreNoPagesOfTheDocument) {
   layout->Release();
 }
 
-// The front document's window, the session's locale, the page arrangement, and the stories of
-// items as the bridge helpers answer them, with and without a document.
+// The front document and its window, the session's locale, the program's numbered utilities,
+// the page arrangement, and the stories of items as the bridge helpers answer them, with and without
+// a document.
 TEST_F(FramesRoad, FrontWindowAndStoriesThroughTheBridge) {
+  InterfacePtr<IPMUnknown> widgets(QueryHostUtilities(hostwidget::kWidgetUtils));
+  EXPECT_TRUE(widgets);
+  for (uint32_t number : {118846u, 90371u, 11353u, 11315u})
+    EXPECT_EQ(QueryHostUtilities(PMIID(number)), nullptr) << number << ": functions in this program";
   EXPECT_EQ(QueryFrontLayoutData().mDataBase, nullptr);
+  EXPECT_EQ(GetFrontDocument(), nullptr);
   EXPECT_EQ(QueryFrontLayoutView(), nullptr);
   EXPECT_EQ(QueryObjectPreferences(UIDRef()), 0);
   InterfacePtr<IUILocalePrefs> locale(QueryLocalePreferences());
@@ -587,6 +593,9 @@ TEST_F(FramesRoad, FrontWindowAndStoriesThroughTheBridge) {
   EXPECT_EQ(QueryFrontLayoutData().mDataBase, doc);
   EXPECT_EQ(QueryFrontLayoutData().mPage, UID(31)) << "the window shows the first page";
   EXPECT_EQ(QueryFrontLayoutView(), doc);
+  InterfacePtr<IDocument> front(GetFrontDocument());
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->GetPath(), DocumentUtils::PathOf(doc));
   EXPECT_EQ(QueryObjectPreferences({doc, kDocumentRootUID}), kPagesSingle);
   struct {
     UID mItem;

@@ -2,11 +2,13 @@
 // selected as the module reads it (nothing, frames, a group, a text range), iterating it,
 // selecting a frame the way the tool's go-to-frame does, the selection's measured bounds, the
 // swatch names of the active workspace and the lookup by name, and the text-selection push; the
-// plug-in's selection extensions, bound to the layout and text selections by the test overlay.
+// program's delete, group and ungroup commands as the bridge runs them; the plug-in's selection
+// extensions, bound to the layout and text selections by the test overlay.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,9 @@ const char kPickDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </workspace>
 </layout-document>
 )";
+
+// The saved document but for the blanks between elements, which a step taken back may not keep.
+std::string Content(IDataBase* fDoc) { return std::regex_replace(DocumentUtils::FileOf(fDoc)->ToText(L""), std::regex(">\\s+<"), "><"); }
 
 class AdapterSelection : public InProcessSuite<AdapterSelection> {
 public:
@@ -207,8 +212,8 @@ TEST_F(AdapterSelection, SelectsTheListedItems) {
 }
 
 // The module's lists and the program's commands as the bridge helpers hand them over: a list
-// goes to the module and comes back unchanged; a class that makes no command, and grouping,
-// which this program has no command for, answer 1 and change nothing; the one intercepted action.
+// goes to the module and comes back unchanged; a class that makes no command and a delete that
+// meets a picture answer their failure and change nothing; the one intercepted action.
 TEST_F(AdapterSelection, ListsCommandsAndTheInterceptedActionThroughTheBridge) {
   IDataBase* doc = Open(kPickDoc);
   UIDList items(doc);
@@ -222,18 +227,15 @@ TEST_F(AdapterSelection, ListsCommandsAndTheInterceptedActionThroughTheBridge) {
   EXPECT_EQ(back.mUIDs, items.mUIDs) << "the old entry went first";
   list->Release();
 
-  const std::string before = DocumentUtils::FileOf(doc)->ToText(L"");
+  const std::string before = Content(doc);
   UIDList out(doc);
   EXPECT_EQ(ProcessItemCommand(kInvalidClass, items, &out), 1);
-  EXPECT_EQ(ProcessListCommand3842(items), -1);
-  EXPECT_EQ(GroupItems(items), 1);
-  UIDList group(doc);
-  group.mUIDs = {46};
-  EXPECT_EQ(UngroupItems(items, &out), 1) << "no group in the list";
-  EXPECT_EQ(UngroupItems(group, &out), 1) << "no ungroup command";
+  UIDList withPicture(doc);
+  withPicture.mUIDs = {41, 48};
+  EXPECT_EQ(ProcessListCommand3842(withPicture), -1) << "a picture is no page item: frame 41 comes back";
   EXPECT_TRUE(out.mUIDs.empty());
   EXPECT_EQ(EnsureItemSetting({doc, 40}, 3), 1);
-  EXPECT_EQ(DocumentUtils::FileOf(doc)->ToText(L""), before);
+  EXPECT_EQ(Content(doc), before);
 
   struct {
     ActionID mAction;
@@ -244,6 +246,75 @@ TEST_F(AdapterSelection, ListsCommandsAndTheInterceptedActionThroughTheBridge) {
     EXPECT_EQ(IsInterceptedAction(a.mAction), a.mIntercepted) << a.mAction;
     EXPECT_EQ(InterceptedActionCode(a.mAction), a.mCode) << a.mAction;
   }
+}
+
+// Grouping takes items side by side only, and the group stands where the frontmost stood;
+// ungrouping puts the items there with them selected; each is one undo step.
+TEST_F(AdapterSelection, GroupsAndUngroupsItemsSideBySide) {
+  IDataBase* doc = Open(kPickDoc);
+  const std::string before = Content(doc);
+  auto spreadItems = [doc] {
+    InterfacePtr<ISpread> spread(QueryOn<ISpread>({doc, 30}, hostlayoutiid::kSpread));
+    return spread ? spread->Items() : std::vector<UID>();
+  };
+  struct {
+    std::vector<UID> mItems;
+    const char* mWhy;
+  } refused[] = {
+      {{40}, "one item"},
+      {{40, 64}, "two spreads"},
+      {{40, 47}, "a spread's item and a group's"},
+      {{40, 48}, "a picture is no page item"},
+      {{40, 40}, "one item twice"},
+  };
+  for (const auto& c : refused) {
+    UIDList items(doc);
+    items.mUIDs = c.mItems;
+    EXPECT_EQ(GroupItems(items), 1) << c.mWhy;
+  }
+  UIDList items(doc), out(doc);
+  items.mUIDs = {43, 40};
+  EXPECT_EQ(UngroupItems(items, &out), 1) << "no group in the list";
+  EXPECT_EQ(Content(doc), before);
+
+  ASSERT_EQ(GroupItems(items), 0);
+  ASSERT_EQ(Selected(doc).size(), 1u);
+  UIDRef group{doc, Selected(doc)[0]};
+  EXPECT_EQ(IsGroupItem(group), 1);
+  InterfacePtr<IHierarchy> inside(QueryOn<IHierarchy>(group, hostlayoutiid::kHierarchy));
+  ASSERT_TRUE(inside);
+  EXPECT_EQ((std::vector<UID>{inside->GetChildUID(0), inside->GetChildUID(1)}), (std::vector<UID>{40, 43})) << "back to front";
+  EXPECT_EQ(spreadItems(), (std::vector<UID>{41, group.mUID, 46})) << "where 43 stood";
+
+  items.mUIDs = {group.mUID, 41};
+  EXPECT_EQ(UngroupItems(items, &out), 0);
+  EXPECT_EQ(out.mUIDs, (std::vector<UID>{43, 40})) << "last first";
+  EXPECT_EQ(Selected(doc), out.mUIDs);
+  EXPECT_EQ(spreadItems(), (std::vector<UID>{41, 40, 43, 46}));
+  EXPECT_EQ(IsGroupItem(group), 0);
+  EXPECT_EQ(DocumentUtils::LastUndoName(doc).GetUTF8(), "Ungroup");
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  EXPECT_EQ(spreadItems(), (std::vector<UID>{41, group.mUID, 46}));
+  EXPECT_EQ(DocumentUtils::LastUndoName(doc).GetUTF8(), "Group");
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  EXPECT_EQ(spreadItems(), (std::vector<UID>{40, 41, 43, 46}));
+}
+
+// The delete command takes its whole list as one undo step: a frame of a spread, one in a group
+// and one of another spread go, and one undo brings all three back.
+TEST_F(AdapterSelection, TheDeleteCommandIsOneStep) {
+  IDataBase* doc = Open(kPickDoc);
+  const std::string before = Content(doc);
+  const int32 steps = DocumentUtils::UndoCount(doc);
+  UIDList items(doc);
+  items.mUIDs = {41, 50, 64};
+  ASSERT_EQ(ProcessListCommand3842(items), 0);
+  PMRect bounds;
+  for (UID uid : items.mUIDs) EXPECT_FALSE(GetItemBounds({doc, uid}, bounds)) << uid << " is still there";
+  EXPECT_EQ(DocumentUtils::UndoCount(doc), steps + 1);
+  EXPECT_EQ(DocumentUtils::LastUndoName(doc).GetUTF8(), "Delete");
+  ASSERT_TRUE(DocumentUtils::Undo(doc));
+  EXPECT_EQ(Content(doc), before);
 }
 
 // Top, left, height and width of the union, relative to the top-left corner of each item's

@@ -1,4 +1,5 @@
-// Commands, their processing and the schedule queue; the program's quit command (class 307).
+// Commands, their processing and the schedule queue; the program's quit (class 307), delete
+// (3842), group (1029) and ungroup (1028) commands.
 #include "HostState.h"
 #include "Journal.h"
 #include "LayoutDocument.h"
@@ -23,12 +24,71 @@ protected:
   PMString* CreateName() override { return new PMString("Quit"); }
 };
 
+// A command whose work is one function of its item list: the function leaves the command's
+// result in the list, and its false fails the command (which takes back what it changed).
+using ItemWork = bool (*)(UIDList& fItems);
+template <ItemWork Work, const char* Name>
+class ItemCommand : public Command {
+public:
+  explicit ItemCommand(IBoss* fBoss) : Command(fBoss) {}
+
+protected:
+  void Do() override {
+    UIDList items = GetItemList();
+    if (!Work(items)) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    SetItemList(items);
+  }
+  PMString* CreateName() override { return new PMString(Name); }
+};
+
+// Every item deleted; one that is no page item fails the whole list.
+bool DeleteEach(UIDList& fItems) {
+  for (UID uid : fItems.mUIDs)
+    if (LayoutUtils::DeleteItem(fItems.mDataBase, uid) != kSuccess) return false;
+  return true;
+}
+
+// The items made one group, which is the result.
+bool GroupAll(UIDList& fItems) {
+  UID group = kInvalidUID;
+  if (LayoutUtils::GroupItems(fItems.mDataBase, fItems.mUIDs, group) != kSuccess) return false;
+  fItems.mUIDs = {group};
+  return true;
+}
+
+// Each group's items in its place; all of them, each group's last first, are the result.
+bool UngroupEach(UIDList& fItems) {
+  K2Vector<UID> items;
+  for (UID group : fItems.mUIDs)
+    if (LayoutUtils::UngroupItem(fItems.mDataBase, group, items) != kSuccess) return false;
+  fItems.mUIDs = items;
+  return !items.empty();
+}
+
+constexpr char kDeleteName[] = "Delete", kGroupName[] = "Group", kUngroupName[] = "Ungroup";
+using DeleteCmd = ItemCommand<DeleteEach, kDeleteName>;
+using GroupCmd = ItemCommand<GroupAll, kGroupName>;
+using UngroupCmd = ItemCommand<UngroupEach, kUngroupName>;
+
+void RegisterCommand(ClassID fClass, ImplementationID fImpl) {
+  Registry::Get().DefineClass(fClass, kInvalidClass);
+  Registry::Get().AddPair(fClass, hostiid::kCommand, fImpl);
+}
+
 }  // namespace
 
 void RegisterCommandClasses() {
   Registry::Get().RegisterImpl(MakeImpl<QuitCmd>(hostimpl::kQuitCmd.Get()));
-  Registry::Get().DefineClass(hostclass::kQuitCmd, kInvalidClass);
-  Registry::Get().AddPair(hostclass::kQuitCmd, hostiid::kCommand, hostimpl::kQuitCmd);
+  Registry::Get().RegisterImpl(MakeImpl<DeleteCmd>(hostimpl::kDeleteCmd.Get()));
+  Registry::Get().RegisterImpl(MakeImpl<GroupCmd>(hostimpl::kGroupCmd.Get()));
+  Registry::Get().RegisterImpl(MakeImpl<UngroupCmd>(hostimpl::kUngroupCmd.Get()));
+  RegisterCommand(hostclass::kQuitCmd, hostimpl::kQuitCmd);
+  RegisterCommand(hostclass::kDeleteCmd, hostimpl::kDeleteCmd);
+  RegisterCommand(hostclass::kGroupCmd, hostimpl::kGroupCmd);
+  RegisterCommand(hostclass::kUngroupCmd, hostimpl::kUngroupCmd);
 }
 
 }  // namespace rt

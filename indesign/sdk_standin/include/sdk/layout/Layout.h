@@ -149,6 +149,12 @@ public:
   // that is not locked; kInvalidUID when none could be made.
   static UID CreateRectangleFrame(IDataBase* fDoc, UID fSpread, const PMRect& fBounds);
   [[nodiscard]] static ErrorCode DeleteItem(IDataBase* fDoc, UID fItem);
+  // Two or more items side by side (of one spread or group) on one layer may form a group; it
+  // takes the place of the frontmost. Ungrouping puts a group's items in its place and hands
+  // them out last first.
+  static bool16 CanGroup(IDataBase* fDoc, const K2Vector<UID>& fItems);
+  [[nodiscard]] static ErrorCode GroupItems(IDataBase* fDoc, const K2Vector<UID>& fItems, UID& fGroup);
+  [[nodiscard]] static ErrorCode UngroupItem(IDataBase* fDoc, UID fGroup, K2Vector<UID>& fItems);
   // A copy of a frame of a spread (its content and link included, new UIDs) in front of the
   // spread's items, moved by the distances; of a frame anchored in text, in front of the items
   // of the spread its anchor shows on. kInvalidUID when it could not be made. The program's
