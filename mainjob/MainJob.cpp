@@ -46,6 +46,17 @@ Told TellOf(const std::string& fText) {
   return Told::kOther;
 }
 
+// The job runs on a settings set of its own, found by name or made once, so the dialog's set box
+// names what the run uses and the user's own sets stay as they were.
+int32 JobSet(CPrefSettings& fSettings) {
+  static const char kName[] = "Automatic job";
+  CString name;
+  fSettings.BeginSetNames();
+  for (int32 set = 0; fSettings.NextSetName(name); ++set)
+    if (set > 0 && strcmp(name.Get(), kName) == 0) return set;
+  return fSettings.AddSet(kName);
+}
+
 std::string Narrow(const std::wstring& fWide) {
   std::string out;
   for (wchar_t c : fWide) out.push_back(c < 256 ? static_cast<char>(c) : '?');
@@ -159,6 +170,7 @@ bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& f
     return false;
   }
   CPrefSettings& set = app->PREFSET;
+  set.SelectSetOrManual(JobSet(set));
   set.ClearPaths();
   for (const std::wstring& folder : fFolders) set.AddPath(folder.c_str(), 1);
   // Every frame of every open document is looked at, hidden layers and master pages included;
