@@ -51,9 +51,8 @@ int16 CInTableBuild::PutInline(int32 fColumn, int32 fRow, const UIDRef& fItem) {
 }
 
 int16 CInTableBuild::DeleteTempItems() {
-  while (!mTempItems.mUIDs.empty()) {
-    if (LayoutUtils::DeleteItem(DataBase(), mTempItems.mUIDs.back()) != kSuccess) return -1;
-    mTempItems.mUIDs.pop_back();
-  }
+  if (mTempItems.mUIDs.empty()) return 0;
+  if (ProcessListCommand3842(mTempItems) != 0) return -1;
+  mTempItems.mUIDs.clear();
   return 0;
 }
