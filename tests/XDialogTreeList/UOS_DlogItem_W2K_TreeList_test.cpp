@@ -266,7 +266,9 @@ TEST_F(TreeListWindow, DraggingRowsOntoAnotherTreeListMovesThem) {
   ASSERT_NE(nullptr, other);
   RECT mine;
   GetWindowRect(UIDialogWindow(9001), &mine);
-  SetWindowPos(UIDialogWindow(9002), HWND_TOP, mine.right + 10, mine.top, 0, 0, SWP_NOSIZE);
+  // The drop goes to the window under the pointer, and other test programs' windows share the
+  // display: the target stays above them.
+  SetWindowPos(UIDialogWindow(9002), HWND_TOPMOST, mine.right + 10, mine.top, 0, 0, SWP_NOSIZE);
   COS_DlogItem_W2K_TreeList* target = other->List();
   COS_TreeListNode* drop = AddTextRow(target, nullptr, "drop here", 9, 1);
   UIPump(100);
@@ -275,6 +277,10 @@ TEST_F(TreeListWindow, DraggingRowsOntoAnotherTreeListMovesThem) {
   list->SelectRow(second);
   POINT from = CellPoint(list, second, kName, 40);
   POINT onto = CellPoint(target, drop, 0, 40);
+  POINT screen = onto;
+  ClientToScreen(target->GetWindow(), &screen);
+  ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(screen) == target->GetWindow(); }, 2000))
+      << "another window covers the drop target";
   MapWindowPoints(target->GetWindow(), w, &onto, 1);
   SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
   SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 12, from.y + 12));   // past the drag distance
