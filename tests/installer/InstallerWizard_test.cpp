@@ -621,3 +621,33 @@ TEST_F(WizardTest, APageInAnMdiChildFrameAsksBeforeItCloses) {
     EXPECT_FALSE(IsWindow(child));
   }
 }
+
+// A layout program in a folder whose letters the code page cannot carry: the search finds it
+// and the files arrive below it, not below a name mangled into question marks.
+TEST_F(WizardTest, ALayoutProgramInAFolderOfAnyLettersIsFoundAndInstalledInto) {
+  const std::string root = folders.Root() + "\\Wide";
+  const std::wstring host =
+      TestWideText(root) + L"\\" + TestWideUTF8("Programme \xD0\x96 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x99\x82");
+  ASSERT_TRUE(CreateDirectoryW(TestWideText(root).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(host.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((host + L"\\Plug-Ins").c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(TestWideText(FixturePath("LayoutHostStub.exe")).c_str(), (host + L"\\LayoutHostStub.exe").c_str(),
+                        FALSE));
+  folders.WriteDataFile({folders.PayloadProduct()});
+  session.reset(new InstallerSession(folders));
+  CInstallerMain& app = session->App();
+  app.mProgramSearchRoot.Assign(root.c_str());
+  ASSERT_EQ(0, app.PrepareData()) << ErrorTexts(app);
+  app.mSelectedProduct = 0;
+  app.ClearAbortConfirmation();
+  app.NextPage(kPageProduct);
+  HWND page = WaitForPage(kPageComponents);
+  ASSERT_TRUE(page);
+  EXPECT_NE(std::string::npos, UIText(page, 11).find("LayoutHostStub.exe")) << UIText(page, 11);
+  EXPECT_EQ(std::string::npos, UIText(page, 11).find('?')) << UIText(page, 11);
+  UIClick(page, 17);
+  ASSERT_TRUE(WaitForPage(kPageFinish)) << ErrorTexts(app);
+  const std::wstring quenvar = host + L"\\Plug-Ins\\Quenvar";
+  EXPECT_EQ("new module", TestReadTextW(quenvar + L"\\Pixtrovar.xdll"));
+  EXPECT_EQ("new image module", TestReadTextW(quenvar + L"\\Pixtrovar\\Plugins\\ZFK_Images.xdll"));
+}
