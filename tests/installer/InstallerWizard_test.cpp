@@ -72,6 +72,16 @@ struct WizardTest : public ::testing::Test {
     app.GetSelectedProduct()->SetCStringText(kProdChosenProgram, fFolders.HostProgram().c_str());
     app.NextPage(kPageComponents);
   }
+  // The product page's search below the root, the first product chosen: the component page.
+  HWND SearchForPrograms(const std::string& fRoot) {
+    CInstallerMain& app = session->App();
+    app.mProgramSearchRoot.Assign(fRoot.c_str());
+    EXPECT_EQ(0, app.PrepareData()) << ErrorTexts(app);
+    app.mSelectedProduct = 0;
+    app.ClearAbortConfirmation();
+    app.NextPage(kPageProduct);
+    return WaitForPage(kPageComponents);
+  }
   bool Ended() { return PumpUntil([&] { return session->FrameGone() || UIDialogWindow(kPageFinish); }, 20000); }
   std::string Quenvar() const { return Quenvar(folders); }
   static std::string Quenvar(const InstallerFolders& fFolders) { return fFolders.PlugIns() + "\\Quenvar"; }
@@ -490,12 +500,7 @@ TEST_F(WizardTest, TheShippedInstallerInstallsIntoTheLayoutProgramWhichThenLoads
   session.reset(new InstallerSession(folders));
   CInstallerMain& app = session->App();
   app.GetModuleFolder().Assign(INSTALLER_SHIPPED);
-  app.mProgramSearchRoot.Assign(host.Root().c_str());
-  ASSERT_EQ(0, app.PrepareData()) << ErrorTexts(app);
-  app.mSelectedProduct = 0;
-  app.ClearAbortConfirmation();
-  app.NextPage(kPageProduct);
-  HWND page = WaitForPage(kPageComponents);
+  HWND page = SearchForPrograms(host.Root());
   ASSERT_TRUE(page);
   EXPECT_NE(std::string::npos, UIText(page, 11).find(host.Root() + "\\LayoutHost.exe")) << UIText(page, 11);
   UIScreenshot("installer_20003_components_layout_program", page);
@@ -636,12 +641,7 @@ TEST_F(WizardTest, ALayoutProgramInAFolderOfAnyLettersIsFoundAndInstalledInto) {
   folders.WriteDataFile({folders.PayloadProduct()});
   session.reset(new InstallerSession(folders));
   CInstallerMain& app = session->App();
-  app.mProgramSearchRoot.Assign(root.c_str());
-  ASSERT_EQ(0, app.PrepareData()) << ErrorTexts(app);
-  app.mSelectedProduct = 0;
-  app.ClearAbortConfirmation();
-  app.NextPage(kPageProduct);
-  HWND page = WaitForPage(kPageComponents);
+  HWND page = SearchForPrograms(root);
   ASSERT_TRUE(page);
   EXPECT_NE(std::string::npos, UIText(page, 11).find("LayoutHostStub.exe")) << UIText(page, 11);
   EXPECT_EQ(std::string::npos, UIText(page, 11).find('?')) << UIText(page, 11);
