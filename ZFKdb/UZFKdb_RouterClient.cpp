@@ -7,6 +7,7 @@
 #include "UB_LLArray.h"
 #include "UFile.h"
 #include "UOS_Dlog.h"
+#include "UOS_FileSystem.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_Handle.h"
 #include "UZFKXODBCRouterLoginIDs.h"
@@ -176,13 +177,15 @@ int16 CZFKdb_RouterClient::ExecCmdAndReadResult() {
 
 int16 CZFKdb_RouterClient::WriteCmdFile() {
   if (!mRequest) return errPointerNULL;
-  DeleteFileA(mResultFile.Get());
+  ZFK_FileDelete(mResultFile.Get());
   CString partial(mCmdFile);
   partial.Append("__");
   int16 err = mRequest->WriteToFile(partial.Get(), 1);
   // The router only ever sees a whole command file.
-  if (!err && !MoveFileExA(partial.Get(), mCmdFile.Get(), MOVEFILE_REPLACE_EXISTING)) err = errIOError;
-  if (err) DeleteFileA(partial.Get());
+  if (!err && !MoveFileExW(OS_LongPathW(partial.Get()).c_str(), OS_LongPathW(mCmdFile.Get()).c_str(),
+                           MOVEFILE_REPLACE_EXISTING))
+    err = errIOError;
+  if (err) ZFK_FileDelete(partial.Get());
   ZFK_SafeDelete(mRequest);
   return err;
 }
@@ -192,7 +195,7 @@ int16 CZFKdb_RouterClient::ReadResultFile() {
   uint64 start = OS_TickCount64();
   while (!ZFK_FileCanOpen(mResultFile.Get(), 0)) {
     if (OS_TickCount64() - start > mReplyTimeOut) {
-      DeleteFileA(mCmdFile.Get());
+      ZFK_FileDelete(mCmdFile.Get());
       return errTimeOut;
     }
     Sleep(10);  // a short pause keeps a waiting client from taking a whole core
@@ -200,7 +203,7 @@ int16 CZFKdb_RouterClient::ReadResultFile() {
   mReply = new (std::nothrow) CB_LLArray();
   if (!mReply) return errPointerNULL;
   int16 err = mReply->ReadFromFile(mResultFile.Get());
-  DeleteFileA(mResultFile.Get());
+  ZFK_FileDelete(mResultFile.Get());
   if (err) {
     ZFK_SafeDelete(mReply);
     return err;

@@ -6,6 +6,7 @@
 #include "UInstallerMain.h"
 #include "UOS_DlogItem_Uni_Popup.h"
 #include "UOS_DlogItem_Uni_Simple.h"
+#include "UOS_FileSystem.h"
 #include "UStringTools.h"
 
 namespace {
@@ -14,10 +15,20 @@ enum {
   kNextBtn = 17, kHeadingTxt = 18, kCancelBtn = 19, kComponentGroup = 20
 };
 
-std::string Narrow(const std::wstring& fText) {
-  int n = WideCharToMultiByte(CP_ACP, 0, fText.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, fText.c_str(), -1, &out[0], n, nullptr, nullptr);
+// A found program's path in the installer's narrow form: a folder the code page cannot name
+// comes in its short form, which the copy can reach (a lossy name would hold "?"); the
+// program's own name stays readable where it can.
+std::string NarrowPath(const std::wstring& fPath) {
+  std::string folder, leaf;
+  size_t cut = fPath.find_last_of(L'\\');
+  if (cut != std::wstring::npos && OS_NarrowText(fPath.substr(cut), leaf) && OS_NarrowPath(fPath.substr(0, cut), folder))
+    return folder + leaf;
+  return OS_NarrowPath(fPath, folder) ? folder : std::string();
+}
+
+std::string NarrowText(const std::wstring& fText) {
+  std::string out;
+  OS_NarrowText(fText, out);
   return out;
 }
 }  // namespace
@@ -98,7 +109,7 @@ void CComponentDestWap::FillPrograms(CB_LLArray* fProduct) {
         CString row;
         row.Format("%ld.%ld.%ld   %s   %s", static_cast<long>(program.mVersion.mMajor),
                    static_cast<long>(program.mVersion.mMinor), static_cast<long>(program.mVersion.mThird),
-                   Narrow(program.mDescription).c_str(), Narrow(program.mPath).c_str());
+                   NarrowText(program.mDescription).c_str(), NarrowPath(program.mPath).c_str());
         mFound->AppendEntry(row.Get());
       }
       mFound->Select(mFound->GetEntryCount() - 1);
@@ -128,7 +139,7 @@ std::string CComponentDestWap::ChosenProgram() {
     return text.Get();
   }
   int32 entry = mFound ? mFound->GetSelection() : -1;
-  return entry >= 1 && entry <= static_cast<int32>(mPrograms.size()) ? Narrow(mPrograms[entry - 1].mPath) : "";
+  return entry >= 1 && entry <= static_cast<int32>(mPrograms.size()) ? NarrowPath(mPrograms[entry - 1].mPath) : "";
 }
 
 void CComponentDestWap::WAPUpdateEnabling() {

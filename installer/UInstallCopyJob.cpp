@@ -89,9 +89,9 @@ int16 CInstallCopyJob::Step() {
 }
 
 int16 CInstallCopyJob::MakeFolder(const std::string& fPath) {
-  DWORD attributes = GetFileAttributesA(fPath.c_str());
+  DWORD attributes = GetFileAttributesW(InstallerWidePath(fPath).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 183;
-  if (!CreateDirectoryA(fPath.c_str(), nullptr)) return OS_LastSystemErr();
+  if (!CreateDirectoryW(InstallerWidePath(fPath).c_str(), nullptr)) return OS_LastSystemErr();
   mJournal.push_back({Action::kCreatedFolder, fPath, ""});
   return 0;
 }
@@ -99,18 +99,20 @@ int16 CInstallCopyJob::MakeFolder(const std::string& fPath) {
 // The folder and every missing folder above it.
 int16 CInstallCopyJob::MakeFolderChain(const std::string& fPath) {
   size_t cut = fPath.find_last_of('\\');
-  if (cut != std::string::npos && cut > 2 && GetFileAttributesA(fPath.substr(0, cut).c_str()) == INVALID_FILE_ATTRIBUTES)
+  if (cut != std::string::npos && cut > 2 && GetFileAttributesW(InstallerWidePath(fPath.substr(0, cut)).c_str()) == INVALID_FILE_ATTRIBUTES)
     if (int16 err = MakeFolderChain(fPath.substr(0, cut))) return err;
   return MakeFolder(fPath);
 }
 
 int16 CInstallCopyJob::MoveAside(const std::string& fPath) {
   if (!mBackupMade) {
-    if (!CreateDirectoryA(mBackupFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return OS_LastSystemErr();
+    if (!CreateDirectoryW(InstallerWidePath(mBackupFolder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return OS_LastSystemErr();
     mBackupMade = true;
   }
   std::string saved = mBackupFolder + "\\" + std::to_string(++mSaved);
-  if (!MoveFileExA(fPath.c_str(), saved.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) return OS_LastSystemErr();
+  if (!MoveFileExW(InstallerWidePath(fPath).c_str(), InstallerWidePath(saved).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+    return OS_LastSystemErr();
   mJournal.push_back({Action::kMovedAside, fPath, saved});
   return 0;
 }
@@ -136,19 +138,19 @@ int16 CInstallCopyJob::RemoveSameNamed(const CInstallEntry& fEntry) {
 int16 CInstallCopyJob::CopyEntryFile(CInstallEntry& fEntry) {
   if (fEntry.mRemoveSameNamed == 1)
     if (int16 err = RemoveSameNamed(fEntry)) return err;
-  if (GetFileAttributesA(fEntry.mTarget.c_str()) != INVALID_FILE_ATTRIBUTES)
+  if (GetFileAttributesW(InstallerWidePath(fEntry.mTarget).c_str()) != INVALID_FILE_ATTRIBUTES)
     if (int16 err = MoveAside(fEntry.mTarget)) return err;
   int16 err = sCopyProc(fEntry.mTarget.c_str(), fEntry.mSource.c_str());
   if (err == kFileCopySkipped) return 0;
   if (err) {
     // A half-written target is this run's and goes; the file it replaced comes back on rollback.
-    SetFileAttributesA(fEntry.mTarget.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(fEntry.mTarget.c_str());
+    SetFileAttributesW(InstallerWidePath(fEntry.mTarget).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(InstallerWidePath(fEntry.mTarget).c_str());
     return err;
   }
   mJournal.push_back({Action::kCopiedFile, fEntry.mTarget, ""});
   fEntry.mCopied = 1;
-  SetFileAttributesA(fEntry.mTarget.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(InstallerWidePath(fEntry.mTarget).c_str(), FILE_ATTRIBUTE_NORMAL);
   return 0;
 }
 
@@ -158,14 +160,15 @@ int16 CInstallCopyJob::Rollback() {
     BOOL done = TRUE;
     switch (it->mKind) {
       case Action::kCopiedFile:
-        SetFileAttributesA(it->mPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-        done = DeleteFileA(it->mPath.c_str());
+        SetFileAttributesW(InstallerWidePath(it->mPath).c_str(), FILE_ATTRIBUTE_NORMAL);
+        done = DeleteFileW(InstallerWidePath(it->mPath).c_str());
         break;
       case Action::kMovedAside:
-        done = MoveFileExA(it->mSaved.c_str(), it->mPath.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
+        done = MoveFileExW(InstallerWidePath(it->mSaved).c_str(), InstallerWidePath(it->mPath).c_str(),
+                           MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
         break;
       case Action::kCreatedFolder:
-        done = RemoveDirectoryA(it->mPath.c_str());
+        done = RemoveDirectoryW(InstallerWidePath(it->mPath).c_str());
         break;
     }
     if (!done && !first) {
@@ -175,7 +178,7 @@ int16 CInstallCopyJob::Rollback() {
   }
   for (CInstallEntry& entry : mEntries) entry.mCopied = 0;
   mJournal.clear();
-  if (!first && mBackupMade) RemoveDirectoryA(mBackupFolder.c_str());
+  if (!first && mBackupMade) RemoveDirectoryW(InstallerWidePath(mBackupFolder).c_str());
   return first;
 }
 
@@ -184,7 +187,7 @@ bool CInstallCopyJob::Commit() {
   if (!mBackupMade) return true;
   mBackupMade = false;
   ZFK_DeleteFolder(mBackupFolder.c_str());
-  if (GetFileAttributesA(mBackupFolder.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  if (GetFileAttributesW(InstallerWidePath(mBackupFolder).c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   InstallerReport(kSource, __LINE__, -1, "Old files still in use are kept in: %s (remove the folder once they are closed)",
                   mBackupFolder.c_str());
   return false;

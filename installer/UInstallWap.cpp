@@ -2,6 +2,7 @@
 
 #include "UInstallData.h"
 #include "UInstallerIds.h"
+#include "UInstallerFiles.h"
 #include "UInstallerMain.h"
 #include "UInstallerOS.h"
 #include "UOS_DlogItem_Uni_Simple.h"
@@ -11,13 +12,6 @@ namespace {
 
 enum { kLabelTxt = 2, kFileTxt = 3, kProgressBar = 4, kCancelBtn = 6 };
 const char* const kSource = "UInstallWap";
-
-std::wstring Wide(const std::string& fText) {
-  int n = MultiByteToWideChar(CP_ACP, 0, fText.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, fText.c_str(), -1, &out[0], n);
-  return out;
-}
 
 std::string FullPath(const std::string& fPath) {
   char full[MAX_PATH * 4];
@@ -158,8 +152,8 @@ int16 CInstallWap::RunPostInstallCommands() {
       if (!first) first = errBadArgument;
       continue;
     }
-    if (!err) err = OS_RunCommandCaptureOutput(OS_QuoteCommandLine(Wide(program), {Wide(argument)}), nullptr,
-                                               App()->mCommandTimeoutMs, &exitCode);
+    std::wstring line = OS_QuoteCommandLine(InstallerWidePath(program), {InstallerWidePath(argument)});
+    if (!err) err = OS_RunCommandCaptureOutput(line, nullptr, App()->mCommandTimeoutMs, &exitCode);
     if (!err && exitCode != 0) err = errFailed;
     if (!err) continue;
     InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), argument.c_str(),

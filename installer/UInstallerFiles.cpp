@@ -13,6 +13,12 @@
 
 namespace {
 
+std::wstring ResolvedW(const char* fPath) {
+  CString path;
+  ZFK_ResolvePath(fPath, path);
+  return OS_WideText(path.Get());
+}
+
 std::string Resolved(const char* fPath) {
   CString path;
   ZFK_ResolvePath(fPath, path);
@@ -21,19 +27,42 @@ std::string Resolved(const char* fPath) {
 
 // True when the path, made absolute, names a volume root ("C:\", "\\server\share\", "\\?\C:\").
 bool IsVolumeRoot(const std::string& fPath) {
-  char full[MAX_PATH * 2];
-  DWORD n = GetFullPathNameA(fPath.c_str(), sizeof full, full, nullptr);
-  if (n == 0 || n >= sizeof full) return true;  // unknown: treated as the unsafe case
-  std::string path(full);
-  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  char root[MAX_PATH * 2];
-  if (!GetVolumePathNameA(full, root, sizeof root)) return path.size() <= 3;
-  std::string volume(root);
-  while (volume.size() > 1 && volume.back() == '\\') volume.pop_back();
-  return _stricmp(volume.c_str(), path.c_str()) == 0;
+  wchar_t full[MAX_PATH * 2];
+  DWORD n = GetFullPathNameW(InstallerWidePath(fPath).c_str(), MAX_PATH * 2, full, nullptr);
+  if (n == 0 || n >= MAX_PATH * 2) return true;  // unknown: treated as the unsafe case
+  std::wstring path(full);
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  wchar_t root[MAX_PATH * 2];
+  if (!GetVolumePathNameW(full, root, MAX_PATH * 2)) return path.size() <= 3;
+  std::wstring volume(root);
+  while (volume.size() > 1 && volume.back() == L'\\') volume.pop_back();
+  return _wcsicmp(volume.c_str(), path.c_str()) == 0;
+}
+
+// Below a checked folder (ending in a backslash), by wide names: a name found there may have
+// no narrow form at all.
+void DeleteContentsW(const std::wstring& fFolder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((fFolder + L"*.*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring path = fFolder + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      DeleteContentsW(path + L"\\");
+      RemoveDirectoryW(path.c_str());
+    } else {
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(path.c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 }  // namespace
+
+std::wstring InstallerWidePath(const std::string& fPath) { return OS_WideText(fPath.c_str()); }
 
 int16 ZFK_GetFileVersionInfoW(const uchar16* fPath, CWString* fDescription, CWString* fVersionText,
                               uint16* fMajor, uint16* fMinor, uint16* fThird, uint16* fFourth) {
@@ -85,32 +114,30 @@ int16 ZFK_FileCopy(const char* fDestination, const char* fSource, int16 fFailIfE
   ZFK_TracePrintf("ZFK_FileCopy");
   std::string source = Resolved(fSource);
   if (source.size() > 1 && source.find_first_of("?\r", 1) != std::string::npos) return kFileCopySkipped;
-  std::string target = Resolved(fDestination);
-  if (CopyFileA(source.c_str(), target.c_str(), fFailIfExists ? TRUE : FALSE)) return 0;
+  if (CopyFileW(InstallerWidePath(source).c_str(), ResolvedW(fDestination).c_str(), fFailIfExists ? TRUE : FALSE)) return 0;
   int16 err = OS_LastSystemErr();
   ZFK_TracePrintf("iErr=%ld", static_cast<long>(err));
   return err;
 }
 
 int16 ZFK_FileSetAttributes(const char* fPath, DWORD fAttributes) {
-  std::string path = Resolved(fPath);
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
-  return SetFileAttributesA(path.c_str(), fAttributes ? fAttributes : FILE_ATTRIBUTE_NORMAL) ? 0 : OS_LastSystemErr();
+  std::wstring path = ResolvedW(fPath);
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
+  return SetFileAttributesW(path.c_str(), fAttributes ? fAttributes : FILE_ATTRIBUTE_NORMAL) ? 0 : OS_LastSystemErr();
 }
 
 int16 ZFK_FolderExists(const char* fPath) {
-  std::string path = Resolved(fPath);
-  if (path.empty() || path.back() == '\\') return 0;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  std::wstring path = ResolvedW(fPath);
+  if (path.empty() || path.back() == L'\\') return 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(path.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
   FindClose(search);
   return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
 int16 ZFK_IsExistingFile(const char* fPath) {
-  std::string path = Resolved(fPath);
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(ResolvedW(fPath).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -123,29 +150,14 @@ void ZFK_DeleteFolderContents(const char* fFolder) {
   std::string folder = fFolder ? fFolder : "";
   if (folder.size() <= 4 || IsVolumeRoot(folder)) return;
   if (folder.back() != '\\') folder += '\\';
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    std::string path = folder + name;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      ZFK_DeleteFolderContents(path.c_str());
-      RemoveDirectoryA(path.c_str());
-    } else {
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(path.c_str());
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  DeleteContentsW(InstallerWidePath(folder));
 }
 
 int16 ZFK_DeleteFolder(const char* fFolder) {
   std::string folder = fFolder ? fFolder : "";
   if (folder.size() < 5 || IsVolumeRoot(folder)) return 0;
   ZFK_DeleteFolderContents(folder.c_str());
-  return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
+  return RemoveDirectoryW(InstallerWidePath(folder).c_str()) ? 1 : 0;
 }
 
 int32 ZFK_CountTokens(const char* fText, const char* fDelimiter, const char* fTerminator) {

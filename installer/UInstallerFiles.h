@@ -5,6 +5,8 @@
 // sees them (a Windows path passes unchanged); every tool answers a code and shows nothing.
 #include <windows.h>
 
+#include <string>
+
 #include "UZFKTypes.h"
 
 class CString;
@@ -35,3 +37,7 @@ int16 ZFK_DeleteFolder(const char* fFolder);  // non-zero when the folder was re
 
 // 1 plus the delimiter characters before the first terminator character (empty: the end).
 int32 ZFK_CountTokens(const char* fText, const char* fDelimiter, const char* fTerminator);
+
+// The installer keeps its paths in the system code page (a folder the code page cannot name
+// comes in its short form) and hands them to the system's wide calls through this.
+std::wstring InstallerWidePath(const std::string& fPath);

@@ -21,13 +21,6 @@ namespace {
 
 const DWORD kEndWaitMs = 5000;  // for a child terminated after its time-out
 
-std::wstring Wide(const char* fText) {
-  int n = MultiByteToWideChar(CP_ACP, 0, fText ? fText : "", -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, fText, -1, &out[0], n);
-  return out;
-}
-
 bool ContainsNoCase(const std::wstring& fText, const std::wstring& fPart) {
   if (fPart.empty()) return true;
   std::wstring a(fText), b(fPart);
@@ -184,14 +177,14 @@ int16 OS_FindPrograms(const char* fRoot, const char* fNameFilter, const char* fM
                       std::vector<OS_FoundProgram>& fFound) {
   fFound.clear();
   ProgramSearch search;
-  search.mFilter = Wide(fNameFilter);
+  search.mFilter = OS_WideText(fNameFilter);
   search.mMin = OS_ParseVersion(fMinVersion);
   search.mMax = OS_ParseVersion(fMaxVersion);
   search.mFound = &fFound;
   if (search.mMin.mMajor == 0 || search.mMax.mMajor == 0) return errFileNotFound;
   CString root(fRoot ? fRoot : "");
   if (root.GetLength() == 0 && OS_GetSpecialFolder(root, "%SysApplication%")) return errFileNotFound;
-  std::wstring folder = Wide(root.Get());
+  std::wstring folder = OS_WideText(root.Get());
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   search.Walk(folder);
   return fFound.empty() ? errFileNotFound : 0;
@@ -287,11 +280,11 @@ int16 OS_RunCommandCaptureOutput(const std::wstring& fCommandLine, CString* fOut
   const std::string batch = temp + "\\ETStart.Bat", output = temp + "\\ETConsoleOut.txt";
   std::wstring line, target;
   std::string text;
-  if (!ShellLine(fCommandLine, line) || !ShellLine(L"\"" + Wide(output.c_str()) + L"\"", target) ||
+  if (!ShellLine(fCommandLine, line) || !ShellLine(L"\"" + InstallerWidePath(output) + L"\"", target) ||
       !ConsoleText(L"@" + line + L" > " + target + L"\r\n", text))
     return errBadArgument;
   if (int16 err = WriteBatchFile(batch, text)) return err;
-  if (int16 err = OS_RunCommand(Quote(Wide(batch.c_str())), kRunWait, fTimeoutMs, fExitCode)) return err;
+  if (int16 err = OS_RunCommand(Quote(InstallerWidePath(batch)), kRunWait, fTimeoutMs, fExitCode)) return err;
   if (int16 err = ZFK_FileRead(output.c_str(), *fOutput); err && err != errEndOfFile) return err;
   ZFK_FileDelete(batch.c_str());
   ZFK_FileDelete(output.c_str());

@@ -10,6 +10,7 @@
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_DlogRes.h"
+#include "UOS_FileSystem.h"
 #include "UOS_HostApplication.h"
 #include "UWinAppMain.h"
 
@@ -290,10 +291,13 @@ int16 CInstallerShell::RegisterDocumentTypes(CB_LLArray& version) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  char program[MAX_PATH];
-  GetModuleFileNameA(nullptr, program, sizeof program);
-  if (version.GetValue<int32>(12, 0) != 0) SetClassesRootValue(type + "\\DefaultIcon", std::string(program) + ",0");
-  SetClassesRootValue(type + "\\Shell\\Open\\Command", "\"" + std::string(program) + "\" /dde");
+  // The installer started from a folder the code page cannot name is registered by its short form.
+  wchar_t wide[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, wide, MAX_PATH);
+  std::string program;
+  if (length == 0 || length >= MAX_PATH || !OS_NarrowPath(std::wstring(wide, length), program)) return errFailed;
+  if (version.GetValue<int32>(12, 0) != 0) SetClassesRootValue(type + "\\DefaultIcon", program + ",0");
+  SetClassesRootValue(type + "\\Shell\\Open\\Command", "\"" + program + "\" /dde");
   SetClassesRootValue(type + "\\Shell\\Open\\ddeexec", "[open(\"%1\")]");
   return 0;
 }

@@ -72,6 +72,16 @@ struct WizardTest : public ::testing::Test {
     app.GetSelectedProduct()->SetCStringText(kProdChosenProgram, fFolders.HostProgram().c_str());
     app.NextPage(kPageComponents);
   }
+  // The product page's search below the root, the first product chosen: the component page.
+  HWND SearchForPrograms(const std::string& fRoot) {
+    CInstallerMain& app = session->App();
+    app.mProgramSearchRoot.Assign(fRoot.c_str());
+    EXPECT_EQ(0, app.PrepareData()) << ErrorTexts(app);
+    app.mSelectedProduct = 0;
+    app.ClearAbortConfirmation();
+    app.NextPage(kPageProduct);
+    return WaitForPage(kPageComponents);
+  }
   bool Ended() { return PumpUntil([&] { return session->FrameGone() || UIDialogWindow(kPageFinish); }, 20000); }
   std::string Quenvar() const { return Quenvar(folders); }
   static std::string Quenvar(const InstallerFolders& fFolders) { return fFolders.PlugIns() + "\\Quenvar"; }
@@ -490,12 +500,7 @@ TEST_F(WizardTest, TheShippedInstallerInstallsIntoTheLayoutProgramWhichThenLoads
   session.reset(new InstallerSession(folders));
   CInstallerMain& app = session->App();
   app.GetModuleFolder().Assign(INSTALLER_SHIPPED);
-  app.mProgramSearchRoot.Assign(host.Root().c_str());
-  ASSERT_EQ(0, app.PrepareData()) << ErrorTexts(app);
-  app.mSelectedProduct = 0;
-  app.ClearAbortConfirmation();
-  app.NextPage(kPageProduct);
-  HWND page = WaitForPage(kPageComponents);
+  HWND page = SearchForPrograms(host.Root());
   ASSERT_TRUE(page);
   EXPECT_NE(std::string::npos, UIText(page, 11).find(host.Root() + "\\LayoutHost.exe")) << UIText(page, 11);
   UIScreenshot("installer_20003_components_layout_program", page);
@@ -620,4 +625,29 @@ TEST_F(WizardTest, APageInAnMdiChildFrameAsksBeforeItCloses) {
     EXPECT_FALSE(IsWindow(page));
     EXPECT_FALSE(IsWindow(child));
   }
+}
+
+// A layout program in a folder whose letters the code page cannot carry: the search finds it
+// and the files arrive below it, not below a name mangled into question marks.
+TEST_F(WizardTest, ALayoutProgramInAFolderOfAnyLettersIsFoundAndInstalledInto) {
+  const std::string root = folders.Root() + "\\Wide";
+  const std::wstring host =
+      TestWideText(root) + L"\\" + TestWideUTF8("Programme \xD0\x96 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x99\x82");
+  ASSERT_TRUE(CreateDirectoryW(TestWideText(root).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(host.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((host + L"\\Plug-Ins").c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(TestWideText(FixturePath("LayoutHostStub.exe")).c_str(), (host + L"\\LayoutHostStub.exe").c_str(),
+                        FALSE));
+  folders.WriteDataFile({folders.PayloadProduct()});
+  session.reset(new InstallerSession(folders));
+  CInstallerMain& app = session->App();
+  HWND page = SearchForPrograms(root);
+  ASSERT_TRUE(page);
+  EXPECT_NE(std::string::npos, UIText(page, 11).find("LayoutHostStub.exe")) << UIText(page, 11);
+  EXPECT_EQ(std::string::npos, UIText(page, 11).find('?')) << UIText(page, 11);
+  UIClick(page, 17);
+  ASSERT_TRUE(WaitForPage(kPageFinish)) << ErrorTexts(app);
+  const std::wstring quenvar = host + L"\\Plug-Ins\\Quenvar";
+  EXPECT_EQ("new module", TestReadTextW(quenvar + L"\\Pixtrovar.xdll"));
+  EXPECT_EQ("new image module", TestReadTextW(quenvar + L"\\Pixtrovar\\Plugins\\ZFK_Images.xdll"));
 }
