@@ -45,6 +45,16 @@ protected:
     UIPump(20);
     ClickAt(list, CellPoint(list, fRow, fColumn, fFromLeft));
   }
+  // Clicks twice until fOpened: another program's window on the display can take the focus
+  // between the two clicks, and the list then reads the second as a first click; a user clicks
+  // again.
+  bool ClickTwiceUntil(COS_TreeListNode* fRow, int32 fColumn, const std::function<bool()>& fOpened) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ClickTwice(fRow, fColumn);
+      if (PumpUntil(fOpened)) return true;
+    }
+    return false;
+  }
 
   int32 aliveBefore = TestDlog::sAlive;
   TreeDlog* dlog = nullptr;
@@ -121,8 +131,8 @@ TEST_F(TreeListWindow, TextEditorCommitsOnEnterCancelsOnEscapeAndCommitsOnFocusL
       opened = true;
       c.act(fEdit);
     });
-    ClickTwice(first, kNote);
-    ASSERT_TRUE(PumpUntil([&] { return opened && !list->IsEditing(); })) << c.name;
+    ASSERT_TRUE(ClickTwiceUntil(first, kNote, [&] { return opened; })) << c.name;
+    ASSERT_TRUE(PumpUntil([&] { return !list->IsEditing(); })) << c.name;
     EXPECT_EQ(c.cell, Text(first, kNote)) << c.name;
     EXPECT_EQ(c.edits, dlog->edits.size()) << c.name;
     EXPECT_EQ(c.changes, dlog->changes) << c.name;
@@ -190,8 +200,7 @@ TEST_F(TreeListWindow, EditorsEndCleanlyWhenTheRowTheListOrTheDialogGoes) {
       c.takeAway();
       done = true;
     });
-    ClickTwice(first, kNote);
-    ASSERT_TRUE(PumpUntil([&] { return done; })) << c.name;
+    ASSERT_TRUE(ClickTwiceUntil(first, kNote, [&] { return done; })) << c.name;
     UIPump(50);
     if (dlog && UIDialogWindow(9001)) {
       EXPECT_TRUE(dlog->edits.empty()) << c.name;
