@@ -13,17 +13,13 @@
 
 namespace {
 
-std::wstring ResolvedW(const char* fPath) {
-  CString path;
-  ZFK_ResolvePath(fPath, path);
-  return OS_WideText(path.Get());
-}
-
 std::string Resolved(const char* fPath) {
   CString path;
   ZFK_ResolvePath(fPath, path);
   return path.Get();
 }
+
+std::wstring ResolvedW(const char* fPath) { return OS_WideText(Resolved(fPath).c_str()); }
 
 // True when the path, made absolute, names a volume root ("C:\", "\\server\share\", "\\?\C:\").
 bool IsVolumeRoot(const std::string& fPath) {
