@@ -3,7 +3,7 @@
 // before anything opens. An unknown element or attribute, a value of the wrong form, a
 // repeated UID or bad XML is an error naming its line, and no half document opens. Link paths
 // below the document's folder are stored relative and resolved on reading. Text is held in the
-// document form (runtime/DocumentText.h). Saving writes beside the file, reads it back and
+// document form (runtime/doc/DocumentText.h). Saving writes beside the file, reads it back and
 // renames it over the old one. XML comments are kept and are no content.
 #include <string>
 #include <vector>

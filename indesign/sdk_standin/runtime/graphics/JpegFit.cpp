@@ -1,0 +1,216 @@
+#include "graphics/JpegFit.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace rt {
+namespace {
+
+// libjpeg reports a fatal error through error_exit, which must not return: it jumps back into
+// the call that ran the library. The state lives in members, so it is intact after the jump.
+struct JumpingError {
+  jpeg_error_mgr mMgr;
+  jmp_buf mJump;
+};
+void Jump(j_common_ptr fInfo) { longjmp(reinterpret_cast<JumpingError*>(fInfo->err)->mJump, 1); }
+void Quiet(j_common_ptr, int) {}
+
+// The largest reduction 1/8, 1/4, 1/2 whose size still covers the wanted one.
+unsigned Denominator(unsigned fW, unsigned fH, unsigned fWantW, unsigned fWantH) {
+  for (unsigned d : {8u, 4u, 2u})
+    if ((fW + d - 1) / d >= fWantW && (fH + d - 1) / d >= fWantH) return d;
+  return 1;
+}
+
+class Fitter {
+public:
+  Fitter() {
+    mDecoder.err = jpeg_std_error(&mError.mMgr);
+    mEncoder.err = jpeg_std_error(&mError.mMgr);
+    mError.mMgr.error_exit = Jump;
+    mError.mMgr.emit_message = Quiet;
+  }
+  ~Fitter() {
+    if (mDecoding) jpeg_destroy_decompress(&mDecoder);
+    if (mEncoding) jpeg_destroy_compress(&mEncoder);
+    if (mOut) free(mOut);
+    if (mFile) fclose(mFile);
+  }
+  Fitter(const Fitter&) = delete;
+  Fitter& operator=(const Fitter&) = delete;
+
+  std::string FromFile(const std::wstring& fPath, int32_t fMaxSide) {
+    mFile = _wfopen(fPath.c_str(), L"rb");
+    if (!mFile) return std::string();
+    if (setjmp(mError.mJump)) return std::string();
+    jpeg_create_decompress(&mDecoder);
+    mDecoding = true;
+    jpeg_stdio_src(&mDecoder, mFile);
+    return Fit(fMaxSide);
+  }
+
+  std::string FromBytes(const std::string& fJPEG, int32_t fMaxSide) {
+    if (fJPEG.empty()) return std::string();
+    if (setjmp(mError.mJump)) return std::string();
+    MemorySource(fJPEG);
+    return Fit(fMaxSide);
+  }
+
+  bool Header(const std::wstring& fPath, JPEGHeader& fHeader) {
+    mFile = _wfopen(fPath.c_str(), L"rb");
+    if (!mFile) return false;
+    if (setjmp(mError.mJump)) return false;
+    jpeg_create_decompress(&mDecoder);
+    mDecoding = true;
+    jpeg_stdio_src(&mDecoder, mFile);
+    jpeg_read_header(&mDecoder, TRUE);
+    // Dots per inch or per centimetre; a density of no unit (the aspect ratio only) is none.
+    double density = mDecoder.X_density;
+    double dpi = mDecoder.density_unit == 1 ? density : mDecoder.density_unit == 2 ? density * 2.54 : 0;
+    fHeader = {static_cast<int32_t>(mDecoder.image_width), static_cast<int32_t>(mDecoder.image_height),
+               mDecoder.num_components, dpi};
+    return fHeader.mWidth > 0 && fHeader.mHeight > 0;
+  }
+
+  bool Whole(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
+    if (fJPEG.empty()) return false;
+    if (setjmp(mError.mJump)) return false;
+    MemorySource(fJPEG);
+    if (!Start(0)) return false;
+    Decode();
+    const size_t pixels = static_cast<size_t>(mDecoder.output_width) * mDecoder.output_height;
+    std::string bgra(pixels * 4, '\xFF');
+    uint8_t rgb[3];
+    for (size_t i = 0; i < pixels; ++i) {
+      const uint8_t* from = &mDecoded[i * mDecoder.output_components];
+      if (mDecoder.output_components == 4) Ink(from, rgb);
+      else std::copy(from, from + 3, rgb);
+      for (int k = 0; k < 3; ++k) bgra[i * 4 + k] = static_cast<char>(rgb[2 - k]);
+    }
+    fWidth = static_cast<int32_t>(mDecoder.output_width);
+    fHeight = static_cast<int32_t>(mDecoder.output_height);
+    fBGRA.swap(bgra);
+    return true;
+  }
+
+private:
+  void MemorySource(const std::string& fJPEG) {
+    jpeg_create_decompress(&mDecoder);
+    mDecoding = true;
+    jpeg_mem_src(&mDecoder, reinterpret_cast<const unsigned char*>(fJPEG.data()), static_cast<unsigned long>(fJPEG.size()));
+  }
+
+  // Reads the header and starts the decoder at the reduction that covers a fit into a square
+  // of fMaxSide (0: the whole size); false for a picture of no pixels.
+  bool Start(int32_t fMaxSide) {
+    jpeg_read_header(&mDecoder, TRUE);
+    unsigned w = mDecoder.image_width, h = mDecoder.image_height;
+    if (!w || !h || fMaxSide < 0) return false;
+    double scale = fMaxSide ? std::min(1.0, static_cast<double>(fMaxSide) / std::max(w, h)) : 1.0;
+    mWidth = std::max(1u, static_cast<unsigned>(w * scale + 0.5));
+    mHeight = std::max(1u, static_cast<unsigned>(h * scale + 0.5));
+    mDecoder.scale_num = 1;
+    mDecoder.scale_denom = Denominator(w, h, mWidth, mHeight);
+    bool cmyk = mDecoder.num_components == 4;
+    // Marked CMYK stores 255 - ink; YCCK comes back as such CMYK too.
+    mInverted = cmyk && mDecoder.saw_Adobe_marker;
+    mDecoder.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&mDecoder);
+    return true;
+  }
+
+  // After the source is set; the caller's setjmp catches the library's errors.
+  std::string Fit(int32_t fMaxSide) {
+    if (fMaxSide <= 0 || !Start(fMaxSide)) return std::string();
+    Decode();
+    Sample();
+    return Encode();
+  }
+
+  void Decode() {
+    const size_t stride = static_cast<size_t>(mDecoder.output_width) * mDecoder.output_components;
+    mDecoded.resize(stride * mDecoder.output_height);
+    while (mDecoder.output_scanline < mDecoder.output_height) {
+      JSAMPROW row = &mDecoded[stride * mDecoder.output_scanline];
+      jpeg_read_scanlines(&mDecoder, &row, 1);
+    }
+  }
+
+  // Nearest neighbour into 8-bit RGB rows of the fitted size.
+  void Sample() {
+    const unsigned sw = mDecoder.output_width, sh = mDecoder.output_height, n = mDecoder.output_components;
+    mRows.resize(static_cast<size_t>(mWidth) * 3 * mHeight);
+    for (unsigned y = 0; y < mHeight; ++y)
+      for (unsigned x = 0; x < mWidth; ++x) {
+        const uint8_t* from = &mDecoded[(static_cast<size_t>(y * sh / mHeight) * sw + x * sw / mWidth) * n];
+        uint8_t* to = &mRows[(static_cast<size_t>(y) * mWidth + x) * 3];
+        if (n == 4) Ink(from, to);
+        else std::copy(from, from + 3, to);
+      }
+  }
+
+  void Ink(const uint8_t* fCmyk, uint8_t* fRgb) const {
+    unsigned c = fCmyk[0], m = fCmyk[1], y = fCmyk[2], k = fCmyk[3];
+    if (!mInverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    fRgb[0] = static_cast<uint8_t>(c * k / 255);
+    fRgb[1] = static_cast<uint8_t>(m * k / 255);
+    fRgb[2] = static_cast<uint8_t>(y * k / 255);
+  }
+
+  std::string Encode() {
+    jpeg_create_compress(&mEncoder);
+    mEncoding = true;
+    jpeg_mem_dest(&mEncoder, &mOut, &mOutSize);
+    mEncoder.image_width = mWidth;
+    mEncoder.image_height = mHeight;
+    mEncoder.input_components = 3;
+    mEncoder.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&mEncoder);
+    jpeg_start_compress(&mEncoder, TRUE);
+    while (mEncoder.next_scanline < mHeight) {
+      JSAMPROW row = &mRows[static_cast<size_t>(mEncoder.next_scanline) * mWidth * 3];
+      jpeg_write_scanlines(&mEncoder, &row, 1);
+    }
+    jpeg_finish_compress(&mEncoder);
+    return std::string(reinterpret_cast<const char*>(mOut), mOutSize);
+  }
+
+  jpeg_decompress_struct mDecoder = {};
+  jpeg_compress_struct mEncoder = {};
+  JumpingError mError = {};
+  bool mDecoding = false, mEncoding = false, mInverted = false;
+  FILE* mFile = nullptr;
+  unsigned char* mOut = nullptr;
+  unsigned long mOutSize = 0;
+  unsigned mWidth = 0, mHeight = 0;
+  std::vector<uint8_t> mDecoded, mRows;
+};
+
+}  // namespace
+
+std::string FitJPEGFile(const std::wstring& fPath, int32_t fMaxSide) { return Fitter().FromFile(fPath, fMaxSide); }
+
+std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide) { return Fitter().FromBytes(fJPEG, fMaxSide); }
+
+bool ReadJPEGHeader(const std::wstring& fPath, JPEGHeader& fHeader) { return Fitter().Header(fPath, fHeader); }
+
+bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
+  return Fitter().Whole(fJPEG, fWidth, fHeight, fBGRA);
+}
+
+bool IsJPEGFile(const std::wstring& fPath) {
+  unsigned char start[3] = {};
+  FILE* f = _wfopen(fPath.c_str(), L"rb");
+  if (!f) return false;
+  bool jpeg = fread(start, 1, sizeof start, f) == sizeof start && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
+  fclose(f);
+  return jpeg;
+}
+
+}  // namespace rt

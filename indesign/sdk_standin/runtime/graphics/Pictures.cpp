@@ -1,0 +1,367 @@
+// Pictures the program knows: recognition and proxies through libjpeg-turbo for JPEG and WIC
+// for the rest (EPS, PDF, PSD and PCX by their first bytes), and the link utilities that
+// relink, embed, place and clear.
+#include <windows.h>
+#include <wincodec.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/Journal.h"
+#include "graphics/JpegFit.h"
+#include "doc/LayoutDocument.h"
+#include "sdk/Commands.h"
+#include "sdk/doc/Document.h"
+#include "sdk/graphics/Links.h"
+#include "sdk/layout/Layout.h"
+
+namespace rt {
+
+bool FileStamp(const std::wstring& fPath, uint64_t& fSize, std::string& fWhen) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(fPath.c_str(), GetFileExInfoStandard, &data)) return false;
+  fSize = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  SYSTEMTIME t;
+  FileTimeToSystemTime(&data.ftLastWriteTime, &t);
+  char when[32];
+  snprintf(when, sizeof when, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+  fWhen = when;
+  return true;
+}
+
+namespace {
+
+template <class T>
+struct Com {
+  T* p = nullptr;
+  ~Com() {
+    if (p) p->Release();
+  }
+  T** operator&() { return &p; }
+  T* operator->() const { return p; }
+};
+
+// COM for the calls of one function, on whatever apartment the thread already has.
+struct ComScope {
+  HRESULT mHr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ~ComScope() {
+    if (SUCCEEDED(mHr)) CoUninitialize();
+  }
+};
+
+bool Factory(Com<IWICImagingFactory>& fFactory) {
+  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                    reinterpret_cast<void**>(&fFactory)));
+}
+
+constexpr int32_t kProxySide = 256;
+
+uint32_t BigEndian(const uint8_t* p, int fBytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < fBytes; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// Formats known by their first bytes; false when the header names none of them.
+bool ByHeader(const std::wstring& fPath, PictureData& fData) {
+  uint8_t h[128] = {};
+  FILE* f = _wfopen(fPath.c_str(), L"rb");
+  if (!f) return false;
+  size_t n = fread(h, 1, sizeof h, f);
+  fclose(f);
+  if (n >= 4 && (memcmp(h, "%!PS", 4) == 0 || BigEndian(h, 4) == 0xC5D0D3C6)) {
+    fData = {hostimageclass::kEPS, 0, 0, 0, kColourOther};
+    return true;
+  }
+  if (n >= 4 && memcmp(h, "%PDF", 4) == 0) {
+    fData = {hostimageclass::kPDF, 0, 0, 0, kColourOther};
+    return true;
+  }
+  if (n >= 26 && memcmp(h, "8BPS", 4) == 0) {
+    uint32_t mode = BigEndian(h + 24, 2);
+    fData = {hostimageclass::kPSD, static_cast<int32_t>(BigEndian(h + 18, 4)), static_cast<int32_t>(BigEndian(h + 14, 4)), 72,
+             mode == 1 ? kColourGray : mode == 3 ? kColourRGB : mode == 4 ? kColourCMYK : kColourOther};
+    return true;
+  }
+  if (n >= 70 && h[0] == 0x0A && h[2] == 1) {
+    int32_t w = (h[8] | h[9] << 8) - (h[4] | h[5] << 8) + 1, ht = (h[10] | h[11] << 8) - (h[6] | h[7] << 8) + 1;
+    fData = {hostimageclass::kPCX, w, ht, static_cast<double>(h[12] | h[13] << 8), h[65] >= 3 ? kColourRGB : kColourGray};
+    return true;
+  }
+  return false;
+}
+
+int32_t ColourOf(const WICPixelFormatGUID& fFormat) {
+  const GUID cmyk[] = {GUID_WICPixelFormat32bppCMYK, GUID_WICPixelFormat64bppCMYK, GUID_WICPixelFormat40bppCMYKAlpha};
+  const GUID gray[] = {GUID_WICPixelFormatBlackWhite, GUID_WICPixelFormat2bppGray, GUID_WICPixelFormat4bppGray,
+                       GUID_WICPixelFormat8bppGray, GUID_WICPixelFormat16bppGray};
+  for (const GUID& g : cmyk)
+    if (IsEqualGUID(g, fFormat)) return kColourCMYK;
+  for (const GUID& g : gray)
+    if (IsEqualGUID(g, fFormat)) return kColourGray;
+  return kColourRGB;
+}
+
+ClassID ClassOfContainer(const GUID& fContainer) {
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatJpeg)) return hostimageclass::kJPEG;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatPng)) return hostimageclass::kPNG;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatTiff)) return hostimageclass::kTIFF;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatBmp)) return hostimageclass::kDIB;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatGif)) return hostimageclass::kGIF;
+  return hostimageclass::kOther;
+}
+
+// A JPEG of the source, scaled to fit a square of fMaxSide pixels.
+std::string EncodeJPEG(IWICImagingFactory* fFactory, IWICBitmapSource* fSource, int32_t fMaxSide) {
+  UINT w = 0, h = 0;
+  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h) return std::string();
+  double scale = std::min(1.0, static_cast<double>(fMaxSide) / std::max(w, h));
+  UINT sw = std::max(1u, static_cast<UINT>(w * scale + 0.5)), sh = std::max(1u, static_cast<UINT>(h * scale + 0.5));
+  Com<IWICBitmapScaler> scaler;
+  Com<IWICFormatConverter> bgr;
+  Com<IStream> stream;
+  Com<IWICBitmapEncoder> encoder;
+  Com<IWICBitmapFrameEncode> frame;
+  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+  // Decoded to 32-bit BGRA, which every decoder converts to, scaled by nearest neighbour and
+  // packed into 24-bit rows here: the other conversions and scaling modes are not there on
+  // every system this runs on.
+  std::vector<BYTE> bgra(static_cast<size_t>(sw) * 4 * sh), rows(static_cast<size_t>(sw) * 3 * sh);
+  bool good = SUCCEEDED(fFactory->CreateFormatConverter(&bgr)) &&
+              SUCCEEDED(bgr->Initialize(fSource, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                        WICBitmapPaletteTypeCustom)) &&
+              SUCCEEDED(fFactory->CreateBitmapScaler(&scaler)) &&
+              SUCCEEDED(scaler->Initialize(bgr.p, sw, sh, WICBitmapInterpolationModeNearestNeighbor)) &&
+              SUCCEEDED(scaler->CopyPixels(nullptr, sw * 4, static_cast<UINT>(bgra.size()), bgra.data()));
+  for (size_t i = 0; good && i < static_cast<size_t>(sw) * sh; ++i)
+    for (int k = 0; k < 3; ++k) rows[i * 3 + k] = bgra[i * 4 + k];
+  good = good && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
+         SUCCEEDED(fFactory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, &encoder)) &&
+         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+         SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(sw, sh)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
+         SUCCEEDED(frame->WritePixels(sh, sw * 3, static_cast<UINT>(rows.size()), rows.data())) && SUCCEEDED(frame->Commit()) &&
+         SUCCEEDED(encoder->Commit());
+  if (!good) return std::string();
+  HGLOBAL memory = nullptr;
+  if (FAILED(GetHGlobalFromStream(stream.p, &memory))) return std::string();
+  STATSTG stat;
+  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return std::string();
+  const char* bytes = static_cast<const char*>(GlobalLock(memory));
+  std::string out(bytes, static_cast<size_t>(stat.cbSize.QuadPart));
+  GlobalUnlock(memory);
+  return out;
+}
+
+std::string ProxyOfDecoder(IWICImagingFactory* fFactory, IWICBitmapDecoder* fDecoder, int32_t fMaxSide) {
+  Com<IWICBitmapFrameDecode> frame;
+  if (FAILED(fDecoder->GetFrame(0, &frame))) return std::string();
+  return EncodeJPEG(fFactory, frame.p, fMaxSide);
+}
+
+const struct {
+  const char* mName;
+  ClassID mClass;
+} kFormats[] = {{"DIB", hostimageclass::kDIB}, {"EPS", hostimageclass::kEPS}, {"GIF", hostimageclass::kGIF},
+                {"JPEG", hostimageclass::kJPEG}, {"PCX", hostimageclass::kPCX}, {"PDF", hostimageclass::kPDF},
+                {"PNG", hostimageclass::kPNG},  {"SC", hostimageclass::kSC},   {"PSD", hostimageclass::kPSD},
+                {"TIFF", hostimageclass::kTIFF}};
+
+}  // namespace
+}  // namespace rt
+
+using namespace rt;
+
+bool ImageUtils::Recognise(const std::wstring& fPath, PictureData& fData) {
+  if (ByHeader(fPath, fData)) return true;
+  JPEGHeader jpeg;
+  if (IsJPEGFile(fPath) && ReadJPEGHeader(fPath, jpeg)) {
+    int32_t colour = jpeg.mComponents == 1 ? kColourGray : jpeg.mComponents == 4 ? kColourCMYK : kColourRGB;
+    fData = {hostimageclass::kJPEG, jpeg.mWidth, jpeg.mHeight, jpeg.mDpi > 0 ? jpeg.mDpi : 72, colour};
+    return true;
+  }
+  ComScope com;
+  Com<IWICImagingFactory> factory;
+  Com<IWICBitmapDecoder> decoder;
+  Com<IWICBitmapFrameDecode> frame;
+  GUID container;
+  WICPixelFormatGUID format;
+  UINT w = 0, h = 0;
+  double dpiX = 0, dpiY = 0;
+  if (!Factory(factory) ||
+      FAILED(factory->CreateDecoderFromFilename(fPath.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder)) ||
+      FAILED(decoder->GetContainerFormat(&container)) || FAILED(decoder->GetFrame(0, &frame)) || FAILED(frame->GetSize(&w, &h)) ||
+      FAILED(frame->GetPixelFormat(&format)))
+    return false;
+  frame->GetResolution(&dpiX, &dpiY);
+  fData = {ClassOfContainer(container), static_cast<int32_t>(w), static_cast<int32_t>(h), dpiX > 0 ? dpiX : 72, ColourOf(format)};
+  return true;
+}
+
+std::string ImageUtils::MakeProxy(const std::wstring& fPath) {
+  if (IsJPEGFile(fPath)) {
+    std::string jpeg = FitJPEGFile(fPath, kProxySide);
+    if (!jpeg.empty()) return jpeg;
+  }
+  ComScope com;
+  Com<IWICImagingFactory> factory;
+  Com<IWICBitmapDecoder> decoder;
+  if (!Factory(factory) ||
+      FAILED(factory->CreateDecoderFromFilename(fPath.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder)))
+    return std::string();
+  return ProxyOfDecoder(factory.p, decoder.p, kProxySide);
+}
+
+std::string ImageUtils::RenderJPEG(const std::string& fJPEG, int32_t fMaxSide) { return FitJPEGBytes(fJPEG, fMaxSide); }
+
+bool ImageUtils::JPEGSize(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(fJPEG.data());
+  size_t n = fJPEG.size(), at = 2;
+  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  // Segments follow the start marker, each with its length; a frame header (SOF0 to SOF15 but
+  // the tables C4, C8 and CC) holds the height and the width.
+  while (at + 9 <= n && p[at] == 0xFF) {
+    uint8_t marker = p[at + 1];
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      fHeight = static_cast<int32_t>(BigEndian(p + at + 5, 2));
+      fWidth = static_cast<int32_t>(BigEndian(p + at + 7, 2));
+      return fWidth > 0 && fHeight > 0;
+    }
+    at += 2 + BigEndian(p + at + 2, 2);
+  }
+  return false;
+}
+
+bool ImageUtils::DecodeJPEG(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
+  return DecodeJPEGBytes(fJPEG, fWidth, fHeight, fBGRA);
+}
+
+std::string ImageUtils::FormatName(ClassID fClass) {
+  for (const auto& f : kFormats)
+    if (f.mClass == fClass) return f.mName;
+  return "Other";
+}
+
+ClassID ImageUtils::ClassOfFormat(const std::string& fName) {
+  for (const auto& f : kFormats)
+    if (fName == f.mName || (fName == "JPG" && f.mClass == hostimageclass::kJPEG) || (fName == "BMP" && f.mClass == hostimageclass::kDIB))
+      return f.mClass;
+  return hostimageclass::kOther;
+}
+
+namespace {
+
+const char* ColourName(int32_t fColour) {
+  return fColour == kColourGray ? "Gray" : fColour == kColourRGB ? "RGB" : fColour == kColourCMYK ? "CMYK" : "Other";
+}
+
+// Writes what the file is into the picture's elements: image data, link size and time, proxy.
+void Describe(mxml_node_t* fImage, mxml_node_t* fLink, const std::wstring& fPath, const PictureData& fData) {
+  mxmlElementSetAttr(fImage, "format", ImageUtils::FormatName(fData.mClass).c_str());
+  mxmlElementSetAttr(fImage, "px", (std::to_string(fData.mWidth) + " " + std::to_string(fData.mHeight)).c_str());
+  mxmlElementSetAttr(fImage, "dpi", std::to_string(static_cast<int32_t>(fData.mDpi + 0.5)).c_str());
+  mxmlElementSetAttr(fImage, "colour", ColourName(fData.mColour));
+  uint64_t size = 0;
+  std::string when;
+  FileStamp(fPath, size, when);
+  mxmlElementSetAttr(fLink, "path", PMString(fPath).GetUTF8().c_str());
+  mxmlElementSetAttr(fLink, "size", std::to_string(size).c_str());
+  mxmlElementSetAttr(fLink, "mtime", when.c_str());
+  // The new preview is made before the old one goes: a file the system's converter cannot
+  // render (16-bit CMYK, EPS, pixel data cut short) keeps the preview the frame had rather than
+  // none, marked as showing the earlier file, since everything else now describes the new one.
+  std::string jpeg = ImageUtils::MakeProxy(fPath);
+  mxml_node_t* proxy = Child(fImage, "proxy");
+  if (jpeg.empty()) {
+    if (proxy) mxmlElementSetAttr(fImage, "stale-proxy", "1");
+    return;
+  }
+  mxmlElementDeleteAttr(fImage, "stale-proxy");
+  if (proxy) mxmlDelete(proxy);
+  mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), Base64Encode(jpeg).c_str());
+}
+
+}  // namespace
+
+ErrorCode LinkUtils::RelinkLink(IDataBase* fDoc, UID fLink, const std::wstring& fPath) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* link = d ? d->NodeOf(fLink) : nullptr;
+  mxml_node_t* image = link ? mxmlGetParent(link) : nullptr;
+  PictureData data;
+  if (!image || GetFileAttributesW(fPath.c_str()) == INVALID_FILE_ATTRIBUTES || !ImageUtils::Recognise(fPath, data)) return kFailure;
+  ChangeStep step(fDoc, "Relink");
+  d->WillChange(mxmlGetParent(image));
+  d->Forget(image);  // the content comes back as the new format's class
+  Describe(image, link, fPath, data);
+  d->Adopt(image);
+  Journal::Line("relink " + std::to_string(fLink) + " " + PMString(fPath).GetUTF8());
+  return kSuccess;
+}
+
+bool LinkUtils::CanEmbedLink(IDataBase* fDoc, UID fLink) {
+  InterfacePtr<ILinkResource> resource(fDoc ? static_cast<ILinkResource*>(fDoc->Instantiate(fLink, hostlinkiid::kLinkResource)) : nullptr);
+  return resource && resource->GetState() != kLinkMissing;
+}
+
+ErrorCode LinkUtils::EmbedLink(IDataBase* fDoc, UID fLink) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* link = d ? d->NodeOf(fLink) : nullptr;
+  if (!link || !CanEmbedLink(fDoc, fLink)) return kFailure;
+  ChangeStep step(fDoc, "Embed");
+  d->WillChange(mxmlGetParent(mxmlGetParent(link)));
+  mxmlElementSetAttr(link, "stored", "embedded");
+  return kSuccess;
+}
+
+ErrorCode LinkUtils::PlaceFileInFrame(IDataBase* fDoc, UID fFrame, const std::wstring& fPath) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* frame = d ? d->NodeOf(fFrame) : nullptr;
+  PictureData data;
+  if (!frame || strcmp(mxmlGetElement(frame), "frame") != 0 || Child(frame, "image") || Child(frame, "text") ||
+      !ImageUtils::Recognise(fPath, data))
+    return kFailure;
+  ChangeStep step(fDoc, "Place");
+  d->WillChange(frame);
+  mxml_node_t* image = mxmlNewElement(nullptr, "image");
+  mxmlAdd(frame, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, image);
+  mxmlElementSetAttr(image, "uid", std::to_string(d->NextUID()).c_str());
+  mxml_node_t* link = mxmlNewElement(image, "link");
+  mxmlElementSetAttr(link, "uid", std::to_string(d->NextUID()).c_str());
+  mxmlElementSetAttr(link, "stored", "linked");
+  Describe(image, link, fPath, data);
+  d->Adopt(image);
+  return kSuccess;
+}
+
+ErrorCode LinkUtils::ClearFrame(IDataBase* fDoc, UID fFrame) {
+  LayoutDoc* d = DocOf(fDoc);
+  mxml_node_t* frame = d ? d->NodeOf(fFrame) : nullptr;
+  mxml_node_t* image = Child(frame, "image");
+  if (!image) return kFailure;
+  ChangeStep step(fDoc, "Clear");
+  d->WillChange(frame);
+  d->Forget(image);
+  mxmlDelete(image);
+  return kSuccess;
+}
+
+bool ImageUtils::WritePNG(const std::wstring& fPath, int32_t fWidth, int32_t fHeight, const std::string& fBGRA) {
+  if (fWidth <= 0 || fHeight <= 0 || fBGRA.size() != static_cast<size_t>(fWidth) * 4 * static_cast<size_t>(fHeight)) return false;
+  ComScope com;
+  Com<IWICImagingFactory> factory;
+  Com<IWICStream> stream;
+  Com<IWICBitmapEncoder> encoder;
+  Com<IWICBitmapFrameEncode> frame;
+  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+  std::string rows = fBGRA;
+  UINT w = static_cast<UINT>(fWidth), h = static_cast<UINT>(fHeight);
+  return Factory(factory) && SUCCEEDED(factory->CreateStream(&stream)) &&
+         SUCCEEDED(stream->InitializeFromFilename(fPath.c_str(), GENERIC_WRITE)) &&
+         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+         SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(w, h)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA) &&
+         SUCCEEDED(frame->WritePixels(h, w * 4, static_cast<UINT>(rows.size()), reinterpret_cast<BYTE*>(&rows[0]))) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+}
