@@ -6,6 +6,7 @@
 #include "core/ObjectModel.h"
 #include "sdk/Services.h"
 #include "sdk/doc/Document.h"
+#include "sdk/layout/Layout.h"
 
 namespace rt {
 namespace {

@@ -52,6 +52,11 @@ void RegisterServiceImpls();
 void RegisterIdleTaskManager();  // the idle-task manager 0x14F on the session
 int32_t InstalledIdleTaskCount();  // tasks the manager holds, the runtime's own for the leak check
 void RegisterUnitClasses();  // and the unit list 4611 on the session
+// The documents' bosses: page items, stories and text frames, tagged text, tables.
+void RegisterLayoutClasses();
+void RegisterTextClasses();
+void RegisterTaggedTextClasses();
+void RegisterTableClasses();
 void MakeWorkspace();
 void AddHostActions();
 void ClearActions();

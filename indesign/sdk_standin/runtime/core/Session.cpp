@@ -5,7 +5,6 @@
 #include "core/HostState.h"
 #include "core/Journal.h"
 #include "core/ObjectModel.h"
-#include "doc/LayoutDocument.h"
 #include "core/Panels.h"
 #include "sdk/Session.h"
 

@@ -10,7 +10,7 @@
 #include "core/HostState.h"
 #include "core/Journal.h"
 #include "core/ObjectModel.h"
-#include "text/TextStory.h"
+#include "core/XmlElements.h"
 #include "core/XmlLoad.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"

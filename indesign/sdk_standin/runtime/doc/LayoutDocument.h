@@ -23,8 +23,6 @@
 #include "sdk/PMString.h"
 #include "sdk/doc/Document.h"
 #include "sdk/doc/LhdDocument.h"
-#include "sdk/layout/Layout.h"
-#include "sdk/text/OwnedItems.h"
 
 namespace rt {
 
@@ -135,49 +133,7 @@ public:
   UID UIDOf(mxml_node_t* fNode) const { return Doc() ? Doc()->UIDOf(fNode) : kInvalidUID; }
   mxml_node_t* Root() const { return rt::NodeOf(this->fBoss->GetDataBase(), kDocumentRootUID); }
 };
-// Attributes of elements.
-std::string AttrText(mxml_node_t* fNode, const char* fName);
-double AttrNumber(mxml_node_t* fNode, const char* fName, int fIndex = 0);
-UID AttrUID(mxml_node_t* fNode, const char* fName);
-mxml_node_t* Child(mxml_node_t* fNode, const char* fName);  // the first inner element of that name
-bool Is(mxml_node_t* fNode, const char* fName);  // an element of that name
 // The element's <data> children as parts (only what the file rules let carry data has any).
 BossParts DataOf(mxml_node_t* fElement);
-std::vector<mxml_node_t*> Elements(mxml_node_t* fParent, const char* fName);  // its inner elements of that name
-mxml_node_t* SpreadOf(mxml_node_t* fNode);  // the spread an element lies in (itself for a spread)
-PMRect BoundsOf(mxml_node_t* fNode, mxml_node_t* fRoot);  // in spread coordinates
-// A frame's picture (<image>): its bounds from the frame's place, its offset and scale; its scale.
-PMRect ContentBounds(mxml_node_t* fImage, mxml_node_t* fRoot);
-PMPoint ContentScale(mxml_node_t* fImage);
-[[nodiscard]] ErrorCode ResizeContent(IDataBase* fDoc, UID fContent, double fWidth, double fHeight);  // top-left kept
-// Moves a page item (every frame inside a group) by the distances, in spread coordinates.
-void Shift(mxml_node_t* fItem, mxml_node_t* fRoot, double fDX, double fDY);
-std::string Base64Encode(const std::string& fBytes);
-std::string Base64Decode(const std::string& fText);
-std::string InnerXML(mxml_node_t* fNode);
-// A copy of the element (attributes and inner elements) as the parent's last child, every UID
-// in it a new one; its bosses are not made yet.
-mxml_node_t* CopyWithNewUIDs(LayoutDoc* fDoc, mxml_node_t* fItem, mxml_node_t* fParent);
-// A scrap: copies of frames and groups of the document (an element of no tree) with their
-// stories and the document's layers and paragraph styles, kept against the top-left corner of
-// the first item's page, so it can be pasted into any document.
-mxml_node_t* MakeScrap(LayoutDoc* fFrom, const std::vector<mxml_node_t*>& fItems);
-// The scrap's items as new items of the spread, placed against the page's top-left corner
-// (spread coordinates) as they were against their own; part of the running step. fHeld: the
-// plug-in objects of the scrap's stories as its copy took them (null: they are dropped).
-using HeldObjects = std::map<UID, K2Vector<HeldMemento>>;
-std::vector<UID> PasteScrap(LayoutDoc* fTo, mxml_node_t* fScrap, mxml_node_t* fSpread, const PMRect& fPage,
-                            const HeldObjects* fHeld = nullptr);
-// Frames and groups lying in a spread (group members too), not anchored in text.
-bool IsSpreadItem(mxml_node_t* fNode);
-void ClearInner(mxml_node_t* fNode);
-void RegisterLayoutClasses();
-void RegisterTextClasses();
-void RegisterTaggedTextClasses();
-void RegisterTableClasses();
-bool IsItem(mxml_node_t* fNode);  // a frame, group or content element
-mxml_node_t* FirstUnlockedLayer(LayoutDoc* fDoc);  // null when every layer is locked
-// A file's size and its time of change as the file format writes it; false when it is missing.
-bool FileStamp(const std::wstring& fPath, uint64_t& fSize, std::string& fWhen);
 
 }  // namespace rt

@@ -11,6 +11,7 @@
 #include "core/FileReplace.h"
 #include "core/HostState.h"
 #include "core/Journal.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
 #include "sdk/Services.h"
 #include "sdk/StreamUtil.h"

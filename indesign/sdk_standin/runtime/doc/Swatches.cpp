@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/HostState.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
 #include "core/ObjectModel.h"
 #include "sdk/Session.h"

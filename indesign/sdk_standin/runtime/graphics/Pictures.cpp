@@ -1,6 +1,8 @@
 // Pictures the program knows: recognition and proxies through libjpeg-turbo for JPEG and WIC
 // for the rest (EPS, PDF, PSD and PCX by their first bytes), and the link utilities that
 // relink, embed, place and clear.
+#include "graphics/Pictures.h"
+
 #include <windows.h>
 #include <wincodec.h>
 
@@ -10,6 +12,8 @@
 
 #include "core/Journal.h"
 #include "graphics/JpegFit.h"
+#include "core/Base64.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"

@@ -3,12 +3,16 @@
 // `offset` and `scale`. A picture without them stands at (0, 0) at scale 1; one whose printed
 // size is not known (no pixels or resolution) is as large as its frame at scale 1. Each change
 // is one undo step of its name or a part of the running sequence, and checks everything first.
+#include "layout/ContentPlacement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
+#include "layout/LayoutItems.h"
 #include "sdk/layout/Layout.h"
 
 namespace rt {

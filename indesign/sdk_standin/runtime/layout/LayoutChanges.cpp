@@ -1,18 +1,23 @@
 // Changes of page items: moving, resizing, moving to a page or a layer, creating, deleting and
 // fitting frames. Each change checks everything first, so a refused one leaves the document as
 // it was, and then runs as one step; steps snapshot the spreads whose items change.
+#include "layout/LayoutChanges.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/Journal.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
+#include "layout/ContentPlacement.h"
+#include "layout/LayoutItems.h"
+#include "text/TextStory.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/layout/Layout.h"
 #include "sdk/text/Text.h"
-#include "text/TextStory.h"
 
 namespace rt {
 namespace {

@@ -2,12 +2,17 @@
 // items brought onto pages), and across documents through a scrap, a self-contained copy of
 // the items with their stories and the layers and paragraph styles of their document, so the
 // copies can go into any document (the copy command, the program's own scrap).
+#include "layout/LayoutCopy.h"
+
 #include <cstdlib>
 #include <string>
 
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
-#include "core/ObjectModel.h"
+#include "layout/LayoutChanges.h"
+#include "layout/LayoutItems.h"
 #include "text/TextStory.h"
+#include "core/ObjectModel.h"
 #include "core/XmlLoad.h"
 #include "sdk/Commands.h"
 #include "sdk/Session.h"

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
+#include "layout/LayoutCopy.h"
+#include "layout/LayoutItems.h"
 
 using namespace rt;
 

@@ -1,10 +1,14 @@
 // The implementations of the document's bosses: each reads (and the link utilities change)
 // the element of the file's tree that its boss stands for.
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
+#include "layout/LayoutItems.h"
 
+#include <cstdlib>
+
+#include "core/Base64.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
+#include "graphics/Pictures.h"
+#include "layout/ContentPlacement.h"
 #include "text/TextStory.h"
 #include "core/ObjectModel.h"
 #include "sdk/doc/Document.h"
@@ -14,97 +18,6 @@
 
 namespace rt {
 
-std::string AttrText(mxml_node_t* fNode, const char* fName) {
-  const char* v = fNode ? mxmlElementGetAttr(fNode, fName) : nullptr;
-  return v ? v : "";
-}
-
-double AttrNumber(mxml_node_t* fNode, const char* fName, int fIndex) {
-  const char* v = fNode ? mxmlElementGetAttr(fNode, fName) : nullptr;
-  double out = 0;
-  for (int i = 0; v && i <= fIndex; ++i) {
-    char* end = nullptr;
-    out = strtod(v, &end);
-    if (end == v) return 0;
-    v = end;
-  }
-  return out;
-}
-
-UID AttrUID(mxml_node_t* fNode, const char* fName) {
-  const char* v = fNode ? mxmlElementGetAttr(fNode, fName) : nullptr;
-  if (!v) return kInvalidUID;
-  // Plain digits, as the program writes them, are read here, several times faster than the C
-  // library's locale-aware conversion; anything else (spaces, a sign, too many digits) is left
-  // to that conversion, so every value reads as before.
-  UID out = kInvalidUID;
-  auto read = std::from_chars(v, v + strlen(v), out);
-  return read.ec == std::errc() && read.ptr != v ? out : static_cast<UID>(strtoul(v, nullptr, 10));
-}
-
-mxml_node_t* Child(mxml_node_t* fNode, const char* fName) {
-  return fNode ? mxmlFindElement(fNode, fNode, fName, nullptr, nullptr, MXML_DESCEND_FIRST) : nullptr;
-}
-
-std::string InnerXML(mxml_node_t* fNode) {
-  std::string out;
-  mxmlSetWrapMargin(0);
-  // The text between inner elements is the file's layout whitespace, kept as it stands so a
-  // step taken back saves exactly as before; saving an element alone ends it with a line break.
-  for (mxml_node_t* c = mxmlGetFirstChild(fNode); c; c = mxmlGetNextSibling(c)) {
-    if (mxmlGetType(c) == MXML_OPAQUE && mxmlGetOpaque(c)) out += mxmlGetOpaque(c);
-    if (mxmlGetType(c) != MXML_ELEMENT) continue;
-    char* text = mxmlSaveAllocString(c, MXML_NO_CALLBACK);
-    std::string element = text ? text : "";
-    free(text);
-    if (!element.empty() && element.back() == '\n') element.pop_back();
-    out += element;
-  }
-  return out;
-}
-
-void ClearInner(mxml_node_t* fNode) {
-  while (mxml_node_t* c = mxmlGetFirstChild(fNode)) mxmlDelete(c);
-}
-
-namespace {
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-}
-
-std::string Base64Encode(const std::string& fBytes) {
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < fBytes.size(); i += 3) {
-    uint32_t v = (uint8_t)fBytes[i] << 16 | (uint8_t)fBytes[i + 1] << 8 | (uint8_t)fBytes[i + 2];
-    for (int s = 18; s >= 0; s -= 6) out += kBase64[(v >> s) & 63];
-  }
-  if (i < fBytes.size()) {
-    uint32_t v = (uint8_t)fBytes[i] << 16 | (i + 1 < fBytes.size() ? (uint8_t)fBytes[i + 1] << 8 : 0);
-    out += kBase64[(v >> 18) & 63];
-    out += kBase64[(v >> 12) & 63];
-    out += i + 1 < fBytes.size() ? kBase64[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-std::string Base64Decode(const std::string& fText) {
-  std::string out;
-  uint32_t v = 0;
-  int bits = 0;
-  for (char c : fText) {
-    const char* at = strchr(kBase64, c);
-    if (!c || !at) continue;  // blanks, padding, line breaks
-    v = v << 6 | static_cast<uint32_t>(at - kBase64);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((v >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
 namespace {
 
 std::wstring Wide(const std::string& fUTF8) {
@@ -113,23 +26,6 @@ std::wstring Wide(const std::string& fUTF8) {
   if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fUTF8.c_str(), -1, &out[0], n);
   return out;
 }
-
-}  // namespace
-
-bool Is(mxml_node_t* fNode, const char* fName) { return fNode && mxmlGetType(fNode) == MXML_ELEMENT && strcmp(mxmlGetElement(fNode), fName) == 0; }
-
-namespace {
-
-}  // namespace
-
-std::vector<mxml_node_t*> Elements(mxml_node_t* fParent, const char* fName) {
-  std::vector<mxml_node_t*> out;
-  for (mxml_node_t* c = fParent ? mxmlGetFirstChild(fParent) : nullptr; c; c = mxmlGetNextSibling(c))
-    if (Is(c, fName)) out.push_back(c);
-  return out;
-}
-
-namespace {
 
 class DocumentImpl : public NodeImpl<IDocument> {
 public:

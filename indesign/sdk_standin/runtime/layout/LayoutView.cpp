@@ -6,9 +6,11 @@
 
 #include "core/HostState.h"
 #include "core/Journal.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
-#include "core/ObjectModel.h"
+#include "layout/LayoutItems.h"
 #include "text/TextStory.h"
+#include "core/ObjectModel.h"
 #include "sdk/Services.h"
 #include "sdk/Session.h"
 #include "sdk/doc/LhdDocument.h"

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "core/Journal.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
-#include "text/TextStory.h"
+#include "layout/LayoutChanges.h"
+#include "layout/LayoutCopy.h"
+#include "layout/LayoutItems.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Layout.h"
 #include "sdk/select/Selection.h"

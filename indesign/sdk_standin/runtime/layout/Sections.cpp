@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
-#include "core/ObjectModel.h"
 #include "text/TextStory.h"
+#include "core/ObjectModel.h"
 
 namespace rt {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "core/HostState.h"
 #include "core/Journal.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
 #include "core/ObjectModel.h"
 #include "sdk/doc/Document.h"

@@ -9,9 +9,11 @@
 #include <memory>
 #include <sstream>
 
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
-#include "core/ObjectModel.h"
+#include "layout/LayoutItems.h"
 #include "text/TextStory.h"
+#include "core/ObjectModel.h"
 #include "sdk/text/Text.h"
 #include "sdk/text/TextMetrics.h"
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/XmlElements.h"
+#include "doc/LayoutDocument.h"
+#include "layout/LayoutItems.h"
 #include "text/TextStory.h"
 #include "core/DataBase.h"
 #include "sdk/text/Text.h"

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "core/Journal.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
+#include "layout/LayoutCopy.h"
 #include "text/TextModelParts.h"
 #include "text/TextStory.h"
 

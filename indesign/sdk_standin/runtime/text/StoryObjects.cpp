@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
 #include "text/TextStory.h"
 #include "sdk/Commands.h"

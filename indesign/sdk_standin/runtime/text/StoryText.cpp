@@ -1,4 +1,5 @@
 // A story's text read from its element and written back, and the positions an edit moves.
+#include "core/XmlElements.h"
 #include "doc/DocumentText.h"
 #include "doc/LayoutDocument.h"
 #include "text/TextStory.h"

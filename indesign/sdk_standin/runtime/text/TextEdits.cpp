@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/ObjectModel.h"
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
 #include "text/TextModelParts.h"
 #include "text/TextStory.h"

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
+#include "layout/LayoutChanges.h"
+#include "layout/LayoutItems.h"
 #include "text/TextModelParts.h"
 #include "text/TextStory.h"
 #include "sdk/Commands.h"

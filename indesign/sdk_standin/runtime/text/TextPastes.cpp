@@ -1,4 +1,5 @@
 // Copies, cuts and pastes of text with its plug-in objects, which their mementos carry.
+#include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
 #include "text/TextModelParts.h"
 #include "text/TextStory.h"

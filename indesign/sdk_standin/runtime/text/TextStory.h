@@ -2,18 +2,20 @@
 // Inside the runtime: a story's text as its element holds it, and its composition with the
 // fixed metrics.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <mxml.h>
 
-#include "doc/LayoutDocument.h"
 #include "sdk/text/OwnedItems.h"
 
 class ITextCommandPreProcess;
 
 namespace rt {
+
+class LayoutDoc;
 
 // The text-command hooks that plug-ins bind (classes carrying 0x12D), made in turn, each asked
 // by fAsk with the global error cleared, until one sets it: true when one did (it refuses the
@@ -37,7 +39,9 @@ StoryText ReadStory(mxml_node_t* fStory);
 // The plug-in objects of a story's text, as a copy of the text takes them for a later paste
 // (their mementos saved, their data kept): of [fStart, fStart + fCount), offsets from fStart.
 K2Vector<HeldMemento> HoldStoryObjects(IDataBase* fDoc, mxml_node_t* fStory, int32_t fStart, int32_t fCount);
-// The objects of the stories a copied item names, by story UID.
+// The plug-in objects of stories as a copy of them took them, by story UID.
+using HeldObjects = std::map<UID, K2Vector<HeldMemento>>;
+// The objects of the stories a copied item names.
 void HoldObjects(LayoutDoc* fFrom, mxml_node_t* fItem, HeldObjects& fOut);
 // Each text content inside a copied item gets a copy of its story (its inline frames copied with
 // new UIDs): copies
