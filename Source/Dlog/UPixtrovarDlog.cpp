@@ -296,7 +296,13 @@ void CPixtrovarDlog::StepAddBoxRows() {
   mControl.SetState(CDlogControl::kBoxScanIdle);
 }
 
+// The last search's candidate rows go first, for a tick's time each tick.
 void CPixtrovarDlog::StepStartDiskSearch() {
+  if (mCandidateRowsPresent) {
+    HoldListRedraw();
+    CTickBudget budget(1);
+    if (!RemoveCandidateRows(budget)) return;
+  }
   mLastFoundPath.Assign(L"");
   mLastShownFolder.Assign(L"");
   mLastWrittenPath.Assign(L"");
@@ -440,7 +446,7 @@ void CPixtrovarDlog::StartStop() {
   }
   mAbort = 0;
   if (PreviewsOn()) ShowNoPreview();
-  if (mCandidateRowsPresent) ClearCandidateRows();
+  if (mCandidateRowsPresent) BeginRemovingCandidateRows();
   mControl.SetState(CDlogControl::kStartDiskSearch);
 }
 

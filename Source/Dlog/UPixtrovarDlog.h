@@ -15,6 +15,7 @@
 
 class COS_DlogItem_Uni_TreeList;
 class CPrefSettings;
+class CTickBudget;
 
 class CPixtrovarDlog : public COS_Dlog {
   friend class CDlogControl;
@@ -121,6 +122,11 @@ private:
   CWString PictureName(CPictureArray* fRecord);  // with the frames it stands for, when more than one
   void FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate);
   void ClearCandidateRows();
+  // The same for a tick's time each tick: begun by Start, done before the search starts.
+  void BeginRemovingCandidateRows();
+  int16 RemoveCandidateRows(CTickBudget& fBudget);  // 1 when no candidate row is left
+  void RemoveCandidateRow(COS_TreeListNode* fRow);
+  int16 HasCandidateRowInView();
   int16 MarkSelectedCandidates();  // 1 when every record has had its choice
   void UpdateBoxIcon(COS_TreeListNode* fRow);
   void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
@@ -198,4 +204,5 @@ private:
   DWORD mIdleAt;        // the ticks last left the queue empty
   DWORD mSearchPageAt;  // the search page was last written
   int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
+  int32 mRemoveAt = 0;  // the candidate rows' removal has come up to this row
 };

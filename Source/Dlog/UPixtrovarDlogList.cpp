@@ -274,25 +274,58 @@ void CPixtrovarDlog::ListFoundCandidates() {
 void CPixtrovarDlog::ClearCandidateRows() {
   if (!mList) return;
   mList->EnableRedraw(0);
-  mList->DeselectAll();
-  std::vector<COS_TreeListNode*> parents, children;
-  mList->BeginRows(nullptr, 0);
-  while (COS_TreeListNode* row = mList->NextRow()) parents.push_back(row);
-  for (COS_TreeListNode* parent : parents) {
-    SetText(parent, kColCount, CWString(L"0"));
-    SetCheck(parent, 0);
-    mList->SetCellRaw(parent, kColIcon, 0);
-    mList->BeginRows(parent, 0);
-    while (COS_TreeListNode* child = mList->NextRow()) children.push_back(child);
-  }
-  for (COS_TreeListNode* child : children) {
-    if (CB_LLArray* candidate = CandidateOf(child)) candidate->SetInt32(CPictureArray::kCandRowID, 0);
-    mList->DeleteRow(child);
-  }
-  mCandidateRows.clear();
-  mFoundRows.clear();  // found by a search just stopped and not listed yet
-  mCandidateRowsPresent = 0;
+  BeginRemovingCandidateRows();
+  CTickBudget whole(INT32_MAX);
+  RemoveCandidateRows(whole);
   mList->EnableRedraw(1);
+}
+
+void CPixtrovarDlog::BeginRemovingCandidateRows() {
+  if (!mList) return;
+  mList->DeselectAll();
+  mFoundRows.clear();  // found by a search just stopped and not listed yet
+  mRemoveAt = mList->GetRowCount();
+}
+
+// A candidate's row in a closed node is not in the view: only its candidate forgets it.
+void CPixtrovarDlog::RemoveCandidateRow(COS_TreeListNode* fRow) {
+  if (CB_LLArray* candidate = CandidateOf(fRow)) candidate->SetInt32(CPictureArray::kCandRowID, 0);
+  mList->DeleteRow(fRow);
+}
+
+// From the last row up, so a row taken out moves only rows whose candidates are gone already
+// (from the top, 10^4 candidates took a third of a second), and the rows above the cursor keep
+// their places from tick to tick. A node opened or closed meanwhile can move rows past the
+// cursor: the walk starts again at the end while a candidate row is left.
+int16 CPixtrovarDlog::RemoveCandidateRows(CTickBudget& fBudget) {
+  if (!mList) return 1;
+  for (int32 done = 0; fBudget.More(done); ++done) {
+    mRemoveAt = std::min(mRemoveAt, mList->GetRowCount());
+    if (mRemoveAt == 0) {
+      if (!HasCandidateRowInView()) break;
+      mRemoveAt = mList->GetRowCount();
+    }
+    COS_TreeListNode* row = mList->RowAt(--mRemoveAt);
+    if (row->mParent) {
+      RemoveCandidateRow(row);
+      continue;
+    }
+    SetText(row, kColCount, CWString(L"0"));
+    SetCheck(row, 0);
+    mList->SetCellRaw(row, kColIcon, 0);
+    mList->BeginRows(row, 0);
+    while (COS_TreeListNode* hidden = mList->NextRow()) RemoveCandidateRow(hidden);
+  }
+  if (mRemoveAt > 0 || HasCandidateRowInView()) return 0;
+  mCandidateRows.clear();
+  mCandidateRowsPresent = 0;
+  return 1;
+}
+
+int16 CPixtrovarDlog::HasCandidateRowInView() {
+  for (int32 i = 0, count = mList->GetRowCount(); i < count; ++i)
+    if (mList->RowAt(i)->mParent) return 1;
+  return 0;
 }
 
 int16 CPixtrovarDlog::HasCheckOrChoice(COS_TreeListNode* fRow) {

@@ -3,8 +3,9 @@
 // and 10^4 frames, each frame a distinct missing picture, the pictures in a tree of 10^5 files
 // (the whole tree is searched). Prints per phase the dialog's time beside the engine's own time
 // for the same phase on the same document in the same run (the scanner driven call by call
-// without a dialog), the dialog's longest tick and the time its list spent repainting, and at
-// 10^3 frames the time a press of Start/Stop takes to be handled in each phase; beside them the
+// without a dialog), the dialog's ticks and the one of most processor time with its wall time, the
+// time its list spent repainting, and at each size the time from a press of Start/Stop to the
+// step machine having stopped (or started anew) in each phase; beside them the
 // ticks per second of a bare window timer of the dialog's step period whose ticks work the tick's
 // time, and what a plain list of as many rows costs to be let go and repainted (the floor of the
 // dialog's list repaints).
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "BenchClock.h"
@@ -119,78 +121,97 @@ Phase PhaseOfState(int32 fState, bool fFoundListed) {
   }
 }
 
+bool AllFoundListed(int fFrames) {
+  CPixtrovarDlog* dlog = DialogDriver::Dlog();
+  return dlog && dlog->PictureList() && dlog->PictureList()->GetRowCount() >= 2 * fFrames;
+}
+
+struct TickFigures {
+  long ticks = 0;
+  double wallMs = 0;
+  double longestCpu = 0, itsWall = 0;  // the tick of the most processor time, and its wall time
+  double longestWall = 0;
+  void Add(double fCpu, double fWall) {
+    ++ticks;
+    wallMs += fWall;
+    if (fCpu > longestCpu || (fCpu == longestCpu && fWall > itsWall)) {
+      longestCpu = fCpu;
+      itsWall = fWall;
+    }
+    longestWall = std::max(longestWall, fWall);
+  }
+};
+
 struct DialogRun {
   double seconds[kPhases] = {};
-  double from[kPhases] = {};  // when each phase began (ms of the message clock)
-  // Per phase: the ticks, the time from their timer messages to the next message, the longest.
-  long phaseTicks[kPhases] = {};
-  double phaseTickMs[kPhases] = {}, phaseLongest[kPhases] = {};
-  double longestTickCpu = 0, longestTickWall = 0, total = 0;
+  TickFigures phase[kPhases], all;
+  double total = 0;
   double listPaintMs = 0, longestListPaint = 0;
-  long ticks = 0, listPaints = 0;
+  long listPaints = 0;
   bool ok = false;
 };
 
-// The whole automatic job, its phases timed from the states seen every 10 ms.
+// The whole automatic job. Each message retrieved carries the phase the dialog is in (phases
+// only follow each other): a tick, from the retrieval of its timer message to the next retrieval,
+// belongs to the phase its step ran in.
 DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
   DialogRun run;
   MessageClock clock;
-  DialogDriver driver;
-  double phaseStart = 0;
   Phase phase = kOpen;
   HWND list = nullptr;
-  auto watch = [&] {
+  clock.mProbe = [&] {
     CPixtrovarDlog* dlog = DialogDriver::Dlog();
-    if (!dlog) return false;
-    if (dlog->PictureList()) list = dlog->PictureList()->GetWindow();
-    bool listed = dlog->PictureList() && dlog->PictureList()->GetRowCount() >= 2 * fFrames;
-    Phase now = PhaseOfState(DialogDriver::State(), listed);
-    if (now > phase) {
-      run.seconds[phase] = (clock.Now() - phaseStart) / 1000.0;
-      phaseStart = clock.Now();
-      phase = now;
-      for (int p = phase; p < kPhases; ++p) run.from[p] = phaseStart;
-    }
-    return false;  // watches until the dialog closes itself
+    if (dlog && dlog->PictureList()) list = dlog->PictureList()->GetWindow();
+    phase = std::max(phase, PhaseOfState(DialogDriver::State(), AllFoundListed(fFrames)));
+    return static_cast<int32>(phase);
   };
-  driver.Then("the job", watch);
+  DialogDriver driver;
+  driver.Then("the job", [] { return false; });  // watches until the dialog closes itself
   run.ok = !driver.Run(fApp, 3600000) && driver.Failure().rfind("the dialog closed before", 0) == 0;
   if (!run.ok) std::printf("  dialog: %s\n", driver.Failure().c_str());
-  run.seconds[phase] = (clock.Now() - phaseStart) / 1000.0;
   run.total = clock.Now() / 1000.0;
+  clock.mProbe = nullptr;
+  double from[kPhases + 1];
+  for (int p = 0; p <= kPhases; ++p) from[p] = clock.Now();
+  for (const MessageClock::Entry& e : clock.mEntries)
+    for (int p = 0; p <= e.probe; ++p) from[p] = std::min(from[p], e.ms);
+  from[kOpen] = 0;
+  for (int p = 0; p < kPhases; ++p) run.seconds[p] = (from[p + 1] - from[p]) / 1000.0;
   for (size_t i = 0; i + 1 < clock.mEntries.size(); ++i) {
     const MessageClock::Entry& e = clock.mEntries[i];
-    double wall = clock.mEntries[i + 1].ms - e.ms;
+    const MessageClock::Entry& next = clock.mEntries[i + 1];
+    double wall = next.ms - e.ms;
     if (e.message == WM_PAINT && e.window == list && list) {
       ++run.listPaints;
       run.listPaintMs += wall;
       run.longestListPaint = std::max(run.longestListPaint, wall);
     }
     if (e.message != WM_TIMER || e.wParam != CDlogControl::kStepTimer || !e.window) continue;
-    ++run.ticks;
-    run.longestTickCpu = std::max(run.longestTickCpu, clock.mEntries[i + 1].cpuMs - e.cpuMs);
-    run.longestTickWall = std::max(run.longestTickWall, wall);
-    int p = kPhases - 1;
-    while (p > 0 && e.ms < run.from[p]) --p;
-    ++run.phaseTicks[p];
-    run.phaseTickMs[p] += wall;
-    run.phaseLongest[p] = std::max(run.phaseLongest[p], wall);
+    run.phase[e.probe].Add(next.cpuMs - e.cpuMs, wall);
+    run.all.Add(next.cpuMs - e.cpuMs, wall);
   }
   return run;
 }
 
-struct StopCase {
+struct PressCase {
   const char* name;
   int32 state;
   bool afterSearchStart;  // pressed a second after the automatic start, which Start/Stop takes
                           // as a double click before
   int listed;             // -1 any; 0 the files found not all listed yet; 1 all listed (the choice)
+  bool starts;            // the search is over there: the button shows Start, and a press starts anew
 };
 
-// Stop pressed once the dialog is in the case's phase: the time until the press was handled,
-// -1 when the phase ended first.
-double StopLatency(CPixtrovarMain* fApp, const StopCase& fCase, int fFrames) {
+// The button pressed once the dialog is in the case's phase: the time from posting the click to
+// the step machine having stopped (or, for Start, begun the new search), -1 when the phase ended
+// first. A message posted behind the click is retrieved as soon as the click's handler returns:
+// what the dialog's state is then tells whether the press took effect at once.
+double PressAnswer(CPixtrovarMain* fApp, const PressCase& fCase, int fFrames) {
   MessageClock clock;
+  clock.mProbe = [] {
+    CPixtrovarDlog* dlog = DialogDriver::Dlog();
+    return static_cast<int32>(dlog && dlog->IsRunning());
+  };
   DialogDriver driver;
   DWORD searchStart = 0;
   double posted = -1;
@@ -199,21 +220,20 @@ double StopLatency(CPixtrovarMain* fApp, const StopCase& fCase, int fFrames) {
     return searchStart != 0 || !fCase.afterSearchStart;
   });
   driver.Then("the phase", [&] {
-    CPixtrovarDlog* dlog = DialogDriver::Dlog();
-    bool listed = dlog && dlog->PictureList() && dlog->PictureList()->GetRowCount() >= 2 * fFrames;
-    return DialogDriver::State() == fCase.state && (fCase.listed < 0 || listed == (fCase.listed == 1)) &&
+    return DialogDriver::State() == fCase.state && (fCase.listed < 0 || AllFoundListed(fFrames) == (fCase.listed == 1)) &&
            (!fCase.afterSearchStart || GetTickCount() - searchStart >= 1100);
   }, [&] {
     posted = clock.Now();
     DialogDriver::Press(CPixtrovarDlog::kSearchBtn);
+    PostMessageW(DialogDriver::Window(), WM_NULL, 0, 0);
   });
-  driver.Then("stopped", [] { return DialogDriver::State() == C::kIdle; }, [] { DialogDriver::Close(); });
+  driver.Then("stopped or started", [&] {
+    return DialogDriver::State() == (fCase.starts ? C::kDiskSearch : C::kIdle);
+  }, [] { DialogDriver::Close(); });
   driver.Run(fApp, 600000);
-  for (size_t i = 0; posted >= 0 && i + 1 < clock.mEntries.size(); ++i) {
-    const MessageClock::Entry& e = clock.mEntries[i];
-    if (e.ms >= posted && e.message == WM_COMMAND && LOWORD(e.wParam) == CPixtrovarDlog::kSearchBtn)
-      return clock.mEntries[i + 1].ms - posted;
-  }
+  clock.mProbe = nullptr;
+  for (const MessageClock::Entry& e : clock.mEntries)
+    if (posted >= 0 && e.ms >= posted && e.probe == (fCase.starts ? 1 : 0)) return e.ms - posted;
   return -1;
 }
 
@@ -242,50 +262,58 @@ int main(int argc, char** argv) {
     return 1;
   }
   Settings(app);
+  // Each phase's press, at each size after the job's run.
+  const PressCase presses[kPhases] = {{},
+                                      {"frame scan", C::kBoxScan, false, -1, false},
+                                      {"frame rows", C::kAddBoxRows, false, -1, false},
+                                      {"disk search", C::kDiskSearch, true, -1, false},
+                                      {"found files' information (Start)", C::kFinishSearch, true, 0, true},
+                                      {"choice (Start)", C::kFinishSearch, true, 1, true},
+                                      {"assignment", C::kSwap, true, -1, false},
+                                      {}};
   for (int frames : sizes) {
+    std::string loadBefore = BenchLoadAverages();
     double engine[kPhases] = {};
     SetDocument(session, frames);
     EnginePhases(app, engine);
     SetDocument(session, frames);  // the engine relinked the frames
     DialogRun run = RunDialog(app, frames);
+    double press[kPhases];
+    for (int p = 0; p < kPhases; ++p) {
+      press[p] = -1;
+      if (!presses[p].name) continue;
+      SetDocument(session, frames);
+      press[p] = PressAnswer(app, presses[p], frames);
+    }
     double engineTotal = 0;
     for (double s : engine) engineTotal += s;
-    std::printf("\n%d frames, 10^5 files%s\n", frames, run.ok ? "" : " (the dialog did not finish)");
-    std::printf("| phase | dialog s | engine s | ratio | ticks | s in ticks | longest tick ms |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf("\n%d frames, 10^5 files%s; load %s before, %s after\n", frames, run.ok ? "" : " (the dialog did not finish)",
+                loadBefore.c_str(), BenchLoadAverages().c_str());
+    std::printf("| phase | dialog s | engine s | ratio | ticks | s in ticks | most processor time of a tick ms | its wall ms "
+                "| longest wall ms | Stop/Start answered ms |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (int p = 0; p < kPhases; ++p) {
-      char engineText[32] = "-", ratio[32] = "-";
+      char engineText[32] = "-", ratio[32] = "-", pressText[32] = "-";
       if (engine[p] > 0) {
         std::snprintf(engineText, sizeof engineText, "%.3f", engine[p]);
         std::snprintf(ratio, sizeof ratio, "%.1f", run.seconds[p] / engine[p]);
       }
-      std::printf("| %s | %.2f | %s | %s | %ld | %.2f | %.0f |\n", kPhaseNames[p], run.seconds[p], engineText, ratio,
-                  run.phaseTicks[p], run.phaseTickMs[p] / 1000.0, run.phaseLongest[p]);
+      if (press[p] >= 0) std::snprintf(pressText, sizeof pressText, "%.1f", press[p]);
+      else if (presses[p].name) std::snprintf(pressText, sizeof pressText, "phase ended first");
+      const TickFigures& t = run.phase[p];
+      std::printf("| %s | %.2f | %s | %s | %ld | %.2f | %.0f | %.1f | %.1f | %s |\n", kPhaseNames[p], run.seconds[p],
+                  engineText, ratio, t.ticks, t.wallMs / 1000.0, t.longestCpu, t.itsWall, t.longestWall, pressText);
     }
-    std::printf("| whole job | %.2f | %.3f | %.1f |\n", run.total, engineTotal, run.total / engineTotal);
-    std::printf("ticks %ld (%.1f/s), longest tick %.0f ms processor time (counted in 10 ms steps), %.1f ms wall\n",
-                run.ticks, run.ticks / run.total, run.longestTickCpu, run.longestTickWall);
+    std::printf("| whole job | %.2f | %.3f | %.1f | %ld | %.2f | %.0f | %.1f | %.1f | |\n", run.total, engineTotal,
+                run.total / engineTotal, run.all.ticks, run.all.wallMs / 1000.0, run.all.longestCpu, run.all.itsWall,
+                run.all.longestWall);
+    std::printf("processor time from GetThreadTimes, which counts in 10 ms steps; a press is answered when the step "
+                "machine has stopped (Stop) or begun the new search (Start)\n");
     std::printf("list repaints %ld, %.2f s in all, longest %.1f ms\n", run.listPaints, run.listPaintMs / 1000.0,
                 run.longestListPaint);
     BenchPlainListCosts plain = BenchPlainList(2 * frames);
     std::printf("beside: a plain list of %d rows: redrawing turned on %.1f ms (after 200 rows were added "
                 "meanwhile %.1f ms), the paint after it %.1f ms, a repaint %.1f ms\n",
                 2 * frames, plain.redrawOn, plain.batchRedrawOn, plain.firstPaint, plain.repaint);
-  }
-  const int stopFrames = 1000;
-  std::printf("\nStart/Stop at %d frames, handled after (ms):", stopFrames);
-  const StopCase stops[] = {{"frame scan", C::kBoxScan, false, -1},
-                            {"frame rows", C::kAddBoxRows, false, -1},
-                            {"disk search", C::kDiskSearch, true, -1},
-                            // The search is over there: the button shows Start, and a press starts anew.
-                            {"found files' information (Start)", C::kFinishSearch, true, 0},
-                            {"choice (Start)", C::kFinishSearch, true, 1},
-                            {"assignment", C::kSwap, true, -1}};
-  for (const StopCase& stop : stops) {
-    SetDocument(session, stopFrames);
-    double ms = StopLatency(app, stop, stopFrames);
-    if (ms >= 0) std::printf("  %s %.1f", stop.name, ms);
-    else std::printf("  %s (phase ended first)", stop.name);
   }
   std::printf("\nload %s\n", BenchLoadAverages().c_str());
   return 0;

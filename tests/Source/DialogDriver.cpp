@@ -129,7 +129,8 @@ double MessageClock::ThreadCpuMs() {
 LRESULT CALLBACK MessageClock::Hook(int fCode, WPARAM fWParam, LPARAM fLParam) {
   if (fCode == HC_ACTION && fWParam == PM_REMOVE && gClock) {
     const MSG* msg = reinterpret_cast<const MSG*>(fLParam);
-    gClock->mEntries.push_back({gClock->Now(), ThreadCpuMs(), msg->message, msg->wParam, msg->hwnd});
+    int32 probe = gClock->mProbe ? gClock->mProbe() : 0;
+    gClock->mEntries.push_back({gClock->Now(), ThreadCpuMs(), msg->message, msg->wParam, msg->hwnd, probe});
   }
   return CallNextHookEx(nullptr, fCode, fWParam, fLParam);
 }

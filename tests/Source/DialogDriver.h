@@ -54,7 +54,8 @@ private:
   std::string mFailure;
 };
 
-// Every message retrieved by this thread while it lives, with the time it was retrieved.
+// Every message retrieved by this thread while it lives, with the time it was retrieved and, when
+// a probe is set, what the probe told then (what the messages before it had left behind).
 class MessageClock {
 public:
   MessageClock();
@@ -65,8 +66,10 @@ public:
     UINT message;
     WPARAM wParam;
     HWND window;
+    int32 probe;
   };
   std::vector<Entry> mEntries;
+  std::function<int32()> mProbe;
   double Now() const;
   static double ThreadCpuMs();
 

@@ -197,7 +197,8 @@ TEST_F(BigDialogTest, ClosingDuringTheFrameScanEndsTheDialogAndItsFiles) {
 // While the disk search walks the tree, Stop is handled, another timer of the thread ticks and the
 // queue runs empty now and then (how fast is bench_maindlg's to show, not a test's); the
 // "#" cells in sight count the files found so far, also those of rows scrolled into sight, and
-// every row's once the files' rows are listed after the stop. A second search is closed.
+// every row's once the files' rows are listed after the stop. A second search, begun once the
+// first one's candidate rows are gone, is closed.
 SearchTimes BigDialogTest::SearchStopAndClose() {
   Folders(0, kTreeCopies);
   SearchTimes times;
@@ -262,7 +263,15 @@ SearchTimes BigDialogTest::SearchStopAndClose() {
     pressed = GetTickCount();
   });
   driver.Then("a second later", [&] { return GetTickCount() - pressed >= 1200; }, [] { DialogDriver::Press(D::kSearchBtn); });
-  driver.Then("searching again", [] { return InState(C::kDiskSearch); }, [] { DialogDriver::Close(); });
+  // The last search's candidate rows are gone before the new search starts (taken out over ticks),
+  // and every picture's "#" cell in sight counts the new search's files.
+  driver.Then("searching again", [] { return InState(C::kDiskSearch); }, [] {
+    EXPECT_EQ(RowCount(), kPictures);
+    int32 wrong = 0, aboveZero = 0;
+    CountCells(wrong, aboveZero, true);
+    EXPECT_EQ(wrong, 0);
+    DialogDriver::Close();
+  });
   if (!driver.Run(mApp, 90000)) {
     ADD_FAILURE() << driver.Failure();
     return times;
