@@ -1,6 +1,6 @@
 #include "HidTxt.h"
 
-#include "../adapter/CInHiddenLink.h"
+#include "CInHiddenLink.h"
 
 #include <cmath>
 

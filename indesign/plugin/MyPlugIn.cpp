@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "../adapter/CIndesignMain.h"
-#include "../adapter/InDrawEventService.h"
-#include "../adapter/InVerifyHiddenLinksCmd.h"
+#include "CIndesignMain.h"
+#include "InDrawEventService.h"
+#include "InVerifyHiddenLinksCmd.h"
 #include "Actions.h"
 #include "HidTxt.h"
 #include "HidTxtThread.h"
