@@ -1,29 +1,13 @@
 #pragma once
 // Hidden text as the host adapter sees it: a plug-in object (class 0xA7111) anchored at one
 // U+FEFF character of a story, whose text is a thread of the story keyed by the object itself
-// (key 0) and ended by one return; the hidden text is the thread without that return. Its ids,
-// its model interface and the calls that create, read, change and delete it, each change one
-// command; the plug-in implements them (HidTxt.h).
+// (key 0) and ended by one return; the hidden text is the thread without that return. Its model
+// interface and the calls that create, read, change and delete it, each change one command
+// (the ids are the plug-in's, PluginIDs.h); the plug-in implements them (HidTxt.h).
+#include "PluginIDs.h"
 #include "sdk/IPMUnknown.h"
 #include "sdk/text/StoryObjects.h"
 #include "sdk/text/Text.h"
-
-namespace pixclass {
-constexpr ClassID kHidTxtAnchorAdornment(0xA7110);
-constexpr ClassID kHidTxt(0xA7111);
-constexpr ClassID kHidTxtMemento(0xA7112);
-constexpr ClassID kHidTxtCreateCmd(0xA7113);
-constexpr ClassID kHidTxtModifyTextCmd(0xA7114);
-constexpr ClassID kHidTxtDeleteCmd(0xA7115);
-constexpr ClassID kHidTxtCopyCmd(0xA7116);
-constexpr ClassID kVerifyHiddenLinksCmd(0xA7117);
-}  // namespace pixclass
-
-namespace pixiid {
-constexpr PMIID kHidTxtModel(0xA7108);
-constexpr PMIID kHidTxtMementoObject(0xA7109);  // the memento's object
-constexpr PMIID kHidTxtCopyTarget(0xA710A);     // the copy command's target story
-}  // namespace pixiid
 
 constexpr wchar_t kAnchorCharacter = 0xFEFF;
 constexpr int32 kHidTxtThreadKey = 0;
