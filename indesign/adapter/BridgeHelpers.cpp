@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../plugin/PluginIDs.h"
-#include "../plugin/PluginInterfaces.h"
+#include "PluginIDs.h"
+#include "PluginInterfaces.h"
 #include "IUNI_ModuleHooks.h"
 #include "IUNI_WString.h"
 #include "ModuleObjects.h"

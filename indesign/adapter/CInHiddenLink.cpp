@@ -4,7 +4,7 @@
 
 #include "BridgeHelpers.h"
 #include "CInTextBox.h"
-#include "../plugin/HidTxt.h"
+#include "HiddenText.h"
 #include "sdk/doc/Document.h"
 #include "sdk/text/StoryObjects.h"
 

@@ -4,8 +4,8 @@
 
 #include "CInTable.h"
 
-#include "../plugin/InSuite.h"
-#include "../plugin/PluginIDs.h"
+#include "IInSuite.h"
+#include "PluginIDs.h"
 #include "sdk/Session.h"
 #include "sdk/doc/Document.h"
 #include "sdk/select/Selection.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../plugin/PluginIDs.h"
+#include "PluginIDs.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "../plugin/PanelViews.h"
-#include "../plugin/PluginIDs.h"
+#include "PluginIDs.h"
 #include "sdk/Session.h"
+#include "sdk/Widgets.h"
 
 IPanelManager* ProgramPanelManager() {
   ISession* session = GetExecutionContextSession();
@@ -28,23 +28,23 @@ UID UIDOf(IControlView* fView) { return static_cast<CControlView*>(fView)->GetBo
 
 }  // namespace
 
-void CInPanels::Register(QuorvellCustomView* fView) {
+void CInPanels::Register(PanelHostView* fView) {
   if (std::find(mViews.begin(), mViews.end(), fView) == mViews.end()) mViews.push_back(fView);
 }
 
 void CInPanels::Unregister(UID fIdentity) {
-  auto it = std::find_if(mViews.begin(), mViews.end(), [&](QuorvellCustomView* v) { return v->GetPersistentIdentity() == fIdentity; });
+  auto it = std::find_if(mViews.begin(), mViews.end(), [&](PanelHostView* v) { return v->GetPersistentIdentity() == fIdentity; });
   if (it != mViews.end()) mViews.erase(it);
 }
 
-QuorvellCustomView* CInPanels::FindByIndex(int32 fIndex) {
-  for (QuorvellCustomView* v : mViews)
+PanelHostView* CInPanels::FindByIndex(int32 fIndex) {
+  for (PanelHostView* v : mViews)
     if (v->GetPanelIndex() == fIndex) return v;
   return nullptr;
 }
 
-QuorvellCustomView* CInPanels::FindByPanelID(int32 fPanelID) {
-  for (QuorvellCustomView* v : mViews)
+PanelHostView* CInPanels::FindByPanelID(int32 fPanelID) {
+  for (PanelHostView* v : mViews)
     if (v->GetPanelID() == fPanelID) return v;
   return nullptr;
 }
@@ -101,10 +101,10 @@ HWND CInPanels::CreatePanel(COS_DlogOwner* fDialog) {
     mCreatingIndex = -1;
     if (made == kInvalidUID) return nullptr;
   }
-  gShowingIndex = n;
+  mShowingIndex = n;
   manager->ShowPanel(kFirstPanelAction + n, 1);
-  gShowingIndex = -1;
-  QuorvellCustomView* view = FindByIndex(n);
+  mShowingIndex = -1;
+  PanelHostView* view = FindByIndex(n);
   if (!view) return nullptr;
   // A panel reused for another dialog lets go of the one it showed.
   if (view->GetContent() && view->GetContent() != fDialog) view->GetContent()->DlogDetach(0);
@@ -121,7 +121,7 @@ HWND CInPanels::CreatePanel(COS_DlogOwner* fDialog) {
 }
 
 int32 CInPanels::DetachPanel(int32 fPanelID) {
-  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  PanelHostView* view = FindByPanelID(fPanelID);
   if (!view) return 0;
   view->SetContent(nullptr);
   return 1;
@@ -129,26 +129,26 @@ int32 CInPanels::DetachPanel(int32 fPanelID) {
 
 int32 CInPanels::ClosePanel(int32 fPanelID) {
   IPanelManager* manager = ProgramPanelManager();
-  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  PanelHostView* view = FindByPanelID(fPanelID);
   if (!view || !manager) return 0;
   manager->ClosePanel(kFirstPanelWidget + view->GetPanelIndex());
   return 1;
 }
 
 HWND CInPanels::GetPanelWindow(int32 fPanelID) {
-  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  PanelHostView* view = FindByPanelID(fPanelID);
   return view ? view->GetHostWindow() : nullptr;
 }
 
 int32 CInPanels::ResizePanel(int32 fPanelID, int32 fWidth, int32 fHeight) {
-  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  PanelHostView* view = FindByPanelID(fPanelID);
   if (!view) return 0;
   view->ResizeContent(fWidth, fHeight);
   return 1;
 }
 
 int32 CInPanels::SetPanelTitle(int32 fPanelID, const PMString& fTitle) {
-  QuorvellCustomView* view = FindByPanelID(fPanelID);
+  PanelHostView* view = FindByPanelID(fPanelID);
   if (!view) return 0;
   view->SetTitle(fTitle);
   return 1;

@@ -9,11 +9,10 @@
 
 #include <vector>
 
+#include "PanelHostView.h"
 #include "PluginInterfaces.h"
 #include "UOS_Dlog.h"
 #include "sdk/PanelManager.h"
-
-class QuorvellCustomView;
 
 class CInPanels {
 public:
@@ -27,17 +26,21 @@ public:
   int32 ResizePanel(int32 fPanelID, int32 fWidth, int32 fHeight);
   int32 SetPanelTitle(int32 fPanelID, const PMString& fTitle);
 
-  void Register(QuorvellCustomView* fView);  // no duplicate
-  void Unregister(UID fIdentity);            // the first view with that persistent identity
-  QuorvellCustomView* FindByPanelID(int32 fPanelID);
-  QuorvellCustomView* FindByIndex(int32 fIndex);
+  void Register(PanelHostView* fView);  // no duplicate
+  void Unregister(UID fIdentity);       // the first view with that persistent identity
+  PanelHostView* FindByPanelID(int32 fPanelID);
+  PanelHostView* FindByIndex(int32 fIndex);
+  // The index CreatePanel is showing, -1 at all other times: the attach during that show
+  // leaves the content to CreatePanel.
+  int32 ShowingIndex() const { return mShowingIndex; }
 
 private:
   int32 ChooseIndex(IPanelManager* fManager, IQuorvellPanelUIDList* fList, int32 fResID);
   UID CreatePanelWidget(const PMString& fTitle);  // for the creating index
 
-  std::vector<QuorvellCustomView*> mViews;
+  std::vector<PanelHostView*> mViews;
   int32 mCreatingIndex = -1;
+  int32 mShowingIndex = -1;
 };
 
 // The program's panel manager and the workspace's panel UID list (a reference added), or null.

@@ -5,7 +5,6 @@
 #include "CInLayoutHelpers.h"
 #include "CInTable.h"
 #include "PluginIDs.h"
-#include "SetDataCmd.h"
 #include "sdk/doc/Document.h"
 #include "sdk/layout/Layout.h"
 

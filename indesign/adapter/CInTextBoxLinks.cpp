@@ -10,7 +10,7 @@
 #include "ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
-#include "../plugin/HidTxt.h"
+#include "HiddenText.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "CInTable.h"
 #include "CInTextBox.h"
 
-#include "../plugin/PluginIDs.h"
-#include "../plugin/PluginInterfaces.h"
+#include "PluginIDs.h"
+#include "PluginInterfaces.h"
 #include "HostPaths.h"
 #include "IOS_HostAction.h"
 #include "IUNI_ModuleHooks.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CInHiddenLink.h"
-#include "../plugin/HidTxt.h"
+#include "HiddenText.h"
 
 int16 gLinkVerificationSuspended = 0;
 int32 gPendingLinkChecks = 0;

@@ -1,7 +1,7 @@
 #include "InVerifyHiddenLinksCmd.h"
 
 #include "CInHiddenLink.h"
-#include "../plugin/HidTxt.h"
+#include "HiddenText.h"
 #include "sdk/text/Text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Actions.h"
 
-#include "../adapter/CIndesignMain.h"
+#include "CIndesignMain.h"
 #include "PluginIDs.h"
 #include "PluginInterfaces.h"
 

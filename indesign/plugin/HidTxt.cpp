@@ -1,6 +1,6 @@
 #include "HidTxt.h"
 
-#include "../adapter/CInHiddenLink.h"
+#include "CInHiddenLink.h"
 
 #include <cmath>
 
@@ -81,7 +81,7 @@ int32 HidTxtModel::DetachFromStory() {
 
 void HidTxtModel::SetInStory(int16 fFlag) {
   if (fFlag == mInStory) return;
-  PreDirty(ImplementationID(0xA711C));
+  PreDirty(piximpl::kHidTxtModel);
   mInStory = fFlag;
 }
 

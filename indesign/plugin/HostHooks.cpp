@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "../adapter/CInDocument.h"
-#include "../adapter/CInHiddenLink.h"
-#include "../adapter/CIndesignMain.h"
+#include "CInDocument.h"
+#include "CInHiddenLink.h"
+#include "CIndesignMain.h"
 #include "IUNI_ModuleHooks.h"
-#include "../adapter/InVerifyHiddenLinksCmd.h"
-#include "../adapter/ModuleObjects.h"
+#include "InVerifyHiddenLinksCmd.h"
+#include "ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
 #include "sdk/Commands.h"

@@ -1,12 +1,10 @@
 #include "PanelViews.h"
 
-#include "../adapter/BridgeHelpers.h"
-#include "../adapter/CIndesignMain.h"
+#include "BridgeHelpers.h"
+#include "CIndesignMain.h"
 #include "PluginIDs.h"
 #include "sdk/IPMStream.h"
 #include "sdk/PanelManager.h"
-
-int32 gShowingIndex = -1;
 
 namespace {
 
@@ -90,7 +88,7 @@ void QuorvellCustomView::DoAutoAttach() {
   if (!panel || !children) return;
   mIndex = panel->GetWidgetID() - kFirstPanelWidget;
   mHostWindow = GetSystemWindow();
-  if (gShowingIndex == mIndex) return;
+  if (list && list->ShowingIndex() == mIndex) return;
   InterfacePtr<IQuorvellPanelUIDList> uids(QueryPanelUIDList());
   if (!uids) return;
   int32 resID = 0, flags = 0;
@@ -127,7 +125,7 @@ void QuorvellCustomView::ResizeChildWindow() {
 // A request more than 1e-8 beyond a limit takes the limit; without a view the request stands.
 PMPoint QuorvellControlView::ConstrainDimensions(const PMPoint& fRequested) {
   CInPanels* list = PanelList();
-  QuorvellCustomView* view = list ? list->FindByIndex(GetWidgetID() - kFirstPanelWidget) : nullptr;
+  PanelHostView* view = list ? list->FindByIndex(GetWidgetID() - kFirstPanelWidget) : nullptr;
   if (!view) return fRequested;
   int32 minW = 0, minH = 0, maxW = 0, maxH = 0;
   view->GetSizeLimits(&minW, &minH, &maxW, &maxH);
@@ -142,7 +140,7 @@ PMPoint QuorvellControlView::ConstrainDimensions(const PMPoint& fRequested) {
 void QuorvellSelectionObserver::HandleSelectionChanged(const ClassID&) {
   InterfacePtr<IControlView> panel(this, hostiid::kControlView);
   CInPanels* list = PanelList();
-  QuorvellCustomView* view = panel && list ? list->FindByIndex(panel->GetWidgetID() - kFirstPanelWidget) : nullptr;
+  PanelHostView* view = panel && list ? list->FindByIndex(panel->GetWidgetID() - kFirstPanelWidget) : nullptr;
   COS_DlogOwner* content = view ? view->GetContent() : nullptr;
   if (!content) return;
   content->DlogRefresh();

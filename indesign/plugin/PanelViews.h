@@ -5,25 +5,25 @@
 // object's panel list while it is attached; the observer that tells the shown dialog of
 // selection changes; and the panel's three saved values. The contents are the module's
 // dialogs, never deleted here.
+#include "PanelHostView.h"
 #include "PluginInterfaces.h"
 #include "UOS_Dlog.h"
 #include "sdk/Widgets.h"
 
-class QuorvellCustomView : public CControlView {
+class QuorvellCustomView : public CControlView, public PanelHostView {
 public:
   explicit QuorvellCustomView(IBoss* fBoss) : CControlView(fBoss) {}
   ~QuorvellCustomView() override;
 
-  HWND GetHostWindow() const { return mHostWindow; }
-  int32 GetPanelID();  // the dialog recorded for its index in the workspace, 0 when none
-  int32 GetPanelIndex() const { return mIndex; }
-  UID GetPersistentIdentity() const { return mIdentity; }
-  void ResizeContent(int32 fWidth, int32 fHeight);
-  void SetContent(COS_DlogOwner* fContent);
-  COS_DlogOwner* GetContent() const { return mContent; }
-  void SetTitle(const PMString& fTitle);
-  // Both heights include the resize extra when the content is resizable.
-  void GetSizeLimits(int32* fMinWidth, int32* fMinHeight, int32* fMaxWidth, int32* fMaxHeight) const;
+  HWND GetHostWindow() const override { return mHostWindow; }
+  int32 GetPanelID() override;
+  int32 GetPanelIndex() const override { return mIndex; }
+  UID GetPersistentIdentity() const override { return mIdentity; }
+  void ResizeContent(int32 fWidth, int32 fHeight) override;
+  void SetContent(COS_DlogOwner* fContent) override;
+  COS_DlogOwner* GetContent() const override { return mContent; }
+  void SetTitle(const PMString& fTitle) override;
+  void GetSizeLimits(int32* fMinWidth, int32* fMinHeight, int32* fMaxWidth, int32* fMaxHeight) const override;
 
   void AdaptToParentsSize(const PMPoint& fParentSize) override;
   void DoAutoAttach() override;
@@ -68,7 +68,3 @@ public:
 private:
   int32 mValues[3] = {0, 0, 0};
 };
-
-// The index of the panel that CreatePanel is showing, -1 at all other times: the attach during
-// that show leaves the content to CreatePanel.
-extern int32 gShowingIndex;

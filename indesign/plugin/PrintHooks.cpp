@@ -1,7 +1,7 @@
 #include "PrintHooks.h"
 
-#include "../adapter/CInDocument.h"
-#include "../adapter/CIndesignMain.h"
+#include "CInDocument.h"
+#include "CIndesignMain.h"
 
 void PrtPrintInsertPsProcProvider::InsertPS(bool16& fHandled, int32_t fPosition, bool16 fFlag, IPMStream* fStream, int32_t, int32_t) {
   fHandled = 0;

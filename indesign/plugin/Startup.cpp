@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "../adapter/CIndesignMain.h"
+#include "CIndesignMain.h"
 #include "PluginIDs.h"
 #include "sdk/Actions.h"
 

@@ -1,6 +1,6 @@
 #include "WorkspaceLists.h"
 
-#include "../adapter/CIndesignMain.h"
+#include "CIndesignMain.h"
 #include "PluginIDs.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../indesign/plugin/PluginIDs.h"
-#include "../../indesign/plugin/PluginInterfaces.h"
+#include "PluginIDs.h"
+#include "PluginInterfaces.h"
 #include "TestFiles.h"
 
 CIndesignMain* PluginInProcess::Load(int32_t fUILanguage) {

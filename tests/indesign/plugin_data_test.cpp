@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../../indesign/plugin/DataTagAttr.h"
-#include "../../indesign/plugin/PluginIDs.h"
-#include "../../indesign/plugin/PluginInterfaces.h"
+#include "PluginIDs.h"
+#include "PluginInterfaces.h"
 #include "InProcessSuite.h"
 #include "sdk/Commands.h"
 #include "sdk/Services.h"

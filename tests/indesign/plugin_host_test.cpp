@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "../../indesign/plugin/PluginIDs.h"
-#include "../../indesign/plugin/PluginInterfaces.h"
+#include "PluginIDs.h"
+#include "PluginInterfaces.h"
 #include "PluginInProcess.h"
 #include "sdk/Widgets.h"
 

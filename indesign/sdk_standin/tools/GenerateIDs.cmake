@@ -1,9 +1,19 @@
-# Writes the program's identifier headers from ids.tsv (space, number, name, what uses it):
-# <out>/sdk/ids/HostIDs.h, the constants grouped by namespace, and <out>/sdk/ids/HostIDTable.h,
-# every row as data for the uniqueness test. Runs at configure time; a changed table
-# configures again. Files whose text did not change keep their time.
+# Writes identifier headers from a table (space, number, name, what uses it); by default the
+# program's, from ids.tsv: <out>/sdk/ids/HostIDs.h, the constants grouped by namespace, and
+# <out>/sdk/ids/HostIDTable.h, every row as data for the uniqueness test. NAME and FOLDER name
+# another table's files (<out>/<FOLDER>/<NAME>IDs.h, <NAME>IDTable.h, rows k<NAME>IDRows);
+# RESOURCE also writes each number as a macro the resource compiler reads (32-bit, named
+# NAMESPACE_NAME in capitals), the constants hidden from it. Runs at configure time; a changed
+# table configures again. Files whose text did not change keep their time.
+#   layoutrt_generate_ids(tsv out [NAME name] [FOLDER folder] [RESOURCE])
 function(layoutrt_generate_ids tsv out)
+  cmake_parse_arguments(arg "RESOURCE" "NAME;FOLDER" "" ${ARGN})
+  if(NOT DEFINED arg_NAME)
+    set(arg_NAME Host)
+    set(arg_FOLDER sdk/ids)
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${tsv}")
+  get_filename_component(source "${tsv}" NAME)
   file(STRINGS "${tsv}" rows ENCODING UTF-8)
   set(type_class ClassID)
   set(type_interface PMIID)
@@ -12,6 +22,7 @@ function(layoutrt_generate_ids tsv out)
   set(type_action ActionID)
   set(namespaces "")
   set(table "")
+  set(macros "")
   foreach(row IN LISTS rows)
     if(row MATCHES "^#" OR row STREQUAL "")
       continue()
@@ -32,6 +43,12 @@ function(layoutrt_generate_ids tsv out)
     else()
       set(line "constexpr ${type_${space}} ${name}(${number});  // ${use}\n")
     endif()
+    if(arg_RESOURCE)
+      string(REGEX REPLACE "^k([A-Z])" "\\1" macro "${name}")
+      string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" macro "${ns}_${macro}")
+      string(TOUPPER "${macro}" macro)
+      string(APPEND macros "#define ${macro} ${number}L\n")
+    endif()
     if(ns STREQUAL "")
       set(ns "_")
     endif()
@@ -46,7 +63,11 @@ function(layoutrt_generate_ids tsv out)
       string(APPEND table "    {\"${space}\", ${number}, \"${ns}::${name}\"},\n")
     endif()
   endforeach()
-  set(ids "#pragma once\n// Written by the build from ids.tsv: change the table, not this file.\n#include \"sdk/IDs.h\"\n")
+  set(ids "#pragma once\n// Written by the build from ${source}: change the table, not this file.\n")
+  if(arg_RESOURCE)
+    string(APPEND ids "\n// For the resource script.\n${macros}\n#ifndef RC_INVOKED\n")
+  endif()
+  string(APPEND ids "#include \"sdk/IDs.h\"\n")
   foreach(ns IN LISTS namespaces)
     if(ns STREQUAL "_")
       string(APPEND ids "\n${body_${ns}}")
@@ -54,13 +75,16 @@ function(layoutrt_generate_ids tsv out)
       string(APPEND ids "\nnamespace ${ns} {\n${body_${ns}}}  // namespace ${ns}\n")
     endif()
   endforeach()
-  string(CONCAT rows_h "#pragma once\n// Written by the build from ids.tsv: every row, for the uniqueness test.\n#include <cstdint>\n\n"
-      "struct HostIDRow {\n  const char* mSpace;\n  uint32_t mNumber;\n  const char* mName;\n};\n\n"
-      "constexpr HostIDRow kHostIDRows[] = {\n${table}};\n")
-  foreach(pair "HostIDs.h;ids" "HostIDTable.h;rows_h")
+  if(arg_RESOURCE)
+    string(APPEND ids "#endif\n")
+  endif()
+  string(CONCAT rows_h "#pragma once\n// Written by the build from ${source}: every row, for the uniqueness test.\n#include <cstdint>\n\n"
+      "struct ${arg_NAME}IDRow {\n  const char* mSpace;\n  uint32_t mNumber;\n  const char* mName;\n};\n\n"
+      "constexpr ${arg_NAME}IDRow k${arg_NAME}IDRows[] = {\n${table}};\n")
+  foreach(pair "${arg_NAME}IDs.h;ids" "${arg_NAME}IDTable.h;rows_h")
     list(GET pair 0 file)
     list(GET pair 1 var)
-    file(WRITE "${out}/sdk/ids/${file}.new" "${${var}}")
-    configure_file("${out}/sdk/ids/${file}.new" "${out}/sdk/ids/${file}" COPYONLY)
+    file(WRITE "${out}/${arg_FOLDER}/${file}.new" "${${var}}")
+    configure_file("${out}/${arg_FOLDER}/${file}.new" "${out}/${arg_FOLDER}/${file}" COPYONLY)
   endforeach()
 endfunction()

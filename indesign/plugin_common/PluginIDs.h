@@ -1,26 +1,8 @@
 #pragma once
-// The plug-in's identifiers: 0xA7100 plus an offset, in three separate spaces (a class, an
-// interface and an implementation may share a number).
-#include "sdk/IDs.h"
-
-namespace pixclass {
-constexpr ClassID kActionComponent(0xA7100);
-constexpr ClassID kAppReadyCmd(0xA711A);
-constexpr ClassID kSetDataCmd(0xA7107);
-constexpr ClassID kIdleTask(0xA7119);  // the idle task, a class of its own (no session add-in)
-}  // namespace pixclass
-
-namespace pixiid {
-constexpr PMIID kKVData(0xA7102);
-constexpr PMIID kDataTagAttr(0xA7103);
-constexpr PMIID kActionSaveList(0xA710E);
-constexpr PMIID kPanelUIDList(0xA710F);
-constexpr PMIID kPanelInfo(0xA7106);
-constexpr PMIID kInSuite(0xA7107);
-constexpr PMIID kPluginCommunicate(0xA7110);
-constexpr PMIID kSiblingCommunicate1(0xA7210);
-constexpr PMIID kSiblingCommunicate20(0xA3B10);
-}  // namespace pixiid
+// The plug-in's identifiers: 0xA7100 plus an offset. Classes, interfaces and implementations,
+// in three separate spaces (one number may stand in several), are rows of ids.tsv, written into
+// PixtrovarIDs.h by the build; the rest are here.
+#include "PixtrovarIDs.h"
 
 // The module's menu actions and the panels' actions.
 constexpr ActionID kFirstModuleAction = 684301;  // 0xA710D
