@@ -102,8 +102,9 @@ else
 fi
 folders=()
 for p in "${pictures[@]}"; do folders+=("$(win "$p")"); done
-# The tool's settings are written, and the program copied, while the sample is written: each
-# start of a Windows program costs a second or more, and none of them needs another's work.
+# The tool's settings are written, and the program copied, while the sample is copied (or, once
+# per build, written): each start of a Windows program costs a second or more, and none of the
+# three needs another's work.
 # The user's settings set comes back as it was, however the job ends: JobAssist keeps the
 # preference file before it writes the job's set and names it (a Windows path on drive C:, the
 # prefix's drive_c), so putting it back needs no further Windows program.
