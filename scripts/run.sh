@@ -60,6 +60,15 @@ if [ -n "$out" ] && [ -d "$out" ] && [ -n "$(ls -A "$out")" ]; then
   echo "run.sh: the work folder $out is not empty: give a new or empty one" >&2
   exit 2
 fi
+# What each phase took, told at the end: the time outside the program is the job's fixed cost.
+times="" phase_at=${EPOCHREALTIME//[^0-9]/}
+phase() {
+  local now=${EPOCHREALTIME//[^0-9]/}
+  local ms=$(((now - phase_at) / 1000))
+  times+="${times:+, }$1 $((ms / 1000)).$(printf %02d $((ms % 1000 / 10))) s"
+  [ "$1" = "the program" ] || outside=$((${outside:-0} + ms))
+  phase_at=$now
+}
 # Set-up and build are skipped when no file of the tree changed since the last job's build: even
 # with nothing to do they take seconds (the build re-checks its globbed folders).
 built="$PIX_BUILD/mainjob/job-built.stamp"
@@ -74,6 +83,7 @@ else
   bash "$here/build.sh" --target LayoutHost layoutrt PixtrovarPlugin Pixtrovar ZFK_Images LayoutSampleGen JobAssist | sed 's/^/  /'
   mv "$built.new" "$built"
 fi
+phase "build check"
 out=${out:-$(mktemp -d /tmp/pixtrovar-run.XXXXXX)}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -84,21 +94,60 @@ aid="$PIX_BUILD/mainjob"
 
 sample=0
 if [ -z "$docs" ]; then
-  echo "run.sh: writing the job's sample to $out/sample"
-  # The sample's writer takes its folder in the system code page, which may lack the work
-  # folder's letters: it writes below a folder of plain letters, and the sample (its links
-  # relative, its file times kept) moves into the work folder.
-  scratch=$(mktemp -d /tmp/pixtrovar-sample.XXXXXX)
-  run "$aid/LayoutSampleGen.exe" "$(win "$scratch/sample")" >/dev/null ||
-    { rm -rf "$scratch"; echo "run.sh: the job's sample could not be written" >&2; exit 1; }
-  mv "$scratch/sample" "$out/sample"
-  rmdir "$scratch"
   [ ${#pictures[@]} -gt 0 ] || pictures=("$out/sample/pictures")
   docs="$out/sample/documents"
   sample=1
 else
   [ ${#pictures[@]} -gt 0 ] || pictures=("$docs")
 fi
+folders=()
+for p in "${pictures[@]}"; do folders+=("$(win "$p")"); done
+# The tool's settings are written, and the program copied, while the sample is copied (or, once
+# per build, written): each start of a Windows program costs a second or more, and none of the
+# three needs another's work.
+# The user's settings set comes back as it was, however the job ends: JobAssist keeps the
+# preference file before it writes the job's set and names it (a Windows path on drive C:, the
+# prefix's drive_c), so putting it back needs no further Windows program.
+kept="$out/settings-before.prf"
+answer="$out/settings-answer.txt"
+prefs="" pages="" assist=""
+settings_written() {
+  if [ -n "$assist" ]; then wait "$assist" || true; assist=""; fi
+  prefs=$(sed -n 's/^preferences: //p' "$answer" | tr -d '\r')
+  pages=$(sed -n 's/^pages: //p' "$answer" | tr -d '\r')
+  [ -z "$prefs" ] || prefs="$(. "$here/wine-env.sh"; wine_env_vars; echo "$WINEPREFIX")/drive_c/$(echo "${prefs#[Cc]:\\}" | tr '\\' /)"
+}
+restore() {
+  settings_written
+  [ -n "$prefs" ] || return 0
+  if [ -e "$kept" ]; then cp -p "$kept" "$prefs"; else rm -f "$prefs"; fi
+}
+trap restore EXIT
+run "$aid/JobAssist.exe" settings "$(win "$kept")" "${folders[@]}" > "$answer" &
+assist=$!
+# The program runs from a copy of the stage, so its workspace file stays in the work folder.
+rm -rf "$out/program"
+cp -r "$PIX_BUILD/stage" "$out/program" &
+copy=$!
+
+# The sample is the same at every run (its links relative, its file times fixed): it is written
+# once per build of its writer and copied with its times into each work folder.
+if [ $sample = 1 ]; then
+  echo "run.sh: writing the job's sample to $out/sample"
+  written="$aid/sample"
+  if [ ! -d "$written" ] || [ "$aid/LayoutSampleGen.exe" -nt "$written" ]; then
+    # The sample's writer takes its folder in the system code page, which may lack the build
+    # folder's letters: it writes below a folder of plain letters, and the sample moves into place.
+    scratch=$(mktemp -d /tmp/pixtrovar-sample.XXXXXX)
+    run "$aid/LayoutSampleGen.exe" "$(win "$scratch/sample")" >/dev/null ||
+      { rm -rf "$scratch"; echo "run.sh: the job's sample could not be written" >&2; exit 1; }
+    rm -rf "$written"
+    mv "$scratch/sample" "$written"
+    rmdir "$scratch"
+  fi
+  cp -a "$written" "$out/sample"
+fi
+phase sample
 # The documents are relinked where they are, so every link that is intact stays intact; the
 # originals go to the work folder first, with their times.
 mkdir -p "$out/originals"
@@ -108,22 +157,10 @@ shopt -u nullglob
 [ ${#documents[@]} -gt 0 ] || { echo "run.sh: no .lhd document in $docs" >&2; exit 2; }
 cp -p "${documents[@]}" "$out/originals/"
 
-folders=()
-for p in "${pictures[@]}"; do folders+=("$(win "$p")"); done
-# The user's settings set comes back as it was, however the job ends: JobAssist keeps the
-# preference file before it writes the job's set and names it (a Windows path on drive C:, the
-# prefix's drive_c), so putting it back needs no further Windows program.
-kept="$out/settings-before.prf"
-restore() {
-  [ -n "${prefs:-}" ] || return 0
-  if [ -e "$kept" ]; then cp -p "$kept" "$prefs"; else rm -f "$prefs"; fi
-}
-answer=$(run "$aid/JobAssist.exe" settings "$(win "$kept")" "${folders[@]}" | tr -d '\r') || true
-prefs=$(sed -n 's/^preferences: //p' <<<"$answer")
-pages=$(sed -n 's/^pages: //p' <<<"$answer")
-[ -n "$prefs" ] && prefs="$(. "$here/wine-env.sh"; wine_env_vars; echo "$WINEPREFIX")/drive_c/$(echo "${prefs#[Cc]:\\}" | tr '\\' /)"
-trap restore EXIT
+settings_written
 [ -n "$pages" ] || { echo "run.sh: the tool's settings for the job could not be written" >&2; exit 1; }
+wait "$copy" || { echo "run.sh: the program could not be copied to $out/program" >&2; exit 1; }
+phase "settings and program copy"
 
 script="$out/relink.lhs"
 journal="$out/journal.txt"
@@ -137,9 +174,6 @@ journal="$out/journal.txt"
   echo quit
 } > "$script"
 
-# The program runs from a copy of the stage, so its workspace file stays in the work folder.
-rm -rf "$out/program"
-cp -r "$PIX_BUILD/stage" "$out/program"
 status=0
 # The watcher and the script wait for each other's progress however long a big job takes; the
 # program as a whole is bounded, by the size of its documents, so that a dialog that never
@@ -156,6 +190,7 @@ timeout --kill-after=30 "$limit" bash "$here/wine-run.sh" --build "$PIX_BUILD" \
   "$out/program/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" \
   > "$out/program-output.txt" 2>&1 || status=$?
 touch "$out/program-ended"
+phase "the program"
 if [ $status = 124 ] || [ $status = 137 ]; then
   echo "run.sh: the layout program did not end within $limit s and was stopped (its last steps: $journal)"
 elif [ $status != 0 ]; then
@@ -172,6 +207,7 @@ for p in "${pictures[@]}"; do check+=(--folder "$p"); done
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 "$python" -S "$here/lhd_summary.py" "${check[@]}" "$out/originals" "$docs" || status=1
+phase "watcher and summary"
 grep -h '^script-error' "$journal" 2>/dev/null | sed 's/^/program: /' || true
 echo "originals:  $out/originals"
 echo "journal:    $journal"
@@ -179,4 +215,5 @@ echo "script:     $script"
 echo "output:     $out/program-output.txt"
 if [ -d "$out/pages" ]; then echo "pages:      $out/pages"; fi
 if [ -f "$out/dialog.png" ]; then echo "screenshot: $out/dialog.png"; fi
+echo "times:      $times; outside the program $((outside / 1000)).$(printf %02d $((outside % 1000 / 10))) s (load $(cut -d' ' -f1-3 /proc/loadavg))"
 exit $status

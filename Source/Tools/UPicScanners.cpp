@@ -420,9 +420,9 @@ ZFKErr CPicScanner::AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate
     LogText("Found HD Pic: ", mEntryPath.GetUTF8());
     LogText("For: ", fRecord->mPicPath.GetUTF8());
   }
-  CWString date;
-  ZFK_GetFileDateW(mEntryPath, date);
-  fCandidate = fRecord->AddCandidate(mEntryPath.Get(), date.Get());
+  // Its date is read with its size and picture information when it is listed: a read of a
+  // file's attributes is a call into Wine's server, and the search finds thousands of files.
+  fCandidate = fRecord->AddCandidate(mEntryPath.Get(), nullptr);
   if (!fCandidate) return errPointerNULL;
   if (fRecord->CandidateCount() == 1) ++mRecordsWithCandidates;
   if (!mPrefSet->mSearchAll && !mPrefSet->mUseLastModified && mRecordsWithCandidates >= mActiveRecords)

@@ -310,7 +310,8 @@ bool CPictureArray::Qualifies(CB_LLArray* fCandidate, const CString* fModel, int
 // The first qualifying candidate, or the newest: a later one wins over best when best has no
 // path, best's file is gone, or it is not older. Files of equal time: the later in the list.
 // A file whose picture could not be read (empty, cut) would only fail its relink, so it is
-// taken only when no readable one qualifies.
+// taken only when no readable one qualifies. Times are read only once two candidates compete:
+// most pictures have one, and each read is a call into the file system.
 CB_LLArray* CPictureArray::Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
   for (bool readable : {true, false})
     if (CB_LLArray* c = ChooseAmong(readable, fNewest, fModel, fDPIOperator, fDPI)) return c;
@@ -321,16 +322,25 @@ CB_LLArray* CPictureArray::ChooseAmong(bool fReadable, bool fNewest, const CStri
                                        int32 fDPI) {
   CB_LLArray* best = nullptr;
   int64 bestTime = 0;
-  bool bestUsable = false;
+  bool bestUsable = false, bestTimed = false;
   for (CB_LLArray* c = FirstCandidate(); c; c = NextCandidate(c)) {
     if ((c->GetValue<int32>(kCandUnreadable, 0) == 0) != fReadable) continue;
     if (!Qualifies(c, fModel, fDPIOperator, fDPI)) continue;
     CWString path(c->GetCWStringText(kCandPath));
     if (path.GetLength() == 0) continue;
     if (!fNewest) return c;
+    if (!best) {
+      best = c;
+      continue;
+    }
+    if (!bestTimed) {
+      CWString bestPath(best->GetCWStringText(kCandPath));
+      bestUsable = ZFK_GetFileTimeW(bestPath, &bestTime) == errNoErr;
+      bestTimed = true;
+    }
     int64 time = 0;
     bool usable = ZFK_GetFileTimeW(path, &time) == errNoErr;
-    if (!best || !bestUsable || (usable && time >= bestTime)) {
+    if (!bestUsable || (usable && time >= bestTime)) {
       best = c;
       bestTime = time;
       bestUsable = usable;

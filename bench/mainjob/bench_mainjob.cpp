@@ -7,8 +7,9 @@
 // time its list spent repainting, and at each size the time from a press of Start/Stop to the
 // step machine having stopped (or started anew) in each phase; beside them the
 // ticks per second of a bare window timer of the dialog's step period whose ticks work the tick's
-// time, and what a plain list of as many rows costs to be let go and repainted (the floor of the
-// dialog's list repaints).
+// time, what a plain list of as many rows costs to be let go and repainted (the floor of the
+// dialog's list repaints), and per found file its information and row beside the bare file API
+// reading the file's attributes and first 64 KB (the floor of a found file's information).
 //   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
 #include <windows.h>
 
@@ -72,8 +73,26 @@ double Timed(const std::function<void()>& fWork) {
   return BenchSeconds() - start;
 }
 
-// The engine's phases on the document: what the dialog's steps call, without the dialog.
-void EnginePhases(CPixtrovarMain* fApp, double fSeconds[kPhases]) {
+// The floor of a found file's information: its attributes and its first 64 KB read with the
+// bare file API, file by file.
+double BareReads(const std::vector<std::wstring>& fPaths) {
+  static char bytes[65536];
+  return Timed([&] {
+    for (const std::wstring& path : fPaths) {
+      WIN32_FILE_ATTRIBUTE_DATA data;
+      GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+      HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (file == INVALID_HANDLE_VALUE) continue;
+      DWORD got = 0;
+      ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+      CloseHandle(file);
+    }
+  });
+}
+
+// The engine's phases on the document: what the dialog's steps call, without the dialog. Keeps
+// the paths of the files found.
+void EnginePhases(CPixtrovarMain* fApp, double fSeconds[kPhases], std::vector<std::wstring>& fFound) {
   CPicScanner scanner(&fApp->PREFSET);
   CPictureArray* record = nullptr;
   CB_LLArray* candidate = nullptr;
@@ -95,6 +114,8 @@ void EnginePhases(CPixtrovarMain* fApp, double fSeconds[kPhases]) {
     // As the dialog: a file that is no picture keeps its file data and the listing goes on.
     for (auto& f : found) static_cast<void>(f.first->LoadHDPictureInformation(f.second));
   });
+  fFound.clear();
+  for (auto& f : found) fFound.push_back(reinterpret_cast<const wchar_t*>(f.second->GetCWStringText(CPictureArray::kCandPath)));
   fSeconds[kChoice] = Timed([&] {
     scanner.RewindRecords();
     while (scanner.SelectNextCandidate(record)) {}
@@ -274,8 +295,10 @@ int main(int argc, char** argv) {
   for (int frames : sizes) {
     std::string loadBefore = BenchLoadAverages();
     double engine[kPhases] = {};
+    std::vector<std::wstring> found;
     SetDocument(session, frames);
-    EnginePhases(app, engine);
+    EnginePhases(app, engine, found);
+    double bareReads = BareReads(found);
     SetDocument(session, frames);  // the engine relinked the frames
     DialogRun run = RunDialog(app, frames);
     double press[kPhases];
@@ -308,6 +331,11 @@ int main(int argc, char** argv) {
                 run.all.longestWall);
     std::printf("processor time from GetThreadTimes, which counts in 10 ms steps; a press is answered when the step "
                 "machine has stopped (Stop) or begun the new search (Start)\n");
+    double rows = found.empty() ? 1.0 : static_cast<double>(found.size());
+    std::printf("found files %zu, per file: the dialog's information and row %.3f ms, the engine's information %.3f ms, "
+                "beside the bare file API reading its attributes and first 64 KB %.3f ms\n",
+                found.size(), run.seconds[kFoundInfo] * 1000.0 / rows, engine[kFoundInfo] * 1000.0 / rows,
+                bareReads * 1000.0 / rows);
     std::printf("list repaints %ld, %.2f s in all, longest %.1f ms\n", run.listPaints, run.listPaintMs / 1000.0,
                 run.longestListPaint);
     BenchPlainListCosts plain = BenchPlainList(2 * frames);
