@@ -2,9 +2,10 @@
 """Watches the layout program of one main-job run from outside, for bench/mainjob/real_road.sh:
 reads its journal as it grows and its working set (the resident memory Linux gives its Wine
 process) every tenth of a second, until the journal's exit line or the FLAG file. Prints the
-relink rate in each thousand relinks (the time between a thousandth relink line and the next)
-and the working set after opening the documents (when the tool's menu action comes), at the end
-of the dialog (when the menu returns, before save-all) and the peak during save-all.
+program's phases, the relink rate in each thousand relinks (the time between a thousandth
+relink line and the next) and the working set after opening the documents (when the tool's menu
+action comes), at the first relink, at the end of the dialog (when the menu returns, before
+save-all) and the peak during save-all.
     program_watch.py JOURNAL FLAG          (JOURNAL: the path the program writes, Linux form)
 """
 import os
@@ -52,7 +53,7 @@ class Watch:
     def __init__(self):
         self.relinks = 0
         self.thousands = []  # time of every thousandth relink line, the first relink's first
-        self.opened = self.dialog_end = None  # working set at those moments
+        self.opened = self.relinking = self.dialog_end = None  # working set at those moments
         self.saving = False
         self.save_peak = 0.0
         self.saves = 0
@@ -66,6 +67,7 @@ class Watch:
         self.mark("start", now)
         if text.startswith("relink "):
             self.mark("first relink", now)
+            self.relinking = self.relinking or mib
             self.times["last relink"] = now
             self.relinks += 1
             if self.relinks == 1 or self.relinks % 1000 == 0:
@@ -98,7 +100,8 @@ class Watch:
         if len(rates) > 1:
             print(f"  last thousand beside the first: {rates[-1] / rates[0]:.2f}x")
         fmt = lambda v: "?" if v is None else f"{v:.0f} MiB"
-        print(f"working set: {fmt(self.opened)} after opening the documents, {fmt(self.dialog_end)} when the dialog closed,"
+        print(f"working set: {fmt(self.opened)} after opening the documents, {fmt(self.relinking)} at the first relink (after"
+              f" the rows, the search and the choice), {fmt(self.dialog_end)} when the dialog closed,"
               f" peak {fmt(self.save_peak or None)} while saving {self.saves} documents", end="")
         if self.opened and self.save_peak:
             print(f" ({self.save_peak / self.opened:.2f}x the working set after opening)")
