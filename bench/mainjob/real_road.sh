@@ -5,7 +5,10 @@
 # then twice build/bench/barejob/bare_job.exe on the same tree and the documents as the case
 # wrote them (run.sh's copy of the originals): read the documents, walk the tree, match, read
 # each candidate's size and pixels, one preview per relinked frame, save. Prints both with the
-# load beside each, and their ratio.
+# load beside each, and their ratio. Beside the run, program_watch.py reads the program's journal
+# and working set: the relink rate in each thousand relinks, beside the in-process relink's time
+# per frame in each thousand (bench_layoutadapter.exe, run after it), and the working set after
+# opening, before save-all and at its peak during save-all.
 #   bench/mainjob/real_road.sh WORK [FRAMES [FILES]]      (WORK: a new folder)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,7 +16,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/bench/mainjob/case_args.sh" "$@"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-bash "$here/scripts/build.sh" --target bare_job | tail -n 1
+bash "$here/scripts/build.sh" --target bare_job bench_layoutadapter | tail -n 1
 bare() {  # $1: the round's name; the documents as the case wrote them
   local at="$work/bare-$1" said
   said=$(bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/bench/barejob/bare_job.exe" \
@@ -24,8 +27,16 @@ bare() {  # $1: the round's name; the documents as the case wrote them
 }
 echo "road: scripts/run.sh on LargeSampleGen's case, $frames frames, $files files (the program, plug-in and tool as a user runs them)"
 before=$(load)
+python3 "$here/bench/mainjob/program_watch.py" "$work/real/out/journal.txt" "$work/real-done" > "$work/watched.txt" &
+watcher=$!
 bash "$here/bench/mainjob/large_run.sh" "$work/real" "$frames" "$files" | tee "$work/real.txt"
 after=$(load)
+touch "$work/real-done"  # the watcher's end, should the program have written no exit line
+wait "$watcher"
+cat "$work/watched.txt"
+inproc=$(cd "$work" && bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/bench/layoutadapter/bench_layoutadapter.exe" | tr -d '\r')
+echo "reference: the relink in-process, $(grep '^road: ' <<<"$inproc" | sed 's/^road: //')"
+grep -A1 '^relink through the plug-in' <<<"$inproc"
 real=$(sed -n 's/.*; run.sh \([0-9.]*\) s (exit.*/\1/p' "$work/real.txt")
 [ -n "$real" ] && [ -d "$work/real/out/originals" ] || { echo "the real road gave no time" >&2; exit 1; }
 b1=$(bare first) && l1=$(load)
