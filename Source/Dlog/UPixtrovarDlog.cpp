@@ -517,7 +517,11 @@ void CPixtrovarDlog::StepSwap() {
     }
     SwapKept();
   }
+  // Setting the bar and its line repaints them at once, a tenth of a tick: while the relink goes
+  // on they follow every kProgressEveryMs; its end and a question show them at once.
+  if (mControl.GetState() == CDlogControl::kSwap && GetTickCount() - mProgressShownAt < static_cast<DWORD>(kProgressEveryMs)) return;
   mControl.SetProgress(mProgressCount, mProgressMax);
+  mProgressShownAt = GetTickCount();
 }
 
 void CPixtrovarDlog::StepSwapConfirmed() {

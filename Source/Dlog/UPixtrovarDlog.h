@@ -41,8 +41,9 @@ public:
   };
   // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often a
   // list being filled is repainted; how often the ticks leave the thread's queue empty for a
-  // moment (see EndTick); how often the search page is written at most.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 100, kSearchPageMs = 250 };
+  // moment (see EndTick); how often the search page is written and the relink's progress shown at most.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 100, kSearchPageMs = 250,
+         kProgressEveryMs = 250 };
   enum { kSettingsDlog = 20000 };
 
   CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather);
@@ -203,6 +204,7 @@ private:
   int16 mInTick;        // WAPTimer runs
   DWORD mIdleAt;        // the ticks last left the queue empty
   DWORD mSearchPageAt;  // the search page was last written
+  DWORD mProgressShownAt = 0;  // the relink's progress was last shown
   int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
   int32 mRemoveAt = 0;  // the candidate rows' removal has come up to this row
 };
