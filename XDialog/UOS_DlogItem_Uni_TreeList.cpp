@@ -113,7 +113,7 @@ int32 COS_DlogItem_Uni_TreeList::IndexAfterSubtree(int32 fIndex) {
 int16 COS_DlogItem_Uni_TreeList::SetCellRaw(COS_TreeListNode* fRow, int32 fColumn, intptr_t fValue) {
   int32 index = ViewIndexOf(fRow);
   if (index < 0 || fColumn < 0 || fColumn >= kTreeListMaxColumns) return -1;
-  fRow->mCells[fColumn] = fValue;
+  fRow->SetCell(fColumn, fValue);
   ViewRepaint(index);
   return 0;
 }
@@ -144,7 +144,7 @@ int16 COS_DlogItem_Uni_TreeList::SetCellImage(COS_TreeListNode* fRow, int32 fCol
 
 COS_TreeListImage* COS_DlogItem_Uni_TreeList::CellImage(COS_TreeListNode* fRow, int32 fColumn) {
   if (!fRow || fColumn < 0 || fColumn >= kTreeListMaxColumns) return nullptr;
-  return reinterpret_cast<COS_TreeListImage*>(fRow->mCells[fColumn]);
+  return reinterpret_cast<COS_TreeListImage*>(fRow->Cell(fColumn));
 }
 
 void COS_DlogItem_Uni_TreeList::DeleteBitmap(HBITMAP fBitmap) {
@@ -198,7 +198,7 @@ int16 COS_DlogItem_Uni_TreeList::SetCellValue(intptr_t fValue, COS_TreeListNode*
     image->mData = fValue;
     return 0;
   }
-  fRow->mCells[fColumn] = fValue;
+  fRow->SetCell(fColumn, fValue);
   if (kind == kCellPopup && mDlog) {
     mResolveRow = fRow;
     mResolveColumn = fColumn;
@@ -217,7 +217,7 @@ intptr_t COS_DlogItem_Uni_TreeList::GetCellValue(COS_TreeListNode* fRow, int32 f
     COS_TreeListImage* image = CellImage(fRow, fColumn);
     return image ? image->mData : 0;
   }
-  return fRow->mCells[fColumn];
+  return fRow->Cell(fColumn);
 }
 
 void COS_DlogItem_Uni_TreeList::AddPopupEntry(CString& fText, intptr_t fValue) {
@@ -240,6 +240,7 @@ COS_TreeListNode* COS_DlogItem_Uni_TreeList::AddRow(COS_TreeListNode* fParent, i
   if (!row) {
     row = NewRowRecord();
     if (!row) return nullptr;
+    row->mCells.assign(static_cast<size_t>(mColumnCount), 0);
     row->mKind = fNode == 1 ? kRowClosedNode : kRowLeaf;
   }
   row->mParent = fParent;

@@ -31,7 +31,7 @@ COS_TreeListNode* COS_DlogItem_Uni_TreeList::CopyRow(COS_TreeListNode* fRow) {
     child->mParent = copy;
   }
   copy->mKind = fRow->mKind;
-  std::copy(fRow->mCells, fRow->mCells + kTreeListMaxColumns, copy->mCells);
+  copy->mCells = fRow->mCells;
   copy->mParent = fRow->mParent;
   copy->mRowData = fRow->mRowData;
   if (CopySavedCells(copy, fRow)) {
@@ -47,7 +47,7 @@ void COS_DlogItem_Uni_TreeList::AdoptImages(COS_DlogItem_Uni_TreeList* fSource, 
     if (kind != kCellImage && kind != kCellImageText && kind != kCellTreeImage) continue;
     if (COS_TreeListImage* theirs = CellImage(fRow, c)) {
       COS_TreeListImage* ours = FindOrAddImage(theirs->mID, theirs->mText.Get(), theirs->mData);
-      fRow->mCells[c] = reinterpret_cast<intptr_t>(ours);
+      fRow->SetCell(c, reinterpret_cast<intptr_t>(ours));
     }
   }
   for (int32 i = 0; i < fRow->mHiddenChildren.GetCount(); ++i) AdoptImages(fSource, fRow->mHiddenChildren[i]);

@@ -2,7 +2,9 @@
 // The records of the tree list: a row record per row (made, owned and freed by its list), the
 // cell texts and values it keeps while out of the view, and the shared image entries of image
 // cells (owned by the list's image registry). Cells and row data are pointer-sized: image cells
-// hold entry pointers and controllers keep pointers as row data.
+// hold entry pointers and controllers keep pointers as row data. A row holds a cell per column its
+// list had when the row was made (a column added later grows it when set), not the column limit:
+// that kept a megabyte of zeros per thousand rows.
 #include <windows.h>
 #include <cstdint>
 #include <vector>
@@ -32,14 +34,21 @@ struct COS_TreeListSavedCell {
 
 class COS_TreeListNode {
 public:
-  COS_TreeListNode() : mKind(kRowLeaf), mRowData(0), mParent(nullptr), mSortSequence(0), mViewIndex(-1) {
-    ZeroMemory(mCells, sizeof mCells);
-  }
+  COS_TreeListNode() : mKind(kRowLeaf), mRowData(0), mParent(nullptr), mSortSequence(0), mViewIndex(-1) {}
   COS_TreeListNode(const COS_TreeListNode&) = delete;
   COS_TreeListNode& operator=(const COS_TreeListNode&) = delete;
 
+  // A cell never set is 0. The list checks the column against its limit.
+  intptr_t Cell(int32 fColumn) const {
+    return static_cast<size_t>(fColumn) < mCells.size() ? mCells[static_cast<size_t>(fColumn)] : 0;
+  }
+  void SetCell(int32 fColumn, intptr_t fValue) {
+    if (static_cast<size_t>(fColumn) >= mCells.size()) mCells.resize(static_cast<size_t>(fColumn) + 1, 0);
+    mCells[static_cast<size_t>(fColumn)] = fValue;
+  }
+
   int32 mKind;
-  intptr_t mCells[kTreeListMaxColumns];
+  std::vector<intptr_t> mCells;
   intptr_t mRowData;
   COS_TreeListNode* mParent;
   CB_Array<COS_TreeListNode*> mHiddenChildren;   // only while the children are out of the view

@@ -1,6 +1,7 @@
 #pragma once
 // The benchmarks' clock: seconds from the performance counter.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <string>
@@ -55,4 +56,11 @@ inline std::string BenchLoadAverages() {
   char text[64] = {};
   if (read) snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
   return text;
+}
+
+// The process's working set in MiB (under Wine: the resident memory of its Linux process).
+inline double BenchWorkingSetMiB() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.WorkingSetSize / 1048576.0;
 }

@@ -6,8 +6,8 @@
 // then the same scan on the test host's in-memory document of the same frames. Road: the tool's
 // host calls into the stand-in program's runtime, without the dialog and without the program's
 // window. Prints per phase the time per frame, the host objects made per frame, the longest
-// single step, and the time per frame in each thousand frames (a cost that grows with the
-// document shows as a rising row), with the load.
+// single step, the time per frame in each thousand frames (a cost that grows with the
+// document shows as a rising row) and the process's working set after each phase, with the load.
 #include <windows.h>
 
 #include <algorithm>
@@ -139,8 +139,11 @@ int main() {
   CountingHost plugin(main);
   TestStartModule(&plugin, "BenchAdapter");
   std::vector<int32> frames;
+  double opened = BenchWorkingSetMiB();
   Phase scan = Scan(plugin, &frames);
+  double scanned = BenchWorkingSetMiB();
   Phase information = Information(plugin, frames);
+  double informed = BenchWorkingSetMiB();
   Phase relink;
   long before = plugin.mObjects;
   double start = BenchSeconds();
@@ -152,6 +155,7 @@ int main() {
   }
   relink.mSeconds = BenchSeconds() - start;
   relink.mObjects = plugin.mObjects - before;
+  double relinked = BenchWorkingSetMiB();
   // The reference: the picture work a relink cannot do without, on the same files.
   Phase picture;
   start = BenchSeconds();
@@ -188,6 +192,8 @@ int main() {
   relink.Print("relink through the plug-in");
   picture.Print("reference: recognise and proxy only");
   hostScan.Print("frame scan in the test host");
+  printf("working set MiB: document opened %.1f, after the frame scan %.1f, after the frame rows' information %.1f, "
+         "after the relink %.1f\n", opened, scanned, informed, relinked);
   DocumentUtils::Close(doc);
   HostRuntime::StopServices();
   HostRuntime::UnloadPlugins();

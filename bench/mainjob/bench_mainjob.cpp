@@ -9,7 +9,8 @@
 // ticks per second of a bare window timer of the dialog's step period whose ticks work the tick's
 // time, what a plain list of as many rows costs to be let go and repainted (the floor of the
 // dialog's list repaints), and per found file its information and row beside the bare file API
-// reading the file's attributes and first 64 KB (the floor of a found file's information).
+// reading the file's attributes and first 64 KB (the floor of a found file's information), and
+// the process's working set as each phase of the dialog begins and when the dialog has closed.
 //   bench_mainjob.exe [frames...]   (default: 100 1000 10000)
 #include <windows.h>
 
@@ -165,6 +166,7 @@ struct TickFigures {
 
 struct DialogRun {
   double seconds[kPhases] = {};
+  double workingSet[kPhases + 1] = {};  // MiB as each phase began; the last when the dialog closed
   TickFigures phase[kPhases], all;
   double total = 0;
   double listPaintMs = 0, longestListPaint = 0;
@@ -183,12 +185,16 @@ DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
   clock.mProbe = [&] {
     CPixtrovarDlog* dlog = DialogDriver::Dlog();
     if (dlog && dlog->PictureList()) list = dlog->PictureList()->GetWindow();
-    phase = std::max(phase, PhaseOfState(DialogDriver::State(), AllFoundListed(fFrames)));
+    Phase now = std::max(phase, PhaseOfState(DialogDriver::State(), AllFoundListed(fFrames)));
+    if (now > phase) std::fill(run.workingSet + phase + 1, run.workingSet + now + 1, BenchWorkingSetMiB());
+    phase = now;
     return static_cast<int32>(phase);
   };
   DialogDriver driver;
   driver.Then("the job", [] { return false; });  // watches until the dialog closes itself
+  run.workingSet[kOpen] = BenchWorkingSetMiB();
   run.ok = !driver.Run(fApp, 3600000) && driver.Failure().rfind("the dialog closed before", 0) == 0;
+  run.workingSet[kPhases] = BenchWorkingSetMiB();
   if (!run.ok) std::printf("  dialog: %s\n", driver.Failure().c_str());
   run.total = clock.Now() / 1000.0;
   clock.mProbe = nullptr;
@@ -296,11 +302,12 @@ int main(int argc, char** argv) {
     std::string loadBefore = BenchLoadAverages();
     double engine[kPhases] = {};
     std::vector<std::wstring> found;
+    // The dialog first: its working set grows from the heap the session had before it.
     SetDocument(session, frames);
+    DialogRun run = RunDialog(app, frames);
+    SetDocument(session, frames);  // the dialog relinked the frames
     EnginePhases(app, engine, found);
     double bareReads = BareReads(found);
-    SetDocument(session, frames);  // the engine relinked the frames
-    DialogRun run = RunDialog(app, frames);
     double press[kPhases];
     for (int p = 0; p < kPhases; ++p) {
       press[p] = -1;
@@ -336,6 +343,9 @@ int main(int argc, char** argv) {
                 "beside the bare file API reading its attributes and first 64 KB %.3f ms\n",
                 found.size(), run.seconds[kFoundInfo] * 1000.0 / rows, engine[kFoundInfo] * 1000.0 / rows,
                 bareReads * 1000.0 / rows);
+    std::printf("working set MiB as each phase began:");
+    for (int p = 0; p < kPhases; ++p) std::printf(" %s %.1f;", kPhaseNames[p], run.workingSet[p]);
+    std::printf(" the dialog closed %.1f\n", run.workingSet[kPhases]);
     std::printf("list repaints %ld, %.2f s in all, longest %.1f ms\n", run.listPaints, run.listPaintMs / 1000.0,
                 run.longestListPaint);
     BenchPlainListCosts plain = BenchPlainList(2 * frames);

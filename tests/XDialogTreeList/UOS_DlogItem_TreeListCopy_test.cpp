@@ -20,7 +20,7 @@ protected:
     b = dlog->List(2);
     ASSERT_TRUE(a && b);
     dlog->compare = [](COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn) -> int16 {
-      return fA->mCells[fColumn] < fB->mCells[fColumn] ? 1 : 0;   // by the cell value of the column
+      return fA->Cell(fColumn) < fB->Cell(fColumn) ? 1 : 0;   // by the cell value of the column
     };
   }
   void TearDown() override {
@@ -58,7 +58,7 @@ TEST_F(TreeListRows, SortingKeepsChildrenUnderTheirParents) {
   for (int32 i = 0; i < a->GetRowCount(); ++i) {
     CString name;
     a->GetCellText(name, a->RowAt(i), 0);
-    a->RowAt(i)->mCells[2] = keys[name.Get()];
+    a->RowAt(i)->SetCell(2, keys[name.Get()]);
   }
   a->SortByColumn(nullptr, 2, 0);
   EXPECT_EQ("y y2 y21 y1 x x2 x1", ColumnTexts(a, 0));
@@ -75,7 +75,7 @@ TEST_F(TreeListRows, SortingKeepsChildrenUnderTheirParents) {
   // Closed nodes keep their hidden children's order, and the header sorts only sortable columns.
   a->ToggleNode(y);
   dlog->compare = [](COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn) -> int16 {
-    return fA->mCells[fColumn] < fB->mCells[fColumn] ? 1 : 0;
+    return fA->Cell(fColumn) < fB->Cell(fColumn) ? 1 : 0;
   };
   a->SortByColumn(nullptr, 2, 0);
   a->ToggleNode(y);

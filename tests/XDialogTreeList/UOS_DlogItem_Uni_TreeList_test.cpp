@@ -49,6 +49,7 @@ TEST_F(TreeListModel, ColumnsComeFromTheDescriptionAndStopAt128) {
   EXPECT_TRUE(list->IsColumnSortable(1));
   EXPECT_FALSE(list->IsColumnSortable(0));
 
+  COS_TreeListNode* early = list->AddRow(nullptr, kTreeRowLast, 0, nullptr);   // made before the columns below
   list->EnableRedraw(0);
   while (list->GetColumnCount() < kTreeListMaxColumns) ASSERT_GE(list->AddColumn("more", kCellText, 10, 0), 0);
   list->EnableRedraw(1);
@@ -58,6 +59,9 @@ TEST_F(TreeListModel, ColumnsComeFromTheDescriptionAndStopAt128) {
   EXPECT_EQ(-1, list->SetCellRaw(row, kTreeListMaxColumns, 5));
   EXPECT_EQ(-1, list->SetCellText("x", row, -1, 0));
   EXPECT_EQ(0, list->GetCellValue(row, kTreeListMaxColumns));
+  EXPECT_EQ(0, list->GetCellValue(early, kTreeListMaxColumns - 1));
+  EXPECT_EQ(0, list->SetCellValue(9, early, kTreeListMaxColumns - 1));
+  EXPECT_EQ(9, list->GetCellValue(early, kTreeListMaxColumns - 1));
 }
 
 TEST_F(TreeListModel, TheIconTableRefusesASixtyFirstBitmap) {
