@@ -441,7 +441,9 @@ TEST_F(AdapterAcross, TheLastAssetIdIsRefused) {
     K2Vector<int32_t> ids;
     EXPECT_EQ(LibraryUtils::AddItemsAsAsset(library, items, ids), c.mResult) << c.mNextID;
     EXPECT_EQ(library->GetAssets()->Count(), c.mResult == kSuccess ? 3 : 2) << c.mNextID;
-    if (c.mResult != kSuccess) EXPECT_EQ(Bytes(path), text) << c.mNextID;
+    if (c.mResult != kSuccess) {
+      EXPECT_EQ(Bytes(path), text) << c.mNextID;
+    }
     LibraryUtils::Close(library);
     library = LibraryUtils::Open(PMString(path.c_str()).Text(), error);
     ASSERT_NE(library, nullptr) << c.mNextID << ": " << error;
