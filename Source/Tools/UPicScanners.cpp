@@ -487,13 +487,13 @@ ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) 
     return -1;
   }
   int32 frame = mpBoxScanner->GetItem();
-  int16 embed = OS_IsPictureBoxEmbedded(frame);
   IOS_Application* host = ZFK_GetHostApplication();
-  if (host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep)
-    embed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0;
+  bool bySet = host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep;
   LogText("Replace:", fRecord->mPicPath.GetUTF8());
   LogText("With:", path.GetUTF8());
-  ZFKErr err = OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, embed);
+  // Otherwise the frame keeps its embed state, which the relink reads on the frame it attaches.
+  ZFKErr err = bySet ? OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0)
+                     : OS_RelinkPictureBox(frame, path.Get(), fRecord->mMasterFlag);
   ZFK_LogInt32(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, "OS_PlacePictureInBox", err);
   if (err) ++mRelinkFailed;
   else ++mRelinked;
