@@ -491,8 +491,9 @@ ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) 
   bool bySet = host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep;
   LogText("Replace:", fRecord->mPicPath.GetUTF8());
   LogText("With:", path.GetUTF8());
-  // Otherwise the frame keeps its embed state, which the relink reads on the frame it attaches.
-  ZFKErr err = bySet ? OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0)
+  // The set decides the embedding, or the frame keeps its own, which the relink reads itself.
+  int16 embed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0;
+  ZFKErr err = bySet ? OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, embed)
                      : OS_RelinkPictureBox(frame, path.Get(), fRecord->mMasterFlag);
   ZFK_LogInt32(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, "OS_PlacePictureInBox", err);
   if (err) ++mRelinkFailed;

@@ -74,7 +74,8 @@ public:
       BOOL matches = FALSE;
       if (FAILED(info->MatchesPattern(fStream, &matches)) || !matches || FAILED(info->CreateInstance(fDecoder))) continue;
       LARGE_INTEGER start = {};
-      if (SUCCEEDED(fStream->Seek(start, STREAM_SEEK_SET, nullptr)) && SUCCEEDED((*fDecoder)->Initialize(fStream, WICDecodeMetadataCacheOnDemand)))
+      if (SUCCEEDED(fStream->Seek(start, STREAM_SEEK_SET, nullptr)) &&
+          SUCCEEDED((*fDecoder)->Initialize(fStream, WICDecodeMetadataCacheOnDemand)))
         return true;
       (*fDecoder)->Release();
       *fDecoder = nullptr;
@@ -279,7 +280,8 @@ bool PictureFile::Read(const std::wstring& fPath) {
     mWhen = WhenOf(written);
     mByHeader = ByHeader(mBytes, mHeaderData);
     mWhole = !mByHeader && mSize <= MAXDWORD;
-    if (mWhole) good = ReadMore(file, mSize - mBytes.size(), mBytes);
+    // The size is the file's as it was opened; one that grows meanwhile is read that far.
+    if (mWhole && mSize > mBytes.size()) good = ReadMore(file, mSize - mBytes.size(), mBytes);
   }
   CloseHandle(file);
   return good;
