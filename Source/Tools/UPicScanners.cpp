@@ -487,13 +487,14 @@ ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) 
     return -1;
   }
   int32 frame = mpBoxScanner->GetItem();
-  int16 embed = OS_IsPictureBoxEmbedded(frame);
   IOS_Application* host = ZFK_GetHostApplication();
-  if (host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep)
-    embed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0;
+  bool bySet = host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep;
   LogText("Replace:", fRecord->mPicPath.GetUTF8());
   LogText("With:", path.GetUTF8());
-  ZFKErr err = OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, embed);
+  // The set decides the embedding, or the frame keeps its own, which the relink reads itself.
+  int16 embed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0;
+  ZFKErr err = bySet ? OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, embed)
+                     : OS_RelinkPictureBox(frame, path.Get(), fRecord->mMasterFlag);
   ZFK_LogInt32(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, "OS_PlacePictureInBox", err);
   if (err) ++mRelinkFailed;
   else ++mRelinked;

@@ -129,14 +129,13 @@ int16 CInPictureBox::PlaceOrRelink(const std::wstring& fPath, int32 fFlags) {
   if (!frame) return -1;
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mDataBase, "Relink");
+  // A missing file fails in the place or the relink, which read it.
   ErrorCode result = kFailure;
-  if (GetFileAttributesW(fPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    UID content = Content();
-    UID link = content != kInvalidUID ? LinkOfContent(content) : kInvalidUID;
-    if (content == kInvalidUID) result = LinkUtils::PlaceFileInFrame(mDataBase, mFrame, fPath);
-    else if (link != kInvalidUID) result = LinkUtils::RelinkLink(mDataBase, link, fPath);
-    if (result == kSuccess && Content() == kInvalidUID) result = kFailure;
-  }
+  UID content = Content();
+  UID link = content != kInvalidUID ? LinkOfContent(content) : kInvalidUID;
+  if (content == kInvalidUID) result = LinkUtils::PlaceFileInFrame(mDataBase, mFrame, fPath);
+  else if (link != kInvalidUID) result = LinkUtils::RelinkLink(mDataBase, link, fPath);
+  if (result == kSuccess && Content() == kInvalidUID) result = kFailure;
   if (result == kSuccess && (fFlags & kPlaceEmbed)) {
     UID link = LinkOfContent(Content());
     if (LinkUtils::CanEmbedLink(mDataBase, link)) result = LinkUtils::EmbedLink(mDataBase, link);

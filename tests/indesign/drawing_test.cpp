@@ -135,6 +135,48 @@ TEST(Proxies, AJPEGFileIsRecognisedAndFittedIntoTheSquareWithItsColours) {
   EXPECT_EQ(ImageUtils::RenderJPEG("not a jpeg", 64), "");
 }
 
+// The other formats go through the system's decoders, each found by its pattern, and their
+// proxies through its JPEG encoder; a format known only by its first bytes is recognised
+// without being read further, and gets no proxy.
+TEST(Proxies, OtherFormatsAreRecognisedAndFittedThroughTheSystemsDecoders) {
+  struct Case {
+    TestPicFormat mFormat;
+    const char* mLeaf;
+    TestPicPixels mPixels;
+    ClassID mClass;
+    int32_t mColour;
+  } cases[] = {{TestPicFormat::Png, "p.png", TestPicPixels::Rgb, hostimageclass::kPNG, kColourRGB},
+               {TestPicFormat::Tiff, "p.tif", TestPicPixels::Cmyk, hostimageclass::kTIFF, kColourCMYK},
+               {TestPicFormat::Bmp, "p.bmp", TestPicPixels::Rgb, hostimageclass::kDIB, kColourRGB},
+               {TestPicFormat::Gif, "p.gif", TestPicPixels::Indexed, hostimageclass::kGIF, kColourRGB}};
+  TestTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mLeaf);
+    ASSERT_TRUE(TestWritePicture(dir.File(c.mLeaf), c.mFormat, c.mPixels, 600, 300, 72));
+    PictureData data;
+    ASSERT_TRUE(ImageUtils::Recognise(TestWideText(dir.File(c.mLeaf)), data));
+    EXPECT_EQ(data.mClass, c.mClass);
+    EXPECT_EQ(data.mWidth, 600);
+    EXPECT_EQ(data.mHeight, 300);
+    EXPECT_EQ(data.mColour, c.mColour);
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(ImageUtils::JPEGSize(ImageUtils::MakeProxy(TestWideText(dir.File(c.mLeaf))), w, h));
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 128);
+  }
+  std::string psd = "8BPS" + std::string(22, '\0');
+  psd[17] = 50, psd[21] = 80, psd[25] = 3;  // height 50, width 80, RGB
+  ASSERT_TRUE(TestWriteText(dir.File("p.psd"), psd + std::string(100000, 'x')));
+  PictureData data;
+  ASSERT_TRUE(ImageUtils::Recognise(TestWideText(dir.File("p.psd")), data));
+  EXPECT_EQ(data.mClass, hostimageclass::kPSD);
+  EXPECT_EQ(data.mWidth, 80);
+  EXPECT_EQ(data.mHeight, 50);
+  EXPECT_EQ(data.mColour, kColourRGB);
+  EXPECT_EQ(ImageUtils::MakeProxy(TestWideText(dir.File("p.psd"))), "");
+  EXPECT_FALSE(ImageUtils::Recognise(TestWideText(dir.File("none.png")), data));
+}
+
 TEST(GdiPort, ClipsWithinItsStateAndHandsTheDCBackUnclipped) {
   Canvas canvas;
   std::unique_ptr<IGraphicsPort> port = GraphicsUtils::NewGdiPort(canvas.DC());

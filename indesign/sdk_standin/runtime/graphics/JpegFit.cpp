@@ -40,20 +40,9 @@ public:
     if (mDecoding) jpeg_destroy_decompress(&mDecoder);
     if (mEncoding) jpeg_destroy_compress(&mEncoder);
     if (mOut) free(mOut);
-    if (mFile) fclose(mFile);
   }
   Fitter(const Fitter&) = delete;
   Fitter& operator=(const Fitter&) = delete;
-
-  std::string FromFile(const std::wstring& fPath, int32_t fMaxSide) {
-    mFile = _wfopen(fPath.c_str(), L"rb");
-    if (!mFile) return std::string();
-    if (setjmp(mError.mJump)) return std::string();
-    jpeg_create_decompress(&mDecoder);
-    mDecoding = true;
-    jpeg_stdio_src(&mDecoder, mFile);
-    return Fit(fMaxSide);
-  }
 
   std::string FromBytes(const std::string& fJPEG, int32_t fMaxSide) {
     if (fJPEG.empty()) return std::string();
@@ -62,13 +51,10 @@ public:
     return Fit(fMaxSide);
   }
 
-  bool Header(const std::wstring& fPath, JPEGHeader& fHeader) {
-    mFile = _wfopen(fPath.c_str(), L"rb");
-    if (!mFile) return false;
+  bool Header(const std::string& fJPEG, JPEGHeader& fHeader) {
+    if (fJPEG.empty()) return false;
     if (setjmp(mError.mJump)) return false;
-    jpeg_create_decompress(&mDecoder);
-    mDecoding = true;
-    jpeg_stdio_src(&mDecoder, mFile);
+    MemorySource(fJPEG);
     jpeg_read_header(&mDecoder, TRUE);
     // Dots per inch or per centimetre; a density of no unit (the aspect ratio only) is none.
     double density = mDecoder.X_density;
@@ -185,7 +171,6 @@ private:
   jpeg_compress_struct mEncoder = {};
   JumpingError mError = {};
   bool mDecoding = false, mEncoding = false, mInverted = false;
-  FILE* mFile = nullptr;
   unsigned char* mOut = nullptr;
   unsigned long mOutSize = 0;
   unsigned mWidth = 0, mHeight = 0;
@@ -194,23 +179,16 @@ private:
 
 }  // namespace
 
-std::string FitJPEGFile(const std::wstring& fPath, int32_t fMaxSide) { return Fitter().FromFile(fPath, fMaxSide); }
-
 std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide) { return Fitter().FromBytes(fJPEG, fMaxSide); }
 
-bool ReadJPEGHeader(const std::wstring& fPath, JPEGHeader& fHeader) { return Fitter().Header(fPath, fHeader); }
+bool ReadJPEGHeader(const std::string& fJPEG, JPEGHeader& fHeader) { return Fitter().Header(fJPEG, fHeader); }
 
 bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
   return Fitter().Whole(fJPEG, fWidth, fHeight, fBGRA);
 }
 
-bool IsJPEGFile(const std::wstring& fPath) {
-  unsigned char start[3] = {};
-  FILE* f = _wfopen(fPath.c_str(), L"rb");
-  if (!f) return false;
-  bool jpeg = fread(start, 1, sizeof start, f) == sizeof start && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
-  fclose(f);
-  return jpeg;
+bool IsJPEG(const std::string& fBytes) {
+  return fBytes.size() >= 3 && fBytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
 }
 
 }  // namespace rt

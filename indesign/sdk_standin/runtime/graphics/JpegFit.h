@@ -1,5 +1,5 @@
 #pragma once
-// JPEG files and proxies through libjpeg-turbo. JPEG in, JPEG out: the picture decoded at the smallest of its scaled
+// JPEG pictures and proxies through libjpeg-turbo, from bytes in memory. JPEG in, JPEG out: the picture decoded at the smallest of its scaled
 // sizes (1/8 to 1/1) that still covers the wanted one, fitted by nearest neighbour into a square
 // of the given side (never enlarged) and encoded again. The proxies of JPEG files and the
 // previews of proxies come this way, without a COM factory and a full decode per call; proxies
@@ -10,19 +10,18 @@
 
 namespace rt {
 
-// Empty when the file or the bytes are no JPEG that libjpeg decodes.
-std::string FitJPEGFile(const std::wstring& fPath, int32_t fMaxSide);
+// Empty when the bytes are no JPEG that libjpeg decodes.
 std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide);
 // The whole picture as 32-bit BGRA rows, top row first; false when it does not decode.
 bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA);
-// What a JPEG file's header says; false when it has none libjpeg reads.
+// What a JPEG's header says; false when it has none libjpeg reads.
 struct JPEGHeader {
   int32_t mWidth, mHeight;
   int mComponents;  // 1 gray, 3 colour, 4 CMYK
   double mDpi;  // 0 when the file states none
 };
-bool ReadJPEGHeader(const std::wstring& fPath, JPEGHeader& fHeader);
-// Whether the file begins as a JPEG does (the start-of-image marker).
-bool IsJPEGFile(const std::wstring& fPath);
+bool ReadJPEGHeader(const std::string& fJPEG, JPEGHeader& fHeader);
+// Whether the bytes begin as a JPEG does (the start-of-image marker).
+bool IsJPEG(const std::string& fBytes);
 
 }  // namespace rt

@@ -22,15 +22,25 @@
 
 namespace rt {
 
+namespace {
+
+uint64_t SizeOf(DWORD fHigh, DWORD fLow) { return static_cast<uint64_t>(fHigh) << 32 | fLow; }
+
+std::string WhenOf(const FILETIME& fTime) {
+  SYSTEMTIME t;
+  FileTimeToSystemTime(&fTime, &t);
+  char when[32];
+  snprintf(when, sizeof when, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+  return when;
+}
+
+}  // namespace
+
 bool FileStamp(const std::wstring& fPath, uint64_t& fSize, std::string& fWhen) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(fPath.c_str(), GetFileExInfoStandard, &data)) return false;
-  fSize = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  SYSTEMTIME t;
-  FileTimeToSystemTime(&data.ftLastWriteTime, &t);
-  char when[32];
-  snprintf(when, sizeof when, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-  fWhen = when;
+  fSize = SizeOf(data.nFileSizeHigh, data.nFileSizeLow);
+  fWhen = WhenOf(data.ftLastWriteTime);
   return true;
 }
 
@@ -46,18 +56,70 @@ struct Com {
   T* operator->() const { return p; }
 };
 
-// COM for the calls of one function, on whatever apartment the thread already has.
-struct ComScope {
-  HRESULT mHr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  ~ComScope() {
-    if (SUCCEEDED(mHr)) CoUninitialize();
+// The thread's WIC, gathered on its first use: the factory and the information of the decoders
+// and of the JPEG encoder. The factory's own lookups walk the registry for every decoder and
+// encoder they make, each as dear as decoding a proxy's picture. The thread's COM, entered then
+// (or counted once more on the apartment it has), is kept for the thread's life, as these
+// objects live in it; none of them is released.
+class ThreadWIC {
+public:
+  static const ThreadWIC& Get() {
+    thread_local const ThreadWIC* wic = new ThreadWIC;
+    return *wic;
   }
-};
+  IWICImagingFactory* Factory() const { return mFactory; }
+  // As the factory's CreateDecoderFromStream: the first decoder that matches the stream's pattern and takes it.
+  bool Decoder(IStream* fStream, IWICBitmapDecoder** fDecoder) const {
+    for (IWICBitmapDecoderInfo* info : mDecoders) {
+      BOOL matches = FALSE;
+      if (FAILED(info->MatchesPattern(fStream, &matches)) || !matches || FAILED(info->CreateInstance(fDecoder))) continue;
+      LARGE_INTEGER start = {};
+      if (SUCCEEDED(fStream->Seek(start, STREAM_SEEK_SET, nullptr)) &&
+          SUCCEEDED((*fDecoder)->Initialize(fStream, WICDecodeMetadataCacheOnDemand)))
+        return true;
+      (*fDecoder)->Release();
+      *fDecoder = nullptr;
+    }
+    return false;
+  }
+  // As the factory's CreateEncoder for JPEG.
+  bool JPEGEncoder(IWICBitmapEncoder** fEncoder) const { return mJPEG && SUCCEEDED(mJPEG->CreateInstance(fEncoder)); }
 
-bool Factory(Com<IWICImagingFactory>& fFactory) {
-  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    reinterpret_cast<void**>(&fFactory)));
-}
+private:
+  ThreadWIC() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&mFactory))))
+      mFactory = nullptr;
+    for (IUnknown* component : Components(WICDecoder)) {
+      IWICBitmapDecoderInfo* info = nullptr;
+      if (SUCCEEDED(component->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(&info)))) mDecoders.push_back(info);
+      component->Release();
+    }
+    for (IUnknown* component : Components(WICEncoder)) {
+      IWICBitmapEncoderInfo* info = nullptr;
+      GUID container;
+      if (!mJPEG && SUCCEEDED(component->QueryInterface(IID_IWICBitmapEncoderInfo, reinterpret_cast<void**>(&info))) &&
+          SUCCEEDED(info->GetContainerFormat(&container)) && IsEqualGUID(container, GUID_ContainerFormatJpeg))
+        mJPEG = info;
+      else if (info)
+        info->Release();
+      component->Release();
+    }
+  }
+  std::vector<IUnknown*> Components(WICComponentType fType) const {
+    std::vector<IUnknown*> all;
+    Com<IEnumUnknown> each;
+    IUnknown* one = nullptr;
+    ULONG got = 0;
+    if (!mFactory || FAILED(mFactory->CreateComponentEnumerator(fType, WICComponentEnumerateDefault, &each))) return all;
+    while (each->Next(1, &one, &got) == S_OK && got == 1) all.push_back(one);
+    return all;
+  }
+  IWICImagingFactory* mFactory = nullptr;
+  std::vector<IWICBitmapDecoderInfo*> mDecoders;
+  IWICBitmapEncoderInfo* mJPEG = nullptr;
+};
 
 constexpr int32_t kProxySide = 256;
 
@@ -67,13 +129,14 @@ uint32_t BigEndian(const uint8_t* p, int fBytes) {
   return v;
 }
 
+// How many first bytes name the formats known by them.
+constexpr size_t kHeaderBytes = 128;
+
 // Formats known by their first bytes; false when the header names none of them.
-bool ByHeader(const std::wstring& fPath, PictureData& fData) {
-  uint8_t h[128] = {};
-  FILE* f = _wfopen(fPath.c_str(), L"rb");
-  if (!f) return false;
-  size_t n = fread(h, 1, sizeof h, f);
-  fclose(f);
+bool ByHeader(const std::string& fHead, PictureData& fData) {
+  uint8_t h[kHeaderBytes] = {};
+  size_t n = std::min(fHead.size(), sizeof h);
+  memcpy(h, fHead.data(), n);
   if (n >= 4 && (memcmp(h, "%!PS", 4) == 0 || BigEndian(h, 4) == 0xC5D0D3C6)) {
     fData = {hostimageclass::kEPS, 0, 0, 0, kColourOther};
     return true;
@@ -117,7 +180,7 @@ ClassID ClassOfContainer(const GUID& fContainer) {
 }
 
 // A JPEG of the source, scaled to fit a square of fMaxSide pixels.
-std::string EncodeJPEG(IWICImagingFactory* fFactory, IWICBitmapSource* fSource, int32_t fMaxSide) {
+std::string EncodeJPEG(const ThreadWIC& fWIC, IWICBitmapSource* fSource, int32_t fMaxSide) {
   UINT w = 0, h = 0;
   if (FAILED(fSource->GetSize(&w, &h)) || !w || !h) return std::string();
   double scale = std::min(1.0, static_cast<double>(fMaxSide) / std::max(w, h));
@@ -132,16 +195,16 @@ std::string EncodeJPEG(IWICImagingFactory* fFactory, IWICBitmapSource* fSource, 
   // packed into 24-bit rows here: the other conversions and scaling modes are not there on
   // every system this runs on.
   std::vector<BYTE> bgra(static_cast<size_t>(sw) * 4 * sh), rows(static_cast<size_t>(sw) * 3 * sh);
-  bool good = SUCCEEDED(fFactory->CreateFormatConverter(&bgr)) &&
+  IWICImagingFactory* factory = fWIC.Factory();
+  bool good = SUCCEEDED(factory->CreateFormatConverter(&bgr)) &&
               SUCCEEDED(bgr->Initialize(fSource, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
                                         WICBitmapPaletteTypeCustom)) &&
-              SUCCEEDED(fFactory->CreateBitmapScaler(&scaler)) &&
+              SUCCEEDED(factory->CreateBitmapScaler(&scaler)) &&
               SUCCEEDED(scaler->Initialize(bgr.p, sw, sh, WICBitmapInterpolationModeNearestNeighbor)) &&
               SUCCEEDED(scaler->CopyPixels(nullptr, sw * 4, static_cast<UINT>(bgra.size()), bgra.data()));
   for (size_t i = 0; good && i < static_cast<size_t>(sw) * sh; ++i)
     for (int k = 0; k < 3; ++k) rows[i * 3 + k] = bgra[i * 4 + k];
-  good = good && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
-         SUCCEEDED(fFactory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, &encoder)) &&
+  good = good && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) && fWIC.JPEGEncoder(&encoder) &&
          SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
          SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(sw, sh)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
          IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
@@ -158,10 +221,115 @@ std::string EncodeJPEG(IWICImagingFactory* fFactory, IWICBitmapSource* fSource, 
   return out;
 }
 
-std::string ProxyOfDecoder(IWICImagingFactory* fFactory, IWICBitmapDecoder* fDecoder, int32_t fMaxSide) {
+std::string ProxyOfDecoder(const ThreadWIC& fWIC, IWICBitmapDecoder* fDecoder, int32_t fMaxSide) {
   Com<IWICBitmapFrameDecode> frame;
   if (FAILED(fDecoder->GetFrame(0, &frame))) return std::string();
-  return EncodeJPEG(fFactory, frame.p, fMaxSide);
+  return EncodeJPEG(fWIC, frame.p, fMaxSide);
+}
+
+// Reads up to fCount more bytes onto fTo, fewer at the file's end; false on a read error.
+bool ReadMore(HANDLE fFile, uint64_t fCount, std::string& fTo) {
+  size_t at = fTo.size();
+  fTo.resize(at + fCount);
+  while (fCount > 0) {
+    DWORD got = 0;
+    if (!ReadFile(fFile, &fTo[at], static_cast<DWORD>(std::min<uint64_t>(fCount, 1u << 30)), &got, nullptr)) return false;
+    if (got == 0) break;
+    at += got;
+    fCount -= got;
+  }
+  fTo.resize(at);
+  return true;
+}
+
+// A picture file opened once: its size and time from the open file, then its bytes, which the
+// recognition and the proxy both decode. A format known by its first bytes is read no further
+// (nothing here decodes it, and such files run large), nor a file over what WIC takes from
+// memory: those the proxy's decoder opens by name.
+class PictureFile {
+public:
+  bool Read(const std::wstring& fPath);  // false when the file cannot be opened and read
+  bool Recognise(PictureData& fData);
+  std::string Proxy();  // empty when none can be made
+  const std::wstring& Path() const { return mPath; }
+  uint64_t Size() const { return mSize; }
+  const std::string& When() const { return mWhen; }
+
+private:
+  IWICBitmapDecoder* Decoder();  // made once, for both; null when WIC decodes no such picture
+  std::wstring mPath;
+  uint64_t mSize = 0;
+  std::string mWhen, mBytes;
+  bool mWhole = false, mByHeader = false, mDecoderTried = false;
+  PictureData mHeaderData = {};
+  Com<IWICStream> mStream;  // over mBytes (which outlives it) or the file by name
+  Com<IWICBitmapDecoder> mDecoder;
+};
+
+bool PictureFile::Read(const std::wstring& fPath) {
+  mPath = fPath;
+  HANDLE file = CreateFileW(fPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  FILETIME written;
+  bool good = GetFileSizeEx(file, &size) && GetFileTime(file, nullptr, nullptr, &written);
+  good = good && ReadMore(file, kHeaderBytes, mBytes);
+  if (good) {
+    mSize = static_cast<uint64_t>(size.QuadPart);
+    mWhen = WhenOf(written);
+    mByHeader = ByHeader(mBytes, mHeaderData);
+    mWhole = !mByHeader && mSize <= MAXDWORD;
+    // The size is the file's as it was opened; one that grows meanwhile is read that far.
+    if (mWhole && mSize > mBytes.size()) good = ReadMore(file, mSize - mBytes.size(), mBytes);
+  }
+  CloseHandle(file);
+  return good;
+}
+
+IWICBitmapDecoder* PictureFile::Decoder() {
+  if (mDecoderTried) return mDecoder.p;
+  mDecoderTried = true;
+  IWICImagingFactory* factory = ThreadWIC::Get().Factory();
+  if (factory && SUCCEEDED(factory->CreateStream(&mStream)) &&
+      SUCCEEDED(mWhole ? mStream->InitializeFromMemory(reinterpret_cast<BYTE*>(&mBytes[0]), static_cast<DWORD>(mBytes.size()))
+                       : mStream->InitializeFromFilename(mPath.c_str(), GENERIC_READ)))
+    ThreadWIC::Get().Decoder(mStream.p, &mDecoder);
+  return mDecoder.p;
+}
+
+bool PictureFile::Recognise(PictureData& fData) {
+  if (mByHeader) {
+    fData = mHeaderData;
+    return true;
+  }
+  JPEGHeader jpeg;
+  if (IsJPEG(mBytes) && ReadJPEGHeader(mBytes, jpeg)) {
+    int32_t colour = jpeg.mComponents == 1 ? kColourGray : jpeg.mComponents == 4 ? kColourCMYK : kColourRGB;
+    fData = {hostimageclass::kJPEG, jpeg.mWidth, jpeg.mHeight, jpeg.mDpi > 0 ? jpeg.mDpi : 72, colour};
+    return true;
+  }
+  IWICBitmapDecoder* decoder = Decoder();
+  Com<IWICBitmapFrameDecode> frame;
+  GUID container;
+  WICPixelFormatGUID format;
+  UINT w = 0, h = 0;
+  double dpiX = 0, dpiY = 0;
+  if (!decoder || FAILED(decoder->GetContainerFormat(&container)) || FAILED(decoder->GetFrame(0, &frame)) ||
+      FAILED(frame->GetSize(&w, &h)) || FAILED(frame->GetPixelFormat(&format)))
+    return false;
+  frame->GetResolution(&dpiX, &dpiY);
+  fData = {ClassOfContainer(container), static_cast<int32_t>(w), static_cast<int32_t>(h), dpiX > 0 ? dpiX : 72, ColourOf(format)};
+  return true;
+}
+
+std::string PictureFile::Proxy() {
+  if (IsJPEG(mBytes)) {
+    std::string jpeg = FitJPEGBytes(mBytes, kProxySide);
+    if (!jpeg.empty()) return jpeg;
+  }
+  IWICBitmapDecoder* decoder = Decoder();
+  return decoder ? ProxyOfDecoder(ThreadWIC::Get(), decoder, kProxySide) : std::string();
 }
 
 const struct {
@@ -178,43 +346,13 @@ const struct {
 using namespace rt;
 
 bool ImageUtils::Recognise(const std::wstring& fPath, PictureData& fData) {
-  if (ByHeader(fPath, fData)) return true;
-  JPEGHeader jpeg;
-  if (IsJPEGFile(fPath) && ReadJPEGHeader(fPath, jpeg)) {
-    int32_t colour = jpeg.mComponents == 1 ? kColourGray : jpeg.mComponents == 4 ? kColourCMYK : kColourRGB;
-    fData = {hostimageclass::kJPEG, jpeg.mWidth, jpeg.mHeight, jpeg.mDpi > 0 ? jpeg.mDpi : 72, colour};
-    return true;
-  }
-  ComScope com;
-  Com<IWICImagingFactory> factory;
-  Com<IWICBitmapDecoder> decoder;
-  Com<IWICBitmapFrameDecode> frame;
-  GUID container;
-  WICPixelFormatGUID format;
-  UINT w = 0, h = 0;
-  double dpiX = 0, dpiY = 0;
-  if (!Factory(factory) ||
-      FAILED(factory->CreateDecoderFromFilename(fPath.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder)) ||
-      FAILED(decoder->GetContainerFormat(&container)) || FAILED(decoder->GetFrame(0, &frame)) || FAILED(frame->GetSize(&w, &h)) ||
-      FAILED(frame->GetPixelFormat(&format)))
-    return false;
-  frame->GetResolution(&dpiX, &dpiY);
-  fData = {ClassOfContainer(container), static_cast<int32_t>(w), static_cast<int32_t>(h), dpiX > 0 ? dpiX : 72, ColourOf(format)};
-  return true;
+  PictureFile file;
+  return file.Read(fPath) && file.Recognise(fData);
 }
 
 std::string ImageUtils::MakeProxy(const std::wstring& fPath) {
-  if (IsJPEGFile(fPath)) {
-    std::string jpeg = FitJPEGFile(fPath, kProxySide);
-    if (!jpeg.empty()) return jpeg;
-  }
-  ComScope com;
-  Com<IWICImagingFactory> factory;
-  Com<IWICBitmapDecoder> decoder;
-  if (!Factory(factory) ||
-      FAILED(factory->CreateDecoderFromFilename(fPath.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder)))
-    return std::string();
-  return ProxyOfDecoder(factory.p, decoder.p, kProxySide);
+  PictureFile file;
+  return file.Read(fPath) ? file.Proxy() : std::string();
 }
 
 std::string ImageUtils::RenderJPEG(const std::string& fJPEG, int32_t fMaxSide) { return FitJPEGBytes(fJPEG, fMaxSide); }
@@ -261,21 +399,18 @@ const char* ColourName(int32_t fColour) {
 }
 
 // Writes what the file is into the picture's elements: image data, link size and time, proxy.
-void Describe(mxml_node_t* fImage, mxml_node_t* fLink, const std::wstring& fPath, const PictureData& fData) {
+void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const PictureData& fData) {
   mxmlElementSetAttr(fImage, "format", ImageUtils::FormatName(fData.mClass).c_str());
   mxmlElementSetAttr(fImage, "px", (std::to_string(fData.mWidth) + " " + std::to_string(fData.mHeight)).c_str());
   mxmlElementSetAttr(fImage, "dpi", std::to_string(static_cast<int32_t>(fData.mDpi + 0.5)).c_str());
   mxmlElementSetAttr(fImage, "colour", ColourName(fData.mColour));
-  uint64_t size = 0;
-  std::string when;
-  FileStamp(fPath, size, when);
-  mxmlElementSetAttr(fLink, "path", PMString(fPath).GetUTF8().c_str());
-  mxmlElementSetAttr(fLink, "size", std::to_string(size).c_str());
-  mxmlElementSetAttr(fLink, "mtime", when.c_str());
+  mxmlElementSetAttr(fLink, "path", PMString(fFile.Path()).GetUTF8().c_str());
+  mxmlElementSetAttr(fLink, "size", std::to_string(fFile.Size()).c_str());
+  mxmlElementSetAttr(fLink, "mtime", fFile.When().c_str());
   // The new preview is made before the old one goes: a file the system's converter cannot
   // render (16-bit CMYK, EPS, pixel data cut short) keeps the preview the frame had rather than
   // none, marked as showing the earlier file, since everything else now describes the new one.
-  std::string jpeg = ImageUtils::MakeProxy(fPath);
+  std::string jpeg = fFile.Proxy();
   mxml_node_t* proxy = Child(fImage, "proxy");
   if (jpeg.empty()) {
     if (proxy) mxmlElementSetAttr(fImage, "stale-proxy", "1");
@@ -292,12 +427,13 @@ ErrorCode LinkUtils::RelinkLink(IDataBase* fDoc, UID fLink, const std::wstring& 
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* link = d ? d->NodeOf(fLink) : nullptr;
   mxml_node_t* image = link ? mxmlGetParent(link) : nullptr;
+  PictureFile file;
   PictureData data;
-  if (!image || GetFileAttributesW(fPath.c_str()) == INVALID_FILE_ATTRIBUTES || !ImageUtils::Recognise(fPath, data)) return kFailure;
+  if (!image || !file.Read(fPath) || !file.Recognise(data)) return kFailure;
   ChangeStep step(fDoc, "Relink");
   d->WillChange(mxmlGetParent(image));
   d->Forget(image);  // the content comes back as the new format's class
-  Describe(image, link, fPath, data);
+  Describe(image, link, file, data);
   d->Adopt(image);
   Journal::Line("relink " + std::to_string(fLink) + " " + PMString(fPath).GetUTF8());
   return kSuccess;
@@ -321,9 +457,10 @@ ErrorCode LinkUtils::EmbedLink(IDataBase* fDoc, UID fLink) {
 ErrorCode LinkUtils::PlaceFileInFrame(IDataBase* fDoc, UID fFrame, const std::wstring& fPath) {
   LayoutDoc* d = DocOf(fDoc);
   mxml_node_t* frame = d ? d->NodeOf(fFrame) : nullptr;
+  PictureFile file;
   PictureData data;
-  if (!frame || strcmp(mxmlGetElement(frame), "frame") != 0 || Child(frame, "image") || Child(frame, "text") ||
-      !ImageUtils::Recognise(fPath, data))
+  if (!frame || strcmp(mxmlGetElement(frame), "frame") != 0 || Child(frame, "image") || Child(frame, "text") || !file.Read(fPath) ||
+      !file.Recognise(data))
     return kFailure;
   ChangeStep step(fDoc, "Place");
   d->WillChange(frame);
@@ -333,7 +470,7 @@ ErrorCode LinkUtils::PlaceFileInFrame(IDataBase* fDoc, UID fFrame, const std::ws
   mxml_node_t* link = mxmlNewElement(image, "link");
   mxmlElementSetAttr(link, "uid", std::to_string(d->NextUID()).c_str());
   mxmlElementSetAttr(link, "stored", "linked");
-  Describe(image, link, fPath, data);
+  Describe(image, link, file, data);
   d->Adopt(image);
   return kSuccess;
 }
@@ -352,15 +489,14 @@ ErrorCode LinkUtils::ClearFrame(IDataBase* fDoc, UID fFrame) {
 
 bool ImageUtils::WritePNG(const std::wstring& fPath, int32_t fWidth, int32_t fHeight, const std::string& fBGRA) {
   if (fWidth <= 0 || fHeight <= 0 || fBGRA.size() != static_cast<size_t>(fWidth) * 4 * static_cast<size_t>(fHeight)) return false;
-  ComScope com;
-  Com<IWICImagingFactory> factory;
+  IWICImagingFactory* factory = ThreadWIC::Get().Factory();
   Com<IWICStream> stream;
   Com<IWICBitmapEncoder> encoder;
   Com<IWICBitmapFrameEncode> frame;
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
   std::string rows = fBGRA;
   UINT w = static_cast<UINT>(fWidth), h = static_cast<UINT>(fHeight);
-  return Factory(factory) && SUCCEEDED(factory->CreateStream(&stream)) &&
+  return factory && SUCCEEDED(factory->CreateStream(&stream)) &&
          SUCCEEDED(stream->InitializeFromFilename(fPath.c_str(), GENERIC_WRITE)) &&
          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
          SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
