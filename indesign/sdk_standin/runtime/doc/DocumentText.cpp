@@ -124,6 +124,22 @@ std::string ReferMarks(const std::string& fText) {
   return out;
 }
 
+// Room for a text that grew a little since its size was known (a relinked picture's proxy).
+size_t RoomFor(size_t fSizeHint) { return fSizeHint + fSizeHint / 4 + 8192; }
+
+// The writer's text of the tree: one pass when the room made for it holds it, else a second
+// pass into the room the first one counted (the writer's own allocating form always takes two).
+std::string SavedText(mxml_node_t* fTree, size_t fSizeHint) {
+  std::string text(RoomFor(fSizeHint), '\0');
+  int bytes = mxmlSaveString(fTree, &text[0], static_cast<int>(text.size()), MXML_NO_CALLBACK);
+  if (bytes > 0 && static_cast<size_t>(bytes) >= text.size()) {
+    text.assign(static_cast<size_t>(bytes) + 1, '\0');
+    bytes = mxmlSaveString(fTree, &text[0], static_cast<int>(text.size()), MXML_NO_CALLBACK);
+  }
+  text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+  return text;
+}
+
 }  // namespace
 
 std::string ToDocumentText(const std::wstring& fText) {
@@ -169,15 +185,13 @@ std::string WholeUtf8(const std::wstring& fText) {
   return out;
 }
 
-std::string SaveXmlForm(mxml_node_t* fTree) {
+std::string SaveXmlForm(mxml_node_t* fTree, size_t fSizeHint) {
   std::vector<ChangedAttr> changed;
   MarkAttributes(fTree, changed);
   mxmlSetWrapMargin(0);
-  char* text = mxmlSaveAllocString(fTree, MXML_NO_CALLBACK);
+  std::string text = SavedText(fTree, fSizeHint);
   for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
-  std::string out = ReferMarks(text ? text : "");
-  free(text);
-  return out;
+  return ReferMarks(text);
 }
 
 }  // namespace rt
