@@ -106,22 +106,28 @@ void MarkAttributes(mxml_node_t* fTree, std::vector<ChangedAttr>& fChanged) {
   }
 }
 
+// The reference written for a mark at fAt and the bytes it stands for; none when no mark is there.
+const char* ReferenceAt(const std::string& fText, size_t fAt, size_t& fLength) {
+  const char* letter = fText[fAt] == kBreakMark && fAt + 1 < fText.size() ? strchr(kBreakLetters, fText[fAt + 1]) : nullptr;
+  if (letter && *letter) return (fLength = 2, kBreakReferences[letter - kBreakLetters]);
+  if (fText.compare(fAt, kMarkBytes, kMarkUtf8) == 0) return (fLength = kMarkBytes, kMarkReference);
+  return nullptr;
+}
+
+// The text between two marks is copied whole: a document's text is megabytes with few marks.
 std::string ReferMarks(const std::string& fText) {
   std::string out;
   out.reserve(fText.size());
+  size_t plain = 0, length = 0;
   for (size_t i = 0; i < fText.size(); ++i) {
-    const char* letter = fText[i] == kBreakMark && i + 1 < fText.size() ? strchr(kBreakLetters, fText[i + 1]) : nullptr;
-    if (letter && *letter) {
-      out += kBreakReferences[letter - kBreakLetters];
-      ++i;
-    } else if (fText.compare(i, kMarkBytes, kMarkUtf8) == 0) {
-      out += kMarkReference;
-      i += kMarkBytes - 1;
-    } else {
-      out.push_back(fText[i]);
-    }
+    if (fText[i] != kBreakMark && fText[i] != kMarkUtf8[0]) continue;
+    const char* reference = ReferenceAt(fText, i, length);
+    if (!reference) continue;
+    out.append(fText, plain, i - plain).append(reference);
+    plain = i + length;
+    i = plain - 1;
   }
-  return out;
+  return out.append(fText, plain, std::string::npos);
 }
 
 // Room for a text that grew a little since its size was known (a relinked picture's proxy).
