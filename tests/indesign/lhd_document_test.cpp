@@ -177,6 +177,24 @@ TEST(LhdDocument, SavesBesideAndRenames) {
   EXPECT_FALSE(back.Read(PMString(dir.File("missing.lhd").c_str()).Text(), error));
 }
 
+// The text is written into room made for about the file's size: a document that grew far past
+// the file it was read from is still saved whole.
+TEST(LhdDocument, ADocumentGrownPastItsFileIsSavedWhole) {
+  TestTempDir dir;
+  std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text();
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), SampleText()));
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Read(path, error)) << error;
+  std::string name(20 * SampleText().size(), 'n');
+  mxmlElementSetAttr(mxmlFindElement(doc.Tree(), doc.Tree(), "layout-document", nullptr, nullptr, MXML_DESCEND), "name", name.c_str());
+  ASSERT_TRUE(doc.Write(path, error)) << error;
+  LhdDocument back;
+  ASSERT_TRUE(back.Read(path, error)) << error;
+  EXPECT_EQ(back.Name(), name);
+  EXPECT_EQ(back.FrameCount(), 4);
+}
+
 // Comments before the root and among the elements are no content, and a save keeps them.
 TEST(LhdDocument, AcceptsAndKeepsComments) {
   std::string text = Replace(Replace(SampleText(), "<layout-document", "<!-- made by hand -->\n<layout-document"), "<layers>",

@@ -351,6 +351,17 @@ void DrawSelection(IGraphicsPort& fPort, const RECT& fFrame) {
   fPort.Fill();
   fPort.GRestore();
 }
+
+// A frame's marks (its outline, a selection's handles) reach this far past its edge, in pixels.
+const LONG kMarkReach = 8;
+
+// Whether the frame's drawing touches the part of the view being drawn: a window repaints only
+// what it shows, and a document of thousands of frames shows a few of them.
+bool InSight(const RECT& fFrame, const RECT& fDrawn) {
+  RECT reach = fFrame, common;
+  InflateRect(&reach, kMarkReach, kMarkReach);
+  return IntersectRect(&common, &reach, &fDrawn) != FALSE;
+}
 }  // namespace
 
 std::vector<std::pair<UID, RECT>> Frame::FrameRects(const LhdDocument& fDoc, double fScale) {
@@ -387,14 +398,18 @@ void Frame::PaintDocument(const OpenDocument& fDoc, HDC fDC, double fScale) {
   std::vector<std::pair<UID, RECT>> rects = FrameRects(doc, fScale);
   std::vector<LhdDocument::Frame> frames = doc.AllFrames();
   std::vector<std::pair<UID, PMPoint>> origins;  // of each frame's spread, in points of the view
+  RECT drawn;
+  GetClipBox(fDC, &drawn);
   for (size_t i = 0; i < frames.size(); ++i) {
     LONG spreadLeft = left[static_cast<size_t>(frames[i].mSpread)];
-    port->GSave();
-    port->Translate(spreadLeft, kMargin);
-    port->Scale(fScale, fScale);
-    ItemDrawingUtils::DrawPageItem(fDoc.mDataBase, frames[i].mUID, *port);
-    port->GRestore();
-    if (std::find(selected.begin(), selected.end(), frames[i].mUID) != selected.end()) DrawSelection(*port, rects[i].second);
+    if (InSight(rects[i].second, drawn)) {
+      port->GSave();
+      port->Translate(spreadLeft, kMargin);
+      port->Scale(fScale, fScale);
+      ItemDrawingUtils::DrawPageItem(fDoc.mDataBase, frames[i].mUID, *port);
+      port->GRestore();
+      if (std::find(selected.begin(), selected.end(), frames[i].mUID) != selected.end()) DrawSelection(*port, rects[i].second);
+    }
     DrawTablesOfFrame(fDC, fDoc.mDataBase, frames[i].mUID, {spreadLeft, kMargin, fScale});
     origins.push_back({frames[i].mUID, {spreadLeft / fScale, kMargin / fScale}});
   }

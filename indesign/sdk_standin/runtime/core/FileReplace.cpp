@@ -52,6 +52,11 @@ std::string ReadWholeFile(const std::wstring& fPath, bool* fFound) {
   if (fFound) *fFound = f != nullptr;
   std::string text;
   if (!f) return text;
+  // Read in one call into room of the file's length (documents are megabytes); what a file that
+  // grew meanwhile holds beyond it is read on.
+  long long length = _filelengthi64(_fileno(f));
+  text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  text.resize(fread(&text[0], 1, text.size(), f));
   char buffer[65536];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);

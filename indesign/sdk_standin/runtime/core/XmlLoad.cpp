@@ -16,8 +16,10 @@ void CatchXmlError(const char* fMessage) {
 
 mxml_node_t* LoadXMLString(mxml_node_t* fParent, const std::string& fText) {
   static const std::string kMark = "\xEF\xBB\xBF";
-  std::string text;
   size_t from = fText.compare(0, kMark.size(), kMark) == 0 ? kMark.size() : 0;
+  // A text without marks inside (a document's usual case) is parsed where it stands, uncopied.
+  if (fText.find(kMark, from) == std::string::npos) return mxmlLoadString(fParent, fText.c_str() + from, MXML_OPAQUE_CALLBACK);
+  std::string text;
   for (size_t at; (at = fText.find(kMark, from)) != std::string::npos; from = at + kMark.size())
     text.append(fText, from, at - from).append("&#xFEFF;");
   text.append(fText, from, std::string::npos);

@@ -106,22 +106,44 @@ void MarkAttributes(mxml_node_t* fTree, std::vector<ChangedAttr>& fChanged) {
   }
 }
 
+// The reference written for a mark at fAt and the bytes it stands for; none when no mark is there.
+const char* ReferenceAt(const std::string& fText, size_t fAt, size_t& fLength) {
+  const char* letter = fText[fAt] == kBreakMark && fAt + 1 < fText.size() ? strchr(kBreakLetters, fText[fAt + 1]) : nullptr;
+  if (letter && *letter) return (fLength = 2, kBreakReferences[letter - kBreakLetters]);
+  if (fText.compare(fAt, kMarkBytes, kMarkUtf8) == 0) return (fLength = kMarkBytes, kMarkReference);
+  return nullptr;
+}
+
+// The text between two marks is copied whole: a document's text is megabytes with few marks.
 std::string ReferMarks(const std::string& fText) {
   std::string out;
   out.reserve(fText.size());
+  size_t plain = 0, length = 0;
   for (size_t i = 0; i < fText.size(); ++i) {
-    const char* letter = fText[i] == kBreakMark && i + 1 < fText.size() ? strchr(kBreakLetters, fText[i + 1]) : nullptr;
-    if (letter && *letter) {
-      out += kBreakReferences[letter - kBreakLetters];
-      ++i;
-    } else if (fText.compare(i, kMarkBytes, kMarkUtf8) == 0) {
-      out += kMarkReference;
-      i += kMarkBytes - 1;
-    } else {
-      out.push_back(fText[i]);
-    }
+    if (fText[i] != kBreakMark && fText[i] != kMarkUtf8[0]) continue;
+    const char* reference = ReferenceAt(fText, i, length);
+    if (!reference) continue;
+    out.append(fText, plain, i - plain).append(reference);
+    plain = i + length;
+    i = plain - 1;
   }
-  return out;
+  return out.append(fText, plain, std::string::npos);
+}
+
+// Room for a text that grew a little since its size was known (a relinked picture's proxy).
+size_t RoomFor(size_t fSizeHint) { return fSizeHint + fSizeHint / 4 + 8192; }
+
+// The writer's text of the tree: one pass when the room made for it holds it, else a second
+// pass into the room the first one counted (the writer's own allocating form always takes two).
+std::string SavedText(mxml_node_t* fTree, size_t fSizeHint) {
+  std::string text(RoomFor(fSizeHint), '\0');
+  int bytes = mxmlSaveString(fTree, &text[0], static_cast<int>(text.size()), MXML_NO_CALLBACK);
+  if (bytes > 0 && static_cast<size_t>(bytes) >= text.size()) {
+    text.assign(static_cast<size_t>(bytes) + 1, '\0');
+    bytes = mxmlSaveString(fTree, &text[0], static_cast<int>(text.size()), MXML_NO_CALLBACK);
+  }
+  text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+  return text;
 }
 
 }  // namespace
@@ -169,15 +191,13 @@ std::string WholeUtf8(const std::wstring& fText) {
   return out;
 }
 
-std::string SaveXmlForm(mxml_node_t* fTree) {
+std::string SaveXmlForm(mxml_node_t* fTree, size_t fSizeHint) {
   std::vector<ChangedAttr> changed;
   MarkAttributes(fTree, changed);
   mxmlSetWrapMargin(0);
-  char* text = mxmlSaveAllocString(fTree, MXML_NO_CALLBACK);
+  std::string text = SavedText(fTree, fSizeHint);
   for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
-  std::string out = ReferMarks(text ? text : "");
-  free(text);
-  return out;
+  return ReferMarks(text);
 }
 
 }  // namespace rt

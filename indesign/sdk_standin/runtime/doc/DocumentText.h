@@ -22,7 +22,8 @@ std::string WholeUtf8(const std::wstring& fText);
 
 // The tree as the program's file text: attribute values keep their tabs and line breaks (as
 // character references, which readers do not turn into blanks) and any other character the
-// form escapes, and the mark is written as a reference so the file shows it.
-std::string SaveXmlForm(mxml_node_t* fTree);
+// form escapes, and the mark is written as a reference so the file shows it. fSizeHint: about
+// how long the text will be (the file last read or written), so that it is written in one pass.
+std::string SaveXmlForm(mxml_node_t* fTree, size_t fSizeHint = 0);
 
 }  // namespace rt

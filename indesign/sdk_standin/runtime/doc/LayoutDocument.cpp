@@ -408,13 +408,12 @@ bool DocumentUtils::Save(IDataBase* fDoc, const std::wstring& fPathOrEmpty, std:
   if (saveAs) SendDocumentSignal(hostservice::kBeforeSaveAsSignal, fDoc);
   d->Flush();
   // A document with nothing to change keeps its file's bytes (quotes, entities, line ends).
-  bool unchanged = d->mFile.SavesUnchanged(path);
-  if (!unchanged && !d->mFile.Write(path, fError)) return false;
-  if (!unchanged) d->mFile.KeepSavedForm(path);
+  bool written = false;
+  if (!d->mFile.Save(path, written, fError)) return false;
   d->mPath = path;
   d->mDataBase->SetModified(false);
-  Journal::Line((unchanged ? "unchanged " : "saved ") + PMString(path).GetUTF8());
-  if (fWritten) *fWritten = !unchanged;
+  Journal::Line((written ? "saved " : "unchanged ") + PMString(path).GetUTF8());
+  if (fWritten) *fWritten = written;
   SendDocumentSignal(saveAs ? hostservice::kAfterSaveAsSignal : hostservice::kAfterSaveSignal, fDoc);
   return true;
 }

@@ -187,9 +187,10 @@ bool IsBlank(const char* fText) {
   return true;
 }
 
+// The lines of the elements are counted only for the error of a document that fails.
 class Checker {
 public:
-  Checker(const std::vector<int>& fLines) : mLines(fLines) {}
+  explicit Checker(const std::string& fText) : mText(fText) {}
   bool Check(mxml_node_t* fRoot, std::string& fError) {
     if (!fRoot || strcmp(mxmlGetElement(fRoot), "layout-document") != 0) {
       fError = "line 1: not a layout document";
@@ -205,9 +206,10 @@ public:
 
 private:
   bool Fail(mxml_node_t* fNode, const std::string& fWhat, std::string& fError) {
+    std::vector<int> lines = ElementLines(mText);
     int line = 0;
     for (size_t i = 0; i < mOrder.size(); ++i)
-      if (mOrder[i] == fNode) line = i < mLines.size() ? mLines[i] : 0;
+      if (mOrder[i] == fNode) line = i < lines.size() ? lines[i] : 0;
     fError = "line " + std::to_string(line) + ": " + fWhat;
     return false;
   }
@@ -248,7 +250,7 @@ private:
     return true;
   }
 
-  const std::vector<int>& mLines;
+  const std::string& mText;
   std::vector<mxml_node_t*> mOrder;
   std::set<unsigned long> mUIDs;
 };
@@ -317,19 +319,22 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
 
 void LhdDocument::KeepSavedForm(const std::wstring& fPath) { KeepSavedForm(fPath, rt::ReadWholeFile(fPath)); }
 
+// The bytes first: the form is about as long, and its writing is sized by them.
 void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fBytes) {
   mSavedPath = fPath;
-  mSavedForm = ToText(FolderOf(fPath));
   mSavedBytes = fBytes;
+  mSavedForm = ToText(FolderOf(fPath));
 }
 
+bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const { return SavesUnchanged(fPath, ToText(FolderOf(fPath))); }
+
 // Only while the file holds the bytes last read or written: a file changed since by anyone else
-// is written again.
-bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const {
-  if (!IsOpen() || mSavedForm.empty() || _wcsicmp(fPath.c_str(), mSavedPath.c_str()) != 0) return false;
+// is written again. The form is compared first, so a changed document reads no file.
+bool LhdDocument::SavesUnchanged(const std::wstring& fPath, const std::string& fText) const {
+  if (!IsOpen() || mSavedForm.empty() || _wcsicmp(fPath.c_str(), mSavedPath.c_str()) != 0 || fText != mSavedForm) return false;
   bool found = false;
   std::string bytes = rt::ReadWholeFile(fPath, &found);
-  return found && bytes == mSavedBytes && ToText(FolderOf(fPath)) == mSavedForm;
+  return found && bytes == mSavedBytes;
 }
 
 bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError) {
@@ -353,8 +358,7 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
   mxml_node_t* root = mxmlGetFirstChild(tree);
   while (root && (mxmlGetType(root) != MXML_ELEMENT || IsComment(root) || strncmp(mxmlGetElement(root), "?xml", 4) == 0))
     root = mxmlGetNextSibling(root);
-  std::vector<int> lines = ElementLines(fText);
-  Checker checker(lines);
+  Checker checker(fText);
   if (!checker.Check(root, fError)) {
     mxmlDelete(tree);
     return false;
@@ -390,18 +394,33 @@ std::string LhdDocument::ToText(const std::wstring& fFolder) const {
       mxmlElementSetAttr(link, "path", Utf8(wide.substr(prefix.size())).c_str());
     }
   });
-  std::string out = rt::SaveXmlForm(mTree);
+  std::string out = rt::SaveXmlForm(mTree, mSavedBytes.size());
   for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
   return out;
 }
 
-bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const {
+bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const { return WriteText(fPath, ToText(FolderOf(fPath)), fError); }
+
+bool LhdDocument::WriteText(const std::wstring& fPath, const std::string& fText, std::string& fError) const {
   std::wstring folder = FolderOf(fPath);
   auto readsBack = [&folder](const std::string& fBytes, std::string& fWhy) {
     LhdDocument check;
     return check.ReadText(fBytes, folder, fWhy);
   };
-  return rt::ReplaceFileChecked(fPath, L".saving", ToText(folder), readsBack, fError);
+  return rt::ReplaceFileChecked(fPath, L".saving", fText, readsBack, fError);
+}
+
+// The text is made once: it is compared with the saved form, written, and kept as the new saved
+// form and bytes (the file read back held exactly those bytes).
+bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& fError) {
+  std::string text = ToText(FolderOf(fPath));
+  fWritten = !SavesUnchanged(fPath, text);
+  if (!fWritten) return true;
+  if (!WriteText(fPath, text, fError)) return false;
+  mSavedPath = fPath;
+  mSavedForm = text;
+  mSavedBytes = std::move(text);
+  return true;
 }
 
 std::string LhdDocument::Name() const {

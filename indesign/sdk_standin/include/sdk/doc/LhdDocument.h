@@ -34,6 +34,9 @@ public:
   // and the file's bytes are left as they are.
   bool SavesUnchanged(const std::wstring& fPath) const;
   void KeepSavedForm(const std::wstring& fPath);  // after a save
+  // A save into that file: written as Write does unless it SavesUnchanged (fWritten says which),
+  // then kept as the saved form. False with Write's error.
+  bool Save(const std::wstring& fPath, bool& fWritten, std::string& fError);
   // The document's text as it would be saved into that folder.
   std::string ToText(const std::wstring& fFolder) const;
 
@@ -62,6 +65,8 @@ public:
 
 private:
   void KeepSavedForm(const std::wstring& fPath, const std::string& fBytes);
+  bool SavesUnchanged(const std::wstring& fPath, const std::string& fText) const;
+  bool WriteText(const std::wstring& fPath, const std::string& fText, std::string& fError) const;
   void AddDefaultSetup(_mxml_node_s* fRoot);
 
   _mxml_node_s* mTree = nullptr;
