@@ -350,10 +350,26 @@ int16 IWIN_FileSystemItem::XCopyTo(IWIN_FileSystemItem* fTarget, IUNI_WString* f
   return copy.Result();
 }
 
+// A walk's entry is answered from what the walk read of it: a read of the attributes by path is
+// a call into the file system (into Wine's server there) for each of thousands of files.
+int16 IWIN_FileSystemItem::ReadFileData(WIN32_FILE_ATTRIBUTE_DATA& fOut) {
+  IWIN_FileSystemItem* item = Current();
+  if (!item->mEntryKind)
+    return GetFileAttributesExW(Sys(item->mPath).c_str(), GetFileExInfoStandard, &fOut) ? 0 : OS_LastSystemErr();
+  const WIN32_FIND_DATAW* fd = static_cast<const WIN32_FIND_DATAW*>(item->mFindData);
+  fOut.dwFileAttributes = fd->dwFileAttributes;
+  fOut.ftCreationTime = fd->ftCreationTime;
+  fOut.ftLastAccessTime = fd->ftLastAccessTime;
+  fOut.ftLastWriteTime = fd->ftLastWriteTime;
+  fOut.nFileSizeHigh = fd->nFileSizeHigh;
+  fOut.nFileSizeLow = fd->nFileSizeLow;
+  return 0;
+}
+
 int16 IWIN_FileSystemItem::GetModificationDate(IWIN_DateTime* fOut) {
   if (!fOut) return errBadArgument;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return OS_LastSystemErr();
+  if (int16 err = ReadFileData(data)) return err;
   SYSTEMTIME utc;
   if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc)) return OS_LastSystemErr();
   return fOut->SetFromUniversalTime(&utc);
@@ -396,7 +412,7 @@ int16 IWIN_FileSystemItem::Touch() {
 int16 IWIN_FileSystemItem::GetSize(int64* fOut) {
   if (!fOut) return errBadArgument;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Sys(Current()->mPath).c_str(), GetFileExInfoStandard, &data)) return OS_LastSystemErr();
+  if (int16 err = ReadFileData(data)) return err;
   *fOut = ((int64)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   return 0;
 }

@@ -14,6 +14,7 @@
 
 class IUNI_WString;
 class IWIN_DateTime;
+struct _WIN32_FILE_ATTRIBUTE_DATA;
 
 // Attribute bits of GetAttributes and NextEntry.
 enum {
@@ -77,6 +78,7 @@ public:
 
 private:
   IWIN_FileSystemItem* Current();  // the deepest walking child, or this item
+  int16 ReadFileData(_WIN32_FILE_ATTRIBUTE_DATA& fOut);  // of the current item; 0 or the system error
   std::wstring FolderText();  // what GetFolder answers for this item itself
   void EndScan();
   bool IsFolder();  // the current entry's kind during a walk, else asked of the system

@@ -41,8 +41,9 @@ public:
   };
   // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often a
   // list being filled is repainted; how often the ticks leave the thread's queue empty for a
-  // moment (see EndTick); how often the search page is written and the relink's progress shown at most.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 100, kSearchPageMs = 250,
+  // moment (see EndTick: each such moment idles a timer period and more, 12 ms under Wine); how
+  // often the search page is written and the relink's progress shown at most.
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 250, kSearchPageMs = 250,
          kProgressEveryMs = 250 };
   enum { kSettingsDlog = 20000 };
 

@@ -3,14 +3,16 @@
 // More before each step: it runs its least count of steps, and more while the tick's time lasts
 // and no key or mouse button waits in the thread's queue; a step of known cost is started only
 // while it still fits, so one long step ends the tick early rather than late. Lives for one tick,
-// on the stack.
+// on the stack. Each tick costs the dialog about 2 ms beyond its steps (the timer message, the
+// counts shown, the held list): 30 ms keeps that small, and a tick with its last step well under
+// the 50 ms of processor time a tick may take.
 #include <windows.h>
 
 #include "UZFKTypes.h"
 
 class CTickBudget {
 public:
-  enum { kTickMs = 20 };
+  enum { kTickMs = 30 };
   // Asking the queue is a call into the window system: not before every step.
   enum { kInputCheckMs = 4 };
 

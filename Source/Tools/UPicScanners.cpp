@@ -420,10 +420,11 @@ ZFKErr CPicScanner::AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate
     LogText("Found HD Pic: ", mEntryPath.GetUTF8());
     LogText("For: ", fRecord->mPicPath.GetUTF8());
   }
-  // Its date is read with its size and picture information when it is listed: a read of a
-  // file's attributes is a call into Wine's server, and the search finds thousands of files.
+  // Its size and date come from the walk, which has read them with the name; its picture
+  // information is read when it is listed.
   fCandidate = fRecord->AddCandidate(mEntryPath.Get(), nullptr);
   if (!fCandidate) return errPointerNULL;
+  CPictureArray::SetFileFacts(fCandidate, *mFolderScan);
   if (fRecord->CandidateCount() == 1) ++mRecordsWithCandidates;
   if (!mPrefSet->mSearchAll && !mPrefSet->mUseLastModified && mRecordsWithCandidates >= mActiveRecords)
     mFolderState = kSearchEnd;

@@ -11,6 +11,7 @@
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
 #include "IUNI_PicConvert.h"
+#include "IWIN_DateTime.h"
 #include "IWIN_FileSystemItem.h"
 #include "UExistsWait.h"
 #include "UZFKMadeObject.h"
@@ -107,14 +108,16 @@ void CPictureArray::CleanDimension(CWString& fText) {
   fText.Assign(text.c_str(), (int32)text.size());
 }
 
-void CPictureArray::SetFileSizeText(CB_LLArray* fCandidate) {
+void CPictureArray::SetFileFacts(CB_LLArray* fCandidate, IWIN_FileSystemItem& fFile) {
   int64 size = 0;
-  Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
-  CWString path(fCandidate->GetCWStringText(kCandPath));
-  if (!item || item->SetPath(&path.mString, 0, 0) != errNoErr || item->GetSize(&size) != errNoErr) size = 0;
+  if (fFile.GetSize(&size) != errNoErr) size = 0;
   CString text;
   FileSizeText(size, text);
   fCandidate->SetCStringText(kCandSize, text.Get());
+  Made<IWIN_DateTime> date(kObjDateTime);
+  CWString dateText;
+  if (date && fFile.GetModificationDate(date.get()) == errNoErr && date->GetText64(&dateText.mString))
+    fCandidate->SetCStringText(kCandDate, dateText.GetAnsi());
 }
 
 // ---- the picture-information exchange ----
@@ -196,9 +199,11 @@ ZFKErr CPictureArray::LoadPictureInformation() {
 ZFKErr CPictureArray::LoadHDPictureInformation(CB_LLArray* fCandidate) {
   if (!fCandidate) return errPointerNULL;
   CWString path(fCandidate->GetCWStringText(kCandPath));
-  SetFileSizeText(fCandidate);
-  CWString date;
-  if (ZFK_GetFileDateW(path, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
+  const char* size = fCandidate->GetCStringText(kCandSize);
+  if (!size || !*size) {  // a file found by the walk has them already
+    Made<IWIN_FileSystemItem> file(kObjFileSystemItem);
+    if (file && file->SetPath(&path.mString, 0, 0) == errNoErr) SetFileFacts(fCandidate, *file.get());
+  }
   Made<IUNI_NodeTree> tree(kObjNodeTree);
   if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) {
     fCandidate->SetInt32(kCandUnreadable, 1);  // an empty or cut file: the choice passes it over
@@ -278,9 +283,7 @@ CB_LLArray* CPictureArray::AddDroppedPicture(const uchar16* fPath) {
   if (path.GetLength() == 0 || ZFK_FolderExistsTimeout(path, kExistsTimeoutMs, nullptr) == 1 ||
       ZFK_FileExistsTimeout(path, kExistsTimeoutMs, nullptr) != 1)
     return nullptr;
-  CWString date;
-  ZFK_GetFileDateW(path, date);
-  CB_LLArray* c = AddCandidate(path.Get(), date.Get());
+  CB_LLArray* c = AddCandidate(path.Get(), nullptr);
   if (!c) return nullptr;
   ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "AddDroppedPicture: ", path.GetUTF8());
   if (LoadHDPictureInformation(c) != errNoErr) {

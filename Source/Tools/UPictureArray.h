@@ -10,6 +10,7 @@
 #include "UWString.h"
 
 class CPrefSettings;
+class IWIN_FileSystemItem;
 class IUNI_NodeTree;
 
 class CPictureArray : public CB_NamedListBase {
@@ -52,7 +53,8 @@ public:
 
   void SelectCandidate(CPrefSettings& fSettings);
   [[nodiscard]] ZFKErr CheckAspectRatio(CB_LLArray* fCandidate);
-  static void SetFileSizeText(CB_LLArray* fCandidate);
+  // The candidate's size and date as fFile answers them (the disk walk's item: from the walk).
+  static void SetFileFacts(CB_LLArray* fCandidate, IWIN_FileSystemItem& fFile);
 
   // Texts of the host's codes and of a file size; the cleaning of a dimension text.
   static void ModelText(int32 fCode, CString& fText);

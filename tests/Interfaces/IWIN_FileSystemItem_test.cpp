@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "IWIN_DateTime.h"
 #include "IWIN_FileSystemItem.h"
 #include "TestFiles.h"
 #include "TestWindows.h"
@@ -116,7 +117,15 @@ TEST(FileSystemItem, WalkAnswersForTheDeepestEntryAndEndsOnSetPath) {
   TestTempDir dir;
   std::wstring base = Wide(dir.Path());
   CreateDirectoryW((base + L"\\s").c_str(), nullptr);
-  TestWriteText(dir.File("s\\g.tif"), "g");
+  TestWriteText(dir.File("s\\g.tif"), "gg");
+  // Its time is 2021-03-04 05:06:07 UTC; the folder's stays the time of its making.
+  HANDLE g = CreateFileW((base + L"\\s\\g.tif").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(g, INVALID_HANDLE_VALUE);
+  SYSTEMTIME utc = {2021, 3, 4, 4, 5, 6, 7, 0};
+  FILETIME written;
+  SystemTimeToFileTime(&utc, &written);
+  ASSERT_TRUE(SetFileTime(g, nullptr, nullptr, &written));
+  CloseHandle(g);
   Item item(base);
   ASSERT_EQ(item->StartScan(kFSScanDeep), 0);
   int32 bits = 0;
@@ -129,6 +138,14 @@ TEST(FileSystemItem, WalkAnswersForTheDeepestEntryAndEndsOnSetPath) {
   int32 asked = 0;
   EXPECT_EQ(item->GetAttributes(&asked), 0);
   EXPECT_EQ(asked, bits);
+  // Size and date are the entry's, as the walk read them.
+  int64 size = 0, seconds = 0;
+  EXPECT_EQ(item->GetSize(&size), 0);
+  EXPECT_EQ(size, 2);
+  IWIN_DateTime date;
+  EXPECT_EQ(item->GetModificationDate(&date), 0);
+  ASSERT_TRUE(date.GetTimeT64(seconds));
+  EXPECT_EQ(seconds, 1614834367);
   IWIN_FileSystemItem* clone = item->Clone();
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(Ask(clone, &IWIN_FileSystemItem::GetPath), base + L"\\s\\g.tif");

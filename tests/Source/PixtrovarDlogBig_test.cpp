@@ -308,7 +308,7 @@ SearchTimes BigDialogTest::SearchStopAndClose() {
 }
 
 // Unloaded, about 40 of the other timer's ticks come in the second (the step ticks take turns
-// with them); the ticks leave the queue empty every 100 ms, so a pump until none is left ends.
+// with them); the ticks leave the queue empty every 250 ms, so a pump until none is left ends.
 // The longest tick and the time Stop took are bench_maindlg's figures: under load a test of
 // them fails for the load, not for the dialog.
 TEST_F(BigDialogTest, StopAnotherTimerAndIdleCodeGetThroughTheDiskSearch) {
