@@ -205,8 +205,10 @@ void COS_DlogItem_W2K_TreeList::AnswerText(NMHDR* fHeader) {
     lstrcpynW(info->item.pszText, text, info->item.cchTextMax);
     return;
   }
-  CWString wide(text);
-  lstrcpynA(reinterpret_cast<NMLVDISPINFOA*>(fHeader)->item.pszText, wide.GetAnsi(), info->item.cchTextMax);
+  // Asked for each cell painted: converted straight into the reader's buffer, what fits of it.
+  char* narrow = reinterpret_cast<NMLVDISPINFOA*>(fHeader)->item.pszText;
+  if (!WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, info->item.cchTextMax, nullptr, nullptr))
+    narrow[info->item.cchTextMax - 1] = 0;
 }
 
 void COS_DlogItem_W2K_TreeList::ViewRepaint(int32 fIndex) {
