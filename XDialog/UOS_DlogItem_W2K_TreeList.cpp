@@ -194,8 +194,9 @@ int16 COS_DlogItem_W2K_TreeList::ViewInsert(int32 fIndex, COS_TreeListNode* fRow
 
 void COS_DlogItem_W2K_TreeList::ViewRemove(int32 fIndex) { SendMessageW(LVM_DELETEITEM, static_cast<WPARAM>(fIndex), 0); }
 
-// Whoever reads a text from the window (LVM_GETITEMTEXT) gets the record's, wide or narrow as the
-// dialog takes its notifications, cut to the reader's buffer.
+// Whoever reads a text from the window (LVM_GETITEMTEXT, the list itself for each cell it paints)
+// gets the record's, wide or narrow as the dialog takes its notifications, written straight into
+// the reader's buffer as far as it fits.
 void COS_DlogItem_W2K_TreeList::AnswerText(NMHDR* fHeader) {
   NMLVDISPINFOW* info = reinterpret_cast<NMLVDISPINFOW*>(fHeader);
   COS_TreeListNode* row = reinterpret_cast<COS_TreeListNode*>(info->item.lParam);
@@ -205,7 +206,6 @@ void COS_DlogItem_W2K_TreeList::AnswerText(NMHDR* fHeader) {
     lstrcpynW(info->item.pszText, text, info->item.cchTextMax);
     return;
   }
-  // Asked for each cell painted: converted straight into the reader's buffer, what fits of it.
   char* narrow = reinterpret_cast<NMLVDISPINFOA*>(fHeader)->item.pszText;
   if (!WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, info->item.cchTextMax, nullptr, nullptr))
     narrow[info->item.cchTextMax - 1] = 0;

@@ -1,9 +1,10 @@
 #pragma once
-// The tree list on a Win32 report list ("SysListView32"): the view of the model, whose items
-// hold the rows' records and ask the model for their texts, every cell drawn by the list itself, delayed click actions (check boxes, expanders, drop-down and text
-// editors), header sorting, and drags inside a list, between tree lists and out of the program.
-// The pending click, the drop highlight, the drag and the running editor name rows by their
-// records and let go of them when the rows leave the view.
+// The tree list on a Win32 report list ("SysListView32"): the view of the model (its items hold
+// the rows' records and ask them for their texts), every cell drawn by the list itself, delayed
+// click actions (check boxes, expanders, drop-down and text editors), header sorting, and drags
+// inside a list, between tree lists and out of the program. The pending click, the drop
+// highlight, the drag and the running editor name rows by their records and let go of them when
+// the rows leave the view.
 #include <windows.h>
 #include <commctrl.h>
 #include "UOS_DlogItem_Uni_TreeList.h"
