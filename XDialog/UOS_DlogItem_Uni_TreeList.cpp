@@ -1,6 +1,7 @@
 #include "UOS_DlogItem_Uni_TreeList.h"
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <new>
 #include <unordered_set>
 #include "UOS_Dlog.h"
@@ -159,10 +160,36 @@ void COS_DlogItem_Uni_TreeList::FreeImages() {
   mImages.clear();
 }
 
+// Cell texts
+
+const uchar16* COS_TreeListTexts::Get(int32 fColumn) const {
+  size_t at = Start(fColumn);
+  return at == std::basic_string<uchar16>::npos ? L"" : mUnits.c_str() + at;
+}
+
+size_t COS_TreeListTexts::Start(int32 fColumn) const {
+  size_t at = 0;
+  for (int32 c = 0; c < fColumn && at < mUnits.size(); ++c) at = mUnits.find(uchar16(0), at) + 1;
+  return at < mUnits.size() ? at : std::basic_string<uchar16>::npos;
+}
+
+ZFKOk COS_TreeListTexts::Set(int32 fColumn, const uchar16* fText) {
+  try {
+    size_t cells = static_cast<size_t>(std::count(mUnits.begin(), mUnits.end(), uchar16(0)));
+    if (cells <= static_cast<size_t>(fColumn)) mUnits.append(static_cast<size_t>(fColumn) + 1 - cells, uchar16(0));
+    size_t at = Start(fColumn);
+    mUnits.replace(at, mUnits.find(uchar16(0), at) - at, fText ? fText : L"");
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
 int16 COS_DlogItem_Uni_TreeList::SetCellTextW(CWString& fText, COS_TreeListNode* fRow, int32 fColumn, int32) {
   int32 index = ViewIndexOf(fRow);
-  if (index < 0 || fColumn < 0 || fColumn >= mColumnCount) return -1;
-  return ViewSetText(index, fColumn, fText.Get());
+  if (index < 0 || fColumn < 0 || fColumn >= mColumnCount || !fRow->mTexts.Set(fColumn, fText.Get())) return -1;
+  ViewRepaint(index);
+  return 0;
 }
 
 int16 COS_DlogItem_Uni_TreeList::SetCellText(const char* fText, COS_TreeListNode* fRow, int32 fColumn, int32 fReserved) {
@@ -172,9 +199,9 @@ int16 COS_DlogItem_Uni_TreeList::SetCellText(const char* fText, COS_TreeListNode
 
 int16 COS_DlogItem_Uni_TreeList::GetCellTextW(CWString& fText, COS_TreeListNode* fRow, int32 fColumn) {
   fText.Assign(L"");
-  int32 index = ViewIndexOf(fRow);
-  if (index < 0 || fColumn < 0 || fColumn >= mColumnCount) return -1;
-  ViewGetText(index, fColumn, fText);
+  if (ViewIndexOf(fRow) < 0 || fColumn < 0 || fColumn >= mColumnCount) return -1;
+  const uchar16* text = fRow->mTexts.Get(fColumn);
+  fText.Assign(text, static_cast<int32>(std::min<size_t>(std::wcslen(text), kMaxCellChars)));
   return 0;
 }
 
@@ -397,21 +424,15 @@ void COS_DlogItem_Uni_TreeList::EnableRedraw(int16 fFlag) {
 
 // Opening and closing
 
+// The texts stay in the record; the values are saved as controllers read them.
 void COS_DlogItem_Uni_TreeList::SaveCells(COS_TreeListNode* fRow) {
-  int32 index = ViewIndexOf(fRow);
   fRow->mSavedCells.resize(static_cast<size_t>(mColumnCount));
-  for (int32 c = 0; c < mColumnCount; ++c) {
-    ViewGetText(index, c, fRow->mSavedCells[c].text);
-    fRow->mSavedCells[c].value = GetCellValue(fRow, c);
-  }
+  for (int32 c = 0; c < mColumnCount; ++c) fRow->mSavedCells[c].value = GetCellValue(fRow, c);
 }
 
 void COS_DlogItem_Uni_TreeList::RestoreCells(COS_TreeListNode* fRow) {
   int32 count = std::min(static_cast<int32>(fRow->mSavedCells.size()), mColumnCount);
-  for (int32 c = 0; c < count; ++c) {
-    SetCellTextW(fRow->mSavedCells[c].text, fRow, c, 0);
-    SetCellValue(fRow->mSavedCells[c].value, fRow, c);
-  }
+  for (int32 c = 0; c < count; ++c) SetCellValue(fRow->mSavedCells[c].value, fRow, c);
 }
 
 void COS_DlogItem_Uni_TreeList::CloseNode(COS_TreeListNode* fNode) {

@@ -2,11 +2,11 @@
 // The tree list (item type 15): a multi-column list whose rows form a tree. This class holds
 // the platform-independent model: row records, the hidden subtrees of closed nodes, the image
 // registry, column properties, the row iteration, copying, dropping and sorting. The platform
-// class supplies the view (the shown rows, in tree order, with their texts) through the
-// protected View operations.
+// class supplies the view (the shown rows, in tree order) through the protected View
+// operations; the cells' texts stay in the row records, where the view reads them.
 //
 // The central rule: the view holds exactly the shown rows, every row followed by its shown
-// descendants. Closing a node moves its shown descendants' cells into their records and parks
+// descendants. Closing a node saves its shown descendants' cell values in their records and parks
 // the records in their parents' hidden-children arrays; opening puts them back unchanged.
 // A row is named by its record. The list owns every record and image entry; row data belongs
 // to the controller and is never freed here.
@@ -87,6 +87,7 @@ public:
   virtual void SetRedraw(int16 fFlag) = 0;                                                    // 38
   virtual void EnableRedraw(int16 fFlag);                                                     // 39
   virtual int32 GetRowDepth(COS_TreeListNode* fRow);                                          // 40
+  // The cells' texts and saved values of one record onto another.
   virtual int16 CopySavedCells(COS_TreeListNode* fTarget, COS_TreeListNode* fSource);        // 41
   virtual int16 IsOpenNode(COS_TreeListNode* fRow);                                           // 42
   virtual int16 EnsureRowVisible(COS_TreeListNode* fRow);                                     // 43
@@ -129,11 +130,9 @@ public:
   COS_TreeListImage* CellImage(COS_TreeListNode* fRow, int32 fColumn);
 
 protected:
-  // The view. Indexes are view rows; texts are wide.
+  // The view. Indexes are view rows; it reads the texts from the rows' records.
   virtual int16 ViewInsert(int32 fIndex, COS_TreeListNode* fRow) = 0;
   virtual void ViewRemove(int32 fIndex) = 0;
-  virtual int16 ViewSetText(int32 fIndex, int32 fColumn, const uchar16* fText) = 0;
-  virtual void ViewGetText(int32 fIndex, int32 fColumn, CWString& fText) = 0;
   virtual void ViewRepaint(int32 fIndex) = 0;
   virtual void ViewSelect(int32 fIndex, int16 fOn, int16 fFocus) = 0;   // -1: every row
   virtual int16 ViewIsSelected(int32 fIndex) = 0;

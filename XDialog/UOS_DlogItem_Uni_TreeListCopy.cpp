@@ -9,6 +9,7 @@
 int16 COS_DlogItem_Uni_TreeList::CopySavedCells(COS_TreeListNode* fTarget, COS_TreeListNode* fSource) {
   if (!fTarget || !fSource) return -1;
   try {
+    fTarget->mTexts = fSource->mTexts;
     fTarget->mSavedCells = fSource->mSavedCells;
   } catch (const std::bad_alloc&) {
     return -1;
@@ -99,11 +100,6 @@ void COS_DlogItem_Uni_TreeList::DropRows(COS_DlogItem_Uni_TreeList* fSource, CB_
       PutIntoView(nullptr, 0, copy, 1);
     }
     anchor = copy;
-    for (int32 c = 0; c < mColumnCount; ++c) {
-      CWString text;
-      fSource->GetCellTextW(text, row, c);
-      SetCellTextW(text, copy, c, 0);
-    }
     if (!fCopy) fSource->DeleteRow(row);
     else if (closed) fSource->ExpandChildren(row);
     if (closed) ExpandChildren(copy);

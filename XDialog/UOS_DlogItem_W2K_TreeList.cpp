@@ -181,35 +181,34 @@ void COS_DlogItem_W2K_TreeList::SetRedraw(int16 fFlag) {
 
 // The view
 
+// The item's texts are asked for (LPSTR_TEXTCALLBACK, and no subitem at all): the records hold them.
 int16 COS_DlogItem_W2K_TreeList::ViewInsert(int32 fIndex, COS_TreeListNode* fRow) {
   LVITEMW item;
   ZeroMemory(&item, sizeof item);
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = fIndex;
-  item.pszText = const_cast<wchar_t*>(L"");
+  item.pszText = LPSTR_TEXTCALLBACKW;
   item.lParam = reinterpret_cast<LPARAM>(fRow);
   return SendMessageW(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) == fIndex ? 0 : -1;
 }
 
 void COS_DlogItem_W2K_TreeList::ViewRemove(int32 fIndex) { SendMessageW(LVM_DELETEITEM, static_cast<WPARAM>(fIndex), 0); }
 
-int16 COS_DlogItem_W2K_TreeList::ViewSetText(int32 fIndex, int32 fColumn, const uchar16* fText) {
-  LVITEMW item;
-  ZeroMemory(&item, sizeof item);
-  item.iSubItem = fColumn;
-  item.pszText = const_cast<wchar_t*>(fText ? fText : L"");
-  return SendMessageW(LVM_SETITEMTEXTW, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(&item)) ? 0 : -1;
-}
-
-void COS_DlogItem_W2K_TreeList::ViewGetText(int32 fIndex, int32 fColumn, CWString& fText) {
-  LVITEMW item;
-  ZeroMemory(&item, sizeof item);
-  item.iSubItem = fColumn;
-  item.pszText = mTextBuffer;
-  item.cchTextMax = kMaxCellChars + 1;
-  mTextBuffer[0] = 0;
-  SendMessageW(LVM_GETITEMTEXTW, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(&item));
-  fText.Assign(mTextBuffer);
+// Whoever reads a text from the window (LVM_GETITEMTEXT, the list itself for each cell it paints)
+// gets the record's, wide or narrow as the dialog takes its notifications, written straight into
+// the reader's buffer as far as it fits.
+void COS_DlogItem_W2K_TreeList::AnswerText(NMHDR* fHeader) {
+  NMLVDISPINFOW* info = reinterpret_cast<NMLVDISPINFOW*>(fHeader);
+  COS_TreeListNode* row = reinterpret_cast<COS_TreeListNode*>(info->item.lParam);
+  if (!(info->item.mask & LVIF_TEXT) || !row || !info->item.pszText || info->item.cchTextMax <= 0) return;
+  const uchar16* text = row->mTexts.Get(info->item.iSubItem);
+  if (fHeader->code == LVN_GETDISPINFOW) {
+    lstrcpynW(info->item.pszText, text, info->item.cchTextMax);
+    return;
+  }
+  char* narrow = reinterpret_cast<NMLVDISPINFOA*>(fHeader)->item.pszText;
+  if (!WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, info->item.cchTextMax, nullptr, nullptr))
+    narrow[info->item.cchTextMax - 1] = 0;
 }
 
 void COS_DlogItem_W2K_TreeList::ViewRepaint(int32 fIndex) {
@@ -306,6 +305,8 @@ LRESULT COS_DlogItem_W2K_TreeList::HandleNotify(WPARAM, NMHDR* fHeader) {
       break;
     }
     case LVN_ENDLABELEDITA: EditEnded(reinterpret_cast<NMLVDISPINFOA*>(fHeader)); break;
+    case LVN_GETDISPINFOW:
+    case LVN_GETDISPINFOA: AnswerText(fHeader); break;
     default: break;
   }
   return 0;

@@ -1,9 +1,10 @@
 #pragma once
-// The tree list on a Win32 report list ("SysListView32"): the view of the model, every cell
-// drawn by the list itself, delayed click actions (check boxes, expanders, drop-down and text
-// editors), header sorting, and drags inside a list, between tree lists and out of the program.
-// The pending click, the drop highlight, the drag and the running editor name rows by their
-// records and let go of them when the rows leave the view.
+// The tree list on a Win32 report list ("SysListView32"): the view of the model (its items hold
+// the rows' records and ask them for their texts), every cell drawn by the list itself, delayed
+// click actions (check boxes, expanders, drop-down and text editors), header sorting, and drags
+// inside a list, between tree lists and out of the program. The pending click, the drop
+// highlight, the drag and the running editor name rows by their records and let go of them when
+// the rows leave the view.
 #include <windows.h>
 #include <commctrl.h>
 #include "UOS_DlogItem_Uni_TreeList.h"
@@ -62,8 +63,6 @@ public:
 protected:
   int16 ViewInsert(int32 fIndex, COS_TreeListNode* fRow) override;
   void ViewRemove(int32 fIndex) override;
-  int16 ViewSetText(int32 fIndex, int32 fColumn, const uchar16* fText) override;
-  void ViewGetText(int32 fIndex, int32 fColumn, CWString& fText) override;
   void ViewRepaint(int32 fIndex) override;
   void ViewSelect(int32 fIndex, int16 fOn, int16 fFocus) override;
   int16 ViewIsSelected(int32 fIndex) override;
@@ -99,6 +98,8 @@ private:
   void CancelClick();
   void KeyDown(WPARAM fKey);
   void DeliverSelectionNotice();
+  // The list window asks for a cell's text (its items hold none).
+  void AnswerText(NMHDR* fHeader);
 
   // Drags (in-list, between tree lists, out of the program).
   void BeginDrag(NMLISTVIEW* fInfo);
@@ -138,6 +139,4 @@ private:
   COS_TreeListEditor* mEditor;
   COS_TreeListNode* mEditRow;
   bool* mAlive;
-  wchar_t mPaintBuffer[2048];
-  wchar_t mTextBuffer[kMaxCellChars + 1];   // cell texts read from the view
 };

@@ -96,16 +96,11 @@ void COS_DlogItem_W2K_TreeList::DrawBackground(HDC fDC, const RECT& fCell, int32
 }
 
 void COS_DlogItem_W2K_TreeList::DrawCellText(HDC fDC, RECT fArea, int32 fIndex, int32 fColumn, int16 fEllipsis) {
-  LVITEMW item;
-  ZeroMemory(&item, sizeof item);
-  item.iSubItem = fColumn;
-  item.pszText = mPaintBuffer;
-  item.cchTextMax = static_cast<int>(sizeof mPaintBuffer / sizeof mPaintBuffer[0]);
-  mPaintBuffer[0] = 0;
-  SendMessageW(LVM_GETITEMTEXTW, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(&item));
+  COS_TreeListNode* row = RowAt(fIndex);
+  if (!row) return;
   SetTextColor(fDC, TextColour(fIndex, mPaintingDragImage));
   UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (fEllipsis ? DT_WORD_ELLIPSIS : 0);
-  ::DrawTextW(fDC, mPaintBuffer, -1, &fArea, format);
+  ::DrawTextW(fDC, row->mTexts.Get(fColumn), -1, &fArea, format);
 }
 
 void COS_DlogItem_W2K_TreeList::DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& fArea, int16 fCentre, RECT* fDrawn) {

@@ -1,12 +1,15 @@
 #pragma once
-// The records of the tree list: a row record per row (made, owned and freed by its list), the
-// cell texts and values it keeps while out of the view, and the shared image entries of image
-// cells (owned by the list's image registry). Cells and row data are pointer-sized: image cells
+// The records of the tree list: a row record per row (made, owned and freed by its list) with
+// its cell texts, the cell values it keeps while out of the view, and the shared image entries of
+// image cells (owned by the list's image registry). The record holds the texts, in view or not:
+// the list window asks for them when it needs one, so it keeps no block per cell and per text
+// (about 3 KiB a row of eight texts under Wine). Cells and row data are pointer-sized: image cells
 // hold entry pointers and controllers keep pointers as row data. A row holds a cell per column its
 // list had when the row was made (a column added later grows it when set), not the column limit:
 // that kept a megabyte of zeros per thousand rows.
 #include <windows.h>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "UZFKTypes.h"
 #include "UString.h"
@@ -26,10 +29,23 @@ enum {
   kCellTree = 6, kCellTreeEdit = 7, kCellTreeImage = 8
 };
 
-// A cell of a row that left the view. Texts are kept wide, as the view holds them.
+// A cell value of a row that left the view.
 struct COS_TreeListSavedCell {
-  CWString text;
   intptr_t value = 0;
+};
+
+// The texts of a row's cells, packed in one block: each cell's text ended by a zero, in column
+// order, as far as the last cell set.
+class COS_TreeListTexts {
+public:
+  // The cell's text, L"" for a cell never set; valid until the next Set.
+  const uchar16* Get(int32 fColumn) const;
+  // 0 when memory runs out (the text stays as it was).
+  ZFKOk Set(int32 fColumn, const uchar16* fText);
+
+private:
+  size_t Start(int32 fColumn) const;   // npos when the row has fewer cells
+  std::basic_string<uchar16> mUnits;
 };
 
 class COS_TreeListNode {
@@ -52,7 +68,8 @@ public:
   intptr_t mRowData;
   COS_TreeListNode* mParent;
   CB_Array<COS_TreeListNode*> mHiddenChildren;   // only while the children are out of the view
-  std::vector<COS_TreeListSavedCell> mSavedCells;
+  COS_TreeListTexts mTexts;
+  std::vector<COS_TreeListSavedCell> mSavedCells;   // only while out of the view
   int32 mSortSequence;
   int32 mViewIndex;   // -1 out of the view; else where the list last saw it, checked before use
 };

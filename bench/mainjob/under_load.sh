@@ -9,7 +9,7 @@ set -uo pipefail
 [ $# -ge 3 ] || { echo "usage: $0 LOAD CORES command [args...]" >&2; exit 2; }
 load=$1 cores=$2
 shift 2
-busy=$(awk -v l="$load" '{ n = int(l - $1 + 0.5); print n > 0 ? n : 0 }' /proc/loadavg)
+busy=$(awk -v l="$load" '{ n = int(l - $1 + 0.5); print (n > 0 ? n : 0) }' /proc/loadavg)
 pids=()
 stop_loops() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; }
 trap stop_loops EXIT

@@ -92,15 +92,14 @@ TEST_F(TreeListRows, CopyRowCopiesTheHiddenSubtree) {
   ASSERT_EQ(2, copy->mHiddenChildren.GetCount());
   COS_TreeListNode* c1 = copy->mHiddenChildren[0];
   EXPECT_EQ(copy, c1->mParent);
-  EXPECT_STREQ(L"c1", c1->mSavedCells[0].text.Get());
+  EXPECT_STREQ(L"c1", c1->mTexts.Get(0));
   ASSERT_EQ(1, c1->mHiddenChildren.GetCount());
-  EXPECT_STREQ(L"kg", c1->mHiddenChildren[0]->mSavedCells[2].text.Get());
+  EXPECT_STREQ(L"kg", c1->mHiddenChildren[0]->mTexts.Get(2));
   EXPECT_NE(p->mHiddenChildren[0], c1);
   b->InsertRowNotify(nullptr, copy, kTreeRowLast);   // the copy lives on in the other list
   b->ToggleNode(copy);
-  // The copied row's own texts were in the view, not in its record: copying them is the drop's.
-  EXPECT_EQ(" c1 g c2", ColumnTexts(b, 0));
-  EXPECT_EQ(" k1 kg k2", ColumnTexts(b, 2));
+  EXPECT_EQ("p c1 g c2", ColumnTexts(b, 0));
+  EXPECT_EQ("kp k1 kg k2", ColumnTexts(b, 2));
 }
 
 TEST_F(TreeListRows, DroppingRowsFollowsTheDropRowAndTheAnswer) {

@@ -350,3 +350,55 @@ TEST_F(TreeListModel, RandomWalkMatchesAPlainTree) {
   }
   list->EnableRedraw(1);
 }
+
+// The packed cell texts: a cell set later, longer or shorter must leave its neighbours whole.
+TEST(TreeListTexts, CellsKeepTheirNeighboursWhole) {
+  struct Step {
+    int32 column;
+    const wchar_t* text;
+    const wchar_t* cells[4];   // columns 0-3 afterwards
+  } steps[] = {
+      {2, L"c", {L"", L"", L"c", L""}},
+      {0, L"first", {L"first", L"", L"c", L""}},
+      {2, L"longer c", {L"first", L"", L"longer c", L""}},
+      {1, L"b", {L"first", L"b", L"longer c", L""}},
+      {0, L"", {L"", L"b", L"longer c", L""}},
+      {2, L"", {L"", L"b", L"", L""}},
+      {3, L"\x263A", {L"", L"b", L"", L"\x263A"}},
+  };
+  COS_TreeListTexts texts;
+  for (const Step& s : steps) {
+    ASSERT_EQ(1, texts.Set(s.column, s.text));
+    for (int32 c = 0; c < 4; ++c) EXPECT_STREQ(s.cells[c], texts.Get(c)) << "after column " << s.column << ", cell " << c;
+    EXPECT_STREQ(L"", texts.Get(9));
+  }
+}
+
+// Whoever reads the list window's cells gets the records' texts, in either width, cut to the
+// reader's buffer; the model hands out at most 4096 characters.
+TEST_F(TreeListModel, TheWindowAnswersTextReadsFromTheRecords) {
+  Open();
+  COS_TreeListNode* row = AddTextRow(list, nullptr, "name\t\tkey \xe4", 1);
+  auto read = [this](int32 fColumn, int fChars, bool fWide) {
+    wchar_t wide[64] = {};
+    char narrow[64] = {};
+    LVITEMW item = {};
+    item.iSubItem = fColumn;
+    item.cchTextMax = fChars;
+    item.pszText = fWide ? wide : reinterpret_cast<wchar_t*>(narrow);
+    SendMessageW(list->GetWindow(), fWide ? LVM_GETITEMTEXTW : LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+    return fWide ? std::string(CWString(wide).GetAnsi()) : std::string(narrow);
+  };
+  EXPECT_EQ("name", read(0, 64, true));
+  EXPECT_EQ("key \xe4", read(2, 64, true));
+  EXPECT_EQ("key \xe4", read(2, 64, false));
+  EXPECT_EQ("", read(1, 64, true));
+  EXPECT_EQ("ke", read(2, 3, true));
+  EXPECT_EQ("ke", read(2, 3, false));
+  std::wstring longText(5000, L'x');
+  CWString text(longText.c_str());
+  ASSERT_EQ(0, list->SetCellTextW(text, row, 2, 0));
+  CWString back;
+  list->GetCellTextW(back, row, 2);
+  EXPECT_EQ(4096, back.GetLength());
+}
