@@ -95,9 +95,9 @@ public:
   static std::string MakeProxy(const std::wstring& fPath);
   // Re-encodes a JPEG (the proxy) at most the given side either way; empty on failure.
   static std::string RenderJPEG(const std::string& fJPEG, int32_t fMaxSide);
-  // The pixels of a JPEG as 32-bit BGRA rows, top row first; false when it does not decode.
   // A JPEG's size in pixels from its frame header, without decoding it; false when there is none.
   static bool JPEGSize(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight);
+  // The pixels of a JPEG as 32-bit BGRA rows, top row first; false when it does not decode.
   static bool DecodeJPEG(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA);
   // Writes 32-bit BGRA rows (top row first) as a PNG file; false when it could not be written.
   static bool WritePNG(const std::wstring& fPath, int32_t fWidth, int32_t fHeight, const std::string& fBGRA);
