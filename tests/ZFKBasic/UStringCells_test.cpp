@@ -177,8 +177,11 @@ TEST(CStringIni, SetValueUnderFailedAllocationsNeverAddsASecondSection) {
       err = ZFK_IniSetValue("S", "k", "2", text);
       if (!failing.Failed()) break;
     }
-    if (err) EXPECT_STREQ(kBefore, text.Get()) << n;
-    else EXPECT_STREQ("[S]\r\nk=2\r\n", text.Get()) << n;
+    if (err) {
+      EXPECT_STREQ(kBefore, text.Get()) << n;
+    } else {
+      EXPECT_STREQ("[S]\r\nk=2\r\n", text.Get()) << n;
+    }
   }
 }
 
@@ -202,7 +205,9 @@ TEST(CStringIni, GetValueUnderFailedAllocationsTellsTheFailure) {
     }
     bool told = ZFK_GetLastError() == errFailed;
     sawFailure = sawFailure || told;
-    if (!told) EXPECT_STREQ("value", value.Get()) << n << ": a failure neither told nor got around";
+    if (!told) {
+      EXPECT_STREQ("value", value.Get()) << n << ": a failure neither told nor got around";
+    }
   }
   EXPECT_TRUE(sawFailure);
 }

@@ -132,8 +132,11 @@ TEST(RouterClient, BrokenRouterRepliesGiveCleanErrors) {
     LoggedIn login(router);
     ASSERT_EQ(0, login.mErr) << c.mFault;
     int16 err = login.mDB.ExecSqlf("SELECT 1");
-    if (c.mErr) EXPECT_EQ(c.mErr, err) << c.mFault;
-    else EXPECT_NE(0, err) << c.mFault;
+    if (c.mErr) {
+      EXPECT_EQ(c.mErr, err) << c.mFault;
+    } else {
+      EXPECT_NE(0, err) << c.mFault;
+    }
   }
 }
 
