@@ -7,7 +7,7 @@
 #include "core/Base64.h"
 #include "core/XmlElements.h"
 #include "doc/LayoutDocument.h"
-#include "graphics/Pictures.h"
+#include "graphics/PictureCodecs.h"
 #include "layout/ContentPlacement.h"
 #include "text/TextStory.h"
 #include "core/ObjectModel.h"

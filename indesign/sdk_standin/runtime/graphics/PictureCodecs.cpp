@@ -1,0 +1,312 @@
+// Picture files read and written: a file read once for both its recognition and its proxy, and
+// WIC's objects gathered once per thread (its own lookups walk the registry on every call).
+#include "graphics/PictureCodecs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/JpegFit.h"
+
+namespace rt {
+
+
+namespace {
+
+uint64_t SizeOf(DWORD fHigh, DWORD fLow) { return static_cast<uint64_t>(fHigh) << 32 | fLow; }
+
+std::string WhenOf(const FILETIME& fTime) {
+  SYSTEMTIME t;
+  FileTimeToSystemTime(&fTime, &t);
+  char when[32];
+  snprintf(when, sizeof when, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+  return when;
+}
+
+}  // namespace
+
+bool FileStamp(const std::wstring& fPath, uint64_t& fSize, std::string& fWhen) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(fPath.c_str(), GetFileExInfoStandard, &data)) return false;
+  fSize = SizeOf(data.nFileSizeHigh, data.nFileSizeLow);
+  fWhen = WhenOf(data.ftLastWriteTime);
+  return true;
+}
+
+uint32_t BigEndian(const uint8_t* p, int fBytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < fBytes; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+namespace {
+
+// The thread's WIC, gathered on its first use: the factory and the information of the decoders
+// and of the JPEG encoder. The factory's own lookups walk the registry for every decoder and
+// encoder they make, each as dear as decoding a proxy's picture. The thread's COM, entered then
+// (or counted once more on the apartment it has), is kept for the thread's life, as these
+// objects live in it; none of them is released.
+class ThreadWIC {
+public:
+  static const ThreadWIC& Get() {
+    thread_local const ThreadWIC* wic = new ThreadWIC;
+    return *wic;
+  }
+  IWICImagingFactory* Factory() const { return mFactory; }
+  // As the factory's CreateDecoderFromStream: the first decoder that matches the stream's pattern and takes it.
+  bool Decoder(IStream* fStream, IWICBitmapDecoder** fDecoder) const {
+    for (IWICBitmapDecoderInfo* info : mDecoders) {
+      BOOL matches = FALSE;
+      if (FAILED(info->MatchesPattern(fStream, &matches)) || !matches || FAILED(info->CreateInstance(fDecoder))) continue;
+      LARGE_INTEGER start = {};
+      if (SUCCEEDED(fStream->Seek(start, STREAM_SEEK_SET, nullptr)) &&
+          SUCCEEDED((*fDecoder)->Initialize(fStream, WICDecodeMetadataCacheOnDemand)))
+        return true;
+      (*fDecoder)->Release();
+      *fDecoder = nullptr;
+    }
+    return false;
+  }
+  // As the factory's CreateEncoder for JPEG.
+  bool JPEGEncoder(IWICBitmapEncoder** fEncoder) const { return mJPEG && SUCCEEDED(mJPEG->CreateInstance(fEncoder)); }
+
+private:
+  ThreadWIC() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&mFactory))))
+      mFactory = nullptr;
+    for (IUnknown* component : Components(WICDecoder)) {
+      IWICBitmapDecoderInfo* info = nullptr;
+      if (SUCCEEDED(component->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(&info)))) mDecoders.push_back(info);
+      component->Release();
+    }
+    for (IUnknown* component : Components(WICEncoder)) {
+      IWICBitmapEncoderInfo* info = nullptr;
+      GUID container;
+      if (!mJPEG && SUCCEEDED(component->QueryInterface(IID_IWICBitmapEncoderInfo, reinterpret_cast<void**>(&info))) &&
+          SUCCEEDED(info->GetContainerFormat(&container)) && IsEqualGUID(container, GUID_ContainerFormatJpeg))
+        mJPEG = info;
+      else if (info)
+        info->Release();
+      component->Release();
+    }
+  }
+  std::vector<IUnknown*> Components(WICComponentType fType) const {
+    std::vector<IUnknown*> all;
+    Com<IEnumUnknown> each;
+    IUnknown* one = nullptr;
+    ULONG got = 0;
+    if (!mFactory || FAILED(mFactory->CreateComponentEnumerator(fType, WICComponentEnumerateDefault, &each))) return all;
+    while (each->Next(1, &one, &got) == S_OK && got == 1) all.push_back(one);
+    return all;
+  }
+  IWICImagingFactory* mFactory = nullptr;
+  std::vector<IWICBitmapDecoderInfo*> mDecoders;
+  IWICBitmapEncoderInfo* mJPEG = nullptr;
+};
+
+constexpr int32_t kProxySide = 256;
+
+// How many first bytes name the formats known by them.
+constexpr size_t kHeaderBytes = 128;
+
+// Formats known by their first bytes; false when the header names none of them.
+bool ByHeader(const std::string& fHead, PictureData& fData) {
+  uint8_t h[kHeaderBytes] = {};
+  size_t n = std::min(fHead.size(), sizeof h);
+  memcpy(h, fHead.data(), n);
+  if (n >= 4 && (memcmp(h, "%!PS", 4) == 0 || BigEndian(h, 4) == 0xC5D0D3C6)) {
+    fData = {hostimageclass::kEPS, 0, 0, 0, kColourOther};
+    return true;
+  }
+  if (n >= 4 && memcmp(h, "%PDF", 4) == 0) {
+    fData = {hostimageclass::kPDF, 0, 0, 0, kColourOther};
+    return true;
+  }
+  if (n >= 26 && memcmp(h, "8BPS", 4) == 0) {
+    uint32_t mode = BigEndian(h + 24, 2);
+    fData = {hostimageclass::kPSD, static_cast<int32_t>(BigEndian(h + 18, 4)), static_cast<int32_t>(BigEndian(h + 14, 4)), 72,
+             mode == 1 ? kColourGray : mode == 3 ? kColourRGB : mode == 4 ? kColourCMYK : kColourOther};
+    return true;
+  }
+  if (n >= 70 && h[0] == 0x0A && h[2] == 1) {
+    int32_t w = (h[8] | h[9] << 8) - (h[4] | h[5] << 8) + 1, ht = (h[10] | h[11] << 8) - (h[6] | h[7] << 8) + 1;
+    fData = {hostimageclass::kPCX, w, ht, static_cast<double>(h[12] | h[13] << 8), h[65] >= 3 ? kColourRGB : kColourGray};
+    return true;
+  }
+  return false;
+}
+
+int32_t ColourOf(const WICPixelFormatGUID& fFormat) {
+  const GUID cmyk[] = {GUID_WICPixelFormat32bppCMYK, GUID_WICPixelFormat64bppCMYK, GUID_WICPixelFormat40bppCMYKAlpha};
+  const GUID gray[] = {GUID_WICPixelFormatBlackWhite, GUID_WICPixelFormat2bppGray, GUID_WICPixelFormat4bppGray,
+                       GUID_WICPixelFormat8bppGray, GUID_WICPixelFormat16bppGray};
+  for (const GUID& g : cmyk)
+    if (IsEqualGUID(g, fFormat)) return kColourCMYK;
+  for (const GUID& g : gray)
+    if (IsEqualGUID(g, fFormat)) return kColourGray;
+  return kColourRGB;
+}
+
+ClassID ClassOfContainer(const GUID& fContainer) {
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatJpeg)) return hostimageclass::kJPEG;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatPng)) return hostimageclass::kPNG;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatTiff)) return hostimageclass::kTIFF;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatBmp)) return hostimageclass::kDIB;
+  if (IsEqualGUID(fContainer, GUID_ContainerFormatGif)) return hostimageclass::kGIF;
+  return hostimageclass::kOther;
+}
+
+// A JPEG of the source, scaled to fit a square of fMaxSide pixels.
+std::string EncodeJPEG(const ThreadWIC& fWIC, IWICBitmapSource* fSource, int32_t fMaxSide) {
+  UINT w = 0, h = 0;
+  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h) return std::string();
+  double scale = std::min(1.0, static_cast<double>(fMaxSide) / std::max(w, h));
+  UINT sw = std::max(1u, static_cast<UINT>(w * scale + 0.5)), sh = std::max(1u, static_cast<UINT>(h * scale + 0.5));
+  Com<IWICBitmapScaler> scaler;
+  Com<IWICFormatConverter> bgr;
+  Com<IStream> stream;
+  Com<IWICBitmapEncoder> encoder;
+  Com<IWICBitmapFrameEncode> frame;
+  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+  // Decoded to 32-bit BGRA, which every decoder converts to, scaled by nearest neighbour and
+  // packed into 24-bit rows here: the other conversions and scaling modes are not there on
+  // every system this runs on.
+  std::vector<BYTE> bgra(static_cast<size_t>(sw) * 4 * sh), rows(static_cast<size_t>(sw) * 3 * sh);
+  IWICImagingFactory* factory = fWIC.Factory();
+  bool good = SUCCEEDED(factory->CreateFormatConverter(&bgr)) &&
+              SUCCEEDED(bgr->Initialize(fSource, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                        WICBitmapPaletteTypeCustom)) &&
+              SUCCEEDED(factory->CreateBitmapScaler(&scaler)) &&
+              SUCCEEDED(scaler->Initialize(bgr.p, sw, sh, WICBitmapInterpolationModeNearestNeighbor)) &&
+              SUCCEEDED(scaler->CopyPixels(nullptr, sw * 4, static_cast<UINT>(bgra.size()), bgra.data()));
+  for (size_t i = 0; good && i < static_cast<size_t>(sw) * sh; ++i)
+    for (int k = 0; k < 3; ++k) rows[i * 3 + k] = bgra[i * 4 + k];
+  good = good && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) && fWIC.JPEGEncoder(&encoder) &&
+         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+         SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(sw, sh)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
+         SUCCEEDED(frame->WritePixels(sh, sw * 3, static_cast<UINT>(rows.size()), rows.data())) && SUCCEEDED(frame->Commit()) &&
+         SUCCEEDED(encoder->Commit());
+  if (!good) return std::string();
+  HGLOBAL memory = nullptr;
+  if (FAILED(GetHGlobalFromStream(stream.p, &memory))) return std::string();
+  STATSTG stat;
+  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return std::string();
+  const char* bytes = static_cast<const char*>(GlobalLock(memory));
+  std::string out(bytes, static_cast<size_t>(stat.cbSize.QuadPart));
+  GlobalUnlock(memory);
+  return out;
+}
+
+std::string ProxyOfDecoder(const ThreadWIC& fWIC, IWICBitmapDecoder* fDecoder, int32_t fMaxSide) {
+  Com<IWICBitmapFrameDecode> frame;
+  if (FAILED(fDecoder->GetFrame(0, &frame))) return std::string();
+  return EncodeJPEG(fWIC, frame.p, fMaxSide);
+}
+
+// Reads up to fCount more bytes onto fTo, fewer at the file's end; false on a read error.
+bool ReadMore(HANDLE fFile, uint64_t fCount, std::string& fTo) {
+  size_t at = fTo.size();
+  fTo.resize(at + fCount);
+  while (fCount > 0) {
+    DWORD got = 0;
+    if (!ReadFile(fFile, &fTo[at], static_cast<DWORD>(std::min<uint64_t>(fCount, 1u << 30)), &got, nullptr)) return false;
+    if (got == 0) break;
+    at += got;
+    fCount -= got;
+  }
+  fTo.resize(at);
+  return true;
+}
+
+}  // namespace
+
+bool PictureFile::Read(const std::wstring& fPath) {
+  mPath = fPath;
+  HANDLE file = CreateFileW(fPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  FILETIME written;
+  bool good = GetFileSizeEx(file, &size) && GetFileTime(file, nullptr, nullptr, &written);
+  good = good && ReadMore(file, kHeaderBytes, mBytes);
+  if (good) {
+    mSize = static_cast<uint64_t>(size.QuadPart);
+    mWhen = WhenOf(written);
+    mByHeader = ByHeader(mBytes, mHeaderData);
+    mWhole = !mByHeader && mSize <= MAXDWORD;
+    // The size is the file's as it was opened; one that grows meanwhile is read that far.
+    if (mWhole && mSize > mBytes.size()) good = ReadMore(file, mSize - mBytes.size(), mBytes);
+  }
+  CloseHandle(file);
+  return good;
+}
+
+IWICBitmapDecoder* PictureFile::Decoder() {
+  if (mDecoderTried) return mDecoder.p;
+  mDecoderTried = true;
+  IWICImagingFactory* factory = ThreadWIC::Get().Factory();
+  if (factory && SUCCEEDED(factory->CreateStream(&mStream)) &&
+      SUCCEEDED(mWhole ? mStream->InitializeFromMemory(reinterpret_cast<BYTE*>(&mBytes[0]), static_cast<DWORD>(mBytes.size()))
+                       : mStream->InitializeFromFilename(mPath.c_str(), GENERIC_READ)))
+    ThreadWIC::Get().Decoder(mStream.p, &mDecoder);
+  return mDecoder.p;
+}
+
+bool PictureFile::Recognise(PictureData& fData) {
+  if (mByHeader) {
+    fData = mHeaderData;
+    return true;
+  }
+  JPEGHeader jpeg;
+  if (IsJPEG(mBytes) && ReadJPEGHeader(mBytes, jpeg)) {
+    int32_t colour = jpeg.mComponents == 1 ? kColourGray : jpeg.mComponents == 4 ? kColourCMYK : kColourRGB;
+    fData = {hostimageclass::kJPEG, jpeg.mWidth, jpeg.mHeight, jpeg.mDpi > 0 ? jpeg.mDpi : 72, colour};
+    return true;
+  }
+  IWICBitmapDecoder* decoder = Decoder();
+  Com<IWICBitmapFrameDecode> frame;
+  GUID container;
+  WICPixelFormatGUID format;
+  UINT w = 0, h = 0;
+  double dpiX = 0, dpiY = 0;
+  if (!decoder || FAILED(decoder->GetContainerFormat(&container)) || FAILED(decoder->GetFrame(0, &frame)) ||
+      FAILED(frame->GetSize(&w, &h)) || FAILED(frame->GetPixelFormat(&format)))
+    return false;
+  frame->GetResolution(&dpiX, &dpiY);
+  fData = {ClassOfContainer(container), static_cast<int32_t>(w), static_cast<int32_t>(h), dpiX > 0 ? dpiX : 72, ColourOf(format)};
+  return true;
+}
+
+std::string PictureFile::Proxy() {
+  if (IsJPEG(mBytes)) {
+    std::string jpeg = FitJPEGBytes(mBytes, kProxySide);
+    if (!jpeg.empty()) return jpeg;
+  }
+  IWICBitmapDecoder* decoder = Decoder();
+  return decoder ? ProxyOfDecoder(ThreadWIC::Get(), decoder, kProxySide) : std::string();
+}
+
+}  // namespace rt
+
+using namespace rt;
+
+bool ImageUtils::WritePNG(const std::wstring& fPath, int32_t fWidth, int32_t fHeight, const std::string& fBGRA) {
+  if (fWidth <= 0 || fHeight <= 0 || fBGRA.size() != static_cast<size_t>(fWidth) * 4 * static_cast<size_t>(fHeight)) return false;
+  IWICImagingFactory* factory = ThreadWIC::Get().Factory();
+  Com<IWICStream> stream;
+  Com<IWICBitmapEncoder> encoder;
+  Com<IWICBitmapFrameEncode> frame;
+  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+  std::string rows = fBGRA;
+  UINT w = static_cast<UINT>(fWidth), h = static_cast<UINT>(fHeight);
+  return factory && SUCCEEDED(factory->CreateStream(&stream)) &&
+         SUCCEEDED(stream->InitializeFromFilename(fPath.c_str(), GENERIC_WRITE)) &&
+         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+         SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(w, h)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA) &&
+         SUCCEEDED(frame->WritePixels(h, w * 4, static_cast<UINT>(rows.size()), reinterpret_cast<BYTE*>(&rows[0]))) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+}
