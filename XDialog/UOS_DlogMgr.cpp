@@ -10,6 +10,7 @@
 #include "UZFKX_StdUeberWap.h"
 #include "UZFKX_StdUeberVersion_Tab.h"
 #include "UZFKXDBLoginWap.h"
+#include "UB_SlotPool.h"
 #include "UOS_ZFKMain.h"
 #include "UZFKTrace.h"
 #include <vector>
@@ -129,10 +130,15 @@ COS_Dlog* COS_DlogMgr::OpenDlogV(COS_Dlog* fFather, int32 fOpenFlags, int32 fRes
     delete dlog;
     return nullptr;
   }
-  // A modal dialog has ended and is gone; a modeless one may have closed itself while it was
-  // made (it is then no longer in the list, which every controller leaves when deleted).
-  if ((fOpenFlags & kDlogModal) || !Contains(dlog)) return ZFK_DlogEnded();
-  return dlog;
+  // A modal dialog has ended and is gone, and with it what it made by the ten thousand (the
+  // tool's records and candidates): the slot pool gives their memory back to the system. A
+  // modeless one may have closed itself while it was made (it is then no longer in the list,
+  // which every controller leaves when deleted).
+  if (fOpenFlags & kDlogModal) {
+    CB_SlotPool::Trim();
+    return ZFK_DlogEnded();
+  }
+  return Contains(dlog) ? dlog : ZFK_DlogEnded();
 }
 
 bool COS_DlogMgr::Contains(COS_Dlog* fDlog) {

@@ -1,5 +1,5 @@
 #include "UB_LLArray.h"
-#include "UB_LLItemPool.h"
+#include "UB_SlotPool.h"
 
 #include "UStream.h"
 #include "UStreamHandle.h"
@@ -184,11 +184,11 @@ public:
     if (CB_LLArray* sub = SubArrayOf(this)) sub->SetHolder(this);
   }
   static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
-    return CB_LLItemPool::Allocate(bytes);
+    return CB_SlotPool::Allocate(bytes);
   }
-  static void operator delete(void* item, size_t bytes) { CB_LLItemPool::Free(item, bytes); }
+  static void operator delete(void* item, size_t bytes) { CB_SlotPool::Free(item, bytes); }
   static void operator delete(void* item, const std::nothrow_t&) noexcept {
-    CB_LLItemPool::Free(item, sizeof(CItem));
+    CB_SlotPool::Free(item, sizeof(CItem));
   }
   CB_LLValue* GetValue() override { return &mValue; }
   bool Failed() const { return mValue.Failed(); }

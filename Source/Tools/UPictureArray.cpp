@@ -13,6 +13,7 @@
 #include "IUNI_PicConvert.h"
 #include "IWIN_DateTime.h"
 #include "IWIN_FileSystemItem.h"
+#include "UB_SlotPool.h"
 #include "UExistsWait.h"
 #include "UZFKMadeObject.h"
 #include "UOS_HostCalls.h"
@@ -61,6 +62,21 @@ CPictureArray::CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, con
 }
 
 CPictureArray::~CPictureArray() {}
+
+void* CPictureArray::operator new(size_t fBytes) {
+  if (void* record = CB_SlotPool::Allocate(fBytes)) return record;
+  throw std::bad_alloc();
+}
+
+void* CPictureArray::operator new(size_t fBytes, const std::nothrow_t&) noexcept {
+  return CB_SlotPool::Allocate(fBytes);
+}
+
+void CPictureArray::operator delete(void* fRecord, size_t fBytes) { CB_SlotPool::Free(fRecord, fBytes); }
+
+void CPictureArray::operator delete(void* fRecord, const std::nothrow_t&) noexcept {
+  CB_SlotPool::Free(fRecord, sizeof(CPictureArray));
+}
 
 void CPictureArray::ReadStatus() {
   int32 status = mStatus;

@@ -4,6 +4,8 @@
 // with the one chosen to replace it. Records are entries of the scanner's record map, which
 // owns and deletes them; a record owns its candidate list. A candidate is a sub-array (id 1000)
 // of that list; the chosen candidate points into it.
+#include <new>
+
 #include "UB_LLArray.h"
 #include "UB_NamedList.h"
 #include "UString.h"
@@ -29,6 +31,12 @@ public:
   CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, const int16& fCreatePreview,
                 const int16& fCreateInformation);
   ~CPictureArray() override;
+  // A dialog makes and frees a record per picture, ten thousand and more: from the slot pool,
+  // their memory leaves the process with them.
+  static void* operator new(size_t fBytes);
+  static void* operator new(size_t fBytes, const std::nothrow_t&) noexcept;
+  static void operator delete(void* fRecord, size_t fBytes);
+  static void operator delete(void* fRecord, const std::nothrow_t&) noexcept;
 
   // The picture-information exchange with the host: fills the request (the file when fPath is
   // given, else the frame) for the information when it is wanted and the preview when fPreview,

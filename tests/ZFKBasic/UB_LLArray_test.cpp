@@ -1,9 +1,11 @@
 #include "TreeBytes.h"
 #include "TestFiles.h"
 #include "UB_LLArray.h"
+#include "UB_SlotPool.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstring>
 
@@ -119,6 +121,50 @@ TEST(ItemTreeModel, DeletingTheCursorItemKeepsIterationSafe) {
   EXPECT_EQ(3, id);
   EXPECT_EQ(1, tree.DeleteItem(4));
   EXPECT_EQ(nullptr, tree.GetNextCB_LLArray(0, &id));
+}
+
+// A dialog's candidates are trees of 10^5 items made and freed in one run: their memory must
+// leave the process at the trim after them, also when their items were freed on another thread
+// and another tree lives on beside them; until then a new tree takes the freed memory again.
+TEST(ItemTreeModel, AFreedLargeTreeGivesItsMemoryBackAtTheTrim) {
+  auto resident = [] {
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.WorkingSetSize);
+  };
+  auto makeLarge = [] {
+    auto* large = new CB_LLArray;
+    for (int32 i = 0; i < 100000; ++i) {
+      CB_LLArray* entry = large->AddCB_LLArray(1000, 0);
+      if (!entry) break;
+      entry->AddCWStringItem(1001, L"C:\\Bilder\\Katalog\\Bild.tif");
+      entry->AddCString(1103, "");
+    }
+    return large;
+  };
+  CB_SlotPool::Trim();
+  CB_LLArray survivor;
+  survivor.AddCWStringItem(1, L"kept");
+  const double before = resident();
+  CB_LLArray* large = makeLarge();
+  EXPECT_EQ(100000, Count(*large));
+  const double grown = resident() - before;
+  EXPECT_GT(grown, 40e6) << "a wide-string item, a narrow one and their array";
+  delete large;
+  large = makeLarge();
+  EXPECT_LT(resident() - before, grown * 1.1) << "the second tree takes the first one's memory";
+  HANDLE freer = CreateThread(nullptr, 0, [](void* tree) -> DWORD {
+    delete static_cast<CB_LLArray*>(tree);
+    return 0;
+  }, large, 0, nullptr);
+  ASSERT_NE(nullptr, freer);
+  WaitForSingleObject(freer, INFINITE);
+  CloseHandle(freer);
+  CB_SlotPool::Trim();
+  EXPECT_LT(resident() - before, grown / 10);
+  EXPECT_STREQ(L"kept", survivor.GetCWStringText(1));
+  survivor.AddCWStringItem(2, L"again");
+  EXPECT_EQ(2, Count(survivor));
 }
 
 TEST(ItemTreeModel, CopiesAreDeep) {
