@@ -28,7 +28,9 @@ struct alignas(16) CSlab {
   size_t live;  // slots handed out
   bool listed;
 
-  bool HasRoom() const { return freed || rest + slotBytes <= reinterpret_cast<const char*>(this) + kSlabBytes; }
+  bool HasRoom() const {
+    return freed || static_cast<size_t>(reinterpret_cast<const char*>(this) + kSlabBytes - rest) >= slotBytes;
+  }
 };
 
 struct CSizeClass {

@@ -67,6 +67,14 @@ bool CarriesData(mxml_node_t* fNode) {
   return false;
 }
 
+// The element's <data> children as parts (only what the file rules let carry data has any).
+BossParts DataOf(mxml_node_t* fElement) {
+  BossParts parts;
+  for (mxml_node_t* c = mxmlGetFirstChild(fElement); c; c = mxmlGetNextSibling(c))
+    if (Is(c, "data")) ReadDataElement(c, parts);
+  return parts;
+}
+
 }  // namespace
 
 LayoutDoc::LayoutDoc() : mDataBase(DataBase::Create()) {
@@ -347,13 +355,6 @@ LayoutDoc* DocOf(const IDataBase* fDataBase) {
   for (LayoutDoc* d : Docs())
     if (d->mDataBase == fDataBase) return d;
   return nullptr;
-}
-
-BossParts DataOf(mxml_node_t* fElement) {
-  BossParts parts;
-  for (mxml_node_t* c = mxmlGetFirstChild(fElement); c; c = mxmlGetNextSibling(c))
-    if (Is(c, "data")) ReadDataElement(c, parts);
-  return parts;
 }
 
 mxml_node_t* NodeOf(const IDataBase* fDataBase, UID fUID) {

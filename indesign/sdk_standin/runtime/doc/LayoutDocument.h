@@ -133,7 +133,5 @@ public:
   UID UIDOf(mxml_node_t* fNode) const { return Doc() ? Doc()->UIDOf(fNode) : kInvalidUID; }
   mxml_node_t* Root() const { return rt::NodeOf(this->fBoss->GetDataBase(), kDocumentRootUID); }
 };
-// The element's <data> children as parts (only what the file rules let carry data has any).
-BossParts DataOf(mxml_node_t* fElement);
 
 }  // namespace rt
