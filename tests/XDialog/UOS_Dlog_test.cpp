@@ -1,7 +1,11 @@
 // The controller's life, events, closing, timers and remembered positions, on real dialogs.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <windows.h>
+#include <psapi.h>
 #include "DlogTestSupport.h"
+#include "UB_LLArray.h"
+#include "UB_SlotPool.h"
 #include "UOS_Dlog_W2K.h"
 #include "UOS_DlogItem_Uni_Simple.h"
 
@@ -300,6 +304,37 @@ TEST(DlogMgr, ADialogThatHasEndedAnswersTheEndedSignNotItsController) {
   EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogFromParam, 9001, d.Tree(), nullptr));
   EXPECT_EQ(deleted + 2, TestDlog::sDeleted);
   EXPECT_FALSE(IsOpen(9001));
+  TestApp().mMakeDialog = nullptr;
+}
+
+// What a modal dialog made by the ten thousand and freed (the tool's records and candidates) leaves
+// the process when the dialog has ended: the system heap would keep it resident.
+TEST(DlogMgr, AModalDialogsEndGivesTheMemoryItsObjectsFreedBack) {
+  static CB_LLArray* sLarge = nullptr;
+  auto resident = [] {
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.WorkingSetSize);
+  };
+  TestDescription d = ButtonDialog();
+  UseTestDialogs([](TestDlog* made) {
+    made->onFill = [](TestDlog*) {
+      sLarge = new CB_LLArray;
+      for (int32 i = 0; i < 200000; ++i) sLarge->AddCWStringItem(1001, L"C:\\Bilder\\Katalog\\Bild.tif");
+    };
+  });
+  CB_SlotPool::Trim();
+  const double before = resident();
+  double grown = 0;
+  UIWhenOpen(9000, [&](HWND fDialog) {
+    grown = resident() - before;
+    delete sLarge;
+    sLarge = nullptr;
+    UICloseBox(fDialog);
+  });
+  EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, d.Tree(), nullptr));
+  EXPECT_GT(grown, 50e6);
+  EXPECT_LT(resident() - before, grown / 5);
   TestApp().mMakeDialog = nullptr;
 }
 
