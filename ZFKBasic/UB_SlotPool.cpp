@@ -74,6 +74,10 @@ CSlab* NewSlab(CSizeClass& sizeClass, size_t slotBytes) {
     gEmpty = slab->next;
   } else if (void* memory = VirtualAlloc(nullptr, kSlabBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) {
     slab = static_cast<CSlab*>(memory);
+    if (SlabOf(slab) != slab) {  // a system of another granularity: its slots could not find it
+      VirtualFree(memory, 0, MEM_RELEASE);
+      return nullptr;
+    }
   } else {
     return nullptr;
   }
