@@ -1,11 +1,10 @@
 // The controller's life, events, closing, timers and remembered positions, on real dialogs.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
-#include <windows.h>
-#include <psapi.h>
 #include "DlogTestSupport.h"
 #include "UB_LLArray.h"
 #include "UB_SlotPool.h"
+#include "TestMemory.h"
 #include "UOS_Dlog_W2K.h"
 #include "UOS_DlogItem_Uni_Simple.h"
 
@@ -311,11 +310,6 @@ TEST(DlogMgr, ADialogThatHasEndedAnswersTheEndedSignNotItsController) {
 // the process when the dialog has ended: the system heap would keep it resident.
 TEST(DlogMgr, AModalDialogsEndGivesTheMemoryItsObjectsFreedBack) {
   static CB_LLArray* sLarge = nullptr;
-  auto resident = [] {
-    PROCESS_MEMORY_COUNTERS counters{};
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return static_cast<double>(counters.WorkingSetSize);
-  };
   TestDescription d = ButtonDialog();
   UseTestDialogs([](TestDlog* made) {
     made->onFill = [](TestDlog*) {
@@ -324,17 +318,17 @@ TEST(DlogMgr, AModalDialogsEndGivesTheMemoryItsObjectsFreedBack) {
     };
   });
   CB_SlotPool::Trim();
-  const double before = resident();
+  const double before = TestResidentBytes();
   double grown = 0;
   UIWhenOpen(9000, [&](HWND fDialog) {
-    grown = resident() - before;
+    grown = TestResidentBytes() - before;
     delete sLarge;
     sLarge = nullptr;
     UICloseBox(fDialog);
   });
   EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, d.Tree(), nullptr));
   EXPECT_GT(grown, 50e6);
-  EXPECT_LT(resident() - before, grown / 5);
+  EXPECT_LT(TestResidentBytes() - before, grown / 5);
   TestApp().mMakeDialog = nullptr;
 }
 

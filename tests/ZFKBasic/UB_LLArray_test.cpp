@@ -2,10 +2,10 @@
 #include "TestFiles.h"
 #include "UB_LLArray.h"
 #include "UB_SlotPool.h"
+#include "TestMemory.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstring>
 
@@ -127,11 +127,6 @@ TEST(ItemTreeModel, DeletingTheCursorItemKeepsIterationSafe) {
 // leave the process at the trim after them, also when their items were freed on another thread
 // and another tree lives on beside them; until then a new tree takes the freed memory again.
 TEST(ItemTreeModel, AFreedLargeTreeGivesItsMemoryBackAtTheTrim) {
-  auto resident = [] {
-    PROCESS_MEMORY_COUNTERS counters{};
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return static_cast<double>(counters.WorkingSetSize);
-  };
   auto makeLarge = [] {
     auto* large = new CB_LLArray;
     for (int32 i = 0; i < 100000; ++i) {
@@ -145,14 +140,14 @@ TEST(ItemTreeModel, AFreedLargeTreeGivesItsMemoryBackAtTheTrim) {
   CB_SlotPool::Trim();
   CB_LLArray survivor;
   survivor.AddCWStringItem(1, L"kept");
-  const double before = resident();
+  const double before = TestResidentBytes();
   CB_LLArray* large = makeLarge();
   EXPECT_EQ(100000, Count(*large));
-  const double grown = resident() - before;
+  const double grown = TestResidentBytes() - before;
   EXPECT_GT(grown, 40e6) << "a wide-string item, a narrow one and their array";
   delete large;
   large = makeLarge();
-  EXPECT_LT(resident() - before, grown * 1.1) << "the second tree takes the first one's memory";
+  EXPECT_LT(TestResidentBytes() - before, grown * 1.1) << "the second tree takes the first one's memory";
   HANDLE freer = CreateThread(nullptr, 0, [](void* tree) -> DWORD {
     delete static_cast<CB_LLArray*>(tree);
     return 0;
@@ -161,7 +156,7 @@ TEST(ItemTreeModel, AFreedLargeTreeGivesItsMemoryBackAtTheTrim) {
   WaitForSingleObject(freer, INFINITE);
   CloseHandle(freer);
   CB_SlotPool::Trim();
-  EXPECT_LT(resident() - before, grown / 10);
+  EXPECT_LT(TestResidentBytes() - before, grown / 10);
   EXPECT_STREQ(L"kept", survivor.GetCWStringText(1));
   survivor.AddCWStringItem(2, L"again");
   EXPECT_EQ(2, Count(survivor));

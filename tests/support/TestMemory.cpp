@@ -1,6 +1,7 @@
 #include "TestMemory.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -201,3 +202,9 @@ TestFailingNthMalloc::~TestFailingNthMalloc() { SetCrtAllocators(gCrt); }
 
 bool TestFailingNthMalloc::Failed() const { return gCrtFailed; }
 long TestFailingNthMalloc::LiveBlocks() const { return gCrtLive; }
+
+double TestResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<double>(counters.WorkingSetSize);
+}

@@ -5,6 +5,9 @@
 // made and freed are counted, so a run can be checked for leaked blocks.
 #include "UOS_Handle.h"
 
+// The process's working set in bytes: what the system keeps resident for it.
+double TestResidentBytes();
+
 class TestFailingAllocations {
 public:
   TestFailingAllocations();
