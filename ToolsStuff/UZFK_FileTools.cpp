@@ -382,10 +382,14 @@ int16 ZFK_SplitExtension(const char* fPath, CString* fExtension, CString* fName)
 
 int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut) {
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
+  int16 err = ItemFor(item, fPath.Get());
+  return err ? err : ZFK_GetItemDateW(*item.get(), fOut);
+}
+
+int16 ZFK_GetItemDateW(IWIN_FileSystemItem& fItem, CWString& fOut) {
   Made<IWIN_DateTime> date(kObjDateTime);
   if (!date) return errFactoryNoObject;
-  int16 err = ItemFor(item, fPath.Get());
-  if (!err) err = item->GetModificationDate(date.get());
+  int16 err = fItem.GetModificationDate(date.get());
   // Files dated past 2038 show their date too.
   if (!err && !date->GetText64(&fOut.mString)) err = errFailed;
   return err;

@@ -7,6 +7,7 @@
 class COS_Handle;
 class CString;
 class CWString;
+class IWIN_FileSystemItem;
 
 // Existence and access (1 yes, 0 no).
 int16 ZFK_FileExists(const char* fPath);
@@ -46,4 +47,6 @@ int16 ZFK_SplitExtension(const char* fPath, CString* fExtension, CString* fName)
 
 // Dates.
 int16 ZFK_GetFileDateW(CWString& fPath, CWString& fOut);
+// The same of an item already made (a disk walk's entry answers from what the walk read).
+int16 ZFK_GetItemDateW(IWIN_FileSystemItem& fItem, CWString& fOut);
 int16 ZFK_GetFileTimeW(CWString& fPath, int64* fOut);  // seconds since 1970 (UTC), 64-bit: any year

@@ -11,7 +11,6 @@
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
 #include "IUNI_PicConvert.h"
-#include "IWIN_DateTime.h"
 #include "IWIN_FileSystemItem.h"
 #include "UB_SlotPool.h"
 #include "UExistsWait.h"
@@ -130,10 +129,8 @@ void CPictureArray::SetFileFacts(CB_LLArray* fCandidate, IWIN_FileSystemItem& fF
   CString text;
   FileSizeText(size, text);
   fCandidate->SetCStringText(kCandSize, text.Get());
-  Made<IWIN_DateTime> date(kObjDateTime);
-  CWString dateText;
-  if (date && fFile.GetModificationDate(date.get()) == errNoErr && date->GetText64(&dateText.mString))
-    fCandidate->SetCStringText(kCandDate, dateText.GetAnsi());
+  CWString date;
+  if (ZFK_GetItemDateW(fFile, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
 }
 
 // ---- the picture-information exchange ----
