@@ -64,7 +64,7 @@ build_sqlite() {
   local gen="$PIX_DEPS/src/sqlite3-amalgamation"
   if [ ! -f "$gen/sqlite3.c" ]; then
     rm -rf "$gen"; mkdir -p "$gen"
-    (cd "$gen" && "$src/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
+    (cd "$gen" && "$src/configure" --disable-tcl >/dev/null && make -s -j"$(nproc)" sqlite3.c >/dev/null)
   fi
   mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include"
   x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION \
@@ -88,7 +88,7 @@ build_mxml() {
   patch -s -p1 -d "$b" <"$PIX_ROOT/scripts/patches/mxml-failed-allocations.patch"
   # Its file code calls read and write but includes <unistd.h> only off Windows: io.h declares them.
   (cd "$b" && ./configure -q --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
-      CPPFLAGS="-include io.h" --disable-shared --disable-threads >/dev/null && make -s libmxml.a >/dev/null)
+      CPPFLAGS="-include io.h" --disable-shared --disable-threads >/dev/null && make -s -j"$(nproc)" libmxml.a >/dev/null)
   mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include"
   cp "$b/libmxml.a" "$lib"; cp "$b/mxml.h" "$PIX_DEPS/include/"
   echo "$MXML_RECIPE" >"$stamp"
@@ -183,10 +183,28 @@ build_gtest() {
   cmake --install "$b" >/dev/null
 }
 
+# The sources are fetched one after another (apt-get holds a lock), then every library is built
+# side by side, each with every core: on a fresh machine this is most of the set-up's time.
+build_deps() {
+  local pkg; for pkg in sqlite3 mxml libjpeg-turbo libpng1.6 tiff giflib; do fetch_source "$pkg" >/dev/null; done
+  local logs="$PIX_DEPS/src/logs" step pids=() names=() failed=0 i
+  mkdir -p "$logs"
+  for step in build_sqlite build_mxml build_jpeg build_png build_tiff build_gtest fetch_pictures; do
+    ( set -e; "$step" ) >"$logs/$step.log" 2>&1 &
+    pids+=($!); names+=("$step")
+  done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" && continue
+    failed=1; echo "setup: ${names[$i]} failed:" >&2; tail -n 40 "$logs/${names[$i]}.log" >&2
+  done
+  [ "$failed" -eq 0 ] || exit 1
+  grep -h '^setup:' "$logs"/*.log || true
+}
+
 for s in "${steps[@]}"; do
   case $s in
     packages) need_packages ;;
-    deps) build_sqlite; build_mxml; build_jpeg; build_png; build_tiff; build_gtest; fetch_pictures ;;
+    deps) build_deps ;;
     *) echo "setup: unknown step $s" >&2; exit 2 ;;
   esac
 done
