@@ -26,6 +26,20 @@ def win(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+MARKED = re.compile("\ufdd0([0-9A-F]{4})")
+
+
+def document_text(value):
+    """An attribute in the document's own form, as the program reads it: the mark U+FDD0 and four
+    hexadecimal digits stand for a character XML cannot hold (U+0000 to U+001F but tab and line
+    breaks, U+FFFE, U+FFFF, a lone surrogate) or for the mark itself; any other mark stays."""
+    def back(m):
+        code = int(m.group(1), 16)
+        escaped = (code < 0x20 and code not in (9, 10, 13)) or code in (0xFDD0, 0xFFFE, 0xFFFF) or 0xD800 <= code <= 0xDFFF
+        return chr(code) if escaped else m.group(0)
+    return MARKED.sub(back, value)
+
+
 def local(folder, path):
     if len(path) > 1 and path[1] == ":":
         return path[2:].replace("\\", "/") if path[:2].upper() == "Z:" else path
@@ -45,7 +59,9 @@ class Document:
         for frame in tree.iter("frame"):
             link = frame.find("image/link")
             if link is not None:
-                self.frames[frame.get("uid")] = (dict(link.attrib), frame.get("layer"))
+                attrs = dict(link.attrib)
+                attrs["path"] = document_text(attrs.get("path", ""))
+                self.frames[frame.get("uid")] = (attrs, frame.get("layer"))
                 if frame.find("image").get("stale-proxy") == "1":
                     self.stale.add(frame.get("uid"))
         shown = {text.get("story") for text in tree.iter("text")}
@@ -169,7 +185,7 @@ STALE = "its preview could not be made: the frame still shows the picture it lin
 def write_list(path, rows):
     """The whole list of relinked and missing frames, one tab-separated line each; the note says
     why a frame was left, or that a relinked one's preview is stale."""
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
+    with open(path, "w", encoding="utf-8", errors="backslashreplace", newline="\n") as f:
         f.write("document\tframe\told link\tnew file\tnote\n")
         for row in rows:
             f.write("\t".join(row) + "\n")
@@ -245,6 +261,7 @@ def main():
     ap.add_argument("originals")
     ap.add_argument("documents")
     a = ap.parse_args()
+    sys.stdout.reconfigure(errors="backslashreplace")  # a link's lone surrogate is shown, not fatal
     t = Totals()
     if a.dialog:
         for line in dialog_lines(a.dialog):

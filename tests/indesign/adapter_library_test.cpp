@@ -470,6 +470,7 @@ TEST_F(AdapterAcross, DamagedLibrariesAreRefused) {
       {"twice", replaced("id=\"2\"", "id=\"1\""), "asset 1 is there twice"},
       {"id", replaced("id=\"2\"", "id=\"3\""), "an asset's id is not a number from 1 below next-id"},
       {"bounds", replaced("bounds=\"0 0 30 30\"", "bounds=\"0 0 x 30\""), "asset 2: line 1:"},
+      {"infinite", replaced("bounds=\"0 0 30 30\"", "bounds=\"0 0 1e999 30\""), "asset 2: line 1: bad value of bounds of <frame>"},
       {"element", replaced("<stories/>", "<page uid=\"9\"/>"), "asset 1: <page> cannot stand in an asset"},
       {"empty", replaced("<frame uid=\"5\" layer=\"7\" bounds=\"0 0 30 30\"/>", ""), "asset 2: it holds no page item"},
       {"stranger", replaced("<asset id=\"2\"", "<spread uid=\"1\"/><asset id=\"2\""), "<spread> cannot stand in a library"},

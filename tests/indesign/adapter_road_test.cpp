@@ -230,7 +230,8 @@ protected:
     frame(46, R"(<image uid="47" format="PNG" px="10 10" dpi="72" colour="RGB"><link uid="48" path="gone.png" stored="linked"/>)" + proxy + "</image>");
     frame(49, R"(<image uid="50" format="PNG" px="300 200" dpi="150" colour="RGB"><link uid="51" path="intact.png" stored="embedded"/></image>)");
     frame(52, "");
-    frame(53, R"(<image uid="54" format="PNG" px="10 10" dpi="72" colour="RGB"><link uid="55" path="gone.png" stored="linked"/></image>)");
+    // A stale mark with no preview left, as a file edited by hand or an earlier program had it.
+    frame(53, R"(<image uid="54" format="PNG" px="10 10" dpi="72" colour="RGB" stale-proxy="1"><link uid="55" path="gone.png" stored="linked"/></image>)");
     mDoc = Open("<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"pics\" next-uid=\"90\">"
                 "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers>"
                 "<spreads><spread uid=\"30\"><page uid=\"31\"/>" + frames + "</spread></spreads></layout-document>");
@@ -314,7 +315,8 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
 
 // A file recognised by its header whose preview cannot be made: the frame keeps the preview it
 // had, marked as stale in the document (saved and read back), until a relink makes a new one.
-// A frame that had no preview gets no mark: nothing it shows is stale.
+// A frame that had no preview gets no mark: nothing it shows is stale (a mark it had goes, as
+// it kept the "P" badge over nothing).
 TEST_F(PictureRoad, ARelinkWithoutANewPreviewKeepsTheOldOneMarkedStale) {
   ASSERT_TRUE(TestWriteText(mDir.File("drawing.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"));
   auto stale = [](IDataBase* fDoc, UID fLink) {
@@ -333,6 +335,7 @@ TEST_F(PictureRoad, ARelinkWithoutANewPreviewKeepsTheOldOneMarkedStale) {
   IDataBase* again = Open(Saved(mDoc), "again.lhd");
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(stale(again, 48)) << "the mark is saved and read back";
+  DocumentUtils::Close(again);  // the box acts on the front document: this one again
   ASSERT_TRUE(DocumentUtils::Undo(mDoc));
   EXPECT_FALSE(stale(mDoc, 48)) << "undone with the relink";
 

@@ -82,6 +82,12 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
       {"page-width=\"595.276\"", "page-width=\"nan\"", "line 3: bad value of page-width"},
       {"page-height=\"841.89\"", "page-height=\"-841.89\"", "line 3: bad value of page-height"},
       {"page-width=\"595.276\"", "page-width=\"inf\"", "line 3: bad value of page-width"},
+      // A frame's bounds are refused as the page's sizes are: nan, either infinity, out of range.
+      {"bounds=\"72 72 372 372\"", "bounds=\"nan 72 372 372\"", "line 16: bad value of bounds of <frame>"},
+      {"bounds=\"72 72 372 372\"", "bounds=\"72 inf 372 372\"", "line 16: bad value of bounds of <frame>"},
+      {"bounds=\"72 72 372 372\"", "bounds=\"72 72 -inf 372\"", "line 16: bad value of bounds of <frame>"},
+      {"bounds=\"72 72 372 372\"", "bounds=\"72 72 372 1e999\"", "line 16: bad value of bounds of <frame>"},
+      {"margins=\"36 36 36 36\"", "margins=\"36 36 nan 36\"", "line 3: bad value of margins of <setup>"},
   };
   for (const Case& c : cases) {
     LhdDocument doc;
@@ -306,6 +312,41 @@ TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
   EXPECT_NE(said.find("default-page " + dir.File("doc.lhd") + " 595.276000 x 841.890000"), std::string::npos) << said;
 }
 
+// A kill during a save leaves the whole file beside the document (it never replaced it): opening
+// the document removes it, and so do the next save that writes and one that has nothing to
+// write, each told in the journal. A document that does not open leaves it for the user.
+TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
+  TestTempDir dir;
+  const std::string beside = dir.File("doc.lhd.saving");
+  const std::wstring path = TestWideText(dir.File("doc.lhd"));
+  ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), SampleText()));
+  HostRuntime::SetJournalFile(TestWideText(dir.File("journal.txt")));
+  LhdDocument doc;
+  std::string error;
+  bool written = false;
+  ASSERT_TRUE(TestWriteText(beside, SampleText()));
+  ASSERT_TRUE(doc.Read(path, error)) << error;
+  EXPECT_FALSE(TestFileExists(beside)) << "opened";
+  ASSERT_TRUE(TestWriteText(beside, SampleText()));
+  ASSERT_TRUE(doc.Save(path, written, error)) << error;
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(TestFileExists(beside)) << "saved unchanged";
+  ASSERT_TRUE(TestWriteText(beside, "cut"));
+  ASSERT_TRUE(doc.Write(path, error)) << error;
+  EXPECT_FALSE(TestFileExists(beside)) << "written";
+  ASSERT_TRUE(TestWriteText(dir.File("cut.lhd"), "<layout-document"));
+  ASSERT_TRUE(TestWriteText(dir.File("cut.lhd.saving"), SampleText()));
+  EXPECT_FALSE(doc.Read(TestWideText(dir.File("cut.lhd")), error));
+  EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving"))) << "a document that does not open";
+  HostRuntime::SetJournalFile(L"");
+  std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));
+  std::string said(lines.begin(), lines.end());
+  const std::string line = "removed-left-beside " + beside;
+  size_t told = 0;
+  for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++told;
+  EXPECT_EQ(told, 3u) << said;
+}
+
 // The frames in one walk agree with the frames one by one.
 TEST(LhdDocument, AllFramesAgreeWithFrameAt) {
   LhdDocument doc;
@@ -335,6 +376,40 @@ TEST(LhdDocument, ARelinkWithoutANewPreviewKeepsTheOldOne) {
   EXPECT_NE(text.find("new.eps"), std::string::npos);
   EXPECT_NE(text.find(proxy), std::string::npos) << text;
   DocumentUtils::Close(doc);
+}
+
+// A folder's name may hold U+FFFE, U+FFFF or a surrogate without its pair: the link's path keeps
+// it (not U+FFFD) and is written in the document form. Written raw, no XML reader took the file;
+// a file that holds one raw, as earlier saves wrote it, reads as it did and is written right.
+TEST(LhdDocument, KeepsLinkPathsXmlCannotHold) {
+  struct {
+    const char* mRead;
+    std::wstring mName;
+    const char* mWritten;
+  } cases[] = {
+      {"a&#xFDD0;FFFFb", L"a\xFFFF" L"b", "a&#xFDD0;FFFFb"},
+      {"a&#xFDD0;FFFEb", L"a\xFFFE" L"b", "a&#xFDD0;FFFEb"},
+      {"a&#xFDD0;D800b", L"a\xD800" L"b", "a&#xFDD0;D800b"},
+      {"a&#xFDD0;DFFFb", L"a\xDFFF" L"b", "a&#xFDD0;DFFFb"},
+      {"a&#xFDD0;FDD0b", L"a\xFDD0" L"b", "a&#xFDD0;FDD0b"},
+      {"a\xEF\xBF\xBF" "b", L"a\xFFFF" L"b", "a&#xFDD0;FFFFb"},
+  };
+  for (const auto& c : cases) {
+    LhdDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.ReadText(Replace(SampleText(), "Links\\harbour", std::string("Links\\") + c.mRead), kFolder, error)) << c.mRead << error;
+    EXPECT_TRUE(doc.FrameAt(0).mLinkPath == kFolder + L"\\Links\\" + c.mName + L".tif") << c.mRead;
+    std::string text = doc.ToText(kFolder);
+    EXPECT_NE(text.find(std::string("path=\"Links\\") + c.mWritten + ".tif\""), std::string::npos) << c.mRead;
+    LhdDocument back;
+    ASSERT_TRUE(back.ReadText(text, kFolder, error)) << c.mRead << error;
+    EXPECT_TRUE(back.FrameAt(0).mLinkPath == kFolder + L"\\Links\\" + c.mName + L".tif") << c.mRead;
+  }
+  // Any other attribute that holds one raw goes out in the same form.
+  LhdDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.ReadText(Replace(SampleText(), "name=\"Notes\"", "name=\"No\xEF\xBF\xBEtes\""), kFolder, error)) << error;
+  EXPECT_NE(doc.ToText(kFolder).find("name=\"No&#xFDD0;FFFEtes\""), std::string::npos);
 }
 
 // A tab or line break in an attribute goes out as a character reference: written raw, every

@@ -121,6 +121,22 @@ class WhatIsTold(unittest.TestCase):
                       "document with damaged plug-in data: remove or repair that element's <data> part", run.stdout)
         self.assertEqual(run.returncode, 1, run.stdout)
 
+    # A link's path is in the document's form: a relink into a folder named with U+FFFF is a
+    # relink to a file that is there, and a lone surrogate in a path still missing is shown.
+    def test_paths_in_the_document_form(self):
+        with tempfile.TemporaryDirectory() as work:
+            folder = os.path.join(work, "pictures", "sub\uffffx")
+            os.makedirs(folder)
+            open(os.path.join(folder, "cut.png"), "wb").close()
+            written = win(os.path.join(folder, "cut.png")).replace("\uffff", "&#xFDD0;FFFF")
+            after = frames_document(frame(5, written) + frame(8, "Links\\a&#xFDD0;D800b.png"))
+            before = frames_document(frame(5, "Links\\old\\cut.png") + frame(8, "Links\\a&#xFDD0;D800b.png"))
+            dialog = "message: Some pictures could not be found.\n1 picture(s) could not be found,\n"
+            code, out, _ = run_summary(work, after, dialog, original=before)
+        self.assertIn("relinked: a.lhd frame 5: Links\\old\\cut.png -> " + win(os.path.join(folder, "cut.png")), out)
+        self.assertIn("still missing: a.lhd frame 8: Links\\a\\ud800b.png", out)
+        self.assertEqual(code, 0, out)
+
     # Thousands of relinks: the printed list stays short, the whole one is kept, every frame once.
     def test_the_whole_list_is_kept(self):
         count = 60

@@ -70,7 +70,11 @@ public:
   static constexpr const char* kBindings = "<bindings/>\n";
 
 protected:
-  static std::wstring StoryText(IDataBase* fDoc) {
+  static std::wstring BossName(IDataBase* fDoc) {
+    InterfacePtr<IDocument> boss(static_cast<IDocument*>(fDoc->Instantiate(kDocumentRootUID, hostdociid::kDocument)));
+    return boss ? boss->GetName().Text() : L"(no document boss)";
+  }
+    static std::wstring StoryText(IDataBase* fDoc) {
     InterfacePtr<ITextModel> model(QueryModel(fDoc));
     return model->GetText(0, model->PrimaryLength()).Text();
   }
@@ -153,6 +157,12 @@ TEST_F(SavedCharacters, DocumentName) {
   IDataBase* again = Reopened(db, "doc.lhd");
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(DocumentUtils::FileOf(again)->Name() == expected) << "after the save";
+  // The document boss tells the same name, whole: it read the form's UTF-8 in the code page.
+  std::wstring wide;
+  for (wchar_t c : Characters()) wide += std::wstring(L"n") + c;
+  EXPECT_TRUE(BossName(again) == wide) << "the boss's name";
+  EXPECT_TRUE(BossName(Open(DocumentText("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xE6\x97\xA5"), "greek.lhd")) ==
+              L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1 \u65E5");
 }
 
 // A NUL in imported tagged text, of either encoding, stays in its paragraph: nothing after it is

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <io.h>
 
+#include "core/Journal.h"
+#include "sdk/PMString.h"
+
 namespace rt {
 
 namespace {
@@ -29,6 +32,7 @@ bool ReplaceFileWith(const std::wstring& fPath, const wchar_t* fBeside, const ch
 
 bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const std::string& fData, const ReadBackCheck& fCheck,
                         std::string& fError) {
+  RemoveLeftBeside(fPath, fBeside);
   std::wstring beside = fPath + fBeside;
   bool found = false;
   std::string why;
@@ -45,6 +49,11 @@ bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const
   }
   DeleteFileW(beside.c_str());
   return false;
+}
+
+void RemoveLeftBeside(const std::wstring& fPath, const wchar_t* fBeside) {
+  std::wstring beside = fPath + fBeside;
+  if (DeleteFileW(beside.c_str())) Journal::Line("removed-left-beside " + PMString(beside).GetUTF8());
 }
 
 std::string ReadWholeFile(const std::wstring& fPath, bool* fFound) {

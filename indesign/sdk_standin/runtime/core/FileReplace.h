@@ -19,6 +19,10 @@ using ReadBackCheck = std::function<bool(const std::string& fBytes, std::string&
 bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const std::string& fData, const ReadBackCheck& fCheck,
                         std::string& fError);
 
+// A file beside fPath that a replace stopped by a kill left (it never replaced the old one, and a
+// user would take it for a second copy): removed, and the journal says so.
+void RemoveLeftBeside(const std::wstring& fPath, const wchar_t* fBeside);
+
 // The file's bytes; fFound (when given) says whether it could be opened.
 std::string ReadWholeFile(const std::wstring& fPath, bool* fFound = nullptr);
 

@@ -70,7 +70,9 @@ long EscapedAt(const char* fDigits, const char* fEnd) {
 // Attribute values: Mini-XML writes them as they stand, and readers turn a raw tab or line
 // break there into a blank, so each is marked by a byte no written text holds, followed by
 // its letter, and the written text turns the marks into character references. Any other
-// character below 0x20 (the marking byte among them) is written in the document form.
+// character the form escapes that a value holds raw (below 0x20, the marking byte among them;
+// U+FFFE, U+FFFF or a surrogate spelt in UTF-8 by a value set as plain text) is written in the
+// document form, so no attribute makes the file one that XML readers refuse.
 const char kBreakMark = '\x01';
 const char kBreaks[] = "\t\n\r";
 const char kBreakLetters[] = "tnr";
@@ -82,23 +84,42 @@ struct ChangedAttr {
   std::string mName, mValue;
 };
 
+// The code of the three-byte UTF-8 character at fAt when the form escapes it (the mark aside,
+// which a value in the document form holds as the start of an escape), else 0.
+unsigned RawEscapeAt(const std::string& fValue, size_t fAt) {
+  auto byte = [&fValue](size_t i) { return static_cast<unsigned char>(fValue[i]); };
+  if (fAt + 2 >= fValue.size() || (byte(fAt) & 0xF0) != 0xE0 || (byte(fAt + 1) & 0xC0) != 0x80 || (byte(fAt + 2) & 0xC0) != 0x80)
+    return 0;
+  unsigned code = (byte(fAt) & 0x0Fu) << 12 | (byte(fAt + 1) & 0x3Fu) << 6 | (byte(fAt + 2) & 0x3Fu);
+  return code != kMark && Escapes(code) ? code : 0;
+}
+
+std::string MarkedValue(const std::string& fValue) {
+  std::string marked;
+  for (size_t i = 0; i < fValue.size(); ++i) {
+    char c = fValue[i];
+    const char* at = strchr(kBreaks, c);
+    if (at && c) {
+      marked.push_back(kBreakMark);
+      marked.push_back(kBreakLetters[at - kBreaks]);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      AppendEscape(marked, static_cast<unsigned char>(c));
+    } else if (unsigned code = RawEscapeAt(fValue, i)) {
+      AppendEscape(marked, code);
+      i += 2;
+    } else {
+      marked.push_back(c);
+    }
+  }
+  return marked;
+}
+
 void MarkAttributes(mxml_node_t* fTree, std::vector<ChangedAttr>& fChanged) {
   for (mxml_node_t* n = fTree; n; n = mxmlWalkNext(n, fTree, MXML_DESCEND)) {
     if (mxmlGetType(n) != MXML_ELEMENT) continue;
     for (int i = 0; i < mxmlElementGetAttrCount(n); ++i) {
       const char* name = nullptr;
-      std::string value = mxmlElementGetAttrByIndex(n, i, &name), marked;
-      for (char c : value) {
-        const char* at = strchr(kBreaks, c);
-        if (at && c) {
-          marked.push_back(kBreakMark);
-          marked.push_back(kBreakLetters[at - kBreaks]);
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-          AppendEscape(marked, static_cast<unsigned char>(c));
-        } else {
-          marked.push_back(c);
-        }
-      }
+      std::string value = mxmlElementGetAttrByIndex(n, i, &name), marked = MarkedValue(value);
       if (marked == value) continue;
       fChanged.push_back({n, name, value});
       mxmlElementSetAttr(n, name, marked.c_str());

@@ -15,7 +15,6 @@
 #include "core/FileReplace.h"
 #include "UXmlTextCheck.h"
 #include "core/XmlLoad.h"
-#include "sdk/PMString.h"
 #include "sdk/doc/Document.h"
 
 namespace {
@@ -93,7 +92,8 @@ bool Contains(const char* fList, const char* fWord) {
   return list.find(std::string(" ") + fWord + " ") != std::string::npos;
 }
 
-// Whole numbers, counted and split by blanks.
+// fCount numbers split by blanks: whole ones without a sign, or finite reals (nan, inf and a
+// real past the type's range, 1e999, are no place on a page).
 bool Numbers(const char* fText, size_t fCount, bool fWhole) {
   const char* p = fText;
   for (size_t i = 0; i < fCount; ++i) {
@@ -101,8 +101,8 @@ bool Numbers(const char* fText, size_t fCount, bool fWhole) {
     if (fWhole) {
       if (*p == '-' || *p == '+') return false;
       strtoull(p, &end, 10);
-    } else {
-      strtod(p, &end);
+    } else if (!std::isfinite(strtod(p, &end))) {
+      return false;
     }
     if (end == p) return false;
     p = end;
@@ -114,12 +114,10 @@ bool Numbers(const char* fText, size_t fCount, bool fWhole) {
   return *p == 0;
 }
 
-// Two finite reals; for a scale both above 0.
-bool RealPairFits(const char* fText, bool fPositive) {
+// Two reals both above 0.
+bool PositivePair(const char* fText) {
   char* end = nullptr;
-  double a = strtod(fText, &end), b = strtod(end, nullptr);
-  if (!std::isfinite(a) || !std::isfinite(b)) return false;
-  return !fPositive || (a > 0 && b > 0);
+  return strtod(fText, &end) > 0 && strtod(end, nullptr) > 0;
 }
 
 bool ValueFits(ValueKind fKind, const char* v) {
@@ -127,12 +125,12 @@ bool ValueFits(ValueKind fKind, const char* v) {
     case kText: return true;
     case kUInt: return Numbers(v, 1, true) && strlen(v) <= 10 && strtoull(v, nullptr, 10) <= 0xFFFFFFFFull;
     case kNumber: return Numbers(v, 1, false);
-    case kSize: return Numbers(v, 1, false) && std::isfinite(strtod(v, nullptr)) && strtod(v, nullptr) > 0;
+    case kSize: return Numbers(v, 1, false) && strtod(v, nullptr) > 0;
     case kBool: return strcmp(v, "0") == 0 || strcmp(v, "1") == 0;
     case kFour: return Numbers(v, 4, false);
     case kPair: return Numbers(v, 2, true);
-    case kOffset:
-    case kScale: return Numbers(v, 2, false) && RealPairFits(v, fKind == kScale);
+    case kOffset: return Numbers(v, 2, false);
+    case kScale: return Numbers(v, 2, false) && PositivePair(v);
     case kHex: {
       if (strncmp(v, "0x", 2) != 0 || !v[2]) return false;
       char* end = nullptr;
@@ -230,7 +228,7 @@ private:
       for (const AttrRule& r : rule->mAttrs)
         if (strcmp(r.mName, attr) == 0) a = &r;
       if (!a) return Fail(fNode, std::string("unknown attribute ") + attr + " of <" + name + ">", fError);
-      if (!ValueFits(a->mKind, value)) return Fail(fNode, std::string("bad value of ") + attr + ": \"" + value + "\"", fError);
+      if (!ValueFits(a->mKind, value)) return Fail(fNode, std::string("bad value of ") + attr + " of <" + name + ">: \"" + value + "\"", fError);
     }
     for (const AttrRule& r : rule->mAttrs)
       if (r.mRequired && !mxmlElementGetAttr(fNode, r.mName))
@@ -257,16 +255,16 @@ private:
 
 bool IsAbsolute(const std::wstring& p) { return (p.size() > 1 && p[1] == L':') || (p.size() > 1 && p[0] == L'\\' && p[1] == L'\\'); }
 
-std::wstring Widen(const char* fUTF8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, fUTF8, -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, fUTF8, -1, &out[0], n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
+// The file a save writes beside the document before it renames it over the old one.
+const wchar_t kSaving[] = L".saving";
 
-std::string Utf8(const std::wstring& fText) { return PMString(fText).GetUTF8(); }
+// A link's path as the tree holds it: in the document form, so that a lone surrogate or U+FFFF
+// of a folder's name is kept and written as XML can hold it.
+std::wstring LinkPath(mxml_node_t* fLink) {
+  const char* path = mxmlElementGetAttr(fLink, "path");
+  return path ? rt::FromDocumentText(path) : std::wstring();
+}
+void SetLinkPath(mxml_node_t* fLink, const std::wstring& fPath) { mxmlElementSetAttr(fLink, "path", rt::ToDocumentText(fPath).c_str()); }
 
 std::wstring FolderOf(const std::wstring& fPath) {
   size_t at = fPath.find_last_of(L"\\/");
@@ -314,6 +312,9 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
   }
   if (!ReadText(text, FolderOf(fPath), fError)) return false;
   KeepSavedForm(fPath, text);
+  // What a save stopped by a kill left beside the file goes once the file itself reads: it never
+  // replaced the file, and the next save writes it anew.
+  rt::RemoveLeftBeside(fPath, kSaving);
   return true;
 }
 
@@ -364,8 +365,8 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
     return false;
   }
   ForEachLink(tree, [&](mxml_node_t* link) {
-    std::wstring path = Widen(mxmlElementGetAttr(link, "path"));
-    if (!IsAbsolute(path)) mxmlElementSetAttr(link, "path", Utf8(fFolder + L"\\" + path).c_str());
+    std::wstring path = LinkPath(link);
+    if (!IsAbsolute(path)) SetLinkPath(link, fFolder + L"\\" + path);
   });
   mDefaultPage = !mxmlFindElement(root, root, "setup", nullptr, nullptr, MXML_DESCEND_FIRST);
   if (mDefaultPage) AddDefaultSetup(root);
@@ -388,10 +389,10 @@ std::string LhdDocument::ToText(const std::wstring& fFolder) const {
   std::vector<ChangedAttr> changed;
   ForEachLink(mTree, [&](mxml_node_t* link) {
     std::string path = mxmlElementGetAttr(link, "path");
-    std::wstring wide = Widen(path.c_str());
+    std::wstring wide = LinkPath(link);
     if (wide.size() > prefix.size() && _wcsnicmp(wide.c_str(), prefix.c_str(), prefix.size()) == 0) {
       changed.push_back({link, "path", path});
-      mxmlElementSetAttr(link, "path", Utf8(wide.substr(prefix.size())).c_str());
+      SetLinkPath(link, wide.substr(prefix.size()));
     }
   });
   std::string out = rt::SaveXmlForm(mTree, mSavedBytes.size());
@@ -407,7 +408,7 @@ bool LhdDocument::WriteText(const std::wstring& fPath, const std::string& fText,
     LhdDocument check;
     return check.ReadText(fBytes, folder, fWhy);
   };
-  return rt::ReplaceFileChecked(fPath, L".saving", fText, readsBack, fError);
+  return rt::ReplaceFileChecked(fPath, kSaving, fText, readsBack, fError);
 }
 
 // The text is made once: it is compared with the saved form, written, and kept as the new saved
@@ -415,7 +416,10 @@ bool LhdDocument::WriteText(const std::wstring& fPath, const std::string& fText,
 bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& fError) {
   std::string text = ToText(FolderOf(fPath));
   fWritten = !SavesUnchanged(fPath, text);
-  if (!fWritten) return true;
+  if (!fWritten) {
+    rt::RemoveLeftBeside(fPath, kSaving);  // a write removes it anyway
+    return true;
+  }
   if (!WriteText(fPath, text, fError)) return false;
   mSavedPath = fPath;
   mSavedForm = text;
@@ -451,7 +455,7 @@ namespace {
 LhdDocument::Frame FrameOf(mxml_node_t* f, int fSpread) {
   mxml_node_t* link = mxmlFindElement(f, f, "link", nullptr, nullptr, MXML_DESCEND);
   return {static_cast<unsigned>(Attr(f, "uid", 0)), Attr(f, "bounds", 0), Attr(f, "bounds", 1), Attr(f, "bounds", 2),
-          Attr(f, "bounds", 3), link ? Widen(mxmlElementGetAttr(link, "path")) : std::wstring(), fSpread};
+          Attr(f, "bounds", 3), link ? LinkPath(link) : std::wstring(), fSpread};
 }
 }  // namespace
 

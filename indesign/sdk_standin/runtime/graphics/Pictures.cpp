@@ -8,6 +8,7 @@
 #include "graphics/PictureCodecs.h"
 #include "core/Base64.h"
 #include "core/XmlElements.h"
+#include "doc/DocumentText.h"
 #include "doc/LayoutDocument.h"
 #include "sdk/Commands.h"
 #include "sdk/doc/Document.h"
@@ -89,7 +90,7 @@ void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const
   mxmlElementSetAttr(fImage, "px", (std::to_string(fData.mWidth) + " " + std::to_string(fData.mHeight)).c_str());
   mxmlElementSetAttr(fImage, "dpi", std::to_string(static_cast<int32_t>(fData.mDpi + 0.5)).c_str());
   mxmlElementSetAttr(fImage, "colour", ColourName(fData.mColour));
-  mxmlElementSetAttr(fLink, "path", PMString(fFile.Path()).GetUTF8().c_str());
+  mxmlElementSetAttr(fLink, "path", ToDocumentText(fFile.Path()).c_str());
   mxmlElementSetAttr(fLink, "size", std::to_string(fFile.Size()).c_str());
   mxmlElementSetAttr(fLink, "mtime", fFile.When().c_str());
   // The new preview is made before the old one goes: a file the system's converter cannot
@@ -98,7 +99,9 @@ void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const
   std::string jpeg = fFile.Proxy();
   mxml_node_t* proxy = Child(fImage, "proxy");
   if (jpeg.empty()) {
+    // With no preview left nothing shown is stale: a mark kept would badge an empty frame.
     if (proxy) mxmlElementSetAttr(fImage, "stale-proxy", "1");
+    else mxmlElementDeleteAttr(fImage, "stale-proxy");
     return;
   }
   mxmlElementDeleteAttr(fImage, "stale-proxy");

@@ -6,6 +6,7 @@
 
 #include "core/Base64.h"
 #include "core/XmlElements.h"
+#include "doc/DocumentText.h"
 #include "doc/LayoutDocument.h"
 #include "graphics/PictureCodecs.h"
 #include "layout/ContentPlacement.h"
@@ -20,19 +21,12 @@ namespace rt {
 
 namespace {
 
-std::wstring Wide(const std::string& fUTF8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, fUTF8.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fUTF8.c_str(), -1, &out[0], n);
-  return out;
-}
-
 class DocumentImpl : public NodeImpl<IDocument> {
 public:
   using NodeImpl::NodeImpl;
   PMString GetName() override {
     std::string name = AttrText(Node(), "name");
-    return PMString(name.empty() ? "Untitled" : name.c_str());
+    return name.empty() ? PMString("Untitled") : PMString(FromDocumentText(name));
   }
   std::wstring GetPath() override { return Doc() ? Doc()->mPath : std::wstring(); }
   bool IsModified() override { return GetDataBase()->IsModified(); }
@@ -86,7 +80,7 @@ public:
   using ListImpl::ListImpl;
   UID FindByName(const PMString& fName) override {
     for (mxml_node_t* l : FindLayers(Root()))
-      if (AttrText(l, "name") == fName.GetUTF8()) return UIDOf(l);
+      if (FromDocumentText(AttrText(l, "name")) == fName.Text()) return UIDOf(l);
     return kInvalidUID;
   }
 };
@@ -108,7 +102,7 @@ public:
       if (Is(c, "frame") || Is(c, "group")) out.push_back(UIDOf(c));
     return out;
   }
-  PMString Prefix() override { return PMString(AttrText(Node(), "prefix").c_str()); }
+  PMString Prefix() override { return PMString(FromDocumentText(AttrText(Node(), "prefix"))); }
   PMString Name() override { return PMString(AttrText(Node(), "name").c_str()); }
 };
 
@@ -128,7 +122,7 @@ public:
 class DocumentLayerImpl : public NodeImpl<IDocumentLayer> {
 public:
   using NodeImpl::NodeImpl;
-  PMString GetName() override { return PMString(Wide(AttrText(Node(), "name"))); }
+  PMString GetName() override { return PMString(FromDocumentText(AttrText(Node(), "name"))); }
   bool16 IsVisible() override { return AttrText(Node(), "visible") != "0"; }
   bool16 IsLocked() override { return AttrText(Node(), "locked") == "1"; }
   bool16 IsContentLayer() override { return 1; }
@@ -307,7 +301,7 @@ public:
 class LinkResourceImpl : public NodeImpl<ILinkResource> {
 public:
   using NodeImpl::NodeImpl;
-  std::wstring GetId() override { return Wide(AttrText(Node(), "path")); }
+  std::wstring GetId() override { return FromDocumentText(AttrText(Node(), "path")); }
   int32_t GetStoredState() override { return AttrText(Node(), "stored") == "embedded" ? kStoredEmbedded : kStoredLinked; }
   int32_t GetState() override {
     uint64_t size = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/XmlElements.h"
+#include "doc/DocumentText.h"
 #include "doc/LayoutDocument.h"
 #include "text/TextStory.h"
 #include "core/ObjectModel.h"
@@ -52,8 +53,8 @@ mxml_node_t* SectionAt(LayoutDoc* fDoc, UID fPage) {
 void Write(mxml_node_t* fSection, const SectionData& fData) {
   mxmlElementSetAttr(fSection, "page", std::to_string(fData.mStartPage).c_str());
   mxmlElementSetAttr(fSection, "start", std::to_string(fData.mStart).c_str());
-  mxmlElementSetAttr(fSection, "prefix", fData.mPrefix.GetUTF8().c_str());
-  mxmlElementSetAttr(fSection, "marker", fData.mMarker.GetUTF8().c_str());
+  mxmlElementSetAttr(fSection, "prefix", ToDocumentText(fData.mPrefix.Text()).c_str());
+  mxmlElementSetAttr(fSection, "marker", ToDocumentText(fData.mMarker.Text()).c_str());
   mxmlElementSetAttr(fSection, "option", std::to_string(fData.mOption).c_str());
 }
 

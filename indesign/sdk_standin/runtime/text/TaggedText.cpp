@@ -1,5 +1,6 @@
 // The tagged-text filters: the import reads a stream into a new story that no frame shows,
 // the export writes a range of a story; the workspace keeps the export encoding.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ TextDataHolder Parse(IDataBase* fDoc, const std::wstring& fIn) {
   std::vector<UID> styles;
   UID style = kInvalidUID;
   size_t paragraph = 0;
+  // A paragraph takes the style its last tag names, set on its characters once at its end: a
+  // refill from its start at every tag made many tags in one paragraph quadratic.
+  auto endParagraph = [&] {
+    std::fill(styles.begin() + static_cast<std::ptrdiff_t>(paragraph), styles.end(), style);
+    paragraph = text.size();
+  };
   // Once a tag finds no ">" up to the end, no later one does (its scan meets the same text), so
   // the rest is read as text without scanning to the end for every "<".
   bool closes = true;
@@ -77,7 +84,6 @@ TextDataHolder Parse(IDataBase* fDoc, const std::wstring& fIn) {
       i = close;
       if (tag.compare(0, wcslen(kParaStyleTag), kParaStyleTag) == 0) {
         style = TextUtils::FindParaStyle(fDoc, PMString(tag.substr(wcslen(kParaStyleTag))));
-        std::fill(styles.begin() + static_cast<std::ptrdiff_t>(paragraph), styles.end(), style);
       } else if (IsHeader(tag) && i + 1 < fIn.size() && fIn[i + 1] == L'\r') {
         i += i + 2 < fIn.size() && fIn[i + 2] == L'\n' ? 2 : 1;
       }
@@ -89,8 +95,9 @@ TextDataHolder Parse(IDataBase* fDoc, const std::wstring& fIn) {
     }
     text += c;
     styles.push_back(style);
-    if (c == L'\r') paragraph = text.size();
+    if (c == L'\r') endParagraph();
   }
+  endParagraph();
   out.mText = PMString(text);
   out.mStyles = styles;
   return out;
