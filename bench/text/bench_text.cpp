@@ -4,7 +4,8 @@
 //   page, beside one full recomposition of the same story;
 // - a tagged import of 10^6 characters (SetText with the tagged flag) into a frame that does
 //   not flow, and one of 4*10^4 "<" that no ">" closes, each beside reading the same text from
-//   its file into memory.
+//   its file into memory;
+// - paragraph-style tags in one paragraph at growing counts, beside plain text as long.
 // The machine's load is printed with the figures.
 #include <windows.h>
 
@@ -22,6 +23,7 @@ namespace {
 const int kFlowCharacters = 100000;
 const int kTaggedCharacters = 1000000;
 const int kUnclosedTags = 40000;
+const int kStyleTagCounts[] = {40000, 80000, 160000, 320000};
 
 // 80 characters a line, 48 lines a page-sized frame: 3840 characters a page.
 std::string Document(const std::string& fWords) {
@@ -42,18 +44,37 @@ std::string Words(int fCount) {
   return out;
 }
 
+// The seconds of one import through the tagged flag; negative when it failed.
+double ImportSeconds(IOS_TextBox* fBox, const std::string& fText) {
+  double t = BenchSeconds();
+  int16 imported = fBox->SetText(fText.c_str(), kTextTagged);
+  return imported == 0 ? BenchSeconds() - t : -1;
+}
+
 // The text written to a file, read back (the reference) and imported through the tagged flag.
 void TimeTaggedImport(BenchHost& fHost, IOS_TextBox* fBox, const char* fWhat, const std::string& fText) {
   TestWriteText(fHost.Work().File("tagged.txt"), fText);
   double t = BenchSeconds();
   std::vector<unsigned char> read = TestReadFile(fHost.Work().File("tagged.txt"));
   double reading = BenchSeconds() - t;
-  std::string text(read.begin(), read.end());
-  t = BenchSeconds();
-  int16 imported = fBox->SetText(text.c_str(), kTextTagged);
-  double import = BenchSeconds() - t;
-  printf("%s: %s, %.1f ms\n", fWhat, imported == 0 ? "done" : "FAILED", import * 1e3);
+  double import = ImportSeconds(fBox, std::string(read.begin(), read.end()));
+  printf("%s: %s, %.1f ms\n", fWhat, import >= 0 ? "done" : "FAILED", import * 1e3);
   printf("  reference: reading the same file into memory                   %.1f ms\n", reading * 1e3);
+}
+
+// Paragraph-style tags in one paragraph, one before each character, at growing counts, each
+// beside plain text of the same length: the import stays linear in the tags (each used to
+// restyle the paragraph from its start).
+void TimeStyleTags(IOS_TextBox* fBox) {
+  printf("paragraph-style tags in one paragraph, beside plain text of the same length:\n");
+  for (int tags : kStyleTagCounts) {
+    std::string styled = "<ASCII-WIN>\r\n", plain = styled;
+    for (int i = 0; i < tags; ++i) styled += "<ParaStyle:Body>x";
+    plain.append(styled.size() - plain.size(), 'x');
+    double withTags = ImportSeconds(fBox, styled), reference = ImportSeconds(fBox, plain);
+    printf("  %6d tags (%4.1f MB): %s %8.1f ms   reference: plain text %8.1f ms   ratio %.2f\n", tags, styled.size() / 1e6,
+           withTags >= 0 && reference >= 0 ? "done" : "FAILED", withTags * 1e3, reference * 1e3, withTags / reference);
+  }
 }
 
 }  // namespace
@@ -93,6 +114,7 @@ int main() {
   std::string unclosed = "<ASCII-WIN>\r\n";
   for (int i = 0; i < kUnclosedTags; ++i) unclosed += "a<";
   TimeTaggedImport(host, other, "tagged import of 4*10^4 unclosed \"<\"", unclosed);
+  TimeStyleTags(other);
   printf("load averages at the end: %s\n", BenchLoadAverages().c_str());
   other->Release();
   box->Release();
