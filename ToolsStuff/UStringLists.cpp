@@ -1,6 +1,7 @@
 // String lists, asking for a text and alerts.
 #include "UStringTools.h"
 #include "UString.h"
+#include "UWString.h"
 #include "UZFKFormat.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_DlogRes.h"
@@ -10,7 +11,25 @@ namespace {
 
 const int32 kAskTextDialogID = 30001;
 const int32 kModalOpenFlags = 66;
-const int32 kAskFlagPromptUTF8 = 0x2;
+const int32 kAskFlagPromptUTF8 = 0x2;  // the prompt, the proposed text and the title in UTF-8
+const int32 kAskFlagAnswerUTF8 = 0x400;
+const int32 kAskTextFFlags = 0x2008;
+
+int16 AskTextV(int32 fFlags, CString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
+               int32 fLabelIndex, va_list fArgs) {
+  ZFK_AskTextRecord record;
+  record.mFlags = fFlags;
+  record.mText = fText;
+  record.mOption = fOption;
+  record.mPromptListID = fPromptListID;
+  record.mPromptIndex = fPromptIndex;
+  record.mLabelListID = fLabelListID;
+  record.mLabelIndex = fLabelIndex;
+  va_copy(record.mArgs, fArgs);
+  int16 result = ZFK_AskText(&record);
+  va_end(record.mArgs);
+  return result;
+}
 
 }  // namespace
 
@@ -64,17 +83,23 @@ int16 ZFK_AskText(ZFK_AskTextRecord* fRecord) {
 
 int16 ZFK_AskTextF(CString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
                    int32 fLabelIndex, ...) {
-  ZFK_AskTextRecord record;
-  record.mFlags = 0x2008;
-  record.mText = fText;
-  record.mOption = fOption;
-  record.mPromptListID = fPromptListID;
-  record.mPromptIndex = fPromptIndex;
-  record.mLabelListID = fLabelListID;
-  record.mLabelIndex = fLabelIndex;
-  va_start(record.mArgs, fLabelIndex);
-  int16 result = ZFK_AskText(&record);
-  va_end(record.mArgs);
+  va_list args;
+  va_start(args, fLabelIndex);
+  int16 result = AskTextV(kAskTextFFlags, fText, fOption, fPromptListID, fPromptIndex, fLabelListID, fLabelIndex, args);
+  va_end(args);
+  return result;
+}
+
+int16 ZFK_AskTextWideF(CWString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
+                       int32 fLabelIndex, ...) {
+  if (!fText) return 0;
+  CString text(fText->GetUTF8());
+  va_list args;
+  va_start(args, fLabelIndex);
+  int16 result = AskTextV(kAskTextFFlags | kAskFlagPromptUTF8 | kAskFlagAnswerUTF8, &text, fOption, fPromptListID,
+                          fPromptIndex, fLabelListID, fLabelIndex, args);
+  va_end(args);
+  if (result) fText->mString.AssignUTF8(text.Get());
   return result;
 }
 

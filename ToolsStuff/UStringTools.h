@@ -6,6 +6,7 @@
 #include "UZFKTypes.h"
 
 class CString;
+class CWString;
 
 // Copies and lengths. The destination must hold n + 1 bytes (units).
 int32 ZFK_StrCopyN(char* fDestination, const char* fSource, int32 fCount);
@@ -91,4 +92,8 @@ struct ZFK_AskTextRecord {
 int16 ZFK_AskText(ZFK_AskTextRecord* fRecord);
 int16 ZFK_AskTextF(CString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
                    int32 fLabelIndex, ...);
+// As ZFK_AskTextF, with the text wide: the field is handed and answers every character a user
+// types (the narrow form holds only the system code page's).
+int16 ZFK_AskTextWideF(CWString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
+                       int32 fLabelIndex, ...);
 int32 ZFK_Alert(int32 fKind, int32 fListID, int32 fIndex, ...);

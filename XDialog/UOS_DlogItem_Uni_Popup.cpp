@@ -35,6 +35,11 @@ void COS_DlogItem_Uni_Popup::GetEntryText(CString& fText, int32 fIndex) {
   ReadEntryText(fIndex < 0 ? GetSelection() : fIndex, fText);
 }
 
+void COS_DlogItem_Uni_Popup::GetEntryTextW(CWString& fText, int32 fIndex) {
+  fText = CWString();
+  ReadEntryTextW(fIndex < 0 ? GetSelection() : fIndex, fText);
+}
+
 int32 COS_DlogItem_Uni_Popup::GetEntryData(int32 fIndex) { return ReadEntryData(fIndex < 0 ? GetSelection() : fIndex); }
 
 int32 COS_DlogItem_Uni_Popup::FindEntryByData(int32 fValue) {

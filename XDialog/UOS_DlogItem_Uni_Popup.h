@@ -32,6 +32,7 @@ public:
 
   int32 AddEntry(const char* fText);
   void GetEntryText(CString& fText, int32 fIndex);   // -1: the selected entry
+  void GetEntryTextW(CWString& fText, int32 fIndex);  // -1: the selected entry
   int32 GetEntryData(int32 fIndex);                  // -1: the selected entry
   int32 FindEntryByData(int32 fValue);
   int16 SelectEntryByData(int32 fValue);

@@ -179,7 +179,8 @@ void COS_DlogItem_W2K_List::SetBackgroundColour(COLORREF fColour) {
 
 int16 COS_DlogItem_W2K_Popup::Create(const char*, int32, int32, int32 fTop, int32 fLeft, int32 fWidth,
                                      int32 fHeight) {
-  return CreateControl(0, "ComboBox", "",
+  // A wide control: entries (settings-set names among them) keep every character.
+  return CreateControlW(0, L"ComboBox", L"",
                        WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS | CBS_NOINTEGRALHEIGHT,
                        fTop, fLeft, fWidth, fHeight + 100);
 }
@@ -224,39 +225,46 @@ int32 COS_DlogItem_W2K_Popup::GetEntryCount() {
   return r == CB_ERR ? 0 : static_cast<int32>(r);
 }
 
-int32 COS_DlogItem_W2K_Popup::AppendEntryW(CWString& fText) { return AppendEntry(fText.GetAnsi()); }
-
-int32 COS_DlogItem_W2K_Popup::AppendEntry(const char* fText) {
-  LRESULT r = SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fText ? fText : ""));
+// The entries are kept wide; a narrow text is in the system code page.
+int32 COS_DlogItem_W2K_Popup::AppendEntryW(CWString& fText) {
+  LRESULT r = SendMessageW(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fText.Get() ? fText.Get() : L""));
   AdjustDropWidth();
   return r < 0 ? -1 : static_cast<int32>(r);
 }
 
-int16 COS_DlogItem_W2K_Popup::SetEntryTextW(int32 fIndex, CWString& fText) { return SetEntryText(fIndex, fText.GetAnsi()); }
+int32 COS_DlogItem_W2K_Popup::AppendEntry(const char* fText) {
+  CWString text(fText ? fText : "");
+  return AppendEntryW(text);
+}
 
-int16 COS_DlogItem_W2K_Popup::SetEntryText(int32 fIndex, const char* fText) {
+int16 COS_DlogItem_W2K_Popup::SetEntryTextW(int32 fIndex, CWString& fText) {
   int32 value = ReadEntryData(fIndex);
-  SendMessage(CB_DELETESTRING, static_cast<WPARAM>(fIndex), 0);
-  SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(fText ? fText : ""));
+  SendMessageW(CB_DELETESTRING, static_cast<WPARAM>(fIndex), 0);
+  SendMessageW(CB_INSERTSTRING, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(fText.Get() ? fText.Get() : L""));
   SetEntryData(fIndex, value);
   Select(fIndex);
   AdjustDropWidth();
   return 0;
 }
 
+int16 COS_DlogItem_W2K_Popup::SetEntryText(int32 fIndex, const char* fText) {
+  CWString text(fText ? fText : "");
+  return SetEntryTextW(fIndex, text);
+}
+
 int16 COS_DlogItem_W2K_Popup::ReadEntryTextW(int32 fIndex, CWString& fText) {
-  CString text;
-  ReadEntryText(fIndex, text);
-  if (!text.IsNil()) fText.Assign(CWString(text.Get()));
+  LRESULT length = SendMessageW(CB_GETLBTEXTLEN, static_cast<WPARAM>(fIndex), 0);
+  if (length == CB_ERR || length <= 0) return 0;
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(CB_GETLBTEXT, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(buffer.data()));
+  fText.Assign(buffer.data());
   return 0;
 }
 
 int16 COS_DlogItem_W2K_Popup::ReadEntryText(int32 fIndex, CString& fText) {
-  LRESULT length = SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(fIndex), 0);
-  if (length == CB_ERR || length <= 0) return 0;
-  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-  SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(fIndex), reinterpret_cast<LPARAM>(buffer.data()));
-  fText.Assign(buffer.data());
+  CWString text;
+  ReadEntryTextW(fIndex, text);
+  if (!text.IsNil()) fText.Assign(text.GetAnsi());
   return 0;
 }
 
@@ -278,10 +286,10 @@ int16 COS_DlogItem_W2K_Popup::AdjustDropWidth() {
   int32 widest = 0;
   int32 n = GetEntryCount();
   for (int32 i = 0; i < n; ++i) {
-    CString text;
-    ReadEntryText(i, text);
+    CWString text;
+    ReadEntryTextW(i, text);
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text.Get(), static_cast<int>(text.GetLength()), &size);
+    if (!text.IsNil()) GetTextExtentPoint32W(dc, text.Get(), static_cast<int>(text.GetLength()), &size);
     if (size.cx > widest) widest = size.cx;
   }
   SelectObject(dc, old);

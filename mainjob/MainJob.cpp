@@ -49,11 +49,11 @@ Told TellOf(const std::string& fText) {
 // The job runs on a settings set of its own, found by name or made once, so the dialog's set box
 // names what the run uses and the user's own sets stay as they were.
 int32 JobSet(CPrefSettings& fSettings) {
-  static const char kName[] = "Automatic job";
-  CString name;
+  static const wchar_t kName[] = L"Automatic job";
+  CWString name;
   fSettings.BeginSetNames();
   for (int32 set = 0; fSettings.NextSetName(name); ++set)
-    if (set > 0 && strcmp(name.Get(), kName) == 0) return set;
+    if (set > 0 && name.Get() && wcscmp(name.Get(), kName) == 0) return set;
   return fSettings.AddSet(kName);
 }
 

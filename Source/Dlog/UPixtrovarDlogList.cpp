@@ -532,8 +532,8 @@ void CPixtrovarDlog::FillSetPopup() {
   auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup));
   if (!popup) return;
   popup->DeleteAllEntries();
-  CString name;
-  for (Settings().BeginSetNames(); Settings().NextSetName(name);) popup->AppendEntry(name.Get());
+  CWString name;
+  for (Settings().BeginSetNames(); Settings().NextSetName(name);) popup->AppendEntryW(name);
 }
 
 void CPixtrovarDlog::ShowSetInPopup(int32 fIndex) {
@@ -551,18 +551,19 @@ void CPixtrovarDlog::SelectSetFromPopup() {
 }
 
 void CPixtrovarDlog::NewOrCopySet(int16 fCopy) {
-  CString name;
+  CWString name;
   if (fCopy) {
-    if (auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup))) popup->GetEntryText(name, -1);
-    name.Append(" Copy");
+    if (auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup))) popup->GetEntryTextW(name, -1);
+    name.Append(L" Copy");
   }
-  if (!ZFK_AskTextF(&name, fCopy ? kCaptionDuplicate : kCaptionNew, CPixtrovarMain::kStrings, kMsgNewSet, 0, 0) ||
+  // Wide from the box to the preference file: a name in any script stays whole.
+  if (!ZFK_AskTextWideF(&name, fCopy ? kCaptionDuplicate : kCaptionNew, CPixtrovarMain::kStrings, kMsgNewSet, 0, 0) ||
       name.GetLength() == 0)
     return;
   CPrefSettings& s = Settings();
   int32 index = s.AddSet(name.Get());
   if (index < 0) return;
-  s.mSetName.Assign(name.Get());
+  s.mSetName.Assign(name);
   if (!fCopy) s.ResetToDefaults();
   if (s.SaveToSet(index) != errNoErr) ZFK_Alert(kMsgWarning | kMsgOK, CPixtrovarMain::kStrings, kMsgSetNotSaved);
   s.SelectSetOrManual(index);

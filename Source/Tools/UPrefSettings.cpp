@@ -111,8 +111,7 @@ int32 CPrefSettings::SelectSetOrManual(int32 fSet) {
 }
 
 void CPrefSettings::ReadSet(CB_LLArray* from, int32 fSet) {
-  if (fSet > 0) from->GetCString(kSetName, mSetName);
-  else mSetName.Clear();
+  mSetName = fSet > 0 ? SetNameOf(from) : CWString();
   ReadValues(from, fSet == 0);
   ReadFolders(from);
   mCurSet = fSet;
@@ -170,18 +169,29 @@ ZFKErr CPrefSettings::SaveToSet(int32 fSet) {
   if (ZFK_CheckNullPtr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "SaveToSet: no such set", to))
     return errFailed;
   if (fSet == 0) to->SetInt32(kCurSetKey, mCurSet);
-  else to->SetCStringText(kSetName, mSetName.Get());
+  else WriteSetName(to, mSetName);
   WriteValues(to, fSet == 0);
   WriteFolders(to);
   mModified = 0;
   return errNoErr;
 }
 
-int32 CPrefSettings::AddSet(const char* fName) {
+CWString CPrefSettings::SetNameOf(CB_LLArray* fSet) {
+  if (CWString* wide = fSet->GetAsCWString(kSetNameWString)) return *wide;
+  return CWString(fSet->GetCStringText(kSetName));
+}
+
+void CPrefSettings::WriteSetName(CB_LLArray* fTo, CWString& fName) {
+  fTo->SetCStringText(kSetName, fName.GetAnsi());
+  fTo->SetCWString(kSetNameWString, fName);
+}
+
+int32 CPrefSettings::AddSet(const uchar16* fName) {
   CB_LLArray* all = mPrefArray ? mPrefArray->GetOrAddCB_LLArray(kAllSets) : nullptr;
   CB_LLArray* set = all ? all->AddCB_LLArray(kNamedSet, 0) : nullptr;
   if (!set) return -1;
-  set->AddCString(kSetName, fName ? fName : "");
+  CWString name(fName ? fName : L"");
+  WriteSetName(set, name);
   WriteValues(set, false);
   return CountSets() - 1;
 }
@@ -199,13 +209,13 @@ int32 CPrefSettings::CountSets() {
 
 void CPrefSettings::BeginSetNames() { mNamePosition = 0; }
 
-int16 CPrefSettings::NextSetName(CString& fName) {
+int16 CPrefSettings::NextSetName(CWString& fName) {
   if (mNamePosition == 0) {
-    fName.Assign(mSetZeroName.Get());
+    fName = CWString(mSetZeroName);
   } else {
     CB_LLArray* set = NamedSet(mNamePosition);
     if (!set) return 0;
-    fName.Assign(set->GetCStringText(kSetName));
+    fName = SetNameOf(set);
   }
   ++mNamePosition;
   return 1;
@@ -216,8 +226,8 @@ void CPrefSettings::LogSet(int32 fSet) {
   if (fSet == 0 || !ZFK_IsLogOn()) return;
   CB_LLArray* set = NamedSet(fSet);
   if (!set) return;
-  ZFK_Log(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "Set [%s] mCurSet [%ld]",
-          set->GetCStringText(kSetName), (long)fSet);
+  CWString name = SetNameOf(set);
+  ZFK_Log(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "Set [%s] mCurSet [%ld]", name.GetUTF8(), (long)fSet);
   RewindPaths();
   CWString path;
   int32 valid = 0;

@@ -12,8 +12,10 @@ class CPrefSettings {
 public:
   // Keys of a search-folder entry (sub-array id 12 of a set).
   enum { kFolderEntry = 12, kPathNarrow = 13, _kPathWString = 50, _kPathValid = 51 };
-  // The tool's node in preference child -2, its named-set array and a named set.
-  enum { kToolNode = 100, kAllSets = 200, kNamedSet = 10, kSetName = 11, kCurSetKey = 8 };
+  // The tool's node in preference child -2, its named-set array and a named set. A set's name
+  // is kept whole under 52 and in the system code page under 11, which older readers take (a
+  // set without 52 is named by 11).
+  enum { kToolNode = 100, kAllSets = 200, kNamedSet = 10, kSetName = 11, kSetNameWString = 52, kCurSetKey = 8 };
   // Values of mAutoAssignRowData, mDPICompareOperatorRowData, mModelRowData, mIDEmbeddedRow.
   enum { kAssignByModel = 0, kAssignByDPI = 1 };
   enum { kDPIEqual = 0, kDPIAtLeast = 1, kDPIAtMost = 2, kDPIAsDocument = 3 };
@@ -33,11 +35,11 @@ public:
   int32 SelectSetOrManual(int32 fSet);
   // 0 when the members were written into set fSet; errFailed for a missing set.
   [[nodiscard]] ZFKErr SaveToSet(int32 fSet);
-  int32 AddSet(const char* fName);  // the new set's index, -1 when it could not be made
+  int32 AddSet(const uchar16* fName);  // the new set's index, -1 when it could not be made
   void DeleteSet(int32 fSet);       // named sets only; later sets move down by one
   int32 CountSets();                // set 0 and the named sets
   void BeginSetNames();
-  int16 NextSetName(CString& fName);  // 1 with the next name (set 0 first), 0 after the last
+  int16 NextSetName(CWString& fName);  // 1 with the next name (set 0 first), 0 after the last
   void SetDefaults();
   void ResetToDefaults();  // defaults and no folders (a new set)
   void LogSet(int32 fSet);  // -1: the current set; set 0 is not logged
@@ -80,7 +82,7 @@ public:
   int16 mShowPictureInformation;
   int32 mIDEmbeddedRow;
   int32 mCurSet;
-  CString mSetName;
+  CWString mSetName;
 
 private:
   struct Key;
@@ -92,6 +94,8 @@ private:
   void ReadFolders(CB_LLArray* fFrom);
   void WriteFolders(CB_LLArray* fTo);
   static void AddFolderEntry(CB_LLArray* fTo, const uchar16* fPath, int32 fValid);
+  static CWString SetNameOf(CB_LLArray* fSet);
+  static void WriteSetName(CB_LLArray* fTo, CWString& fName);
 
   CB_LLArray* mPrefArray;  // the tool's node; owned by the preference tree
   int32 mNamePosition;

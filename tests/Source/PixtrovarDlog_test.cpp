@@ -180,8 +180,8 @@ TEST_F(MainDialogTest, TheSetBoxShowsTheNamedSetOfTheAutomaticRun) {
   Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
   Set().mAutoSearchAndAssign = 1;
   Set().mAutoClose = 1;
-  Set().mSetName.Assign("Automatic job");
-  const int32 index = Set().AddSet("Automatic job");
+  Set().mSetName.Assign(L"Automatic job");
+  const int32 index = Set().AddSet(L"Automatic job");
   ASSERT_GT(index, 0);
   ASSERT_EQ(Set().SaveToSet(index), 0);
   ASSERT_EQ(Set().SelectSetOrManual(index), index);
@@ -208,6 +208,69 @@ TEST_F(MainDialogTest, TheSetBoxShowsTheNamedSetOfTheAutomaticRun) {
   EXPECT_EQ(Set().mCurSet, index);
   EXPECT_EQ(Link(101), File("Pics\\Sub\\photo.tif"));
   EXPECT_EQ(Link(102), File("Pics\\logo.png"));
+}
+
+namespace {
+
+// The popup's entries, as the combo box holds them.
+std::vector<std::wstring> PopupEntries() {
+  HWND popup = UIItem(DialogDriver::Window(), D::kPrefPopup);
+  std::vector<std::wstring> entries;
+  for (LRESULT i = 0, n = SendMessageW(popup, CB_GETCOUNT, 0, 0); i < n; ++i) {
+    std::wstring text(static_cast<size_t>(SendMessageW(popup, CB_GETLBTEXTLEN, i, 0)), L'\0');
+    SendMessageW(popup, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+}  // namespace
+
+// A set named in any script keeps its name: typed into the name box by window messages, it is
+// the popup's entry, the preference file's and, after the module started again, the popup's
+// again. Through the code page "Ελλάδα" became "????da", "日本" "??" and e with U+0301 "e´".
+TEST_F(MainDialogTest, SetNamesInAnyScriptAreKeptWhole) {
+  const std::wstring names[] = {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1", L"\u65E5\u672C \u5199\u771F",
+                                L"\U0001F600 set", L"e\u0301te", L"\u05E9\u05DC\u05D5\u05DD \u0410\u0431"};
+  for (const std::wstring& name : names) {
+    DialogDriver driver;
+    auto box = [] { return UIDialogWindow(kZFKX_AskTextDlogID); };
+    driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kAddCfgBtn); });
+    driver.Then("the name box", [&] { return box() && IsWindowVisible(box()); }, [&] {
+      for (wchar_t c : name) SendMessageW(UIItem(box(), 1), WM_CHAR, c, 0);
+      if (&name == &names[0]) UIScreenshot("maindlg_set_name_box", box());
+      UIClick(box(), 4);
+    });
+    driver.Then("the new set in the popup", [&] { return !box() && UITextW(DialogDriver::Window(), D::kPrefPopup) == name; },
+                [] { DialogDriver::Close(); });
+    ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+    EXPECT_TRUE(Set().mSetName.Get() == name);
+  }
+  ASSERT_EQ(mApp->WriteXTPref(), 0);
+  mSession.End();
+  CB_LLArray tree;
+  CB_LLArray* node = StoredToolNode(tree, mSession.PrefFile());
+  ASSERT_NE(node, nullptr);
+  std::vector<std::wstring> stored;
+  CB_LLArray* all = node->GetCB_LLArray(CPrefSettings::kAllSets);
+  for (CB_LLItem* it = all ? all->GetFirst() : nullptr; it; it = it->GetNext())
+    stored.push_back(static_cast<CB_LLArray*>(static_cast<CB_LLArrayItem*>(it)->GetValue()->GetData())
+                         ->GetCWStringText(CPrefSettings::kSetNameWString));
+  EXPECT_EQ(stored, std::vector<std::wstring>(std::begin(names), std::end(names)));
+
+  mApp = mSession.Load(false);
+  ASSERT_NE(mApp, nullptr);
+  std::vector<std::wstring> shown;
+  DialogDriver driver;
+  driver.Then("the dialog", [] { return Idle(C::kBoxScanDone); }, [&] {
+    shown = PopupEntries();
+    UIScreenshot("maindlg_set_names", DialogDriver::Window());
+    DialogDriver::Close();
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  std::vector<std::wstring> expected = {L"Manual selection"};
+  expected.insert(expected.end(), std::begin(names), std::end(names));
+  EXPECT_EQ(shown, expected);
 }
 
 // One checked candidate per picture, go-to-frame (also for a record of the front document) and

@@ -68,3 +68,9 @@ void ToolSession::End() {
   if (mModule) FreeLibrary(mModule);
   mModule = nullptr;
 }
+
+CB_LLArray* StoredToolNode(CB_LLArray& fTree, const std::string& fPath) {
+  if (fTree.ReadFromFile(fPath.c_str()) != 0) return nullptr;
+  CB_LLArray* settings = fTree.GetCB_LLArray(kPrefToolSettings);
+  return settings ? settings->GetCB_LLArray(CPrefSettings::kToolNode) : nullptr;
+}

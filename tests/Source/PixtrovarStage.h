@@ -12,6 +12,7 @@
 #include "TestHost.h"
 #include "UAppMain.h"
 
+class CB_LLArray;
 class CPixtrovarMain;
 
 std::string StageQuenvar();        // <stage>\Plug-Ins\Quenvar, as Wine sees it
@@ -49,6 +50,10 @@ private:
   HMODULE mModule = nullptr;
   CPixtrovarMain* mApp = nullptr;
 };
+
+// The tool's node as the preference file at fPath holds it, read into fTree; null when the file
+// or the node is not there.
+CB_LLArray* StoredToolNode(CB_LLArray& fTree, const std::string& fPath);
 
 // A Windows path of this machine's build as the program sees it under Wine.
 std::string WinePath(const char* fUnixPath);

@@ -13,17 +13,12 @@ void WriteToolNode(const std::string& fPath, const std::function<void(CB_LLArray
   ASSERT_EQ(tree.WriteToFile(fPath.c_str(), 1), 0);
 }
 
-CB_LLArray* StoredToolNode(CB_LLArray& fTree, const std::string& fPath) {
-  if (fTree.ReadFromFile(fPath.c_str()) != 0) return nullptr;
-  CB_LLArray* settings = fTree.GetCB_LLArray(kPrefToolSettings);
-  return settings ? settings->GetCB_LLArray(CPrefSettings::kToolNode) : nullptr;
-}
 
-std::vector<std::string> SetNames(CPrefSettings& fSet) {
-  std::vector<std::string> names;
-  CString name;
+std::vector<std::wstring> SetNames(CPrefSettings& fSet) {
+  std::vector<std::wstring> names;
+  CWString name;
   fSet.BeginSetNames();
-  while (fSet.NextSetName(name)) names.push_back(name.Get());
+  while (fSet.NextSetName(name)) names.push_back(name.Get() ? name.Get() : L"");
   return names;
 }
 
@@ -38,26 +33,26 @@ TEST(SettingsSets, AreMadeCopiedDeletedAndSelectedAndOutliveTheModule) {
     CPrefSettings& set = app->PREFSET;
     EXPECT_EQ(set.mCurSet, 0);
     EXPECT_EQ(set.CountSets(), 1);
-    EXPECT_EQ(SetNames(set), std::vector<std::string>({"Manual selection"}));
+    EXPECT_EQ(SetNames(set), std::vector<std::wstring>({L"Manual selection"}));
     EXPECT_EQ(set.mUseLastModified, 1);
     EXPECT_EQ(set.mShowPictureInformation, 1);
     EXPECT_EQ(set.mAllOpenDocu, 0);
 
     // A new set: the defaults and no folders.
-    EXPECT_EQ(set.AddSet("Print"), 1);
-    set.mSetName.Assign("Print");
+    EXPECT_EQ(set.AddSet(L"Print"), 1);
+    set.mSetName.Assign(L"Print");
     set.ResetToDefaults();
     set.mDPI = 300;
     set.AddPath(L"C:\\Bilder\\Grüße", 1);
     EXPECT_EQ(set.SaveToSet(1), 0);
     // A copy: the current values and folders.
-    EXPECT_EQ(set.AddSet("Print Copy"), 2);
-    set.mSetName.Assign("Print Copy");
+    EXPECT_EQ(set.AddSet(L"Print Copy"), 2);
+    set.mSetName.Assign(L"Print Copy");
     EXPECT_EQ(set.SaveToSet(2), 0);
-    EXPECT_EQ(set.AddSet("Scratch"), 3);
+    EXPECT_EQ(set.AddSet(L"Scratch"), 3);
     set.DeleteSet(3);
     set.DeleteSet(0);  // set 0 always stays
-    EXPECT_EQ(SetNames(set), std::vector<std::string>({"Manual selection", "Print", "Print Copy"}));
+    EXPECT_EQ(SetNames(set), std::vector<std::wstring>({L"Manual selection", L"Print", L"Print Copy"}));
 
     ASSERT_EQ(set.SelectSet(0), 0);
     EXPECT_EQ(set.mDPI, 0);
@@ -65,7 +60,7 @@ TEST(SettingsSets, AreMadeCopiedDeletedAndSelectedAndOutliveTheModule) {
     EXPECT_NE(set.SelectSet(7), 0);  // no such set: nothing changes
     EXPECT_EQ(set.mCurSet, 0);
     ASSERT_EQ(set.SelectSet(2), 0);
-    EXPECT_STREQ(set.mSetName.Get(), "Print Copy");
+    EXPECT_STREQ(set.mSetName.Get(), L"Print Copy");
     EXPECT_EQ(set.mDPI, 300);
     EXPECT_EQ(set.CountPaths(), 1);
     EXPECT_EQ(app->AskAndSaveSet(), 0);  // nothing was changed: no question, no reload
@@ -75,7 +70,7 @@ TEST(SettingsSets, AreMadeCopiedDeletedAndSelectedAndOutliveTheModule) {
   ASSERT_NE(app, nullptr);
   CPrefSettings& set = app->PREFSET;
   EXPECT_EQ(set.mCurSet, 2);
-  EXPECT_STREQ(set.mSetName.Get(), "Print Copy");
+  EXPECT_STREQ(set.mSetName.Get(), L"Print Copy");
   EXPECT_EQ(set.mDPI, 300);
   CWString path;
   int32 valid = 0;
@@ -104,14 +99,14 @@ TEST(SettingsSets, AStaleSetIndexFallsBackToSetZero) {
   EXPECT_EQ(node->GetValue<int32>(CPrefSettings::kCurSetKey, -1), 0);
 }
 
-// A named set of an older version has no switch keys (all read as 0) and folder entries with
-// the narrow path only; saving writes the entries whole.
+// A named set of an older version has no switch keys (all read as 0), its name and folder entries
+// in the narrow form only; saving writes the name and the entries whole.
 TEST(SettingsSets, OlderNamedSetsReadAsZeroAndTheirFoldersAreWrittenWhole) {
   ToolSession session;
   WriteToolNode(session.PrefFile(), [](CB_LLArray* fNode) {
     fNode->AddInt32(CPrefSettings::kCurSetKey, 1);
     CB_LLArray* old = fNode->AddCB_LLArray(CPrefSettings::kAllSets, 0)->AddCB_LLArray(CPrefSettings::kNamedSet, 0);
-    old->AddCString(CPrefSettings::kSetName, "Old");
+    old->AddCString(CPrefSettings::kSetName, "Old Gr\xfc\xdf" "e");
     old->AddCB_LLArray(CPrefSettings::kFolderEntry, 0)->AddCString(CPrefSettings::kPathNarrow, "C:\\Bilder\\Gr\xfc\xdf" "e");
   });
   CPixtrovarMain* app = session.Load(false);
@@ -121,14 +116,17 @@ TEST(SettingsSets, OlderNamedSetsReadAsZeroAndTheirFoldersAreWrittenWhole) {
   EXPECT_EQ(set.mUseLastModified, 0);
   EXPECT_EQ(set.mIgnoreSuffix, 0);
   EXPECT_EQ(set.mShowPictureInformation, 0);
+  EXPECT_EQ(std::wstring(set.mSetName.Get()), L"Old Grüße") << "a name in the code page reads as it was";
   ASSERT_EQ(set.SaveToSet(1), 0);
   session.End();
 
   CB_LLArray tree;
   CB_LLArray* node = StoredToolNode(tree, session.PrefFile());
   ASSERT_NE(node, nullptr);
-  CB_LLArray* entry = node->GetCB_LLArray(CPrefSettings::kAllSets)->GetCB_LLArray(CPrefSettings::kNamedSet)->GetCB_LLArray(
-      CPrefSettings::kFolderEntry);
+  CB_LLArray* named = node->GetCB_LLArray(CPrefSettings::kAllSets)->GetCB_LLArray(CPrefSettings::kNamedSet);
+  EXPECT_EQ(std::wstring(named->GetCWStringText(CPrefSettings::kSetNameWString)), L"Old Grüße");
+  EXPECT_STREQ(named->GetCStringText(CPrefSettings::kSetName), "Old Gr\xfc\xdf" "e") << "kept for older readers";
+  CB_LLArray* entry = named->GetCB_LLArray(CPrefSettings::kFolderEntry);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(std::wstring(entry->GetCWStringText(CPrefSettings::_kPathWString)), L"C:\\Bilder\\Grüße");
   EXPECT_STREQ(entry->GetCStringText(CPrefSettings::kPathNarrow), "C:\\Bilder\\Gr\xfc\xdf" "e");
