@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # scripts/run.sh on a user's own documents: Katalog.lhd beside Katalog-2.lhd, names with blanks,
 # umlauts and Cyrillic letters, a link relative to a folder outside the documents' one (a newer
-# file of the same name waits among the candidates), a cut document among the good ones, and an
-# empty and a cut picture, newer than the good files of their names.
+# file of the same name waits among the candidates), a cut document among the good ones, an
+# empty and a cut picture, newer than the good files of their names, and a picture in a folder
+# whose name holds U+FFFF, which XML cannot hold.
 # The documents are relinked where they are, every one that opens is saved (the cut one told
 # with its reason and left byte for byte), the outside link stays as it was, the originals are
-# kept, and the tool's settings come back as they were.
+# kept, and the tool's settings come back as they were. A document relinked into the U+FFFF folder
+# is one that XML readers other than the program's take (written raw, it was refused as not
+# well-formed), its link's path in the document's form.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
@@ -34,6 +37,9 @@ mkdir -p "$work/sample/pictures/defekt"
 : > "$work/sample/pictures/defekt/banner.gif"
 head -c 200 "$work/sample/pictures/2025/night.png" > "$work/sample/pictures/defekt/night.png"
 touch -d '2030-01-01' "$work/sample/pictures/defekt/banner.gif" "$work/sample/pictures/defekt/night.png"
+odd=$'sub\xef\xbf\xbfx'
+mkdir -p "$work/sample/pictures/$odd"
+cp "$docs/Links/seal.png" "$work/sample/pictures/$odd/lost-for-good.png"
 run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-a.prf")" >/dev/null
 
 bash "$here/scripts/run.sh" --documents "$docs" --pictures "$work/sample/pictures" --out "$work/out" > "$work/said.txt" 2>&1
@@ -49,6 +55,15 @@ grep -q 'path="\.\.\\außen\\logo.png"' "$docs/Übersicht Straße.lhd" || fail "
 grep -q "relinked: Katalog.lhd frame 22: .*\\\\pictures\\\\banner.gif$" "$work/said.txt" || fail "Katalog.lhd frame 22 is not relinked to the good banner.gif"
 grep -q "relinked: Katalog.lhd frame 69: .*\\\\pictures\\\\2025\\\\night.png$" "$work/said.txt" || fail "Katalog.lhd frame 69 is not relinked to the good night.png"
 grep -q "defekt\\\\" "$work/said.txt" && fail "a frame was relinked to an empty or cut file"
+grep -q "relinked: Katalog.lhd frame 72: .*\\\\$odd\\\\lost-for-good.png$" "$work/said.txt" || fail "frame 72 is not relinked into $odd"
+python3 - "$docs/Katalog.lhd" "$work/sample/pictures/$odd/lost-for-good.png" <<'PY' || fail "Katalog.lhd does not hold the path"
+import sys
+import xml.etree.ElementTree as ET
+paths = [link.get("path") for link in ET.parse(sys.argv[1]).iter("link")]
+want = "Z:" + sys.argv[2].replace("/", "\\").replace("\uffff", "\ufdd0FFFF")
+if want not in paths:
+    sys.exit(f"no link path {want!r} among {paths!r}")
+PY
 run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-b.prf")" >/dev/null
 cmp -s "$work/settings-a.prf" "$work/settings-b.prf" || [ ! -e "$work/settings-a.prf" -a ! -e "$work/settings-b.prf" ] ||
   fail "the settings set was not put back"
