@@ -365,14 +365,16 @@ TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
     int32 mDpi, mColour, mFormat;
     const wchar_t* mWidth;
     int32 mPreviewFormat;
-  } cases[] = {{43, L"", 300, 2, 10, L"10.16 mm", 2},  // missing or not, the stored picture answers
-               {46, L"", 72, 1, 7, L"3.53 mm", 2},
-               {53, L"", 72, 1, 7, L"3.53 mm", 0},  // no proxy: the rest answers, with no preview
-               {0, L"new.jpg", 200, 3, 4, L"50.80 mm", 4},
-               {0, L"\u0424\u043e\u0442\u043e \u5199\u771f\\new.jpg", 200, 3, 4, L"50.80 mm", 4}};
+    int16 mResult;
+  } cases[] = {{43, L"", 300, 2, 10, L"10.16 mm", 2, 0},  // missing or not, the stored picture answers
+               {46, L"", 72, 1, 7, L"3.53 mm", 2, 0},
+               // No proxy: the failing preview ends the answer, what was answered before it stays.
+               {53, L"", 72, 1, 7, L"3.53 mm", 0, -1},
+               {0, L"new.jpg", 200, 3, 4, L"50.80 mm", 4, 0},
+               {0, L"\u0424\u043e\u0442\u043e \u5199\u771f\\new.jpg", 200, 3, 4, L"50.80 mm", 4, 0}};
   for (const auto& c : cases) {
     IUNI_NodeTree* tree = new CUNI_NodeTree();
-    EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), 0) << "case " << (&c - cases);
+    EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), c.mResult) << "case " << (&c - cases);
     CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(tree->GetLong(answer, kPicInfoDPI, 0), c.mDpi) << "case " << (&c - cases);
