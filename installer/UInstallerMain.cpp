@@ -93,12 +93,10 @@ int16 CInstallerMain::PrepareData(bool* fMenuMade) {
   if (fMenuMade) *fMenuMade = menu;
   if (!menu) return 0;
   if (IsPrefDelActive()) DeletePreferenceFiles();
-  StartErrorCollection();
-  int16 err = ReadInstallData();
-  if (!err) err = CheckInstallData();
-  StopErrorCollection();
-  if (CountErrors(kZFKErrorKindError) > 0) ShowStartupErrors();
-  return err;
+  return ShowingFaults([&] {
+    int16 err = ReadInstallData();
+    return err ? err : CheckInstallData();
+  });
 }
 
 int16 CInstallerMain::Start(int32) {
