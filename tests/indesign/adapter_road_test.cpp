@@ -563,9 +563,10 @@ TEST_F(FramesRoad, BoxOnMasterPageAndUnattached) {
 }
 
 // Pages are numbered in the document's page list whatever the iteration mode: a master page is
-// none of them. Whether a master spread is shown is the window's answer, not the mode's.
+// none of them. Whether a master spread is shown is the window's answer, not the mode's: 1 while
+// it shows a master page.
 TEST_F(FramesRoad, MasterPagesAreNoPagesOfTheDocument) {
-  Open(kFramesDoc);
+  IDataBase* doc = Open(kFramesDoc);
   IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
   for (int32 mode : {0, 1}) {
     layout->SetMasterPageMode(mode);
@@ -573,6 +574,10 @@ TEST_F(FramesRoad, MasterPagesAreNoPagesOfTheDocument) {
     EXPECT_EQ(PageOf(41), 3) << "master mode " << mode;
     EXPECT_EQ(layout->IsShowingMasterSpread(), 0) << "the window shows page 1, master mode " << mode;
   }
+  ASSERT_EQ(PageUtils::ShowPage(doc, 21), kSuccess);
+  EXPECT_EQ(layout->IsShowingMasterSpread(), 1) << "the window shows the master spread's page";
+  ASSERT_EQ(PageUtils::ShowPage(doc, 61), kSuccess);
+  EXPECT_EQ(layout->IsShowingMasterSpread(), 0) << "page 2, which has a master";
   layout->SetMasterPageMode(0);
   layout->Release();
 }
