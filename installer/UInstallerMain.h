@@ -91,8 +91,6 @@ public:
   void SetCopyPage(CInstallWap* fPage) { mCopyPage = fPage; }
   // The folder the program search walks (empty: the program-files folder).
   CString mProgramSearchRoot;
-  // The post-install commands' time-out.
-  DWORD mCommandTimeoutMs;
 
 private:
   int16 AppendInfoMenu();
