@@ -140,10 +140,13 @@ void CInstallWap::WAPTimer(int32) {
 int16 CInstallWap::RunPostInstallCommands() {
   int16 first = 0;
   for (CB_LLArray* component : mCommands) {
+    if (!*InnwText(component, kCompDestination) || !*InnwText(component, kCompPostInstall)) continue;
     std::string argument;
     int16 err = ResolveDestination(InnwText(component, kCompDestination), argument);
-    // The command gets the folder as a folder: with its closing backslash.
-    if (!err && argument.back() != '\\') argument += '\\';
+    // A destination reaches the command as a folder, with its closing backslash; the program of
+    // a set-up component as written.
+    bool folder = !CInstallerMain::IsRunComponent(component);
+    if (!err && folder && !argument.empty() && argument.back() != '\\') argument += '\\';
     std::string program = InstallerPath(InnwText(component, kCompPostInstall)).Get();
     DWORD exitCode = 0;
     if (!err && !InnwSafeBatchArgument(program, argument)) {
@@ -153,7 +156,7 @@ int16 CInstallWap::RunPostInstallCommands() {
       continue;
     }
     std::wstring line = OS_QuoteCommandLine(InstallerWidePath(program), {InstallerWidePath(argument)});
-    if (!err) err = OS_RunCommandCaptureOutput(line, nullptr, App()->mCommandTimeoutMs, &exitCode);
+    if (!err) err = OS_RunCommandCaptureOutput(line, nullptr, kRunNoTimeLimit, &exitCode);
     if (!err && exitCode != 0) err = errFailed;
     if (!err) continue;
     InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), argument.c_str(),

@@ -21,7 +21,6 @@
 
 namespace {
 
-const DWORD kDefaultCommandTimeoutMs = 120000;
 const char* const kDefaultDeveloperFile = "H:\\Quenvar\\Developer\\Installer.ini";
 
 template <class T> COS_Dlog* Make(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather) {
@@ -37,7 +36,6 @@ CInstallerMain::CInstallerMain(HINSTANCE fInstance)
       mDeveloperFile(kDefaultDeveloperFile),
       mLicenseAccepted(0),
       mSelectedProduct(-1),
-      mCommandTimeoutMs(kDefaultCommandTimeoutMs),
       mAskAbort(1),
       mBlocks{nullptr, nullptr},
       mAboutItem(-1),
@@ -93,12 +91,10 @@ int16 CInstallerMain::PrepareData(bool* fMenuMade) {
   if (fMenuMade) *fMenuMade = menu;
   if (!menu) return 0;
   if (IsPrefDelActive()) DeletePreferenceFiles();
-  StartErrorCollection();
-  int16 err = ReadInstallData();
-  if (!err) err = CheckInstallData();
-  StopErrorCollection();
-  if (CountErrors(kZFKErrorKindError) > 0) ShowStartupErrors();
-  return err;
+  return ShowingFaults([&] {
+    int16 err = ReadInstallData();
+    return err ? err : CheckInstallData();
+  });
 }
 
 int16 CInstallerMain::Start(int32) {

@@ -6,6 +6,7 @@
 // made by the program shell before the frame window exists and deleted after the loop ends.
 #include <windows.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -59,7 +60,10 @@ public:
   // The same from the file's bytes (the data file is outside input: any bytes give a tree or a
   // reported error).
   int16 ReadInstallDataFrom(const void* fBytes, int32 fCount);
-  int16 CheckInstallData();  // 0, or -1 when a failing check fired (every language block)
+  int16 CheckInstallData();  // 0, or -1 when a failing check fired (the current language's block)
+  // The user's choice of language: its block is checked, its faults shown; 1 switched, 0 the
+  // language stays as it was (a failing check fired).
+  int16 SwitchLanguage(int16 fLanguage);
   CB_LLArray& GetData() { return mData; }
 
   // Walking the block of the current language (none: the walks give nothing).
@@ -87,8 +91,6 @@ public:
   void SetCopyPage(CInstallWap* fPage) { mCopyPage = fPage; }
   // The folder the program search walks (empty: the program-files folder).
   CString mProgramSearchRoot;
-  // The post-install commands' time-out.
-  DWORD mCommandTimeoutMs;
 
 private:
   int16 AppendInfoMenu();
@@ -98,6 +100,8 @@ private:
   int16 CheckComponent(CB_LLArray* fComponent, int32 fNumber, const char* fSection, int16 fLanguage);
   void CheckPagePresent(CString& fPath, const char* fFormat, int16& fFailed);
   void ReportFault(int32 fLine, const char* fFormat, ...);  // once per text in a check of the data
+  // The check run with the error collection on; the error list is shown when it holds faults.
+  int16 ShowingFaults(const std::function<int16()>& fCheck);
   int16 mAskAbort;
   CString mLicensePage[2];
   CString mInfoPage[2];

@@ -2,6 +2,7 @@
 #include "UInstallerMain.h"
 
 #include <cstdarg>
+#include <functional>
 
 #include "UInstallData.h"
 #include "UInstallerFiles.h"
@@ -91,7 +92,15 @@ int16 CInstallerMain::ReadInstallDataFrom(const void* fBytes, int32 fCount) {
   return 0;
 }
 
-// A fault the language blocks share (the same destination in each) is listed once.
+int16 CInstallerMain::ShowingFaults(const std::function<int16()>& fCheck) {
+  StartErrorCollection();
+  int16 err = fCheck();
+  StopErrorCollection();
+  if (CountErrors(kZFKErrorKindError) > 0) ShowStartupErrors();
+  return err;
+}
+
+// A fault text is listed once per check, however many components meet it.
 void CInstallerMain::ReportFault(int32 fLine, const char* fFormat, ...) {
   CString text;
   va_list args;
@@ -103,12 +112,24 @@ void CInstallerMain::ReportFault(int32 fLine, const char* fFormat, ...) {
 
 int16 CInstallerMain::CheckInstallData() {
   mReportedFaults.clear();
-  int16 failed = 0;
-  for (int16 language = kLanguageGerman; language <= kLanguageEnglish; ++language)
-    if (CheckBlock(mBlocks[language - kLanguageGerman]) || !mBlocks[language - kLanguageGerman]) failed = 1;
+  int16 failed = CheckBlock(GetBlock()) ? 1 : 0;
   CheckPagePresent(mLicensePage[1], "License Eng Missing: %s", failed);
   CheckPagePresent(mLicensePage[0], "License Ger Missing: %s", failed);
   return failed ? -1 : 0;
+}
+
+// The other language's block was not checked at the start: it is checked now, and a block whose
+// check fails is not switched to, so the pages never walk a block that was not checked.
+int16 CInstallerMain::SwitchLanguage(int16 fLanguage) {
+  const int16 before = mLanguage;
+  SetLanguage(fLanguage, 0);
+  int16 failed = ShowingFaults([&] {
+    mReportedFaults.clear();
+    return CheckBlock(GetBlock());
+  });
+  if (!failed) return 1;
+  SetLanguage(before, 0);
+  return 0;
 }
 
 void CInstallerMain::CheckPagePresent(CString& fPath, const char* fFormat, int16& fFailed) {

@@ -21,6 +21,20 @@ namespace {
 
 const DWORD kEndWaitMs = 5000;  // for a child terminated after its time-out
 
+// Waits for the object while this thread's windows go on repainting: only paint and sent
+// messages are taken meanwhile, so a click waits in the queue and starts nothing under the wait.
+DWORD WaitRepainting(HANDLE fObject, DWORD fTimeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DWORD spent = GetTickCount() - start;
+    DWORD left = fTimeoutMs == INFINITE ? INFINITE : (spent >= fTimeoutMs ? 0 : fTimeoutMs - spent);
+    DWORD waited = MsgWaitForMultipleObjects(1, &fObject, FALSE, left, QS_PAINT | QS_SENDMESSAGE);
+    if (waited != WAIT_OBJECT_0 + 1) return waited;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) DispatchMessageW(&message);
+  }
+}
+
 bool ContainsNoCase(const std::wstring& fText, const std::wstring& fPart) {
   if (fPart.empty()) return true;
   std::wstring a(fText), b(fPart);
@@ -239,7 +253,7 @@ int16 OS_RunProgramAndWait(const std::wstring& fCommandLine, DWORD fTimeoutMs, D
                       folder.empty() ? nullptr : folder.c_str(), &start, &process))
     return OS_LastSystemErr();
   CKernelHandle child(process.hProcess), thread(process.hThread);
-  DWORD waited = WaitForSingleObject(child.Get(), fTimeoutMs);
+  DWORD waited = WaitRepainting(child.Get(), fTimeoutMs);
   if (waited == WAIT_TIMEOUT) {
     TerminateProcess(child.Get(), 1);
     WaitForSingleObject(child.Get(), kEndWaitMs);

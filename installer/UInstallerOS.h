@@ -43,7 +43,8 @@ int16 OS_GetAssociatedExecutable(CString& fResult, const char* fDocType);  // 0,
 enum { kRunNewConsole = 0x200, kRunWait = 0x400 };
 const DWORD kRunNoTimeLimit = INFINITE;
 // Starts the command line with standard input, output and error closed and no console window,
-// and waits for its end, at most fTimeoutMs (a process still running then is ended: 29012).
+// and waits for its end, at most fTimeoutMs (a process still running then is ended: 29012); the
+// calling thread's windows repaint while it waits, its clicks and keys wait for the end.
 // 0, or the Windows error when it could not be started or waited for; its exit code in fExitCode.
 int16 OS_RunProgramAndWait(const std::wstring& fCommandLine, DWORD fTimeoutMs = kRunNoTimeLimit,
                            DWORD* fExitCode = nullptr);

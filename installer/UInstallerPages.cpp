@@ -39,11 +39,13 @@ void CSelectLanguageWap::WAPItemHit(int32 fItemID, int32) {
   CInstallerMain* app = App();
   switch (fItemID) {
     case kLangPopup:
-      if (mLanguage && mLanguage->GetEntryData(-1) != app->GetLanguage()) {
-        app->SetLanguage(static_cast<int16>(mLanguage->GetEntryData(-1)), 0);
-        app->NextPage(kPageLanguageAgain);
-        Close();
+      if (!mLanguage || mLanguage->GetEntryData(-1) == app->GetLanguage()) break;
+      if (!app->SwitchLanguage(static_cast<int16>(mLanguage->GetEntryData(-1)))) {
+        WAPFillItems();  // the popup names the language that stays
+        break;
       }
+      app->NextPage(kPageLanguageAgain);
+      Close();
       break;
     case kLangNext:
       app->NextPage(kPageLanguage);

@@ -106,6 +106,13 @@ void PostClick(HWND fWindow, int32 fItemID) {
   PostMessageW(fWindow, WM_COMMAND, MAKEWPARAM(fItemID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fWindow, fItemID)));
 }
 
+// The run listed no frame and stands idle: its search's animation gone and Start/Stop off, as
+// after a stopped frame scan. A user closes it.
+bool IdleWithNoFrame(HWND fDialog) {
+  return RowCount(fDialog) == 0 && !IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni)) &&
+         !IsWindowEnabled(GetDlgItem(fDialog, kSearchBtn));
+}
+
 // The dialog has taken every message sent before this one, and no box of its own holds it
 // (a modal box disables it before it takes any): a report that would go on has shown its next box.
 bool Settled(HWND fDialog) {
@@ -304,6 +311,7 @@ bool MainDialogWatch::Watch() {
   Flag(L"dialog-seen");
   const HWND dialog = w.mDialog;
   Told next = Told::kNothing;
+  bool closing = false;
   while ((w = Find()).mDialog) {
     if (w.mBox) {
       Told told = Answer(w.mBox, mMessages, ended);
@@ -323,6 +331,11 @@ bool MainDialogWatch::Watch() {
       mRelinkFailed = true;
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       next = Told::kNothing;
+    } else if (!closing && IdleWithNoFrame(dialog) && Settled(dialog) && IdleWithNoFrame(dialog)) {
+      // Seen again once the dialog took its messages: the look fell between no two steps.
+      Choose(dialog);
+      PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      closing = true;
     } else if (mShot.empty()) {
       ShootRun(dialog);
     }

@@ -10,7 +10,8 @@
 //   the box's Cancel or No), saves a screenshot and the report pages once the choice is made (a
 //   run that closes on its own: its last look after the choice), presses Assign when the search's
 //   report is over and Assign can be pressed (the automatic run stopped after the search: some
-//   pictures not found), closes the dialog when it cannot, and after a failed relink. It tells
+//   pictures not found), closes the dialog when it cannot, after a failed relink, and when the
+//   run listed no frame and stands idle (a second run on relinked documents). It tells
 //   the program's script where it is by flag files in the work folder: dialog-seen,
 //   dialog-chosen, dialog-closed (the script waits for each), and writes what happened to
 //   dialog.txt.

@@ -284,12 +284,9 @@ void CPixtrovarDlog::StepAddBoxRows() {
   if (s.mShowPictureInformation && s.mAutoSearchAndAssign && mFirstRun && !mAbort) {
     mFirstRun = 0;
     mRunning = 0;
-    // Start/Stop with an empty list would count as Stop: with nothing to relink the automatic
-    // run ends as one that relinked everything, and the dialog closes.
-    mNothingToRelink = !ListHasRows();
-    if (mNothingToRelink) LogLine("Automatic run: nothing to relink");
-    if (mNothingToRelink) mControl.SetState(CDlogControl::kSwapFinished);
-    else StartStop();
+    // With no frame listed this counts as Stop: the run ends as a stopped frame scan, the
+    // dialog idle and open.
+    StartStop();
     return;
   }
   SelectFirstRow();
@@ -560,7 +557,7 @@ void CPixtrovarDlog::WAPUpdateEnabling() {
   // Only a change reaches the list: enabling it again repaints all its rows, after every tick.
   BOOL enable = !(phase >= CDlogControl::kStartSwap && phase <= CDlogControl::kAskSwap);
   if (mList && (IsWindowEnabled(mList->GetWindow()) != FALSE) != (enable != FALSE)) mList->Enable(enable ? 1 : 0);
-  if (Settings().mAutoClose && mCloseRequest && (ListHasRows() || mNothingToRelink)) CloseOK();
+  if (Settings().mAutoClose && mCloseRequest && ListHasRows()) CloseOK();
 }
 
 int32 CPixtrovarDlog::WAPCloseRequest() {

@@ -183,7 +183,6 @@ private:
   int16 mItemsOK;
   int32 mUnsearchedFolders;
   int16 mTempFolderChecked = 0;  // the module's temporary folder is probed once per opening
-  int16 mNothingToRelink = 0;    // the automatic run found no frame to list: it closes with an empty list
   std::vector<COS_TreeListNode*> mCandidateRows;
   // The status cells' texts, read from the string table once per frame scan: reading them for
   // each row took half of what a row cost.

@@ -230,9 +230,11 @@ int16 CInPictureBox::FillPictureRecord(IUNI_NodeTree* fTree) {
       if ((err = GetPictureInfo(kind, &value, 0, 0)) != 0 || (err = GetPictureInfo(kBoxInfoDPI, &dpi, 0, 0)) != 0) return err;
       fTree->SetWString(answer, key, reinterpret_cast<const uchar16*>(FormatMillimetres(dpi, value).GrabUTF16Buffer()));
     }
-  // A picture with no stored proxy answers everything else, with no preview.
+  if (!asked(kPicInfoPreview)) return 0;
+  // A picture with no stored proxy fails here; the answers above stay. The tool asks for the
+  // preview apart from the information, so the frame's information is not lost with it.
   int32 format = 0;
-  if (asked(kPicInfoPreview) && GetPreviewBytes(bytes.get(), &format) == 0 && fTree->SetBinary(answer, kPicInfoPreview, bytes.get()))
-    fTree->SetLong(answer, kPicInfoPreviewKind, format);
+  if ((err = GetPreviewBytes(bytes.get(), &format)) != 0) return err;
+  if (fTree->SetBinary(answer, kPicInfoPreview, bytes.get())) fTree->SetLong(answer, kPicInfoPreviewKind, format);
   return 0;
 }

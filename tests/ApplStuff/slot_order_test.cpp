@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "IUNI_Handle.h"
+#include "IUNI_ModuleHooks.h"
 #include "IUNI_PointerList.h"
 #include "IWIN_LibraryLoader.h"
 #include "UAppMain.h"
@@ -170,6 +171,24 @@ TEST(SlotOrder, SlugObject) {
                {"Slug::GetSlugDataLength", Slot(&IOS_Slug::GetSlugDataLength), 5},
                {"Slug::DeleteSlugData", Slot(&IOS_Slug::DeleteSlugData), 6},
                {"Slug::CreateSetDataCommand", Slot(&IOS_Slug::CreateSetDataCommand), 9}});
+}
+
+// The module hooks object of kind 20, which a module supplies and the host adapter calls.
+TEST(SlotOrder, ModuleHooks) {
+  ExpectSlots({{"Release", Slot(&IUNI_ModuleHooks::Release), 0},
+               {"GetLinkText", Slot(&IUNI_ModuleHooks::GetLinkText), 1},
+               {"GetValue", Slot(&IUNI_ModuleHooks::GetValue), 2},
+               {"PlacePicture", Slot(&IUNI_ModuleHooks::PlacePicture), 3},
+               {"WantsStructure", Slot(&IUNI_ModuleHooks::WantsStructure), 4},
+               {"GetText", Slot(&IUNI_ModuleHooks::GetText), 5},
+               {"FilterText", Slot(&IUNI_ModuleHooks::FilterText), 6},
+               {"WantsFitting", Slot(&IUNI_ModuleHooks::WantsFitting), 7},
+               {"MayEditRange", Slot(&IUNI_ModuleHooks::MayEditRange), 8},
+               {"GetFrameMode", Slot(&IUNI_ModuleHooks::GetFrameMode), 9},
+               {"HandlesLinkKind", Slot(&IUNI_ModuleHooks::HandlesLinkKind), 10},
+               {"ReportLinkKind", Slot(&IUNI_ModuleHooks::ReportLinkKind), 11},
+               {"IsInteractive", Slot(&IUNI_ModuleHooks::IsInteractive), 12},
+               {"ReportError", Slot(&IUNI_ModuleHooks::ReportError), 13}});
 }
 
 TEST(SlotOrder, FactoryObjects) {

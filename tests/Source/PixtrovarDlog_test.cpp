@@ -172,6 +172,30 @@ TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessa
   EXPECT_FALSE(FolderExists(Temp("HTML")));
 }
 
+// The automatic run on a document without picture frames meets an empty list: it ends as a
+// stopped frame scan, idle with a rescan pending and the dialog open (it used to close as if it
+// had relinked everything), and tells nothing.
+TEST_F(MainDialogTest, TheAutomaticRunWithoutFramesEndsAsAStoppedFrameScanAndStaysOpen) {
+  Host().mDocuments[0].mFrames.clear();
+  Set().mAutoSearchAndAssign = 1;
+  Set().mAutoClose = 1;
+  Save();
+  DialogDriver driver;
+  bool rescan = false, startStop = true;
+  DWORD idleAt = 0;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+    idleAt = GetTickCount();
+    rescan = DialogDriver::Dlog()->IsRescanPending() != 0;
+    startStop = DialogDriver::Enabled(D::kSearchBtn);
+  });
+  driver.Then("still open a second later", After(idleAt, 1000, [] { return Idle(C::kBoxScanDone); }),
+              [] { DialogDriver::Close(); });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  EXPECT_EQ(driver.mMessages, std::vector<std::string>());
+  EXPECT_TRUE(rescan);
+  EXPECT_FALSE(startStop);
+}
+
 // A named set of its own steers the automatic run, and the set box shows it the whole run. With
 // the log on, logging the named set at the search's start used to leave its folder list at the
 // end: the search walked no folder and found nothing.

@@ -186,6 +186,10 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   EXPECT_EQ(photo->mPageNum, 1);
   EXPECT_EQ(Record(L"pasteboard")->mPageNum, -1);
   EXPECT_EQ(Record(L"modified")->mFileExist, 1);
+  // The host has no preview of a frame and fails the request for one: the record's information,
+  // asked for apart from it, stays.
+  EXPECT_STREQ(photo->PreviewFile(nullptr), "");
+  EXPECT_STREQ(photo->mModel.Get(), "RGB");
 
   EXPECT_GE(Search(), 9);
   // The folder that is not there is logged, marked and passed; the next folder is searched.

@@ -368,14 +368,16 @@ TEST_F(PictureRoad, PictureInformationOfFramesAndFilesLeavesItemsUnchanged) {
     int32 mDpi, mColour, mFormat;
     const wchar_t* mWidth;
     int32 mPreviewFormat;
-  } cases[] = {{43, L"", 300, 2, 10, L"10.16 mm", 2},  // missing or not, the stored picture answers
-               {46, L"", 72, 1, 7, L"3.53 mm", 2},
-               {53, L"", 72, 1, 7, L"3.53 mm", 0},  // no proxy: the rest answers, with no preview
-               {0, L"new.jpg", 200, 3, 4, L"50.80 mm", 4},
-               {0, L"\u0424\u043e\u0442\u043e \u5199\u771f\\new.jpg", 200, 3, 4, L"50.80 mm", 4}};
+    int16 mResult;
+  } cases[] = {{43, L"", 300, 2, 10, L"10.16 mm", 2, 0},  // missing or not, the stored picture answers
+               {46, L"", 72, 1, 7, L"3.53 mm", 2, 0},
+               // No proxy: the failing preview ends the answer, what was answered before it stays.
+               {53, L"", 72, 1, 7, L"3.53 mm", 0, -1},
+               {0, L"new.jpg", 200, 3, 4, L"50.80 mm", 4, 0},
+               {0, L"\u0424\u043e\u0442\u043e \u5199\u771f\\new.jpg", 200, 3, 4, L"50.80 mm", 4, 0}};
   for (const auto& c : cases) {
     IUNI_NodeTree* tree = new CUNI_NodeTree();
-    EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), 0) << "case " << (&c - cases);
+    EXPECT_EQ(ask(c.mFrame, c.mFile, *tree), c.mResult) << "case " << (&c - cases);
     CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(tree->GetLong(answer, kPicInfoDPI, 0), c.mDpi) << "case " << (&c - cases);
@@ -564,9 +566,10 @@ TEST_F(FramesRoad, BoxOnMasterPageAndUnattached) {
 }
 
 // Pages are numbered in the document's page list whatever the iteration mode: a master page is
-// none of them. Whether a master spread is shown is the window's answer, not the mode's.
+// none of them. Whether a master spread is shown is the window's answer, not the mode's: 1 while
+// it shows a master page.
 TEST_F(FramesRoad, MasterPagesAreNoPagesOfTheDocument) {
-  Open(kFramesDoc);
+  IDataBase* doc = Open(kFramesDoc);
   IOS_LayoutHelpers* layout = Make<IOS_LayoutHelpers>(kHostObjLayoutHelpers);
   for (int32 mode : {0, 1}) {
     layout->SetMasterPageMode(mode);
@@ -574,6 +577,10 @@ TEST_F(FramesRoad, MasterPagesAreNoPagesOfTheDocument) {
     EXPECT_EQ(PageOf(41), 3) << "master mode " << mode;
     EXPECT_EQ(layout->IsShowingMasterSpread(), 0) << "the window shows page 1, master mode " << mode;
   }
+  ASSERT_EQ(PageUtils::ShowPage(doc, 21), kSuccess);
+  EXPECT_EQ(layout->IsShowingMasterSpread(), 1) << "the window shows the master spread's page";
+  ASSERT_EQ(PageUtils::ShowPage(doc, 61), kSuccess);
+  EXPECT_EQ(layout->IsShowingMasterSpread(), 0) << "page 2, which has a master";
   layout->SetMasterPageMode(0);
   layout->Release();
 }

@@ -430,6 +430,26 @@ TEST_F(AdapterSelection, PushingATextSelectionChangesNothing) {
 
 // A change of the plug-in data of items reaches the selection's observers through the extension
 // only when the items meet the selection: the same database, a list not empty, a selected item.
+// The table selection's suite has a cell range while cells are selected; held past the end of
+// the selection, it has none.
+TEST_F(AdapterSelection, TheTableSuiteHasACellRangeWhileCellsAreSelected) {
+  // The pick document's story 80 holding a table of one row and two cells.
+  std::string cells = kPickDoc;
+  const std::string story = "<p>Harbour light</p>";
+  cells.replace(cells.find(story), story.size(),
+                "<p>&#xE016;</p><table uid=\"90\" at=\"0\" widths=\"100 100\"><row><cell uid=\"91\">a</cell><cell uid=\"92\">b</cell></row></table>");
+  IDataBase* doc = Open(cells, "cells.lhd");
+  ASSERT_TRUE(SelectionUtils::SelectCells(doc, 90, TableArea{0, 0, 1, 2}));
+  InterfacePtr<IConcreteSelections> concrete(static_cast<IConcreteSelections*>(SelectionUtils::QueryActiveSelection(hostselectiid::kConcreteSelections)));
+  ASSERT_TRUE(concrete);
+  InterfacePtr<IInSuite> suite(static_cast<IInSuite*>(concrete->QueryConcrete(0, pixiid::kInSuite)));
+  ASSERT_TRUE(suite);
+  InSuiteTableCSB* table = static_cast<InSuiteTableCSB*>(suite.get());
+  EXPECT_TRUE(table->HasCellRange());
+  SelectionUtils::DeselectAll(doc);
+  EXPECT_FALSE(table->HasCellRange());
+}
+
 TEST_F(AdapterSelection, TheExtensionsPassOnDataChangesOfSelectedItemsOnly) {
   IDataBase* other = Open(kPickDoc, "other.lhd");
   IDataBase* doc = Open(kPickDoc);  // in front

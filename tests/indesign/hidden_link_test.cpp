@@ -236,6 +236,31 @@ TEST_F(HiddenLinks, ADeleteAcrossOneAnchorIsRepaired) {
   link->Release();
 }
 
+// In a story with a table, an edit of a range holding link anchors is the module's to allow:
+// refused, the text and its link stay; allowed, the edit goes through.
+TEST_F(HiddenLinks, TheModuleMayRefuseAnEditOfLinkedTextInAStoryWithATable) {
+  // The link document's story with a table anchored before its text.
+  std::string tableStory = kLinkDoc;
+  const std::string text = "<p>abcdefgh</p>";
+  tableStory.replace(tableStory.find(text), text.size(),
+                     "<p>&#xE016;abcdefgh</p><table uid=\"95\" at=\"0\" widths=\"100\"><row><cell uid=\"96\">x</cell></row></table>");
+  for (bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "allowed" : "refused");
+    IDataBase* db = Open(tableStory, allowed ? "allowed.lhd" : "refused.lhd");
+    IOS_HiddenLink* link = Attached();
+    ASSERT_EQ(link->CreateLink("ZOrb1\ta\tb\t\t", 3, 6), 1);
+    const std::string before = Text(db);
+    Answers(allowed ? "MayEditRange * * * -> 1\n" : "MayEditRange * * * -> 0\n");
+    (void)TextUtils::DeleteText(db, 80, 2, 3);
+    while (HostRuntime::RunIdle()) {
+    }
+    EXPECT_NE(Calls().find("MayEditRange 95 "), std::string::npos) << Calls();
+    EXPECT_EQ(Text(db) == before, !allowed) << Text(db);
+    EXPECT_EQ(Links(link).empty(), allowed);
+    link->Release();
+  }
+}
+
 // Links written back as their markers, last first: a link whose data or text the marker form
 // cannot carry (a "," or ")" in A or B, a ")" in C, "ZORB_E" in its text) stays a link, as does
 // a link of another key. Each link's change is one step; the markers read back give the link.

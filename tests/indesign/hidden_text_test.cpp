@@ -540,6 +540,27 @@ TEST_F(HiddenThreads, TheThreadAndItsRangeAsTheObjectReportsThem) {
   EXPECT_EQ(Range(secondDict), "20-20") << "no object follows: the end of the story";
 }
 
+// An object whose thread the text model no longer reports still leaves its story: the flag, the
+// hierarchy entry and the anchor registration go, and the rest of the story stays.
+TEST_F(HiddenThreads, DetachingAfterItsThreadIsGoneStillLeavesTheStory) {
+  IDataBase* db = Open(kStoryDoc);
+  int32 at1 = 1;
+  ASSERT_EQ(HidTxtFacade(Story(db), at1).CreateHiddenText(PMString("alpha")), 0);
+  UID object = ObjectAt(db, 1);
+  ASSERT_EQ(StoryObjectUtils::DeleteThread(db, kStory, object, kHidTxtThreadKey), kSuccess);
+  InterfacePtr<ITextModel> text(QueryModel(db));
+  const int32 length = text->TotalLength();
+  InterfacePtr<IHidTxtModel> model(On<IHidTxtModel>(db, object, pixiid::kHidTxtModel));
+  ASSERT_TRUE(model);
+  int32 start = -1, span = -1;
+  ASSERT_EQ(model->GetThreadRange(start, span), 0) << "no thread any more";
+  EXPECT_EQ(model->DetachFromStory(), 0);
+  EXPECT_EQ(model->GetInStory(), 0);
+  EXPECT_FALSE(StoryObjectUtils::InHierarchy(db, object));
+  EXPECT_EQ(StoryObjectUtils::StoryOf(db, object), kInvalidUID);
+  EXPECT_EQ(text->TotalLength(), length);
+}
+
 // An object that is neither anchored nor in a story: an invalid anchor range (0, 0), a thread
 // that reports none, and a parcel list without parcels whose data forwards to the object.
 TEST_F(HiddenThreads, AnObjectOutOfEveryStoryAndItsEmptyParcelList) {

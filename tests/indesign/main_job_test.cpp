@@ -226,8 +226,9 @@ TEST(MainJob, AFrameRelinkedToAFileWithoutAPreviewKeepsTheOldOneMarked) {
 }
 
 // A second run on the documents the first one relinked finds nothing to relink: the automatic
-// run used to take that for Stop and left the dialog open with an empty list, for ever. It
-// closes by itself, with no message and nothing pressed, and no document is rewritten.
+// run ends as a stopped frame scan and leaves the dialog idle with an empty list, where the job
+// used to wait for ever. Its user closes it, with no message and nothing pressed, and no
+// document is rewritten.
 TEST(MainJob, ASecondRunOnRelinkedDocumentsEndsByItselfAndRewritesNothing) {
   StageCopy stage;
   PreferencesKept preferences;

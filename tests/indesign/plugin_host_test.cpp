@@ -220,6 +220,36 @@ TEST_F(PluginHost, KeepsThePanelListWithTheWorkspace) {
   EXPECT_EQ(panels()->FirstFreeIndex(), 2);
 }
 
+// Action 2563 is taken over whenever it is registered: a second registration keeps it the
+// plug-in's, and the component recorded first still answers for it; both go with the workspace
+// as the list's version 2. A workspace holding the list's version 1 reads as an unchanged list.
+TEST_F(PluginHost, KeepsTheComponentsOfTheTakenOverActionWithTheWorkspace) {
+  auto saved = [] {
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    return InterfacePtr<IActionSaveList>(workspace, pixiid::kActionSaveList);
+  };
+  const int32 host = static_cast<int32>(hostclass::kHostActionComponent.Get()), other = 0x3030;
+  HostRuntime::StartServices();  // the program's own actions, 2563 among them
+  ASSERT_TRUE(saved());
+  EXPECT_EQ(saved()->Find(kHostInterceptableAction), host);
+  Actions()->AddAction(ClassID(other), kHostInterceptableAction, PMString("Links..."), PMString("File"), 0, 1, kInvalidInterfaceID, 0);
+  EXPECT_EQ(Actions()->GetComponentClass(kHostInterceptableAction), pixclass::kActionComponent);
+  EXPECT_EQ(saved()->Find(kHostInterceptableAction), host);
+  mPlugin.Unload();  // writes the workspace
+  const std::string file = mRoot.File("Workspace.xml");
+  std::vector<unsigned char> bytes = TestReadFile(file);
+  std::string workspace(bytes.begin(), bytes.end());
+  // Version 2, two pairs: (0x2010, 2563) and (0x3030, 2563).
+  EXPECT_NE(workspace.find("<data impl=\"0xA7131\">02000200000010200000030A000030300000030A0000</data>"), std::string::npos)
+      << workspace;
+
+  ASSERT_TRUE(TestWriteText(file, "<?xml version=\"1.0\"?>\n<workspace format=\"1\"><data impl=\"0xA7131\">0100</data></workspace>\n"));
+  ASSERT_NE(mPlugin.Load(), nullptr);
+  HostRuntime::StartServices();  // reads it: a read that went on past the version would fail
+  EXPECT_FALSE(TestFileExists(file + ".damaged")) << "the workspace was read";
+  EXPECT_EQ(saved()->Find(kHostInterceptableAction), host);
+}
+
 namespace {
 
 // A module dialog as a panel sees it: its limits, and what the panel tells it.

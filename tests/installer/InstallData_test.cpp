@@ -1,5 +1,5 @@
-// Reading and checking the installer's data file: the faults of every language block land in
-// the error list, and damaged files (every truncation, seeded byte mutations) give a clean
+// Reading and checking the installer's data file: the faults of the current language's block
+// land in the error list, the other block's when the user switches to it, and damaged files (every truncation, seeded byte mutations) give a clean
 // error, never a crash.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include <random>
 
 #include "InstallerTestSupport.h"
+#include "UITestKit.h"
 #include "UInstallerIds.h"
 #include "UInstallerMain.h"
+#include "UOS_DlogMgr.h"
 
 namespace {
 
@@ -25,6 +27,16 @@ int16 ReadAndCheck(CInstallerMain& fApp, std::string* fErrors = nullptr,
   fApp.StopErrorCollection();
   if (fErrors) *fErrors = ErrorTexts(fApp);
   return err;
+}
+
+// The language block of that language (1 German, 2 English) of a tree BuildDataFile made.
+CB_LLArray* Block(CB_LLArray& fTree, int32 fLanguage) {
+  int32 seen = 0;
+  for (CB_LLItem* it = fTree.GetFirst(); it; it = it->GetNext()) {
+    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
+    if (item->GetID() == kInnwLanguageBlock && ++seen == fLanguage) return static_cast<CB_LLArray*>(item->GetValue()->GetData());
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -92,46 +104,48 @@ TEST(InstallData, FaultsOfEitherLanguageBlockAreReported) {
        "Missing Installer: [Pixtrovar] 002", false},
   };
   InstallerFolders folders;
-  InstallerSession session(folders, 2);  // English is current: the German block is checked too
+  InstallerSession session(folders, 2);
   for (int32 language = 1; language <= 2; ++language) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(language));
       CB_LLArray tree;
       BuildDataFile(tree, {folders.PayloadProduct()}, "\\InstData\\License_de.htm", "\\InstData\\License_en.htm");
-      int32 seen = 0;
-      for (CB_LLItem* it = tree.GetFirst(); it; it = it->GetNext()) {
-        CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-        if (item->GetID() != kInnwLanguageBlock || ++seen != language) continue;
-        c.change(*static_cast<CB_LLArray*>(item->GetValue()->GetData())->GetCB_LLArray(kInnwProduct));
-      }
+      c.change(*Block(tree, language)->GetCB_LLArray(kInnwProduct));
       ASSERT_EQ(0, tree.WriteToFile(DataPath(folders).c_str(), 0));
-      std::string errors;
-      EXPECT_EQ(c.fails ? -1 : 0, ReadAndCheck(session.App(), &errors));
-      EXPECT_NE(std::string::npos, errors.find(c.message)) << errors;
+      // The block of the current language is checked; the other block is not.
+      for (int16 current = 1; current <= 2; ++current) {
+        SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(language) + ", language " + std::to_string(current));
+        session.App().SetLanguage(current, 0);
+        std::string errors;
+        EXPECT_EQ(current == language && c.fails ? -1 : 0, ReadAndCheck(session.App(), &errors));
+        EXPECT_EQ(current == language, errors.find(c.message) != std::string::npos) << errors;
+      }
     }
   }
 }
 
-// The same refused destination in both language blocks is one fault: listed once, also when the
-// data is checked again.
-TEST(InstallData, AFaultBothBlocksShareIsListedOnce) {
+// A file with the English block only starts in English; German, chosen on the language page,
+// is checked then: its faults are listed and the language stays English. A German block that
+// passes its check is switched to.
+TEST(InstallData, AFileWithOneLanguageBlockStartsAndTheOtherIsCheckedWhenChosen) {
   InstallerFolders folders;
-  InstallerSession session(folders);
-  CB_LLArray tree;
-  BuildDataFile(tree, {folders.PayloadProduct()}, "\\InstData\\License_de.htm", "\\InstData\\License_en.htm");
-  for (CB_LLItem* it = tree.GetFirst(); it; it = it->GetNext()) {
-    CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(it);
-    if (item->GetID() != kInnwLanguageBlock) continue;
-    CB_LLArray* product = static_cast<CB_LLArray*>(item->GetValue()->GetData())->GetCB_LLArray(kInnwProduct);
-    product->GetCB_LLArray(kInnwComponent)->SetCStringText(kCompDestination, "C:\\X");
-  }
-  ASSERT_EQ(0, tree.WriteToFile(DataPath(folders).c_str(), 0));
-  const std::string message = "Bad Destination: [Pixtrovar] 001 C:\\X";
-  for (int run = 0; run < 2; ++run) {
+  InstallerSession session(folders, 2);
+  for (bool german : {false, true}) {
+    SCOPED_TRACE(german ? "with a German block" : "English block only");
+    CB_LLArray tree;
+    BuildDataFile(tree, {folders.PayloadProduct()}, "\\InstData\\License_de.htm", "\\InstData\\License_en.htm");
+    if (!german) tree.DeleteCB_LLArray(Block(tree, 1));
+    ASSERT_EQ(0, tree.WriteToFile(DataPath(folders).c_str(), 0));
+    session.App().SetLanguage(2, 0);
     std::string errors;
-    EXPECT_EQ(-1, ReadAndCheck(session.App(), &errors));
-    EXPECT_NE(std::string::npos, errors.find(message)) << errors;
-    EXPECT_EQ(errors.find(message), errors.rfind(message)) << "listed more than once: " << errors;
+    ASSERT_EQ(0, ReadAndCheck(session.App(), &errors)) << errors;
+    EXPECT_EQ("", errors);
+    EXPECT_EQ(1, session.App().CountProducts());
+    if (!german) CloseErrorList();
+    EXPECT_EQ(german ? 1 : 0, session.App().SwitchLanguage(1));
+    EXPECT_EQ(german ? 1 : 2, session.App().GetLanguage());
+    EXPECT_EQ(german, ErrorTexts(session.App()).find("No Product to install specified in [Product]") == std::string::npos)
+        << ErrorTexts(session.App());
+    EXPECT_FALSE(UIDialogWindow(kZFKX_ErrorListDlogID));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "HostRun.h"
 #include "InstallerTestSupport.h"
@@ -34,6 +36,36 @@ int16 SeamCopy(const char* fTarget, const char* fSource) {
   }
   return CopyFileA(fSource, fTarget, FALSE) ? 0 : 29003;
 }
+
+// Asks a page to repaint, from another thread, for as long as it shows, and keeps the longest
+// time a request waited for its painting: the page's thread may be busy, not deaf.
+class RepaintWatch {
+public:
+  explicit RepaintWatch(HWND fPage) : mThread([this, fPage] { Run(fPage); }) {}
+  ~RepaintWatch() {
+    mStop = true;
+    mThread.join();
+    EXPECT_GE(mRequests.load(), 10) << "repaints the page made while it showed";
+    EXPECT_LT(mLongest.load(), 1000u) << "a repaint waited that long (ms)";
+  }
+
+private:
+  void Run(HWND fPage) {
+    for (; !mStop && IsWindow(fPage); Sleep(50)) {
+      if (!IsWindowVisible(fPage)) continue;
+      InvalidateRect(fPage, nullptr, FALSE);
+      const DWORD asked = GetTickCount();
+      while (!mStop && IsWindowVisible(fPage) && GetUpdateRect(fPage, nullptr, FALSE)) Sleep(10);
+      if (!IsWindowVisible(fPage)) continue;  // closed meanwhile: nothing to paint
+      mLongest = std::max<DWORD>(mLongest.load(), GetTickCount() - asked);
+      ++mRequests;
+    }
+  }
+  std::atomic<bool> mStop{false};
+  std::atomic<DWORD> mLongest{0};
+  std::atomic<int> mRequests{0};
+  std::thread mThread;
+};
 
 bool Enabled(HWND fDialog, int32 fItem) { return IsWindowEnabled(UIItem(fDialog, fItem)) != FALSE; }
 
@@ -239,16 +271,20 @@ TEST_F(WizardTest, CancelAnsweredNoGoesOnCopying) {
 }
 
 // Commands run only on a complete copy (the rollback of a failed one would take away what they
-// work on) and get their folder with its closing backslash; a command that fails or hangs is
-// reported in the error list, and the installation stays.
+// work on) and get their folder with its closing backslash, a set-up component's program as
+// written; a set-up component without a program runs no command. A command that fails is
+// reported in the error list, and the installation stays. A command that takes its time is
+// waited for to its end, the page repainting meanwhile.
 TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyOnlyAndTheirFailureIsReported) {
-  struct Case { const char* name; const char* exitCode; const char* sleep; int16 failCopy; bool temporary; bool commandFails; bool ran; };
+  struct Case { const char* name; const char* exitCode; const char* sleep; int16 failCopy; bool temporary; const char* setUp; bool commandFails; bool ran; };
   const Case cases[] = {
-      {"succeeds", nullptr, nullptr, 0, false, false, true},
-      {"on the temporary folder", nullptr, nullptr, 0, true, false, true},
-      {"exit code 3", "3", nullptr, 0, false, true, true},
-      {"time-out", nullptr, "20000", 0, false, true, true},
-      {"copy failed first", nullptr, nullptr, 5, false, false, false},
+      {"succeeds", nullptr, nullptr, 0, false, nullptr, false, true},
+      {"on the temporary folder", nullptr, nullptr, 0, true, nullptr, false, true},
+      {"exit code 3", "3", nullptr, 0, false, nullptr, true, true},
+      {"seconds long", nullptr, "3000", 0, false, nullptr, false, true},
+      {"copy failed first", nullptr, nullptr, 5, false, nullptr, false, false},
+      {"on a set-up program", nullptr, nullptr, 0, false, "\\InstData\\Tools\\Set up.exe", false, true},
+      {"on a set-up component without its program", nullptr, nullptr, 0, false, "", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,31 +294,39 @@ TEST_F(WizardTest, PostInstallCommandsRunAfterACompleteCopyOnlyAndTheirFailureIs
     CreateDirectoryA(tools.c_str(), nullptr);
     CreateDirectoryA((fresh.Setup() + "\\InstData\\Empty").c_str(), nullptr);
     CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Register.exe").c_str(), FALSE);
+    CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Set up.exe").c_str(), FALSE);
     std::string probe = fresh.Root() + "\\probe.txt";
     TestProduct product = fresh.PayloadProduct();
     if (c.temporary) product.mComponents.push_back({"Register", "\\InstData\\Empty", "%SysTemporary%", 0, ""});
+    if (c.setUp) {
+      product.mInfoPage = "\\InstData\\Info_en.htm";
+      product.mComponents.push_back({"Converter set-up", "%RUN%", c.setUp, 0, ""});
+    }
     product.mComponents.back().mCommand = "\\InstData\\Tools\\Register.exe";
     const TreeSnapshot before = SnapshotTree(fresh.Programs());
     SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
     SetEnvironmentVariableA("INSTALLPROBE_EXIT", c.exitCode);
     SetEnvironmentVariableA("INSTALLPROBE_SLEEP", c.sleep);
+    if (c.setUp && !*c.setUp) CloseErrorList();  // "Missing Installer" at the start
     Start(fresh, {product});
-    session->App().mCommandTimeoutMs = 2000;
     gActAt = 2;
     gFailWith = c.failCopy;
     if (c.commandFails || c.failCopy) CloseErrorList();
     OpenCopyPage(fresh);
+    const DWORD started = GetTickCount();
+    std::unique_ptr<RepaintWatch> repaint(c.sleep ? new RepaintWatch(UIDialogWindow(kPageInstall)) : nullptr);
     ASSERT_TRUE(Ended());
+    if (repaint) {
+      EXPECT_GE(GetTickCount() - started, 3000u) << "waited for the command's end";
+      repaint.reset();
+    }
     std::vector<unsigned char> bytes = TestReadFile(probe);
     std::string recorded(bytes.begin(), bytes.end());
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    std::string folder = c.temporary ? std::string(temp) : fresh.PlugIns() + "\\Quenvar\\";
-    if (c.ran && !c.sleep) {
-      EXPECT_EQ("arg:" + folder + "\nstdin:eof\n", recorded);
-    } else if (!c.ran) {
-      EXPECT_EQ("", recorded);
-    }
+    std::string argument = c.temporary ? std::string(temp) : fresh.PlugIns() + "\\Quenvar\\";
+    if (c.setUp) argument = fresh.Setup() + c.setUp;
+    EXPECT_EQ(c.ran ? "arg:" + argument + "\nstdin:eof\n" : "", recorded);
     if (c.failCopy) {
       EXPECT_TRUE(session->FrameGone());
       EXPECT_EQ(before, SnapshotTree(fresh.Programs()));

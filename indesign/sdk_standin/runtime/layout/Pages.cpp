@@ -201,15 +201,17 @@ ErrorCode PageUtils::AfterMove(IDataBase* fDoc, const K2Vector<UID>& fSpreads) {
   return kSuccess;
 }
 
+// A master page may be shown too: the window then shows its master spread.
 ErrorCode PageUtils::ShowPage(IDataBase* fDoc, UID fPage) {
-  return LayoutPage(DocOf(fDoc), fPage) && SelectionUtils::SetShownPage(fDoc, fPage) ? kSuccess : kFailure;
+  LayoutDoc* d = DocOf(fDoc);
+  return d && Element(d, fPage, "page") && SelectionUtils::SetShownPage(fDoc, fPage) ? kSuccess : kFailure;
 }
 
 UID PageUtils::CurrentPage(IDataBase* fDoc) {
   LayoutDoc* d = DocOf(fDoc);
   if (!d) return kInvalidUID;
   UID shown = SelectionUtils::ShownPage(fDoc);
-  if (LayoutPage(d, shown)) return shown;
+  if (Element(d, shown, "page")) return shown;
   for (mxml_node_t* s : Elements(Child(Root(d), "spreads"), "spread"))
     for (mxml_node_t* p : Elements(s, "page")) return d->UIDOf(p);
   return kInvalidUID;

@@ -23,9 +23,11 @@ public:
   [[nodiscard]] static ErrorCode MovePage(IDataBase* fDoc, UID fPage, UID fSpread, int32_t fIndex);
   // After moves: spreads of the list left without pages are removed.
   [[nodiscard]] static ErrorCode AfterMove(IDataBase* fDoc, const K2Vector<UID>& fSpreads);
-  // The layout view shows the page: it becomes the current page of the document's window.
+  // The layout view shows the page: it becomes the current page of the document's window (a
+  // master page: the window shows its master spread).
   [[nodiscard]] static ErrorCode ShowPage(IDataBase* fDoc, UID fPage);
-  // The page the document's window shows: the last one shown, else the first page.
+  // The page the document's window shows: the last one shown (a master page too), else the
+  // first page.
   static UID CurrentPage(IDataBase* fDoc);
   static int32_t PageArrangement(IDataBase* fDoc);  // kPagesSingle unless the file says otherwise
 
