@@ -70,15 +70,19 @@ CB_NamedList* CPicScanner::NewMap() {
 
 // The map keeps names up to 256 bytes: a longer name (deep umlauts reach that well inside a
 // file name) is keyed by its head and a hash of the whole name, so two long names that share
-// their first 256 bytes stay two records.
+// their first 256 bytes stay two records. Ignoring case, the hash is of the units the map's
+// comparison folds them to, so names it finds equal get one key.
 void CPicScanner::MapKey(CWString& fName, CString& fKey) {
   const char* utf8 = fName.GetUTF8();
   fKey.Assign(utf8 ? utf8 : "");
   if (fKey.GetLength() <= kNamedListMaxName) return;
-  CWString folded(fName);
-  if (!mCaseSensitive) folded->ToUpper();
   uint64 hash = 1469598103934665603ull;
-  for (const char* c = folded.GetUTF8(); c && *c; ++c) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
+  const uchar16* units = fName.Get();
+  for (int32 i = 0; units && i < fName.GetLength(); ++i) {
+    uchar16 unit = mCaseSensitive ? units[i] : ZFK_FoldNameUnit(units[i]);
+    hash = (hash ^ (unit & 0xFF)) * 1099511628211ull;
+    hash = (hash ^ (unit >> 8)) * 1099511628211ull;
+  }
   std::string head(fKey.Get(), 230);
   while (!head.empty() && ((unsigned char)head.back() & 0xC0) == 0x80) head.pop_back();  // whole characters
   if (!head.empty() && ((unsigned char)head.back() & 0x80)) head.pop_back();
