@@ -154,6 +154,7 @@ int16 CPicScanner::NextActiveRecord(CPictureArray*& fRecord) {
 
 ZFKErr CPicScanner::StartIterator() {
   if (!mPrefSet) return errPointerNULL;
+  mMetFrames.clear();
   delete mpBoxScanner;
   mpBoxScanner = new (std::nothrow) COS_BoxIterator();
   if (ZFK_CheckNewObject(mpBoxScanner, __FILE__, __LINE__)) return errNewFailed;
@@ -186,6 +187,13 @@ ZFKErr CPicScanner::ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus) {
   return err;
 }
 
+// Whether the walk has handed out the frame before: a frame anchored in a story threaded over
+// several text frames comes once with each of them, and is one frame all the same.
+bool CPicScanner::MetBefore(int32 fFrame) {
+  uint64 key = (uint64)(uint32)mpBoxScanner->GetDocument() << 32 | (uint32)fFrame;
+  return !mMetFrames.insert(key).second;
+}
+
 // An embedded picture counts as existing when its source file exists.
 bool CPicScanner::FileExists(CWString& fPath, int32 fStatus) {
   if (fStatus == kPicEmbedded) return ZFK_FileExistsTimeout(fPath, kExistsTimeoutMs, nullptr) == 1;
@@ -201,7 +209,7 @@ int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
   }
   int32 frame = mpBoxScanner->GetItem(), status = kPicNone;
   CWString path, name;
-  if (ReadFrame(frame, path, status)) return 1;
+  if (MetBefore(frame) || ReadFrame(frame, path, status)) return 1;
   CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
   // One record per name, made from the first frame with it; the later frames the swap relinks
   // with it are counted, as its row stands for them too.
@@ -462,7 +470,7 @@ int16 CPicScanner::NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate,
   while (mpBoxScanner->Next()) {
     int32 frame = mpBoxScanner->GetItem(), status = kPicNone;
     CWString path, name;
-    if (ReadFrame(frame, path, status)) continue;
+    if (MetBefore(frame) || ReadFrame(frame, path, status)) continue;
     CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
     CPictureArray* record = FindRecord(name);
     if (!record || !record->mCurUsedPic) continue;

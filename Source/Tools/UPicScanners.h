@@ -6,6 +6,7 @@
 // relinks every frame to its record's chosen candidate. The scanner owns its iterator, its walk
 // and its record map (which owns the records); the settings belong to the application object.
 #include <string>
+#include <unordered_set>
 
 #include "UB_NamedList.h"
 #include "UString.h"
@@ -73,6 +74,7 @@ private:
   [[nodiscard]] ZFKErr StartIterator();
   [[nodiscard]] ZFKErr ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus);
   bool FileExists(CWString& fPath, int32 fStatus);
+  bool MetBefore(int32 fFrame);
   [[nodiscard]] ZFKErr StageRecord(CPictureArray* fRecord);
   void MergeStaging();
   CB_NamedList* NewMap();
@@ -107,4 +109,5 @@ private:
   int32 mSearchedFiles = 0;
   int32 mRelinked;
   int32 mRelinkFailed;
+  std::unordered_set<uint64> mMetFrames;  // document and frame of each frame the iterator handed out
 };

@@ -295,6 +295,53 @@ TEST_F(EngineTest, TheSwitchesChooseTheFramesAndTheNameRules) {
   EXPECT_NE(std::find(all.begin(), all.end(), L"photo.eps"), all.end());
 }
 
+// The case-insensitive rule used to fold A to Z only: Übersicht.jpg and Фото.jpg found no
+// candidate under a set that ignores case, nor did a long name of capital umlauts (keyed by a
+// hash of its folded units) find its file. A case-sensitive set stays exact.
+TEST_F(EngineTest, IgnoringCaseFoldsEveryLetterAndCaseSensitiveStaysExact) {
+  mScanner->SetPrefSet(&Set());
+  Picture(L"Pics\\übersicht.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  Picture(L"Pics\\фото.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  const std::wstring longUpper = std::wstring(70, L'Ä') + L"_LONG";
+  std::vector<TestFrame>& frames = mSession.mHost.mDocuments[0].mFrames;
+  for (const std::wstring& link : {std::wstring(L"Übersicht.tif"), std::wstring(L"Фото.tif"), longUpper + L".psd"})
+    frames.push_back({120 + (int32)frames.size(), 1, false, "Visible", mRoot + L"\\Old\\" + link, false, 300, 1, 10, 200, 100});
+  for (int16 sensitive : {0, 1}) {
+    Set().mCaseSensitive = sensitive;
+    ScanFrames();
+    Search();
+    for (const wchar_t* name : {L"Übersicht", L"Фото"}) {
+      ASSERT_NE(Record(name), nullptr) << name;
+      EXPECT_EQ(Record(name)->CandidateCount(), sensitive ? 0 : 1) << name << " case-sensitive " << sensitive;
+    }
+    ASSERT_NE(Record(longUpper.c_str()), nullptr);
+    // Ignoring case, the two long names are one picture, with the one file.
+    EXPECT_EQ(Record(longUpper.c_str()) == Record(kLongName.c_str()), !sensitive);
+    EXPECT_EQ(Record(longUpper.c_str())->CandidateCount(), sensitive ? 0 : 1);
+    EXPECT_EQ(Record(kLongName.c_str())->CandidateCount(), 1);
+  }
+}
+
+// A frame anchored in a story threaded over two text frames is handed out once with each text
+// frame: its row read "(2 frames)" and the swap relinked it twice.
+TEST_F(EngineTest, AFrameMetTwiceIsCountedAndRelinkedOnce) {
+  mScanner->SetPrefSet(&Set());
+  Picture(L"Pics\\inline.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  TestFrame inlineFrame{130, 1, false, "Visible", mRoot + L"\\Old\\inline.jpg", false, 72, 1, 10, 30, 30};
+  std::vector<TestFrame>& frames = mSession.mHost.mDocuments[0].mFrames;
+  frames = {inlineFrame, inlineFrame};
+  frames[1].mPage = 2;
+  EXPECT_EQ(ScanFrames(), std::vector<std::wstring>({L"inline"}));
+  EXPECT_EQ(Record(L"inline")->mFrames, 1);
+  Search();
+  Choose();
+  ASSERT_NE(Record(L"inline")->mCurUsedPic, nullptr);
+  int32 placed = mSession.mHost.mPlaceCount;
+  EXPECT_EQ(Swap(), 0);
+  EXPECT_EQ(mScanner->CountRelinked(), 1);
+  EXPECT_EQ(mSession.mHost.mPlaceCount - placed, 1);
+}
+
 // The preselection under each rule, on the record of photo (RGB, 300 dpi, 2:1) and its four
 // candidates: photo.tif RGB 300 dpi 2:1 (30 h old), Sub\photo.tif CMYK 150 dpi 2:1 (20 h),
 // photo.png Gray 72 dpi 20:9 (10 h), and "photo", no picture (40 h).
