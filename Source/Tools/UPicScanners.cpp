@@ -365,13 +365,8 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
   int32 attributes = 0;
   if (!mFolderScan || !mFolderScan->NextEntry(&attributes)) return errEndOfList;
   if (attributes & kFSItemFolder) {
-    ++mSearchedFolders;
-    if (ZFK_IsLogOn()) {
-      CWString sub;
-      mFolderScan->GetPath(&sub.mString);
-      LogText("Subfolder:", sub.GetUTF8());
-    }
-    return errNoErr;  // the walk itself enters it
+    CountFolderEntry(attributes);
+    return errNoErr;  // the walk itself enters it, unless it is a link or cannot be opened
   }
   ++mSearchedFiles;
   mFolderScan->GetName(&mEntryName.mString);
@@ -383,6 +378,19 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
   if (err == errEndOfList) return errNoErr;  // the file is passed over
   mFolderState = kWildcardCompare;
   return err;
+}
+
+// A folder below a set folder: searched, passed over as a link (what it shows is searched where
+// the walk meets it under its own path), or counted as not searched; both counted ones are logged.
+void CPicScanner::CountFolderEntry(int32 fAttributes) {
+  if (fAttributes & kFSItemLink) return;
+  bool failed = (fAttributes & kFSItemNotWalked) != 0;
+  ++(failed ? mFailedFolders : mSearchedFolders);
+  if (!ZFK_IsLogOn()) return;
+  CWString sub;
+  mFolderScan->GetPath(&sub.mString);
+  if (failed) ZFK_Log(kLogError, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "Folder cannot be walked [%s]", sub.GetUTF8());
+  else LogText("Subfolder:", sub.GetUTF8());
 }
 
 // Runs once per file of the walk: the key is made in a reused buffer, without copies of the name.

@@ -44,11 +44,13 @@ public:
   [[nodiscard]] ZFKErr StartDiskSearch();
   int16 NextDiskMatch(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
   void GetCurrentFolder(CWString& fFolder);
-  // Folders that could not be walked in the last search (logged and marked invalid), and whether
-  // the search ended before its folders were done (a bad wildcard count).
+  // Folders that could not be walked in the last search, set folders (logged and marked invalid)
+  // and folders below them (logged), and whether the search ended before its folders were done
+  // (a bad wildcard count).
   int32 CountFailedFolders() const { return mFailedFolders; }
   int16 IsSearchCut() const { return mSearchCut; }
-  // The folders (each set folder and every folder below it) and files the last search walked.
+  // The folders (each set folder and every folder below it that is no link) and files the last
+  // search walked.
   int32 CountSearchedFolders() const { return mSearchedFolders; }
   int32 CountSearchedFiles() const { return mSearchedFiles; }
 
@@ -83,6 +85,7 @@ private:
   int16 NextActiveRecord(CPictureArray*& fRecord);
   int16 StartNextFolder();
   [[nodiscard]] ZFKErr NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  void CountFolderEntry(int32 fAttributes);
   [[nodiscard]] ZFKErr MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
   [[nodiscard]] ZFKErr MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
   [[nodiscard]] ZFKErr AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate);

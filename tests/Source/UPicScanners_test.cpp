@@ -8,6 +8,7 @@
 
 #include "PixtrovarStage.h"
 #include "TestPictures.h"
+#include "TestUnixSide.h"
 #include "UPicScanners.h"
 #include "UPictureArray.h"
 #include "UPixtrovarMain.h"
@@ -293,6 +294,31 @@ TEST_F(EngineTest, TheSwitchesChooseTheFramesAndTheNameRules) {
   all = ScanFrames();
   EXPECT_NE(std::find(all.begin(), all.end(), L"photo.tif"), all.end());
   EXPECT_NE(std::find(all.begin(), all.end(), L"photo.eps"), all.end());
+}
+
+// A link back up used to be walked round until the path grew too long: a frame below it was
+// relinked to a path running through it 39 times, and the tree was searched some 40 times. A
+// subfolder that could not be searched passed unseen, its pictures "not found"; it is counted
+// (here it is held open without sharing, which keeps the walk out also as root).
+TEST_F(EngineTest, LinksAreNotFollowedAndUnsearchableSubfoldersAreCounted) {
+  mScanner->SetPrefSet(&Set());
+  ASSERT_TRUE(TestMakeUnixLink("..", mFiles.File("Pics\\Sub\\loop-to-parent")));
+  CreateDirectoryW((mRoot + L"\\Pics\\Held").c_str(), nullptr);
+  Picture(L"Pics\\Held\\photo.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  HANDLE held = CreateFileW((mRoot + L"\\Pics\\Held").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ScanFrames();
+  Search();
+  CloseHandle(held);
+  EXPECT_EQ(mScanner->CountFailedFolders(), 2);    // Gone, and Held below Pics
+  EXPECT_EQ(mScanner->CountSearchedFolders(), 6);  // Pics and its five real folders, once each
+  EXPECT_EQ(mScanner->CountSearchedFiles(), 14);
+  CPictureArray* photo = Record(L"photo");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->CandidateCount(), 4);
+  for (CB_LLArray* c = photo->FirstCandidate(); c; c = photo->NextCandidate(c))
+    EXPECT_EQ(Leaf(c).find(L"loop-to-parent"), std::wstring::npos) << Leaf(c);
 }
 
 // The case-insensitive rule used to fold A to Z only: Übersicht.jpg and Фото.jpg found no
