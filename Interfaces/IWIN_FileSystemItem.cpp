@@ -378,6 +378,7 @@ int16 IWIN_FileSystemItem::GetModificationDate(IWIN_DateTime* fOut) {
 int32 IWIN_FileSystemItem::AttributesOf(uint32 fWin32Attributes, const std::wstring& fPath, bool fTestProgram) const {
   int32 bits = (fWin32Attributes & FILE_ATTRIBUTE_DIRECTORY) ? kFSItemFolder : kFSItemFile;
   if (fWin32Attributes & FILE_ATTRIBUTE_READONLY) bits |= kFSItemReadOnly;
+  if (fWin32Attributes & FILE_ATTRIBUTE_REPARSE_POINT) bits |= kFSItemLink;
   if (fTestProgram && bits & kFSItemFile) {
     SHFILEINFOW info;
     if (SHGetFileInfoW(fPath.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE) != 0) bits |= kFSItemProgram;
@@ -452,19 +453,26 @@ int16 IWIN_FileSystemItem::NextEntry(int32* fOutAttributes) {
     if (!IsDotName(fd->cFileName)) break;
   }
   mPath = mScanFolder + fd->cFileName;
-  bool folder = (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  mEntryKind = folder ? 2 : 1;
-  if (folder && (mScanFlags & kFSScanDeep)) {
-    IWIN_FileSystemItem* child = new (std::nothrow) IWIN_FileSystemItem();
-    if (!ZFK_CheckNewObject(child, __FILE__, __LINE__)) {
-      child->mPath = mPath;
-      if (child->StartScan(mScanFlags) == 0) mPendingChild = child;
-      else child->Release();  // an unreadable subfolder is reported but not entered
-    }
-  }
+  mEntryKind = (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
   mAttributes = AttributesOf(fd->dwFileAttributes, mPath, !(mScanFlags & kFSScanNoProgramTest));
+  if ((mScanFlags & kFSScanDeep) && OS_WalkEntersFolder(fd->dwFileAttributes) && !StartChild())
+    mAttributes |= kFSItemNotWalked;
   if (fOutAttributes) *fOutAttributes = mAttributes;
   return 1;
+}
+
+// The walk of the current entry's folder, kept pending: the folder is reported now, its entries
+// from the next call on. False when the folder cannot be walked (it is reported, not entered).
+bool IWIN_FileSystemItem::StartChild() {
+  IWIN_FileSystemItem* child = new (std::nothrow) IWIN_FileSystemItem();
+  if (ZFK_CheckNewObject(child, __FILE__, __LINE__)) return false;
+  child->mPath = mPath;
+  if (child->StartScan(mScanFlags) == 0) {
+    mPendingChild = child;
+    return true;
+  }
+  child->Release();
+  return false;
 }
 
 void IWIN_FileSystemItem::SetLastFolder(IUNI_WString* fPath, int16 bFile) { StoreLastFolder(TextOf(fPath), bFile != 0); }
@@ -575,7 +583,7 @@ void IWIN_FileSystemItem::DeleteTree(const std::wstring& fFolder) {
     if (IsDotName(fd.cFileName)) continue;
     std::wstring path = folder + fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      DeleteTree(path);
+      if (OS_WalkEntersFolder(fd.dwFileAttributes)) DeleteTree(path);  // a link goes, not what it shows
       RemoveDirectoryW(Sys(path).c_str());
     } else {
       DeleteFileW(Sys(path).c_str());

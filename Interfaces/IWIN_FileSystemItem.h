@@ -1,7 +1,8 @@
 #pragma once
 // The Windows file-system item (factory type 36): one UTF-16 path with the file and folder
-// operations of the framework, and a depth-first folder walk. Paths are Windows paths with
-// backslashes. The virtual operations below are in their fixed slot order: modules call them
+// operations of the framework, and a depth-first folder walk, which reports a folder that is a
+// link (kFSItemLink) or that it cannot open (kFSItemNotWalked) without entering it. Paths are
+// Windows paths with backslashes. The virtual operations below are in their fixed slot order: modules call them
 // through the table, so never reorder, insert or remove one.
 //
 // While a walk has descended into a subfolder, the operations marked (child) answer for the
@@ -21,7 +22,9 @@ enum {
   kFSItemFile = 0x01,
   kFSItemFolder = 0x02,
   kFSItemReadOnly = 0x08,
-  kFSItemProgram = 0x20  // reported with kFSItemFile, for walk entries only
+  kFSItemProgram = 0x20,    // reported with kFSItemFile, for walk entries only
+  kFSItemLink = 0x40,       // a symbolic link, junction or mount point: a deep walk never enters such a folder
+  kFSItemNotWalked = 0x80   // a folder a deep walk could not open (reported, not entered), for walk entries only
 };
 // Walk flags of StartScan.
 enum { kFSScanDeep = 1, kFSScanNoProgramTest = 4 };
@@ -78,6 +81,7 @@ public:
 
 private:
   IWIN_FileSystemItem* Current();  // the deepest walking child, or this item
+  bool StartChild();
   int16 ReadFileData(_WIN32_FILE_ATTRIBUTE_DATA& fOut);  // of the current item; 0 or the system error
   std::wstring FolderText();  // what GetFolder answers for this item itself
   void EndScan();

@@ -191,3 +191,7 @@ bool OS_IsDeviceName(const std::wstring& fPath) {
   return name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0) &&
          name[3] >= L'1' && name[3] <= L'9';
 }
+
+bool OS_WalkEntersFolder(uint32 fAttributes) {
+  return (fAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}

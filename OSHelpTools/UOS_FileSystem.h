@@ -63,3 +63,7 @@ bool OS_NarrowPath(const std::wstring& fWide, std::string& fOut);
 // True when the last component names a DOS device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
 // any extension): the system opens those anywhere, but they are no files.
 bool OS_IsDeviceName(const std::wstring& fPath);
+// True for a folder entry (its system attributes) that a walk through subfolders goes into: a
+// folder that is no link (symbolic link, junction, mount point). Every walker passes links over,
+// so a link back up makes no loop and each folder is searched once, under its own path.
+bool OS_WalkEntersFolder(uint32 fAttributes);

@@ -139,6 +139,96 @@ int16 ZFK_WStrCompare(const uchar16* fFirst, const uchar16* fSecond, int16 fIgno
 }
 
 // ---------------------------------------------------------------------------------------------
+// File names ignoring case
+
+// The system's invariant upper-casing, the table the file system compares names by.
+extern "C" __declspec(dllimport) wchar_t __stdcall RtlUpcaseUnicodeChar(wchar_t fUnit);
+
+namespace {
+
+bool IsContinuation(unsigned char fByte) { return (fByte & 0xC0) == 0x80; }
+
+// One character of a UTF-8 name as the name comparison sees it: the UTF-8 bytes of its folded
+// unit (a character beyond the 16-bit range is not folded, as the system folds no surrogate),
+// or the one byte when no valid character starts there.
+struct FoldedChar {
+  unsigned char mBytes[4];
+  int mLength = 1;  // of mBytes
+  int mTaken = 1;   // bytes of the name
+
+  explicit FoldedChar(const unsigned char* fText) {
+    const unsigned char lead = fText[0];
+    mBytes[0] = lead;
+    uint32 code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF && IsContinuation(fText[1])) {
+      code = (lead & 0x1Fu) << 6 | (fText[1] & 0x3Fu);
+      mTaken = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF && IsContinuation(fText[1]) && IsContinuation(fText[2])) {
+      code = (lead & 0x0Fu) << 12 | (fText[1] & 0x3Fu) << 6 | (fText[2] & 0x3Fu);
+      mTaken = code >= 0x800 ? 3 : 1;
+    } else if (lead >= 0xF0 && lead <= 0xF4 && IsContinuation(fText[1]) && IsContinuation(fText[2]) &&
+               IsContinuation(fText[3])) {
+      mLength = mTaken = 4;
+      memcpy(mBytes, fText, 4);
+      return;
+    }
+    if (mTaken == 1 && lead >= 0x80) return;  // no valid character: the byte itself
+    if (mTaken == 1) code = lead;
+    Encode(ZFK_FoldNameUnit((uchar16)code));
+  }
+
+  void Encode(uchar16 fUnit) {
+    if (fUnit < 0x80) {
+      mBytes[0] = (unsigned char)fUnit;
+      mLength = 1;
+    } else if (fUnit < 0x800) {
+      mBytes[0] = (unsigned char)(0xC0 | fUnit >> 6);
+      mBytes[1] = (unsigned char)(0x80 | (fUnit & 0x3F));
+      mLength = 2;
+    } else {
+      mBytes[0] = (unsigned char)(0xE0 | fUnit >> 12);
+      mBytes[1] = (unsigned char)(0x80 | (fUnit >> 6 & 0x3F));
+      mBytes[2] = (unsigned char)(0x80 | (fUnit & 0x3F));
+      mLength = 3;
+    }
+  }
+
+  // Byte by byte as signed numbers; of two where one begins the other, the shorter first.
+  int16 Compare(const FoldedChar& fOther) const {
+    for (int i = 0; i < mLength && i < fOther.mLength; i++) {
+      signed char a = (signed char)mBytes[i], b = (signed char)fOther.mBytes[i];
+      if (a != b) return a < b ? -1 : 1;
+    }
+    return Sign(mLength - fOther.mLength);
+  }
+};
+
+}  // namespace
+
+uchar16 ZFK_FoldNameUnit(uchar16 fUnit) {
+  return fUnit < 0x80 ? FoldAZ(fUnit) : FoldAZ((uchar16)RtlUpcaseUnicodeChar((wchar_t)fUnit));
+}
+
+int16 ZFK_NameCompareNoCase(const char* fFirst, const char* fSecond) {
+  if (!fFirst || !fSecond) return fFirst == fSecond ? 0 : (fFirst ? 1 : -1);
+  const unsigned char* a = (const unsigned char*)fFirst;
+  const unsigned char* b = (const unsigned char*)fSecond;
+  for (;;) {
+    if ((*a | *b) < 0x80) {  // two ASCII bytes (or the end): the common case, kept cheap
+      signed char x = (signed char)FoldAZ(*a), y = (signed char)FoldAZ(*b);
+      if (x != y) return x < y ? -1 : 1;
+      if (!x) return 0;
+      a++, b++;
+      continue;
+    }
+    FoldedChar x(a), y(b);
+    if (int16 order = x.Compare(y)) return order;
+    a += x.mTaken;
+    b += y.mTaken;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Wildcards
 
 namespace {

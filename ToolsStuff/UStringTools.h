@@ -56,6 +56,14 @@ int16 ZFK_StrCompare(const char* fFirst, const char* fSecond, int16 fIgnoreCase)
 int16 ZFK_WStrCompareN(const uchar16* fFirst, const uchar16* fSecond, int32 fCount, int16 fIgnoreCase);
 int16 ZFK_WStrCompare(const uchar16* fFirst, const uchar16* fSecond, int16 fIgnoreCase);
 
+// File names as the Windows file system compares them when case is ignored: every unit
+// upper-cased by the system's own table (ordinal, no locale), so "Ü" equals "ü" and "Ф" "ф".
+// ASCII letters come out as a to z, so ASCII names keep the order ZFK_StrCompare gives them.
+uchar16 ZFK_FoldNameUnit(uchar16 fUnit);
+// Two UTF-8 names by their folded characters, each compared as its UTF-8 bytes (signed, as
+// ZFK_StrCompare does); a byte that starts no valid character stands for itself.
+int16 ZFK_NameCompareNoCase(const char* fFirst, const char* fSecond);
+
 // Matches the pattern ("*", "?", "[a-c]") against the beginning of the text; answers the units
 // the match covers, or -1.
 int32 ZFK_WildcardMatchW(const uchar16* fPattern, const uchar16* fText);

@@ -1,8 +1,8 @@
 #pragma once
 // The framework's narrow-path folder object: creates folders, and walks the entries of one
 // folder that match a filter, with flag bit 0 (kScanRecursive) also those of its subfolders.
-// A recursive walk answers files only and descends into every folder the filter matches; a
-// flat walk answers files and folders. The walk runs on the wide calls with long-path names;
+// A recursive walk answers files only and descends into every folder the filter matches that
+// is no link (OS_WalkEntersFolder); a flat walk answers files and folders. The walk runs on the wide calls with long-path names;
 // a name the code page cannot carry has "?" in its path.
 #include <memory>
 #include <string>

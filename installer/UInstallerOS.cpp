@@ -62,9 +62,11 @@ struct ProgramSearch {
       if (name == L"." || name == L"..") continue;
       if (++mEntries % 50 == 0) OS_PumpMessages();
       std::wstring path = fFolder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;  // no loops through links
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Walk(path);
-      else if (IsExe(name) && ContainsNoCase(name, mFilter)) Consider(path);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (OS_WalkEntersFolder(data.dwFileAttributes)) Walk(path);
+      } else if (IsExe(name) && ContainsNoCase(name, mFilter)) {
+        Consider(path);
+      }
     } while (FindNextFileW(search, &data));
     FindClose(search);
   }

@@ -119,7 +119,7 @@ CB_SortedRecordList::CB_SortedRecordList(int32 fKeyOffset, int16& fOk, int16 fCa
 CB_SortedRecordList::~CB_SortedRecordList() {}
 
 int32 CB_SortedRecordList::CompareTexts(const char* fFirst, const char* fSecond) const {
-  return bCaseSensitive ? strcmp(fFirst, fSecond) : ZFK_StrCompare(fFirst, fSecond, 1);
+  return bCaseSensitive ? strcmp(fFirst, fSecond) : ZFK_NameCompareNoCase(fFirst, fSecond);
 }
 
 int32 CB_SortedRecordList::CompareEntries(const Entry* fFirst, const Entry* fSecond) {

@@ -4,7 +4,8 @@
 // (GetSize) is the records' bytes; the memory behind them grows geometrically, so pushing is
 // linear in the bytes pushed. Change its size only through Push and Pop.
 // CB_SortedRecordList: such records with an index sorted by a text key inside each record,
-// built lazily and kept valid across adds, searched by binary search.
+// built lazily and kept valid across adds, searched by binary search. Case-sensitive keys
+// compare byte by byte; the others as file names ignoring case (ZFK_NameCompareNoCase).
 #include "UZFKTypes.h"
 #include "UZFKObject.h"
 #include "UOS_Handle.h"

@@ -70,15 +70,19 @@ CB_NamedList* CPicScanner::NewMap() {
 
 // The map keeps names up to 256 bytes: a longer name (deep umlauts reach that well inside a
 // file name) is keyed by its head and a hash of the whole name, so two long names that share
-// their first 256 bytes stay two records.
+// their first 256 bytes stay two records. Ignoring case, the hash is of the units the map's
+// comparison folds them to, so names it finds equal get one key.
 void CPicScanner::MapKey(CWString& fName, CString& fKey) {
   const char* utf8 = fName.GetUTF8();
   fKey.Assign(utf8 ? utf8 : "");
   if (fKey.GetLength() <= kNamedListMaxName) return;
-  CWString folded(fName);
-  if (!mCaseSensitive) folded->ToUpper();
   uint64 hash = 1469598103934665603ull;
-  for (const char* c = folded.GetUTF8(); c && *c; ++c) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
+  const uchar16* units = fName.Get();
+  for (int32 i = 0; units && i < fName.GetLength(); ++i) {
+    uchar16 unit = mCaseSensitive ? units[i] : ZFK_FoldNameUnit(units[i]);
+    hash = (hash ^ (unit & 0xFF)) * 1099511628211ull;
+    hash = (hash ^ (unit >> 8)) * 1099511628211ull;
+  }
   std::string head(fKey.Get(), 230);
   while (!head.empty() && ((unsigned char)head.back() & 0xC0) == 0x80) head.pop_back();  // whole characters
   if (!head.empty() && ((unsigned char)head.back() & 0x80)) head.pop_back();
@@ -150,6 +154,7 @@ int16 CPicScanner::NextActiveRecord(CPictureArray*& fRecord) {
 
 ZFKErr CPicScanner::StartIterator() {
   if (!mPrefSet) return errPointerNULL;
+  mMetFrames.clear();
   delete mpBoxScanner;
   mpBoxScanner = new (std::nothrow) COS_BoxIterator();
   if (ZFK_CheckNewObject(mpBoxScanner, __FILE__, __LINE__)) return errNewFailed;
@@ -182,6 +187,13 @@ ZFKErr CPicScanner::ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus) {
   return err;
 }
 
+// Whether the walk has handed out the frame before: a frame anchored in a story threaded over
+// several text frames comes once with each of them, and is one frame all the same.
+bool CPicScanner::MetBefore(int32 fFrame) {
+  uint64 key = (uint64)(uint32)mpBoxScanner->GetDocument() << 32 | (uint32)fFrame;
+  return !mMetFrames.insert(key).second;
+}
+
 // An embedded picture counts as existing when its source file exists.
 bool CPicScanner::FileExists(CWString& fPath, int32 fStatus) {
   if (fStatus == kPicEmbedded) return ZFK_FileExistsTimeout(fPath, kExistsTimeoutMs, nullptr) == 1;
@@ -197,7 +209,7 @@ int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
   }
   int32 frame = mpBoxScanner->GetItem(), status = kPicNone;
   CWString path, name;
-  if (ReadFrame(frame, path, status)) return 1;
+  if (MetBefore(frame) || ReadFrame(frame, path, status)) return 1;
   CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
   // One record per name, made from the first frame with it; the later frames the swap relinks
   // with it are counted, as its row stands for them too.
@@ -353,13 +365,8 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
   int32 attributes = 0;
   if (!mFolderScan || !mFolderScan->NextEntry(&attributes)) return errEndOfList;
   if (attributes & kFSItemFolder) {
-    ++mSearchedFolders;
-    if (ZFK_IsLogOn()) {
-      CWString sub;
-      mFolderScan->GetPath(&sub.mString);
-      LogText("Subfolder:", sub.GetUTF8());
-    }
-    return errNoErr;  // the walk itself enters it
+    CountFolderEntry(attributes);
+    return errNoErr;  // the walk itself enters it, unless it is a link or cannot be opened
   }
   ++mSearchedFiles;
   mFolderScan->GetName(&mEntryName.mString);
@@ -371,6 +378,19 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandi
   if (err == errEndOfList) return errNoErr;  // the file is passed over
   mFolderState = kWildcardCompare;
   return err;
+}
+
+// A folder below a set folder: searched, passed over as a link (what it shows is searched where
+// the walk meets it under its own path), or counted as not searched; both counted ones are logged.
+void CPicScanner::CountFolderEntry(int32 fAttributes) {
+  if (fAttributes & kFSItemLink) return;
+  bool failed = (fAttributes & kFSItemNotWalked) != 0;
+  ++(failed ? mFailedFolders : mSearchedFolders);
+  if (!ZFK_IsLogOn()) return;
+  CWString sub;
+  mFolderScan->GetPath(&sub.mString);
+  if (failed) ZFK_Log(kLogError, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "Folder cannot be walked [%s]", sub.GetUTF8());
+  else LogText("Subfolder:", sub.GetUTF8());
 }
 
 // Runs once per file of the walk: the key is made in a reused buffer, without copies of the name.
@@ -458,7 +478,7 @@ int16 CPicScanner::NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate,
   while (mpBoxScanner->Next()) {
     int32 frame = mpBoxScanner->GetItem(), status = kPicNone;
     CWString path, name;
-    if (ReadFrame(frame, path, status)) continue;
+    if (MetBefore(frame) || ReadFrame(frame, path, status)) continue;
     CPixtrovarMain::MakeBoxLookupName(*mPrefSet, path, name);
     CPictureArray* record = FindRecord(name);
     if (!record || !record->mCurUsedPic) continue;

@@ -6,6 +6,7 @@
 // relinks every frame to its record's chosen candidate. The scanner owns its iterator, its walk
 // and its record map (which owns the records); the settings belong to the application object.
 #include <string>
+#include <unordered_set>
 
 #include "UB_NamedList.h"
 #include "UString.h"
@@ -43,11 +44,13 @@ public:
   [[nodiscard]] ZFKErr StartDiskSearch();
   int16 NextDiskMatch(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
   void GetCurrentFolder(CWString& fFolder);
-  // Folders that could not be walked in the last search (logged and marked invalid), and whether
-  // the search ended before its folders were done (a bad wildcard count).
+  // Folders that could not be walked in the last search, set folders (logged and marked invalid)
+  // and folders below them (logged), and whether the search ended before its folders were done
+  // (a bad wildcard count).
   int32 CountFailedFolders() const { return mFailedFolders; }
   int16 IsSearchCut() const { return mSearchCut; }
-  // The folders (each set folder and every folder below it) and files the last search walked.
+  // The folders (each set folder and every folder below it that is no link) and files the last
+  // search walked.
   int32 CountSearchedFolders() const { return mSearchedFolders; }
   int32 CountSearchedFiles() const { return mSearchedFiles; }
 
@@ -73,6 +76,7 @@ private:
   [[nodiscard]] ZFKErr StartIterator();
   [[nodiscard]] ZFKErr ReadFrame(int32 fFrame, CWString& fPath, int32& fStatus);
   bool FileExists(CWString& fPath, int32 fStatus);
+  bool MetBefore(int32 fFrame);
   [[nodiscard]] ZFKErr StageRecord(CPictureArray* fRecord);
   void MergeStaging();
   CB_NamedList* NewMap();
@@ -81,6 +85,7 @@ private:
   int16 NextActiveRecord(CPictureArray*& fRecord);
   int16 StartNextFolder();
   [[nodiscard]] ZFKErr NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  void CountFolderEntry(int32 fAttributes);
   [[nodiscard]] ZFKErr MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
   [[nodiscard]] ZFKErr MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
   [[nodiscard]] ZFKErr AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate);
@@ -107,4 +112,5 @@ private:
   int32 mSearchedFiles = 0;
   int32 mRelinked;
   int32 mRelinkFailed;
+  std::unordered_set<uint64> mMetFrames;  // document and frame of each frame the iterator handed out
 };

@@ -77,7 +77,7 @@ void Run(int fCount) {
 
 struct FoldedLess {
   bool operator()(const std::string& a, const std::string& b) const {
-    return ZFK_StrCompare(a.c_str(), b.c_str(), 1) < 0;
+    return ZFK_NameCompareNoCase(a.c_str(), b.c_str()) < 0;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "IWIN_DateTime.h"
 #include "IWIN_FileSystemItem.h"
 #include "TestFiles.h"
+#include "TestUnixSide.h"
 #include "TestWindows.h"
 #include "UWString.h"
 
@@ -111,6 +112,43 @@ TEST(FileSystemItem, WalkReportsFilesThenFolderContentsDepthFirst) {
   std::vector<std::wstring> flat = Walk(item, 0, base);
   EXPECT_EQ(std::set<std::wstring>(flat.begin(), flat.end()), (std::set<std::wstring>{L"f:1", L"s:2", L"ro:9"}));
   SetFileAttributesW((base + L"ro").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The deep walk used to enter links: a link back up was walked round some 40 times, until the
+// path grew too long. A link is now reported (kFSItemLink) and not entered. A folder the walk
+// cannot open passed as walked; it is reported with kFSItemNotWalked (here it is held open
+// without sharing, which keeps the walk out also of a test run as root).
+TEST(FileSystemItem, WalkReportsLinksAndFoldersItCannotOpenWithoutEnteringThem) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path()) + L"\\";
+  CreateDirectoryW((base + L"s").c_str(), nullptr);
+  TestWriteText(dir.File("s\\g"), "g");
+  CreateDirectoryW((base + L"held").c_str(), nullptr);
+  TestWriteText(dir.File("held\\h"), "h");
+  ASSERT_TRUE(TestMakeUnixLink("..", dir.File("s\\up")));
+  HANDLE held = CreateFileW((base + L"held").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                            nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Item item(Wide(dir.Path()));
+  std::vector<std::wstring> deep = Walk(item, kFSScanDeep | kFSScanNoProgramTest, base);
+  CloseHandle(held);
+  EXPECT_EQ(std::set<std::wstring>(deep.begin(), deep.end()),
+            (std::set<std::wstring>{L"s:2", L"s\\g:1", L"s\\up:" + std::to_wstring(kFSItemFolder | kFSItemLink),
+                                    L"held:" + std::to_wstring(kFSItemFolder | kFSItemNotWalked)}));
+}
+
+// DeleteTree used to empty what a link shows: the files of a folder outside the tree.
+TEST(FileSystemItem, DeleteTreeLeavesWhatALinkShows) {
+  TestTempDir dir;
+  std::wstring base = Wide(dir.Path()) + L"\\";
+  CreateDirectoryW((base + L"kept").c_str(), nullptr);
+  TestWriteText(dir.File("kept\\k"), "k");
+  CreateDirectoryW((base + L"tree").c_str(), nullptr);
+  TestWriteText(dir.File("tree\\t"), "t");
+  ASSERT_TRUE(TestMakeUnixLink("../kept", dir.File("tree\\link")));
+  IWIN_FileSystemItem::DeleteTree(base + L"tree");
+  EXPECT_FALSE(TestFileExists(dir.File("tree\\t")));
+  EXPECT_TRUE(TestFileExists(dir.File("kept\\k")));
 }
 
 TEST(FileSystemItem, WalkAnswersForTheDeepestEntryAndEndsOnSetPath) {

@@ -425,6 +425,48 @@ TEST_F(MainDialogTest, ColumnTitlesAndLongNamesReadWholeInBothLanguages) {
   }
 }
 
+// The two big buttons show only their arrows; what they do is their tooltip, from the dialog's
+// tables, in the language of the tool.
+TEST_F(MainDialogTest, TheBigButtonsTellWhatTheyDoInTheirTooltips) {
+  Save();
+  // The tooltip window is the dialog module's own: each tooltip window of the thread is asked.
+  auto tip = [](int32 fItem) {
+    struct Ask {
+      TOOLINFOA info = {};
+      char text[128] = "";
+    } ask;
+    ask.info.cbSize = sizeof ask.info;
+    ask.info.hwnd = UIItem(DialogDriver::Window(), fItem);
+    ask.info.lpszText = ask.text;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND fWindow, LPARAM fAsk) -> BOOL {
+          char name[64] = "";
+          GetClassNameA(fWindow, name, sizeof name);
+          Ask& a = *reinterpret_cast<Ask*>(fAsk);
+          if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) SendMessageA(fWindow, TTM_GETTEXTA, sizeof a.text, reinterpret_cast<LPARAM>(&a.info));
+          return a.text[0] == 0 ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&ask));
+    return std::string(ask.text);
+  };
+  struct Case {
+    int16 mLanguage;
+    const char* mSearch;
+    const char* mAssign;
+  } cases[] = {{2, "Start / stop the search", "Assign pictures"}, {1, "Suche starten / anhalten", "Bilder zuordnen"}};
+  for (const Case& c : cases) {
+    mApp->SetLanguage(c.mLanguage, 0);
+    DialogDriver driver;
+    driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
+      EXPECT_EQ(tip(D::kSearchBtn), c.mSearch);
+      EXPECT_EQ(tip(D::kReassignPicturesBtn), c.mAssign);
+      DialogDriver::Close();
+    });
+    ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+  }
+}
+
 // A selected picture row shows that picture's information page (the test host stores no
 // previews: the preview says so).
 TEST_F(MainDialogTest, APictureRowShowsItsInformationPage) {

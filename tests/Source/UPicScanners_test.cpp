@@ -8,6 +8,7 @@
 
 #include "PixtrovarStage.h"
 #include "TestPictures.h"
+#include "TestUnixSide.h"
 #include "UPicScanners.h"
 #include "UPictureArray.h"
 #include "UPixtrovarMain.h"
@@ -297,6 +298,78 @@ TEST_F(EngineTest, TheSwitchesChooseTheFramesAndTheNameRules) {
   all = ScanFrames();
   EXPECT_NE(std::find(all.begin(), all.end(), L"photo.tif"), all.end());
   EXPECT_NE(std::find(all.begin(), all.end(), L"photo.eps"), all.end());
+}
+
+// A link back up used to be walked round until the path grew too long: a frame below it was
+// relinked to a path running through it 39 times, and the tree was searched some 40 times. A
+// subfolder that could not be searched passed unseen, its pictures "not found"; it is counted
+// (here it is held open without sharing, which keeps the walk out also as root).
+TEST_F(EngineTest, LinksAreNotFollowedAndUnsearchableSubfoldersAreCounted) {
+  mScanner->SetPrefSet(&Set());
+  ASSERT_TRUE(TestMakeUnixLink("..", mFiles.File("Pics\\Sub\\loop-to-parent")));
+  CreateDirectoryW((mRoot + L"\\Pics\\Held").c_str(), nullptr);
+  Picture(L"Pics\\Held\\photo.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  HANDLE held = CreateFileW((mRoot + L"\\Pics\\Held").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ScanFrames();
+  Search();
+  CloseHandle(held);
+  EXPECT_EQ(mScanner->CountFailedFolders(), 2);    // Gone, and Held below Pics
+  EXPECT_EQ(mScanner->CountSearchedFolders(), 6);  // Pics and its five real folders, once each
+  EXPECT_EQ(mScanner->CountSearchedFiles(), 14);
+  CPictureArray* photo = Record(L"photo");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->CandidateCount(), 4);
+  for (CB_LLArray* c = photo->FirstCandidate(); c; c = photo->NextCandidate(c))
+    EXPECT_EQ(Leaf(c).find(L"loop-to-parent"), std::wstring::npos) << Leaf(c);
+}
+
+// The case-insensitive rule used to fold A to Z only: Übersicht.jpg and Фото.jpg found no
+// candidate under a set that ignores case, nor did a long name of capital umlauts (keyed by a
+// hash of its folded units) find its file. A case-sensitive set stays exact.
+TEST_F(EngineTest, IgnoringCaseFoldsEveryLetterAndCaseSensitiveStaysExact) {
+  mScanner->SetPrefSet(&Set());
+  Picture(L"Pics\\übersicht.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  Picture(L"Pics\\фото.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  const std::wstring longUpper = std::wstring(70, L'Ä') + L"_LONG";
+  std::vector<TestFrame>& frames = mSession.mHost.mDocuments[0].mFrames;
+  for (const std::wstring& link : {std::wstring(L"Übersicht.tif"), std::wstring(L"Фото.tif"), longUpper + L".psd"})
+    frames.push_back({120 + (int32)frames.size(), 1, false, "Visible", mRoot + L"\\Old\\" + link, false, 300, 1, 10, 200, 100});
+  for (int16 sensitive : {0, 1}) {
+    Set().mCaseSensitive = sensitive;
+    ScanFrames();
+    Search();
+    for (const wchar_t* name : {L"Übersicht", L"Фото"}) {
+      ASSERT_NE(Record(name), nullptr) << name;
+      EXPECT_EQ(Record(name)->CandidateCount(), sensitive ? 0 : 1) << name << " case-sensitive " << sensitive;
+    }
+    ASSERT_NE(Record(longUpper.c_str()), nullptr);
+    // Ignoring case, the two long names are one picture, with the one file.
+    EXPECT_EQ(Record(longUpper.c_str()) == Record(kLongName.c_str()), !sensitive);
+    EXPECT_EQ(Record(longUpper.c_str())->CandidateCount(), sensitive ? 0 : 1);
+    EXPECT_EQ(Record(kLongName.c_str())->CandidateCount(), 1);
+  }
+}
+
+// A frame anchored in a story threaded over two text frames is handed out once with each text
+// frame: its row read "(2 frames)" and the swap relinked it twice.
+TEST_F(EngineTest, AFrameMetTwiceIsCountedAndRelinkedOnce) {
+  mScanner->SetPrefSet(&Set());
+  Picture(L"Pics\\inline.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
+  TestFrame inlineFrame{130, 1, false, "Visible", mRoot + L"\\Old\\inline.jpg", false, 72, 1, 10, 30, 30};
+  std::vector<TestFrame>& frames = mSession.mHost.mDocuments[0].mFrames;
+  frames = {inlineFrame, inlineFrame};
+  frames[1].mPage = 2;
+  EXPECT_EQ(ScanFrames(), std::vector<std::wstring>({L"inline"}));
+  EXPECT_EQ(Record(L"inline")->mFrames, 1);
+  Search();
+  Choose();
+  ASSERT_NE(Record(L"inline")->mCurUsedPic, nullptr);
+  int32 placed = mSession.mHost.mPlaceCount;
+  EXPECT_EQ(Swap(), 0);
+  EXPECT_EQ(mScanner->CountRelinked(), 1);
+  EXPECT_EQ(mSession.mHost.mPlaceCount - placed, 1);
 }
 
 // The preselection under each rule, on the record of photo (RGB, 300 dpi, 2:1) and its four

@@ -1,5 +1,6 @@
 // Copies, comparisons and the wildcard matcher.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -42,6 +43,49 @@ TEST(StringTools, Comparisons) {
   EXPECT_EQ(-1, ZFK_WStrCompare(L"ab", L"abc", 0));
   EXPECT_EQ(0, ZFK_WStrCompare(L"Ab", L"aB", 1));
   EXPECT_EQ(0, ZFK_WStrCompareN(L"abX", L"abY", 2, 0));
+}
+
+static std::wstring Utf16(const char* fUtf8) {
+  wchar_t wide[64] = L"";
+  MultiByteToWideChar(CP_UTF8, 0, fUtf8, -1, wide, 64);
+  return wide;
+}
+
+// Names with case ignored used to fold A to Z only: "Übersicht" and "übersicht" were two names,
+// and so were "Фото" and "фото". Equal now exactly where the system's ordinal comparison of
+// names, ignoring case, finds them equal.
+TEST(StringTools, NamesIgnoringCaseFoldEveryLetterAsTheSystemDoes) {
+  struct Case {
+    const char* first;
+    const char* second;
+    bool equal;
+  } cases[] = {
+      {u8"Übersicht.jpg", u8"übersicht.jpg", true}, {u8"Фото.jpg", u8"фото.jpg", true},
+      {u8"ÆØÅ", u8"æøå", true}, {u8"ΑΒΓ", u8"αβγ", true}, {"CaseOnly.jpg", "caseonly.jpg", true},
+      {u8"Übersicht", u8"Ubersicht", false}, {u8"straße", u8"STRASSE", false},  // no expansion, as the system
+      {u8"😀a", u8"😀A", true}, {u8"😀", u8"😁", false},
+      {"abc", "abd", false},
+  };
+  for (const Case& c : cases) {
+    std::wstring a = Utf16(c.first), b = Utf16(c.second);
+    bool system = CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+    EXPECT_EQ(c.equal, system) << c.first << " / " << c.second;
+    EXPECT_EQ(c.equal, ZFK_NameCompareNoCase(c.first, c.second) == 0) << c.first << " / " << c.second;
+  }
+  // A byte that starts no character stands for itself; null sorts first.
+  EXPECT_EQ(0, ZFK_NameCompareNoCase("A\xC3x", "a\xC3X"));
+  EXPECT_NE(0, ZFK_NameCompareNoCase("a\xC3", "a\xC4"));
+  EXPECT_EQ(-1, ZFK_NameCompareNoCase(nullptr, "a"));
+  EXPECT_EQ(0, ZFK_NameCompareNoCase(nullptr, nullptr));
+
+  // The order of the sorted lists stays ZFK_StrCompare's for names that need no folding beyond A-Z.
+  const char* names[] = {"", "a", "B", "_x", "Z_", "photo", "PHOTO_1", "photo-2", "[", "`", u8"äx", u8"Äx", u8"ä", "zz"};
+  for (const char* a : names)
+    for (const char* b : names) {
+      bool folded = (strstr(a, u8"Ä") || strstr(b, u8"Ä"));
+      if (!folded) EXPECT_EQ(ZFK_StrCompare(a, b, 1), ZFK_NameCompareNoCase(a, b)) << a << " / " << b;
+      EXPECT_EQ(ZFK_NameCompareNoCase(a, b), -ZFK_NameCompareNoCase(b, a)) << a << " / " << b;
+    }
 }
 
 TEST(StringTools, WildcardMatch) {

@@ -92,6 +92,19 @@ TEST(GdiPort, StretchesAJPEGIntoItsRectangle) {
   EXPECT_EQ(canvas.At(10, 10), RGB(255, 255, 255));
 }
 
+// The middle of the top and of the bottom half of decoded BGRA pixels, against the colours the
+// test pictures have there.
+static void ExpectHalves(const std::string& fBGRA, int32_t fW, int32_t fH, COLORREF fTop, COLORREF fBottom) {
+  for (int half = 0; half < 2; ++half) {
+    size_t row = static_cast<size_t>(fH) * (1 + 2 * half) / 4;
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(&fBGRA[(row * fW + fW / 2) * 4]);
+    COLORREF want = half ? fBottom : fTop;
+    EXPECT_NEAR(px[2], GetRValue(want), 40) << "half " << half;
+    EXPECT_NEAR(px[1], GetGValue(want), 40) << "half " << half;
+    EXPECT_NEAR(px[0], GetBValue(want), 40) << "half " << half;
+  }
+}
+
 // A JPEG file is recognised from its header; its proxy is decoded at a reduced size and fitted
 // into the 256-pixel square; the colours survive, CMYK samples (stored inverted under the Adobe
 // marker) included.
@@ -123,14 +136,7 @@ TEST(Proxies, AJPEGFileIsRecognisedAndFittedIntoTheSquareWithItsColours) {
     ASSERT_TRUE(ImageUtils::DecodeJPEG(proxy, w, h, bgra));
     EXPECT_EQ(w, c.mProxyW);
     EXPECT_EQ(h, c.mProxyH);
-    for (int half = 0; half < 2; ++half) {
-      size_t row = static_cast<size_t>(h) * (1 + 2 * half) / 4;
-      const unsigned char* px = reinterpret_cast<const unsigned char*>(&bgra[(row * w + w / 2) * 4]);
-      COLORREF want = half ? c.mBottom : c.mTop;
-      EXPECT_NEAR(px[2], GetRValue(want), 40) << "half " << half;
-      EXPECT_NEAR(px[1], GetGValue(want), 40) << "half " << half;
-      EXPECT_NEAR(px[0], GetBValue(want), 40) << "half " << half;
-    }
+    ExpectHalves(bgra, w, h, c.mTop, c.mBottom);
   }
   EXPECT_EQ(ImageUtils::RenderJPEG("not a jpeg", 64), "");
 }
@@ -175,6 +181,23 @@ TEST(Proxies, OtherFormatsAreRecognisedAndFittedThroughTheSystemsDecoders) {
   EXPECT_EQ(data.mColour, kColourRGB);
   EXPECT_EQ(ImageUtils::MakeProxy(TestWideText(dir.File("p.psd"))), "");
   EXPECT_FALSE(ImageUtils::Recognise(TestWideText(dir.File("none.png")), data));
+}
+
+// WIC converts no 16-bit CMYK TIFF to pixels, so every such picture relinked kept its old
+// preview. Its proxy comes through libtiff, fitted, upright and in its colours.
+TEST(Proxies, ASixteenBitCMYKTIFFIsFittedThroughLibtiff) {
+  TestTempDir dir;
+  std::string error;
+  ASSERT_TRUE(TestWritePicture(dir.File("p.tif"), TestPicFormat::Tiff, TestPicPixels::Cmyk16, 600, 300, 72, &error)) << error;
+  PictureData data;
+  ASSERT_TRUE(ImageUtils::Recognise(TestWideText(dir.File("p.tif")), data));
+  EXPECT_EQ(data.mColour, kColourCMYK);
+  int32_t w = 0, h = 0;
+  std::string bgra;
+  ASSERT_TRUE(ImageUtils::DecodeJPEG(ImageUtils::MakeProxy(TestWideText(dir.File("p.tif"))), w, h, bgra));
+  EXPECT_EQ(w, 256);
+  EXPECT_EQ(h, 128);
+  ExpectHalves(bgra, w, h, RGB(255, 0, 0), RGB(0, 0, 0));
 }
 
 TEST(GdiPort, ClipsWithinItsStateAndHandsTheDCBackUnclipped) {

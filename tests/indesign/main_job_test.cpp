@@ -198,8 +198,8 @@ TEST(MainJob, AReportOfTwoMessagesIsReadToItsEndBeforeAssignIsPressed) {
   EXPECT_FALSE(job.mRelinkFailed);
 }
 
-// A picture whose preview the program cannot make (16-bit CMYK): the frame is relinked to it,
-// keeps the preview it had and the document marks that preview as stale; no other frame is marked.
+// A picture whose preview the program cannot make (a PSD): the frame is relinked to it, keeps
+// the preview it had and the document marks that preview as stale; no other frame is marked.
 TEST(MainJob, AFrameRelinkedToAFileWithoutAPreviewKeepsTheOldOneMarked) {
   StageCopy stage;
   PreferencesKept preferences;
@@ -207,7 +207,9 @@ TEST(MainJob, AFrameRelinkedToAFileWithoutAPreviewKeepsTheOldOneMarked) {
   std::string error;
   ASSERT_TRUE(WriteLayoutSample(job.mWork.Path(), error)) << error;
   const std::string file = job.mWork.File(JobRun::kLastFound);
-  ASSERT_TRUE(TestWritePicture(file, TestPicFormat::Tiff, TestPicPixels::Cmyk16, 128, 128, 72, &error)) << error;
+  std::string psd = "8BPS" + std::string(22, '\0');
+  psd[5] = 1, psd[13] = 4, psd[17] = 128, psd[21] = 128, psd[23] = 8, psd[25] = 4;  // 128 x 128, 8-bit CMYK
+  ASSERT_TRUE(TestWriteText(file, psd + std::string(1000, '\0')));
   ASSERT_TRUE(ImageUtils::MakeProxy(TestWideText(file)).empty()) << "fixture: the program makes this file's preview";
   job.RunProgram(stage, "mainjob_dialog_nopreview", "_nopreview");
   EXPECT_TRUE(job.mWatched) << job.mFailure;

@@ -51,6 +51,12 @@ public:
     return Fit(fMaxSide);
   }
 
+  std::string FromRGB(const std::vector<uint8_t>& fRGB, unsigned fWidth, unsigned fHeight) {
+    if (!fWidth || !fHeight || fRGB.size() != static_cast<size_t>(fWidth) * 3 * fHeight) return std::string();
+    if (setjmp(mError.mJump)) return std::string();
+    return Encode(fRGB, fWidth, fHeight);
+  }
+
   bool Header(const std::string& fJPEG, JPEGHeader& fHeader) {
     if (fJPEG.empty()) return false;
     if (setjmp(mError.mJump)) return false;
@@ -75,7 +81,7 @@ public:
     uint8_t rgb[3];
     for (size_t i = 0; i < pixels; ++i) {
       const uint8_t* from = &mDecoded[i * mDecoder.output_components];
-      if (mDecoder.output_components == 4) Ink(from, rgb);
+      if (mDecoder.output_components == 4) InkToRGB(from, mInverted, rgb);
       else std::copy(from, from + 3, rgb);
       for (int k = 0; k < 3; ++k) bgra[i * 4 + k] = static_cast<char>(rgb[2 - k]);
     }
@@ -98,9 +104,8 @@ private:
     jpeg_read_header(&mDecoder, TRUE);
     unsigned w = mDecoder.image_width, h = mDecoder.image_height;
     if (!w || !h || fMaxSide < 0) return false;
-    double scale = fMaxSide ? std::min(1.0, static_cast<double>(fMaxSide) / std::max(w, h)) : 1.0;
-    mWidth = std::max(1u, static_cast<unsigned>(w * scale + 0.5));
-    mHeight = std::max(1u, static_cast<unsigned>(h * scale + 0.5));
+    mWidth = w, mHeight = h;
+    if (fMaxSide) FitSize(w, h, fMaxSide, mWidth, mHeight);
     mDecoder.scale_num = 1;
     mDecoder.scale_denom = Denominator(w, h, mWidth, mHeight);
     bool cmyk = mDecoder.num_components == 4;
@@ -116,7 +121,7 @@ private:
     if (fMaxSide <= 0 || !Start(fMaxSide)) return std::string();
     Decode();
     Sample();
-    return Encode();
+    return Encode(mRows, mWidth, mHeight);
   }
 
   void Decode() {
@@ -136,31 +141,24 @@ private:
       for (unsigned x = 0; x < mWidth; ++x) {
         const uint8_t* from = &mDecoded[(static_cast<size_t>(y * sh / mHeight) * sw + x * sw / mWidth) * n];
         uint8_t* to = &mRows[(static_cast<size_t>(y) * mWidth + x) * 3];
-        if (n == 4) Ink(from, to);
+        if (n == 4) InkToRGB(from, mInverted, to);
         else std::copy(from, from + 3, to);
       }
   }
 
-  void Ink(const uint8_t* fCmyk, uint8_t* fRgb) const {
-    unsigned c = fCmyk[0], m = fCmyk[1], y = fCmyk[2], k = fCmyk[3];
-    if (!mInverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    fRgb[0] = static_cast<uint8_t>(c * k / 255);
-    fRgb[1] = static_cast<uint8_t>(m * k / 255);
-    fRgb[2] = static_cast<uint8_t>(y * k / 255);
-  }
-
-  std::string Encode() {
+  // The caller's setjmp catches the library's errors.
+  std::string Encode(const std::vector<uint8_t>& fRGB, unsigned fWidth, unsigned fHeight) {
     jpeg_create_compress(&mEncoder);
     mEncoding = true;
     jpeg_mem_dest(&mEncoder, &mOut, &mOutSize);
-    mEncoder.image_width = mWidth;
-    mEncoder.image_height = mHeight;
+    mEncoder.image_width = fWidth;
+    mEncoder.image_height = fHeight;
     mEncoder.input_components = 3;
     mEncoder.in_color_space = JCS_RGB;
     jpeg_set_defaults(&mEncoder);
     jpeg_start_compress(&mEncoder, TRUE);
-    while (mEncoder.next_scanline < mHeight) {
-      JSAMPROW row = &mRows[static_cast<size_t>(mEncoder.next_scanline) * mWidth * 3];
+    while (mEncoder.next_scanline < fHeight) {
+      JSAMPROW row = const_cast<JSAMPROW>(&fRGB[static_cast<size_t>(mEncoder.next_scanline) * fWidth * 3]);
       jpeg_write_scanlines(&mEncoder, &row, 1);
     }
     jpeg_finish_compress(&mEncoder);
@@ -180,6 +178,24 @@ private:
 }  // namespace
 
 std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide) { return Fitter().FromBytes(fJPEG, fMaxSide); }
+
+std::string EncodeRGBJPEG(const std::vector<uint8_t>& fRGB, unsigned fWidth, unsigned fHeight) {
+  return Fitter().FromRGB(fRGB, fWidth, fHeight);
+}
+
+void FitSize(unsigned fWidth, unsigned fHeight, int32_t fMaxSide, unsigned& fFitWidth, unsigned& fFitHeight) {
+  double scale = std::min(1.0, static_cast<double>(fMaxSide) / std::max(fWidth, fHeight));
+  fFitWidth = std::max(1u, static_cast<unsigned>(fWidth * scale + 0.5));
+  fFitHeight = std::max(1u, static_cast<unsigned>(fHeight * scale + 0.5));
+}
+
+void InkToRGB(const uint8_t* fCmyk, bool fInverted, uint8_t* fRgb) {
+  unsigned c = fCmyk[0], m = fCmyk[1], y = fCmyk[2], k = fCmyk[3];
+  if (!fInverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+  fRgb[0] = static_cast<uint8_t>(c * k / 255);
+  fRgb[1] = static_cast<uint8_t>(m * k / 255);
+  fRgb[2] = static_cast<uint8_t>(y * k / 255);
+}
 
 bool ReadJPEGHeader(const std::string& fJPEG, JPEGHeader& fHeader) { return Fitter().Header(fJPEG, fHeader); }
 

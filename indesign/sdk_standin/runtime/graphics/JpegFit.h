@@ -7,11 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rt {
 
 // Empty when the bytes are no JPEG that libjpeg decodes.
 std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide);
+// 8-bit RGB rows, top row first, as a JPEG; empty when the rows do not make the size.
+std::string EncodeRGBJPEG(const std::vector<uint8_t>& fRGB, unsigned fWidth, unsigned fHeight);
+// The size of a picture fitted into a square of fMaxSide pixels: never enlarged, at least 1.
+void FitSize(unsigned fWidth, unsigned fHeight, int32_t fMaxSide, unsigned& fFitWidth, unsigned& fFitHeight);
+// CMYK ink to RGB by the simple complement; fInverted: stored as 255 - ink (Adobe-marked JPEGs).
+void InkToRGB(const uint8_t* fCmyk, bool fInverted, uint8_t* fRgb);
 // The whole picture as 32-bit BGRA rows, top row first; false when it does not decode.
 bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA);
 // What a JPEG's header says; false when it has none libjpeg reads.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/JpegFit.h"
+#include "graphics/TiffFit.h"
 
 namespace rt {
 
@@ -285,7 +286,10 @@ std::string PictureFile::Proxy() {
     if (!jpeg.empty()) return jpeg;
   }
   IWICBitmapDecoder* decoder = Decoder();
-  return decoder ? ProxyOfDecoder(ThreadWIC::Get(), decoder, kProxySide) : std::string();
+  std::string proxy = decoder ? ProxyOfDecoder(ThreadWIC::Get(), decoder, kProxySide) : std::string();
+  // WIC converts no 16-bit CMYK TIFF to pixels: libtiff reads it.
+  if (proxy.empty() && mWhole && IsTIFF(mBytes)) proxy = FitTIFFBytes(mBytes, kProxySide);
+  return proxy;
 }
 
 }  // namespace rt

@@ -1,7 +1,7 @@
 #pragma once
 // Picture files as the runtime reads and writes them: a linked file's stamp, a picture file read
-// once for its recognition and its proxy (JPEGs through libjpeg-turbo, the rest through WIC;
-// EPS, PDF, PSD and PCX by their first bytes), and the numbers of a big-endian header.
+// once for its recognition and its proxy (JPEGs through libjpeg-turbo, the rest through WIC,
+// TIFFs WIC cannot decode through libtiff; EPS, PDF, PSD and PCX by their first bytes), and the numbers of a big-endian header.
 #include <windows.h>
 #include <wincodec.h>
 
