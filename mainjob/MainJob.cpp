@@ -216,6 +216,10 @@ MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wst
 }
 
 const wchar_t kProgramEndedFlag[] = L"program-ended";
+const char MainDialogWatch::kShotChoiceWaits[] = "the choice, waiting for its user";
+const char MainDialogWatch::kShotRelinking[] = "the choice, its relink under way";
+const char MainDialogWatch::kShotRelinkFailed[] = "after its relink failed";
+const char MainDialogWatch::kShotAsItStood[] = "as it stood at its last look";
 
 void MainDialogWatch::ProgramEnded(const std::wstring& fWorkFolder) {
   TestWriteTextW(fWorkFolder + L"\\" + kProgramEndedFlag, "1\n");
@@ -250,8 +254,15 @@ void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" 
 
 // The state after the choice: the screenshot and the pages go to the work folder first.
 void MainDialogWatch::Choose(HWND fDialog) {
-  if (UIScreenshot(mShotName.c_str(), fDialog)) KeepShot();
+  ShootWaiting(fDialog, kShotChoiceWaits);
   KeepPages();
+}
+
+// A dialog that waits for its user: painted first, and shot as it stands.
+void MainDialogWatch::ShootWaiting(HWND fDialog, const char* fMoment) {
+  if (!UIScreenshot(mShotName.c_str(), fDialog)) return;
+  KeepShot();
+  mShotShows = fMoment;
 }
 
 void MainDialogWatch::KeepShot() {
@@ -264,18 +275,34 @@ void MainDialogWatch::KeepPages() {
   Flag(L"dialog-chosen");
 }
 
-// A run that never waits for its user relinks and closes on its own, maybe between two looks:
-// from the choice on (rows listed, the search's animation gone) it is shot at every look, in
-// front of other programs' windows, and the last shot taken while it stood with no box is kept:
-// its relink under way, the choice in its rows.
+// A run that never waits for its user relinks and closes on its own, maybe between two looks.
+// It is shot once when its search has ended (rows listed, the search's animation gone), in front
+// of other programs' windows, and again, and then kept, at the first look with its relink under
+// way (its progress shown): the choice is in its rows then. That shot is painted first: the list
+// held its redrawing while the choice went in, and shows its check boxes only from the relink on,
+// so the screen still showed it before the choice. Between the two, a look only asks the window
+// server (a shot costs more than the few ticks a small relink takes), and the one repaint is
+// all (a list of 10^4 rows takes a tick to repaint).
 void MainDialogWatch::ShootRun(HWND fDialog) {
-  if (RowCount(fDialog) == 0 || IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni))) return;
+  if (mShotShows == kShotRelinking || IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni))) return;
+  const HWND progress = GetDlgItem(fDialog, kProgressBar);
+  const bool relinking = IsWindowVisible(progress) != FALSE;
+  // Before its start configured it, the dialog shows its progress too, without rows.
+  if ((!relinking && mRunShot.mBitmap) || RowCount(fDialog) == 0) return;
   if (!mRunShot.mBitmap) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
   }
+  if (relinking) {
+    // Painted between two of the dialog's ticks: the message after the repaint returns once
+    // the dialog's thread has taken both.
+    RedrawWindow(fDialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  }
   UIShot shot = UITakeShot(fDialog);
-  if (IsWindowVisible(fDialog) && !Find().mBox) mRunShot = shot;
+  if (!IsWindowVisible(fDialog) || Find().mBox) return;
+  mRunShot = shot;
+  mShotShows = relinking ? kShotRelinking : kShotAsItStood;
 }
 
 bool MainDialogWatch::Run() {
@@ -318,9 +345,10 @@ bool MainDialogWatch::Watch() {
       if (mAssignPressed) PostClick(dialog, kAssignBtn);
       else PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       next = Told::kNothing;
-    } else if (next == Told::kRelinkFailed) {
-      // The dialog stays open for its user to see which frames are left: the user closes it.
+    } else if (next == Told::kRelinkFailed && Settled(dialog)) {
+      // The dialog stays open for its user to see which frames are left: shot so, then closed.
       mRelinkFailed = true;
+      ShootWaiting(dialog, kShotRelinkFailed);
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       next = Told::kNothing;
     } else if (mShot.empty()) {
@@ -341,6 +369,6 @@ void MainDialogWatch::Report() {
   text += std::string("assign pressed: ") + (mAssignPressed ? "yes" : "no") + "\n";
   if (mRelinkFailed) text += "relink failed\n";
   if (!mFailure.empty()) text += "failure: " + mFailure + "\n";
-  if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + "\n";
+  if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + " (" + mShotShows + ")\n";
   TestWriteTextW(mWork + L"\\dialog.txt", text);
 }

@@ -23,11 +23,12 @@ def win(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_summary(work, document, dialog, original=None, listing=False, saved=True, picture=None, expect=None):
+def run_summary(work, document, dialog, original=None, listing=False, saved=True, picture=None, expect=None, prefix=()):
     """Runs the summary on one document a.lhd (its original: `original`, or the same text), saved
     by the program or, with saved False, never reached, beside a searched folder that holds
     cut.png (made by `picture` from its path: an empty file unless told); `expect` gives the
-    sample's expected-links.tsv rows (document, frame, file below the work folder). Answers the
+    sample's expected-links.tsv rows (document, frame, file below the work folder); `prefix`
+    runs the summary under another command. Answers the
     exit code, the output and the whole list it wrote (or None)."""
     for sub in ("originals", "documents", "pictures"):
         os.makedirs(os.path.join(work, sub), exist_ok=True)
@@ -47,7 +48,7 @@ def run_summary(work, document, dialog, original=None, listing=False, saved=True
         with open(os.path.join(work, "expected-links.tsv"), "w", encoding="utf-8") as f:
             f.write("".join("\t".join(row) + "\n" for row in expect))
         more += ["--expect", os.path.join(work, "expected-links.tsv")]
-    run = subprocess.run([sys.executable, SCRIPT, "--journal", journal, "--dialog", said,
+    run = subprocess.run([*prefix, sys.executable, SCRIPT, "--journal", journal, "--dialog", said,
                           "--folder", os.path.join(work, "pictures")] + more +
                          [os.path.join(work, "originals"), os.path.join(work, "documents")],
                          capture_output=True, text=True)
@@ -99,6 +100,31 @@ class MissingFrames(unittest.TestCase):
             code, out, _ = run_summary(work, DOCUMENT, found, picture=lambda path: os.symlink(path + ".gone", path))
         self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (no candidate was found)", out)
         self.assertIn("pictures without a candidate 2,", out)
+        self.assertNotIn("the dialog counted", out)
+        self.assertEqual(code, 0, out)
+
+    # The summary walks the folders as the dialog does: a folder it cannot open is counted and
+    # named at any depth, and a link back up is not entered. Root reads every folder: the
+    # summary then runs without the capabilities that override the folders' permissions.
+    def test_an_unreadable_folder_and_a_loop_are_walked_as_the_dialog_walks_them(self):
+        said = ("message: 1 folder(s) could not be searched.\nmessage: Some pictures could not be found.\n"
+                "2 picture(s) could not be found,\n")
+        prefix = ("setpriv", "--bounding-set=-dac_override,-dac_read_search") if os.geteuid() == 0 else ()
+
+        def picture(path):
+            shut = os.path.join(os.path.dirname(path), "a", "gesperrt")
+            os.makedirs(shut)
+            open(os.path.join(shut, "cut.png"), "wb").close()
+            os.chmod(shut, 0)
+            os.symlink("..", os.path.join(os.path.dirname(path), "a", "loop-to-parent"))
+        with tempfile.TemporaryDirectory() as work:
+            try:
+                code, out, _ = run_summary(work, DOCUMENT, said, picture=picture, prefix=prefix)
+            finally:
+                os.chmod(os.path.join(work, "pictures", "a", "gesperrt"), 0o755)
+        self.assertIn(f"  not searched: {os.path.join(work, 'pictures', 'a', 'gesperrt')}\n", out)
+        self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (no candidate was found)", out)
+        self.assertIn("pictures without a candidate 2, folders that could not be searched 1", out)
         self.assertNotIn("the dialog counted", out)
         self.assertEqual(code, 0, out)
 

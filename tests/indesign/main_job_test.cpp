@@ -117,6 +117,7 @@ struct JobRun {
     mRelinkFailed = watch.mRelinkFailed;
     mFailure = watch.mFailure;
     mShot = watch.mShot;
+    mShotShows = watch.mShotShows;
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(fStage.JournalHas("leaks 0 0"));
   }
@@ -150,6 +151,7 @@ struct JobRun {
   bool mAssignPressed = false, mRelinkFailed = false;
   std::string mFailure;
   std::wstring mShot;
+  std::string mShotShows;
 };
 
 // One picture of the sample has no candidate: the automatic run stops after the search with
@@ -283,6 +285,32 @@ void FlagWhileScanning(const std::string& fFlag, const std::atomic<bool>& fStop)
     }
     Sleep(5);
   }
+}
+
+// A run that closes on its own is shot with its relink under way, the choice in its rows: its
+// kept shot was one from before the choice, every row missing, no tick. The relink of so many
+// frames lasts several of the watcher's looks.
+TEST(MainJob, ARunThatClosesByItselfIsShotWhileItRelinks) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  std::string error;
+  ASSERT_TRUE(WriteLayoutSample(job.mWork.Path(), error)) << error;
+  const std::string seal = job.mWork.File("documents\\Links\\seal.png");
+  ASSERT_TRUE(CopyFileA(seal.c_str(), job.mWork.File(JobRun::kLastFound).c_str(), FALSE));
+  const int frames = 300;
+  ASSERT_TRUE(TestWriteText(job.Document("quay"), ManyMissingFrames(frames)));
+  ASSERT_TRUE(CreateDirectoryA(job.mWork.File("pictures\\many").c_str(), nullptr));
+  // Each frame's own picture, of the size, resolution and colours the frame was made with.
+  const std::string candidate = job.mWork.File("pictures\\many\\p0.png");
+  ASSERT_TRUE(TestWritePicture(candidate, TestPicFormat::Png, TestPicPixels::Rgb, 64, 48, 72, &error)) << error;
+  for (int i = 1; i < frames; ++i) {
+    ASSERT_TRUE(CopyFileA(candidate.c_str(), job.mWork.File("pictures\\many\\p" + std::to_string(i) + ".png").c_str(), FALSE));
+  }
+  job.RunProgram(stage, "mainjob_dialog_relinking", "_relinking");
+  EXPECT_TRUE(job.mWatched) << job.mFailure;
+  EXPECT_EQ(job.mMessages, std::vector<std::string>());
+  EXPECT_EQ(job.mShotShows, MainDialogWatch::kShotRelinking);
 }
 
 // A step that fails while the main dialog works ends the dialog and the program at once, with

@@ -5,7 +5,8 @@
 # empty and a cut picture, newer than the good files of their names.
 # The documents are relinked where they are, every one that opens is saved (the cut one told
 # with its reason and left byte for byte), the outside link stays as it was, the originals are
-# kept, and the tool's settings come back as they were.
+# kept, and the tool's settings come back as they were. A second run, with one picture still
+# missing, relinks and rewrites nothing and says why.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
@@ -52,4 +53,18 @@ grep -q "defekt\\\\" "$work/said.txt" && fail "a frame was relinked to an empty 
 run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-b.prf")" >/dev/null
 cmp -s "$work/settings-a.prf" "$work/settings-b.prf" || [ ! -e "$work/settings-a.prf" -a ! -e "$work/settings-b.prf" ] ||
   fail "the settings set was not put back"
+
+# Again on the same documents: the one picture without a candidate is still missing. The run ends
+# by itself, rewrites nothing and says that nothing could be relinked, and why.
+mkdir "$work/again"
+cp -p "$docs"/*.lhd "$work/again/"
+bash "$here/scripts/run.sh" --documents "$docs" --pictures "$work/sample/pictures" --out "$work/out2" > "$work/said.txt" 2>&1
+status=$?
+[ $status = 1 ] || fail "the second run ended with $status, not 1 (a document was skipped)"
+grep -q "^nothing could be relinked: [0-9]* frames still missing (.*[0-9]* with no candidate found.*); [0-9]* intact, [0-9]* embedded$" "$work/said.txt" ||
+  fail "the second run does not say that nothing could be relinked, and why"
+grep -q "^frames relinked\|^every frame relinked" "$work/said.txt" && fail "the second run tells relinks it did not make"
+for d in "$docs"/*.lhd; do
+  cmp -s "$d" "$work/again/$(basename "$d")" || fail "$(basename "$d") was rewritten by the second run"
+done
 echo "PASSED"
