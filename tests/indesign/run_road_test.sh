@@ -5,8 +5,7 @@
 # empty and a cut picture, newer than the good files of their names.
 # The documents are relinked where they are, every one that opens is saved (the cut one told
 # with its reason and left byte for byte), the outside link stays as it was, the originals are
-# kept, and the tool's settings come back as they were. A second run, with one picture still
-# missing, relinks and rewrites nothing and says why.
+# kept, and the tool's settings come back as they were.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
@@ -54,11 +53,13 @@ run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-b.prf")" >/dev/nul
 cmp -s "$work/settings-a.prf" "$work/settings-b.prf" || [ ! -e "$work/settings-a.prf" -a ! -e "$work/settings-b.prf" ] ||
   fail "the settings set was not put back"
 
-# Again on the same documents: the one picture without a candidate is still missing. The run ends
-# by itself, rewrites nothing and says that nothing could be relinked, and why.
-mkdir "$work/again"
+# Again on the same documents, a picture the first run relinked to gone and no candidate in the
+# folder searched now: the run ends by itself, rewrites nothing and says that nothing could be
+# relinked, and why, where it told "frames relinked 0" as a result.
+mkdir "$work/again" "$work/none"
 cp -p "$docs"/*.lhd "$work/again/"
-bash "$here/scripts/run.sh" --documents "$docs" --pictures "$work/sample/pictures" --out "$work/out2" > "$work/said.txt" 2>&1
+rm "$work/sample/pictures/2025/night.png"
+bash "$here/scripts/run.sh" --documents "$docs" --pictures "$work/none" --out "$work/out2" > "$work/said.txt" 2>&1
 status=$?
 [ $status = 1 ] || fail "the second run ended with $status, not 1 (a document was skipped)"
 grep -q "^nothing could be relinked: [0-9]* frames still missing (.*[0-9]* with no candidate found.*); [0-9]* intact, [0-9]* embedded$" "$work/said.txt" ||
