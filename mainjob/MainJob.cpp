@@ -22,6 +22,7 @@ enum { kProgressBar = 3, kAssignBtn = 8, kSearchWaitAni = 9, kPicTreeList = 10, 
 enum { kBoxText = 4, kBoxLeftButton = 5, kBoxMiddleButton = 6, kBoxRightButton = 7 };
 const wchar_t kDialogTitle[] = L"Pixtrovar";
 const DWORD kLookMs = 20;  // between two looks at the dialog, which lives in another program
+const DWORD kRelinkLookMs = 2;  // between two looks for a relink, which may take a few ticks only
 
 // What a message of the main dialog tells, read by its text in either language of the tool, and
 // so what its user does next.
@@ -111,6 +112,20 @@ void PostClick(HWND fWindow, int32 fItemID) {
 bool Settled(HWND fDialog) {
   DWORD_PTR answer = 0;
   return SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && IsWindowEnabled(fDialog) && !Find().mBox;
+}
+
+// The dialog relinks (its progress shown, the search's animation gone, no box over it); the window
+// server alone answers, without a round trip to the dialog's thread.
+bool Relinking(HWND fDialog) {
+  return IsWindowVisible(GetDlgItem(fDialog, kProgressBar)) && !IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni)) &&
+         IsWindowEnabled(fDialog);
+}
+
+// Waits a look's time for the relink to start, looking every few milliseconds; true when it has.
+bool RelinkStarts(HWND fDialog) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kLookMs; Sleep(kRelinkLookMs))
+    if (Relinking(fDialog)) return true;
+  return false;
 }
 
 // The answer that changes nothing to a message the job does not know: the box's Cancel or No,
@@ -219,7 +234,7 @@ const wchar_t kProgramEndedFlag[] = L"program-ended";
 const char MainDialogWatch::kShotChoiceWaits[] = "the choice, waiting for its user";
 const char MainDialogWatch::kShotRelinking[] = "the choice, its relink under way";
 const char MainDialogWatch::kShotRelinkFailed[] = "after its relink failed";
-const char MainDialogWatch::kShotAsItStood[] = "as it stood at its last look";
+const char MainDialogWatch::kShotBeforeChoice[] = "its rows before the choice: the relink came and went between two looks";
 
 void MainDialogWatch::ProgramEnded(const std::wstring& fWorkFolder) {
   TestWriteTextW(fWorkFolder + L"\\" + kProgramEndedFlag, "1\n");
@@ -275,20 +290,20 @@ void MainDialogWatch::KeepPages() {
   Flag(L"dialog-chosen");
 }
 
-// A run that never waits for its user relinks and closes on its own, maybe between two looks.
-// It is shot once when its search has ended (rows listed, the search's animation gone), in front
-// of other programs' windows, and again, and then kept, at the first look with its relink under
-// way (its progress shown): the choice is in its rows then. That shot is painted first: the list
-// held its redrawing while the choice went in, and shows its check boxes only from the relink on,
-// so the screen still showed it before the choice. Between the two, a look only asks the window
-// server (a shot costs more than the few ticks a small relink takes), and the one repaint is
-// all (a list of 10^4 rows takes a tick to repaint).
-void MainDialogWatch::ShootRun(HWND fDialog) {
-  if (mShotShows == kShotRelinking || IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni))) return;
-  const HWND progress = GetDlgItem(fDialog, kProgressBar);
-  const bool relinking = IsWindowVisible(progress) != FALSE;
+// A run that never waits for its user relinks and closes on its own, maybe within a few ticks.
+// It is shot, in front of other programs' windows, at the first look with its relink under way:
+// the choice is in its rows then. That shot is painted first: the list held its redrawing while
+// the choice went in, and shows its check boxes only from the relink on, so the screen still
+// showed it before the choice. A shot costs more than a small relink takes, so the one kept in
+// case the relink comes and goes unseen is taken as soon as rows are listed, and from then on the
+// looks for the relink ask the window server only, every few milliseconds; true when this look
+// has taken its time so. The one repaint is all: a list of 10^4 rows takes a tick to repaint.
+bool MainDialogWatch::ShootRun(HWND fDialog) {
+  if (mShotShows == kShotRelinking) return false;
+  const bool waited = mRunShot.mBitmap != nullptr;
+  const bool relinking = waited ? RelinkStarts(fDialog) : Relinking(fDialog);
   // Before its start configured it, the dialog shows its progress too, without rows.
-  if ((!relinking && mRunShot.mBitmap) || RowCount(fDialog) == 0) return;
+  if ((waited && !relinking) || RowCount(fDialog) == 0) return waited;
   if (!mRunShot.mBitmap) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
@@ -300,9 +315,10 @@ void MainDialogWatch::ShootRun(HWND fDialog) {
     SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
   }
   UIShot shot = UITakeShot(fDialog);
-  if (!IsWindowVisible(fDialog) || Find().mBox) return;
+  if (!IsWindowVisible(fDialog) || Find().mBox) return waited;
   mRunShot = shot;
-  mShotShows = relinking ? kShotRelinking : kShotAsItStood;
+  mShotShows = relinking ? kShotRelinking : kShotBeforeChoice;
+  return waited;
 }
 
 bool MainDialogWatch::Run() {
@@ -351,8 +367,8 @@ bool MainDialogWatch::Watch() {
       ShootWaiting(dialog, kShotRelinkFailed);
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       next = Told::kNothing;
-    } else if (mShot.empty()) {
-      ShootRun(dialog);
+    } else if (mShot.empty() && ShootRun(dialog)) {
+      continue;  // it has looked for the relink for a look's time
     }
     Sleep(kLookMs);
   }

@@ -47,7 +47,7 @@ public:
   bool mRelinkFailed = false;
   std::wstring mShot;                  // the screenshot's file in the work folder, empty when none
   const char* mShotShows = "";         // what the screenshot shows, one of these:
-  static const char kShotChoiceWaits[], kShotRelinking[], kShotRelinkFailed[], kShotAsItStood[];
+  static const char kShotChoiceWaits[], kShotRelinking[], kShotRelinkFailed[], kShotBeforeChoice[];
   std::string mFailure;
 
 private:
@@ -55,7 +55,7 @@ private:
   void Choose(HWND fDialog);
   void KeepShot();
   void KeepPages();
-  void ShootRun(HWND fDialog);
+  bool ShootRun(HWND fDialog);
   void ShootWaiting(HWND fDialog, const char* fMoment);
   void Flag(const wchar_t* fName);
   void Report();
