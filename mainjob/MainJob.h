@@ -11,7 +11,7 @@
 //   run that closes on its own: its first look with the relink under way), presses Assign when
 //   the search's report is over and Assign can be pressed (the automatic run stopped after the
 //   search: some pictures not found), closes the dialog when it cannot, and after a failed relink
-//   (shot first: the rows show which frames are left). It tells
+//   (shot first, as its user then sees it). It tells
 //   the program's script where it is by flag files in the work folder: dialog-seen,
 //   dialog-chosen, dialog-closed (the script waits for each), and writes what happened to
 //   dialog.txt.
