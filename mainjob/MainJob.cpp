@@ -22,6 +22,7 @@ enum { kProgressBar = 3, kAssignBtn = 8, kSearchWaitAni = 9, kPicTreeList = 10, 
 enum { kBoxText = 4, kBoxLeftButton = 5, kBoxMiddleButton = 6, kBoxRightButton = 7 };
 const wchar_t kDialogTitle[] = L"Pixtrovar";
 const DWORD kLookMs = 20;  // between two looks at the dialog, which lives in another program
+const DWORD kRelinkLookMs = 2;  // between two looks for a relink, which may take a few ticks only
 
 // What a message of the main dialog tells, read by its text in either language of the tool, and
 // so what its user does next.
@@ -118,6 +119,20 @@ bool IdleWithNoFrame(HWND fDialog) {
 bool Settled(HWND fDialog) {
   DWORD_PTR answer = 0;
   return SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && IsWindowEnabled(fDialog) && !Find().mBox;
+}
+
+// The dialog relinks (its progress shown, the search's animation gone, no box over it); the window
+// server alone answers, without a round trip to the dialog's thread.
+bool Relinking(HWND fDialog) {
+  return IsWindowVisible(GetDlgItem(fDialog, kProgressBar)) && !IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni)) &&
+         IsWindowEnabled(fDialog);
+}
+
+// Waits a look's time for the relink to start, looking every few milliseconds; true when it has.
+bool RelinkStarts(HWND fDialog) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kLookMs; Sleep(kRelinkLookMs))
+    if (Relinking(fDialog)) return true;
+  return false;
 }
 
 // The answer that changes nothing to a message the job does not know: the box's Cancel or No,
@@ -223,6 +238,10 @@ MainDialogWatch::MainDialogWatch(const std::wstring& fWorkFolder, const std::wst
 }
 
 const wchar_t kProgramEndedFlag[] = L"program-ended";
+const char MainDialogWatch::kShotChoiceWaits[] = "the choice, waiting for its user";
+const char MainDialogWatch::kShotRelinking[] = "the choice, its relink under way";
+const char MainDialogWatch::kShotRelinkFailed[] = "after its relink failed";
+const char MainDialogWatch::kShotBeforeChoice[] = "its rows before the choice: the relink came and went between two looks";
 
 void MainDialogWatch::ProgramEnded(const std::wstring& fWorkFolder) {
   TestWriteTextW(fWorkFolder + L"\\" + kProgramEndedFlag, "1\n");
@@ -257,8 +276,15 @@ void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" 
 
 // The state after the choice: the screenshot and the pages go to the work folder first.
 void MainDialogWatch::Choose(HWND fDialog) {
-  if (UIScreenshot(mShotName.c_str(), fDialog)) KeepShot();
+  ShootWaiting(fDialog, kShotChoiceWaits);
   KeepPages();
+}
+
+// A dialog that waits for its user: painted first, and shot as it stands.
+void MainDialogWatch::ShootWaiting(HWND fDialog, const char* fMoment) {
+  if (!UIScreenshot(mShotName.c_str(), fDialog)) return;
+  KeepShot();
+  mShotShows = fMoment;
 }
 
 void MainDialogWatch::KeepShot() {
@@ -271,18 +297,35 @@ void MainDialogWatch::KeepPages() {
   Flag(L"dialog-chosen");
 }
 
-// A run that never waits for its user relinks and closes on its own, maybe between two looks:
-// from the choice on (rows listed, the search's animation gone) it is shot at every look, in
-// front of other programs' windows, and the last shot taken while it stood with no box is kept:
-// its relink under way, the choice in its rows.
-void MainDialogWatch::ShootRun(HWND fDialog) {
-  if (RowCount(fDialog) == 0 || IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni))) return;
+// A run that never waits for its user relinks and closes on its own, maybe within a few ticks.
+// It is shot, in front of other programs' windows, at the first look with its relink under way:
+// the choice is in its rows then. That shot is painted first: the list held its redrawing while
+// the choice went in, and shows its check boxes only from the relink on, so the screen still
+// showed it before the choice. A shot costs more than a small relink takes, so the one kept in
+// case the relink comes and goes unseen is taken as soon as rows are listed, and from then on the
+// looks for the relink ask the window server only, every few milliseconds; true when this look
+// has taken its time so. The one repaint is all: a list of 10^4 rows takes a tick to repaint.
+bool MainDialogWatch::ShootRun(HWND fDialog) {
+  if (mShotShows == kShotRelinking) return false;
+  const bool waited = mRunShot.mBitmap != nullptr;
+  const bool relinking = waited ? RelinkStarts(fDialog) : Relinking(fDialog);
+  // Before its start configured it, the dialog shows its progress too, without rows.
+  if ((waited && !relinking) || RowCount(fDialog) == 0) return waited;
   if (!mRunShot.mBitmap) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
   }
+  if (relinking) {
+    // Painted between two of the dialog's ticks: the message after the repaint returns once
+    // the dialog's thread has taken both.
+    RedrawWindow(fDialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  }
   UIShot shot = UITakeShot(fDialog);
-  if (IsWindowVisible(fDialog) && !Find().mBox) mRunShot = shot;
+  if (!IsWindowVisible(fDialog) || Find().mBox) return waited;
+  mRunShot = shot;
+  mShotShows = relinking ? kShotRelinking : kShotBeforeChoice;
+  return waited;
 }
 
 bool MainDialogWatch::Run() {
@@ -326,9 +369,10 @@ bool MainDialogWatch::Watch() {
       if (mAssignPressed) PostClick(dialog, kAssignBtn);
       else PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       next = Told::kNothing;
-    } else if (next == Told::kRelinkFailed) {
-      // The dialog stays open for its user to see which frames are left: the user closes it.
+    } else if (next == Told::kRelinkFailed && Settled(dialog)) {
+      // The dialog stays open for its user to see which frames are left: shot so, then closed.
       mRelinkFailed = true;
+      ShootWaiting(dialog, kShotRelinkFailed);
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       next = Told::kNothing;
     } else if (!closing && IdleWithNoFrame(dialog) && Settled(dialog) && IdleWithNoFrame(dialog)) {
@@ -336,8 +380,8 @@ bool MainDialogWatch::Watch() {
       Choose(dialog);
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       closing = true;
-    } else if (mShot.empty()) {
-      ShootRun(dialog);
+    } else if (mShot.empty() && ShootRun(dialog)) {
+      continue;  // it has looked for the relink for a look's time
     }
     Sleep(kLookMs);
   }
@@ -354,6 +398,6 @@ void MainDialogWatch::Report() {
   text += std::string("assign pressed: ") + (mAssignPressed ? "yes" : "no") + "\n";
   if (mRelinkFailed) text += "relink failed\n";
   if (!mFailure.empty()) text += "failure: " + mFailure + "\n";
-  if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + "\n";
+  if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + " (" + mShotShows + ")\n";
   TestWriteTextW(mWork + L"\\dialog.txt", text);
 }

@@ -8,10 +8,11 @@
 // - MainDialogWatch stands in for the user at the main dialog while the program runs it
 //   unattended: it answers the dialog's messages by their text (a message it does not know with
 //   the box's Cancel or No), saves a screenshot and the report pages once the choice is made (a
-//   run that closes on its own: its last look after the choice), presses Assign when the search's
-//   report is over and Assign can be pressed (the automatic run stopped after the search: some
-//   pictures not found), closes the dialog when it cannot, after a failed relink, and when the
-//   run listed no frame and stands idle (a second run on relinked documents). It tells
+//   run that closes on its own: its first look with the relink under way), presses Assign when
+//   the search's report is over and Assign can be pressed (the automatic run stopped after the
+//   search: some pictures not found), closes the dialog when it cannot, after a failed relink
+//   (shot first, as its user then sees it), and when the run listed no frame and stands idle (a
+//   second run on relinked documents). It tells
 //   the program's script where it is by flag files in the work folder: dialog-seen,
 //   dialog-chosen, dialog-closed (the script waits for each), and writes what happened to
 //   dialog.txt.
@@ -46,6 +47,8 @@ public:
   bool mAssignPressed = false;         // the automatic run stopped after the search
   bool mRelinkFailed = false;
   std::wstring mShot;                  // the screenshot's file in the work folder, empty when none
+  const char* mShotShows = "";         // what the screenshot shows, one of these:
+  static const char kShotChoiceWaits[], kShotRelinking[], kShotRelinkFailed[], kShotBeforeChoice[];
   std::string mFailure;
 
 private:
@@ -53,7 +56,8 @@ private:
   void Choose(HWND fDialog);
   void KeepShot();
   void KeepPages();
-  void ShootRun(HWND fDialog);
+  bool ShootRun(HWND fDialog);
+  void ShootWaiting(HWND fDialog, const char* fMoment);
   void Flag(const wchar_t* fName);
   void Report();
   bool HasProgramEnded() const;

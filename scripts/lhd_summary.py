@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # The main job's summary, what a user reads: the dialog's messages as the user read them, per
 # document what the program did with it (from its journal: saved, unchanged and left as it was,
-# skipped with the reason it did not open, or never reached), the frames relinked (old link, new
-# file) and those of them whose new preview could not be made (they show the old one), the
-# pictures still missing and why, the folders that could not be searched, and the totals;
-# "nothing to relink" when every picture was left as it is by the set's rules. The whole list of
+# skipped with the reason it did not open, or not saved: read as it stands, its frames counted as
+# left), the frames relinked (old link, new file) and those of them whose new preview could not be
+# made (they show the old one), the pictures still missing and why, the folders that could not be
+# searched, and the totals; "nothing to relink" when every picture was left as it is by the set's
+# rules, "nothing could be relinked" with the reasons when pictures are missing. The whole list of
 # relinked and missing frames goes to --list (tab-separated: document, frame, old link, new file,
 # a note: why it was left, or that its preview is the old one); the printed one is short. With --dialog (the watcher's dialog.txt)
 # its counts are set beside the dialog's own messages. With --expect (the job's sample's
@@ -91,15 +92,24 @@ def journal_states(journal):
 
 
 def walk(folders):
-    """One walk of the searched folders: the names of their files, and the folders (given ones
-    or below them) that cannot be searched, missing or unreadable."""
+    """One walk of the searched folders as the dialog walks them: the names of their files, and
+    the folders (given ones or below them, at any depth) that cannot be searched, missing or
+    unreadable. A link is no folder to enter, and one to a file that is gone is no file."""
     names, failed = set(), []
+    pending = []
     for top in folders:
-        if not os.path.isdir(top):
-            failed.append(top)
-            continue
-        for _, _, files in os.walk(top, onerror=lambda e: failed.append(e.filename)):
-            names.update(files)
+        (pending if os.path.isdir(top) else failed).append(top)
+    while pending:
+        folder = pending.pop()
+        try:
+            with os.scandir(folder) as entries:
+                for entry in entries:
+                    if entry.is_dir(follow_symlinks=False):
+                        pending.append(entry.path)
+                    elif entry.is_file():
+                        names.add(entry.name)
+        except OSError:
+            failed.append(folder)
     return names, failed
 
 
@@ -149,17 +159,26 @@ def picture_name(path):
     return leaf.rsplit(".", 1)[0] if "." in leaf else leaf
 
 
-def why_missing(uid, link, locked, unshown, found):
+NOT_FOUND, LOCKED, UNSHOWN = "no candidate was found", "on a locked layer", "not in any frame's view (a story no frame shows)"
+NOT_SAVED = "the program did not save this document"
+# Each reason as the totals count it.
+COUNTED = {NOT_SAVED: "in a document the program did not save", NOT_FOUND: "with no candidate found",
+           "candidate": "with a candidate that was not relinked", LOCKED: "on a locked layer",
+           UNSHOWN: "in a story no frame shows"}
+
+
+def why_missing(uid, link, locked, unshown, found, saved):
     """Why a frame still links a missing file: on a locked layer, in a story that no frame shows
     (the frame scan does not list it), "candidate" when a file of the picture's very name is in
-    the searched folders (a candidate under every name rule), or not found."""
+    the searched folders (a candidate under every name rule), or not found; a frame with a
+    candidate in a document the program did not save is left by the program's end."""
     if locked:
-        return "on a locked layer"
+        return LOCKED
     if uid in unshown:
-        return "not in any frame's view (a story no frame shows)"
+        return UNSHOWN
     if link["path"].replace("\\", "/").rsplit("/", 1)[-1] in found:
-        return "candidate"
-    return "no candidate was found"
+        return "candidate" if saved else NOT_SAVED
+    return NOT_FOUND
 
 
 def candidate_reason(frames, failed):
@@ -203,15 +222,17 @@ class Totals:
         self.relinked = self.failed = self.kept = self.missing = self.wrong = self.anchored = self.unanchored = 0
         self.intact = self.embedded = self.locked = 0
         self.bad = 0
+        self.unsaved = 0  # documents the program did not get to save, read as they stand
         self.relinks, self.missed = [], []  # (document, frame, old link, new file) and (row, why)
         self.stale = set()  # (document, frame) relinked, whose preview shows the file linked before
         self.unfound = set()  # names of pictures with no candidate, as the dialog counts them
 
 
-def check_document(name, doc, original, expected, found, t):
+def check_document(name, doc, original, expected, found, t, saved=True):
     """Sets one saved or unchanged document beside its original: anchors kept, every frame
     relinked to an existing file, left as it was (and why, when its file is missing), or, on the
-    job's sample, not linked as expected."""
+    job's sample, not linked as expected. One the program did not save is read as it stands: its
+    frames that are not linked as expected are counted, as the program's end is why."""
     for uid, where in original.anchored.items():
         if doc.anchored.get(uid) != where:
             print(f"  frame {uid}: no longer anchored in story {where[0]} at {where[1]}")
@@ -223,8 +244,10 @@ def check_document(name, doc, original, expected, found, t):
         old = original.frames.get(uid, ({}, None))[0]
         exists = os.path.exists(local(doc.folder, link["path"]))
         must = expected.get((name, uid))
-        if must and link["path"].lower() != must.lower() and local(doc.folder, link["path"]) != local(doc.folder, must):
-            print(f"  frame {uid}: links {link['path']}, expected {must}")
+        # Exactly: on Wine's drive a name that differs in letter case only is another file.
+        if must and local(doc.folder, link["path"]) != local(doc.folder, must):
+            if saved:
+                print(f"  frame {uid}: links {link['path']}, expected {must}")
             t.wrong += 1
             t.bad += 1
         if link != old and exists:
@@ -244,9 +267,9 @@ def check_document(name, doc, original, expected, found, t):
                 t.intact += 1
             else:
                 t.missing += 1
-                why = why_missing(uid, link, doc.locked.get(layer), doc.unshown, found)
-                t.locked += why == "on a locked layer"
-                if why == "no candidate was found":
+                why = why_missing(uid, link, doc.locked.get(layer), doc.unshown, found, saved)
+                t.locked += why == LOCKED
+                if why == NOT_FOUND:
                     t.unfound.add(picture_name(link["path"]))
                 t.missed.append(((name, uid, link["path"], ""), why))
 
@@ -287,10 +310,11 @@ def main():
             print(f"skipped:   {path}: {reason} (left as it was){damaged_hint(reason)}")
             t.bad += 1
             continue
-        if state == "not reached":
+        saved = state != "not reached"
+        if not saved:
             print(f"not saved: {path}: the program did not get to save it (see the journal)")
             t.bad += 1
-            continue
+            t.unsaved += 1
         try:
             original, doc = Document(os.path.join(a.originals, name)), Document(path)
         except (ET.ParseError, OSError) as e:
@@ -298,10 +322,35 @@ def main():
             t.bad += 1
             continue
         doc.folder = a.documents
-        print(f"{state + ':':10} {path}")
-        check_document(name, doc, original, expected, found, t)
+        if saved:
+            print(f"{state + ':':10} {path}")
+        check_document(name, doc, original, expected, found, t, saved)
     report(a, t, said, folders)
     return 1 if t.bad else 0
+
+
+def totals_line(t):
+    """What the run did with the frames: nothing to relink, nothing relinked and why, or its counts."""
+    if t.relinked == 0 and t.failed == 0 and t.missing == t.locked:
+        return f"nothing to relink: {t.intact} frames intact, {t.embedded} embedded, {t.locked} on locked layers"
+    if t.relinked == 0 and t.failed == 0:
+        reasons = [why for _, why in t.missed]
+        counted = ", ".join(f"{reasons.count(why)} {told}" for why, told in COUNTED.items() if why in reasons)
+        return (f"nothing {'was' if t.unsaved else 'could be'} relinked: {t.missing} frames still missing ({counted}); "
+                f"{t.intact} intact, {t.embedded} embedded")
+    return (f"frames relinked {t.relinked}, relinks to a missing file {t.failed}, left as they were {t.kept} "
+            f"(of them still missing {t.missing})" + (f"; relinked with the old preview {len(t.stale)}" if t.stale else ""))
+
+
+def list_content(relinked, missing):
+    """What the whole list holds, in words."""
+    if relinked and missing:
+        return "every frame relinked, and every one still missing with the reason"
+    if relinked:
+        return "every frame relinked"
+    if missing:
+        return "every frame still missing, with the reason"
+    return "no frame relinked or still missing (the list is empty)"
 
 
 def report(a, t, said, folders):
@@ -317,18 +366,16 @@ def report(a, t, said, folders):
     listed("old preview", [f"{d} frame {u}: {n} ({STALE})" for d, u, o, n in t.relinks if (d, u) in t.stale], kept)
     listed("still missing", [f"{d} frame {u}: {o} ({why})" for (d, u, o, _), why in left], kept)
     listed("not searched", folders)
-    if t.relinked == 0 and t.failed == 0 and t.missing == t.locked:
-        print(f"nothing to relink: {t.intact} frames intact, {t.embedded} embedded, {t.locked} on locked layers")
-    else:
-        print(f"frames relinked {t.relinked}, relinks to a missing file {t.failed}, left as they were {t.kept} "
-              f"(of them still missing {t.missing})" + (f"; relinked with the old preview {len(t.stale)}" if t.stale else ""))
+    print(totals_line(t))
     if t.anchored or t.unanchored:
         print(f"pictures anchored in text or tables: {t.anchored + t.unanchored}, " +
               (f"{t.unanchored} no longer in place" if t.unanchored else "all still in place"))
     print(f"pictures without a candidate {len(t.unfound)}, folders that could not be searched {len(folders)}")
     if a.list:
-        print(f"every frame relinked, and every one still missing with the reason: {a.list}")
-    if a.dialog:
+        print(f"{list_content(t.relinked, len(left))}: {a.list}")
+    # A program that did not get to save may not have got to its report either: its counts are
+    # not set beside a run that did not end.
+    if a.dialog and not t.unsaved:
         for what, mine, theirs in (("pictures without a candidate", len(t.unfound), said.get("not found", 0)),
                                    ("folders that could not be searched", len(folders), said.get("not searched", 0))):
             if mine != theirs:

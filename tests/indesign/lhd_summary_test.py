@@ -23,25 +23,33 @@ def win(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_summary(work, document, dialog, original=None, listing=False):
-    """Runs the summary on one document a.lhd saved by the program (its original: `original`,
-    or the same text) beside a searched folder that holds cut.png; answers its exit code, its
-    output and the whole list it wrote (or None)."""
+def run_summary(work, document, dialog, original=None, listing=False, saved=True, picture=None, expect=None, prefix=()):
+    """Runs the summary on one document a.lhd (its original: `original`, or the same text), saved
+    by the program or, with saved False, never reached, beside a searched folder that holds
+    cut.png (made by `picture` from its path: an empty file unless told); `expect` gives the
+    sample's expected-links.tsv rows (document, frame, file below the work folder); `prefix`
+    runs the summary under another command. Answers the
+    exit code, the output and the whole list it wrote (or None)."""
     for sub in ("originals", "documents", "pictures"):
         os.makedirs(os.path.join(work, sub), exist_ok=True)
     for sub, text in (("originals", original or document), ("documents", document)):
         with open(os.path.join(work, sub, "a.lhd"), "w", encoding="utf-8") as f:
             f.write(text)
-    open(os.path.join(work, "pictures", "cut.png"), "wb").close()
+    (picture or (lambda path: open(path, "wb").close()))(os.path.join(work, "pictures", "cut.png"))
     journal = os.path.join(work, "journal.txt")
     with open(journal, "w", encoding="utf-8") as f:
-        f.write("save " + win(os.path.join(work, "documents", "a.lhd")) + "\n")
+        f.write("save " + win(os.path.join(work, "documents", "a.lhd")) + "\n" if saved else "")
     said = os.path.join(work, "dialog.txt")
     with open(said, "w", encoding="utf-8") as f:
         f.write(dialog)
     kept = os.path.join(work, "relinked.tsv")
-    run = subprocess.run([sys.executable, SCRIPT, "--journal", journal, "--dialog", said,
-                          "--folder", os.path.join(work, "pictures")] + (["--list", kept] if listing else []) +
+    more = ["--list", kept] if listing else []
+    if expect is not None:
+        with open(os.path.join(work, "expected-links.tsv"), "w", encoding="utf-8") as f:
+            f.write("".join("\t".join(row) + "\n" for row in expect))
+        more += ["--expect", os.path.join(work, "expected-links.tsv")]
+    run = subprocess.run([*prefix, sys.executable, SCRIPT, "--journal", journal, "--dialog", said,
+                          "--folder", os.path.join(work, "pictures")] + more +
                          [os.path.join(work, "originals"), os.path.join(work, "documents")],
                          capture_output=True, text=True)
     rows = None
@@ -84,6 +92,42 @@ class MissingFrames(unittest.TestCase):
                 self.assertIn("dialog: Some pictures could not be found. 1 picture(s) could not be found.\n", out)
                 self.assertEqual(code, status, out)
 
+    # A link to a file that is gone is no file: the dialog lists no candidate for it, and the
+    # summary, which counted the link's name, told a candidate left unassigned and disagreed.
+    def test_a_dangling_link_is_no_candidate(self):
+        found = "message: Some pictures could not be found.\n2 picture(s) could not be found,\n"
+        with tempfile.TemporaryDirectory() as work:
+            code, out, _ = run_summary(work, DOCUMENT, found, picture=lambda path: os.symlink(path + ".gone", path))
+        self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (no candidate was found)", out)
+        self.assertIn("pictures without a candidate 2,", out)
+        self.assertNotIn("the dialog counted", out)
+        self.assertEqual(code, 0, out)
+
+    # The summary walks the folders as the dialog does: a folder it cannot open is counted and
+    # named at any depth, and a link back up is not entered. Root reads every folder: the
+    # summary then runs without the capabilities that override the folders' permissions.
+    def test_an_unreadable_folder_and_a_loop_are_walked_as_the_dialog_walks_them(self):
+        said = ("message: 1 folder(s) could not be searched.\nmessage: Some pictures could not be found.\n"
+                "2 picture(s) could not be found,\n")
+        prefix = ("setpriv", "--bounding-set=-dac_override,-dac_read_search") if os.geteuid() == 0 else ()
+
+        def picture(path):
+            shut = os.path.join(os.path.dirname(path), "a", "gesperrt")
+            os.makedirs(shut)
+            open(os.path.join(shut, "cut.png"), "wb").close()
+            os.chmod(shut, 0)
+            os.symlink("..", os.path.join(os.path.dirname(path), "a", "loop-to-parent"))
+        with tempfile.TemporaryDirectory() as work:
+            try:
+                code, out, _ = run_summary(work, DOCUMENT, said, picture=picture, prefix=prefix)
+            finally:
+                os.chmod(os.path.join(work, "pictures", "a", "gesperrt"), 0o755)
+        self.assertIn(f"  not searched: {os.path.join(work, 'pictures', 'a', 'gesperrt')}\n", out)
+        self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (no candidate was found)", out)
+        self.assertIn("pictures without a candidate 2, folders that could not be searched 1", out)
+        self.assertNotIn("the dialog counted", out)
+        self.assertEqual(code, 0, out)
+
     # A picture anchored in a story that no text frame shows is never listed by the dialog: its
     # reason is not that of a candidate left unassigned.
     def test_a_picture_in_a_story_no_frame_shows(self):
@@ -106,6 +150,57 @@ class WhatIsTold(unittest.TestCase):
             code, out, _ = run_summary(work, document, "assign pressed: no\n")
         self.assertIn("nothing to relink: 1 frames intact, 1 embedded, 1 on locked layers", out)
         self.assertEqual(code, 0, out)
+
+    # A second run with pictures still missing relinks nothing: told as such and why, not as a
+    # result of relinks, and the whole list is named by what it holds.
+    def test_nothing_could_be_relinked(self):
+        here = win(os.path.abspath(__file__))
+        document = frames_document(frame(5, here) + frame(8, "Links\\old\\gone.png") + frame(11, "Links\\old\\lost.png", layer=12))
+        found = "message: Some pictures could not be found.\n1 picture(s) could not be found,\n"
+        with tempfile.TemporaryDirectory() as work:
+            code, out, rows = run_summary(work, document, found, listing=True)
+        self.assertIn("nothing could be relinked: 2 frames still missing (1 with no candidate found, 1 on a locked layer); "
+                      "1 intact, 0 embedded\n", out)
+        self.assertNotIn("frames relinked", out)
+        self.assertIn("every frame still missing, with the reason: ", out)
+        self.assertNotIn("every frame relinked", out)
+        self.assertEqual(len(rows), 3)
+        self.assertEqual(code, 0, out)
+
+    # The program stopped or crashed before it saved: the document is read as it stands, its
+    # frames are still missing and told so, where "nothing to relink: 0 frames intact" was said.
+    def test_a_document_the_program_did_not_save(self):
+        found = "message: Some pictures could not be found.\n1 picture(s) could not be found,\n"
+        for name, dialog in (("stopped before its report", ""), ("stopped after its report", found)):
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                code, out, rows = run_summary(work, DOCUMENT, dialog, listing=True, saved=False)
+                path = os.path.join(work, "documents", "a.lhd")
+                self.assertIn(f"not saved: {path}: the program did not get to save it (see the journal)", out)
+                self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (the program did not save this document)", out)
+                self.assertIn("still missing: a.lhd frame 8: Links\\old\\gone.png (no candidate was found)", out)
+                self.assertIn("nothing was relinked: 2 frames still missing (1 in a document the program did not save, "
+                              "1 with no candidate found); 0 intact, 0 embedded\n", out)
+                self.assertNotIn("nothing to relink", out)
+                # What the dialog counted, if it got so far, is not set beside a run that did not end.
+                self.assertNotIn("the dialog counted", out)
+                self.assertEqual(len(rows), 3)
+                self.assertEqual(code, 1, out)
+
+    # On Wine's drive a name that differs only in letter case is another file: the job's own check
+    # took Cut.png for the expected cut.png.
+    def test_an_expected_link_is_compared_exactly(self):
+        pictures = lambda work: win(os.path.join(work, "pictures"))
+        for name, linked, verdict in (("its case twin", "Cut.png", "1 frame(s) do not link the file they must"),
+                                      ("the very file", "cut.png", "every frame links the file it must")):
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                before = frames_document(frame(5, "Links\\old\\cut.png"))
+                after = frames_document(frame(5, pictures(work) + "\\" + linked))
+                os.makedirs(os.path.join(work, "pictures"))
+                open(os.path.join(work, "pictures", "Cut.png"), "wb").close()
+                code, out, _ = run_summary(work, after, "assign pressed: no\n", original=before,
+                                           expect=[("a", "5", "pictures\\cut.png")])
+                self.assertIn(verdict + "\n", out)
+                self.assertEqual(code, 0 if linked == "cut.png" else 1, out)
 
     # A document refused for one damaged plug-in record: the user is told how to get at it.
     def test_a_document_with_damaged_plugin_data(self):
@@ -153,6 +248,7 @@ class WhatIsTold(unittest.TestCase):
         self.assertEqual(rows[1].split("\t"), ["a.lhd", "100", "Links\\p0.png", here, ""])
         self.assertEqual(len({r.split("\t")[1] for r in rows[1:]}), count)
         self.assertIn("frames relinked 60,", out)
+        self.assertIn("every frame relinked: ", out)
 
     # A frame relinked to a file whose preview could not be made still shows the old picture:
     # listed, counted and noted in the whole list; a good relink beside it is not.

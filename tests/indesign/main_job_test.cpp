@@ -4,6 +4,9 @@
 // watcher), the documents saved; then every link of the saved documents read back.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <atomic>
 #include <cwctype>
 #include <thread>
@@ -117,6 +120,7 @@ struct JobRun {
     mRelinkFailed = watch.mRelinkFailed;
     mFailure = watch.mFailure;
     mShot = watch.mShot;
+    mShotShows = watch.mShotShows;
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(fStage.JournalHas("leaks 0 0"));
   }
@@ -150,6 +154,7 @@ struct JobRun {
   bool mAssignPressed = false, mRelinkFailed = false;
   std::string mFailure;
   std::wstring mShot;
+  std::string mShotShows;
 };
 
 // One picture of the sample has no candidate: the automatic run stops after the search with
@@ -286,6 +291,77 @@ void FlagWhileScanning(const std::string& fFlag, const std::atomic<bool>& fStop)
     }
     Sleep(5);
   }
+}
+
+// The sample with quay.lhd a document of fFrames frames, each with a candidate of its own (of the
+// size, resolution and colours the frame was made with), and the one picture without a candidate
+// given one: the automatic run relinks every frame and closes by itself, its relink lasting
+// several of the watcher's looks. Answers the candidates of quay.lhd's frames.
+std::vector<std::string> WriteManyFramesToRelink(JobRun& fJob, int fFrames) {
+  std::string error;
+  std::vector<std::string> files;
+  EXPECT_TRUE(WriteLayoutSample(fJob.mWork.Path(), error)) << error;
+  const std::string seal = fJob.mWork.File("documents\\Links\\seal.png");
+  EXPECT_TRUE(CopyFileA(seal.c_str(), fJob.mWork.File(JobRun::kLastFound).c_str(), FALSE));
+  EXPECT_TRUE(TestWriteText(fJob.Document("quay"), ManyMissingFrames(fFrames)));
+  EXPECT_TRUE(CreateDirectoryA(fJob.mWork.File("pictures\\many").c_str(), nullptr));
+  for (int i = 0; i < fFrames; ++i) files.push_back(fJob.mWork.File("pictures\\many\\p" + std::to_string(i) + ".png"));
+  EXPECT_TRUE(TestWritePicture(files[0], TestPicFormat::Png, TestPicPixels::Rgb, 64, 48, 72, &error)) << error;
+  for (const std::string& file : files) CopyFileA(files[0].c_str(), file.c_str(), TRUE);
+  return files;
+}
+
+// A run that closes on its own is shot with its relink under way, the choice in its rows: its
+// kept shot was one from before the choice, every row missing, no tick.
+TEST(MainJob, ARunThatClosesByItselfIsShotWhileItRelinks) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  WriteManyFramesToRelink(job, 300);
+  job.RunProgram(stage, "mainjob_dialog_relinking", "_relinking");
+  EXPECT_TRUE(job.mWatched) << job.mFailure;
+  EXPECT_EQ(job.mMessages, std::vector<std::string>());
+  EXPECT_EQ(job.mShotShows, MainDialogWatch::kShotRelinking);
+}
+
+// Opens the files for this program alone once the main dialog's relink is under way (its
+// progress shown beside its rows), so that the layout program cannot read them: the relinks to
+// them fail. Gives up once fStop is set.
+void LockWhileRelinking(const std::vector<std::string>& fFiles, std::vector<HANDLE>& fLocks, const std::atomic<bool>& fStop) {
+  enum { kProgressBar = 3, kSearchWaitAni = 9, kPicTreeList = 10 };
+  while (!fStop) {
+    HWND dialog = FindWindowW(nullptr, L"Pixtrovar");
+    HWND list = dialog ? GetDlgItem(dialog, kPicTreeList) : nullptr;
+    if (list && IsWindowVisible(GetDlgItem(dialog, kProgressBar)) && !IsWindowVisible(GetDlgItem(dialog, kSearchWaitAni)) &&
+        SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0) {
+      for (auto file = fFiles.rbegin(); file != fFiles.rend(); ++file)
+        fLocks.push_back(CreateFileA(file->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      return;
+    }
+    Sleep(2);
+  }
+}
+
+// A relink that fails keeps the dialog open for its user to see which frames are left: it is
+// shot so, after its message, where the kept shot was one taken before.
+TEST(MainJob, ARunWhoseRelinkFailedIsShotAfterIt) {
+  StageCopy stage;
+  PreferencesKept preferences;
+  JobRun job;
+  std::vector<std::string> files = WriteManyFramesToRelink(job, 300);
+  std::vector<HANDLE> locks;
+  std::atomic<bool> ended(false);
+  std::thread locker(LockWhileRelinking, std::cref(files), std::ref(locks), std::cref(ended));
+  job.RunProgram(stage, "mainjob_dialog_relink_failed", "_relink_failed");
+  ended = true;
+  locker.join();
+  for (HANDLE lock : locks)
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+  EXPECT_TRUE(job.mRelinkFailed);
+  ASSERT_FALSE(job.mMessages.empty());
+  EXPECT_NE(job.mMessages.back().find("frames could not be relinked"), std::string::npos) << job.mMessages.back();
+  EXPECT_EQ(job.mShotShows, MainDialogWatch::kShotRelinkFailed);
+  EXPECT_TRUE(TestFileExists(job.mWork.File("dialog.png")));
 }
 
 // A step that fails while the main dialog works ends the dialog and the program at once, with

@@ -3,7 +3,8 @@
 # emoji: the first run relinks every picture (each has a candidate) and names its screenshot once,
 # the second finds nothing to relink, ends by itself with exit 0 and rewrites nothing. A run whose
 # program is stopped at its time limit (on the job's own sample, written there too) fails and still
-# tells its summary; a missing folder is named on one line.
+# tells its summary, with the frames of a document it did not save as still missing; a missing
+# folder is named on one line.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
@@ -60,5 +61,11 @@ else
   [ $status != 0 ] || fail "a stopped program's run ended with $status"
   grep -q "^run.sh: the layout program did not end within 2 s and was stopped" "$said" || fail "the stop is not told"
   grep -qE "^(not saved|saved): *$out/3/sample/documents/harbour.lhd" "$said" || fail "no summary after the stopped program"
+  # A document the program did not save is read as it stands: its pictures are still missing.
+  grep -q "^nothing to relink" "$said" && fail "a stopped run told nothing to relink"
+  if grep -q "^not saved: *$out/3/sample/documents/harbour.lhd" "$said"; then
+    grep -q "^  still missing: harbour.lhd frame [0-9]*: .* (the program did not save this document)$" "$said" ||
+      fail "the frames of a document the program did not save are not told as left"
+  fi
 fi
 echo "PASSED"

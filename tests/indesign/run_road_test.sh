@@ -67,4 +67,20 @@ PY
 run "$aid/JobAssist.exe" keep-settings "$(win "$work/settings-b.prf")" >/dev/null
 cmp -s "$work/settings-a.prf" "$work/settings-b.prf" || [ ! -e "$work/settings-a.prf" -a ! -e "$work/settings-b.prf" ] ||
   fail "the settings set was not put back"
+
+# Again on the same documents, a picture the first run relinked to gone and no candidate in the
+# folder searched now: the run ends by itself, rewrites nothing and says that nothing could be
+# relinked, and why, where it told "frames relinked 0" as a result.
+mkdir "$work/again" "$work/none"
+cp -p "$docs"/*.lhd "$work/again/"
+rm "$work/sample/pictures/2025/night.png"
+bash "$here/scripts/run.sh" --documents "$docs" --pictures "$work/none" --out "$work/out2" > "$work/said.txt" 2>&1
+status=$?
+[ $status = 1 ] || fail "the second run ended with $status, not 1 (a document was skipped)"
+grep -q "^nothing could be relinked: [0-9]* frames still missing (.*[0-9]* with no candidate found.*); [0-9]* intact, [0-9]* embedded$" "$work/said.txt" ||
+  fail "the second run does not say that nothing could be relinked, and why"
+grep -q "^frames relinked\|^every frame relinked" "$work/said.txt" && fail "the second run tells relinks it did not make"
+for d in "$docs"/*.lhd; do
+  cmp -s "$d" "$work/again/$(basename "$d")" || fail "$(basename "$d") was rewritten by the second run"
+done
 echo "PASSED"
