@@ -44,6 +44,8 @@ UIDRef FrontItemRef(int32 fUID) {
   return {db, db ? static_cast<UID>(fUID) : kInvalidUID};
 }
 
+bool IsOpenDocument(IDataBase* fDoc) { return DocumentUtils::IsOpen(fDoc); }
+
 UIDRef FrontPageRef(int32 fNumber) {
   UIDRef doc = FrontDocumentRef();
   InterfacePtr<IUIDListData> pages(QueryOn<IUIDListData>(doc, hostdociid::kPageList));
@@ -75,7 +77,7 @@ IUILocalePrefs* QueryLocalePreferences() {
 IPMUnknown* QueryHostUtilities(PMIID fID) { return QueryUtils(fID); }
 
 int32 QueryObjectPreferences(const UIDRef& fObject) {
-  return DocumentUtils::IsOpen(fObject.mDataBase) ? PageUtils::PageArrangement(fObject.mDataBase) : 0;
+  return IsOpenDocument(fObject.mDataBase) ? PageUtils::PageArrangement(fObject.mDataBase) : 0;
 }
 
 int16 IsGraphicFrame(const UIDRef& fItem) {
@@ -194,12 +196,13 @@ PMString TextToHostString(const char* fText, int32 fFlags) {
   return text;
 }
 
-PMString FormatMillimetres(double fDpi, int32 fPixels) {
-  double mm = fDpi > 0 ? fPixels / fDpi * 25.4 : 0;
-  PMString text = NumberUtils::Format(mm, 2);
-  text.Append(PMString(" mm", PMString::kDontTranslateDuringCall));
+PMString FormatDecimal(double fValue, int32 fDecimals, const char* fUnit) {
+  PMString text = NumberUtils::Format(fValue, fDecimals);
+  text.Append(PMString(fUnit, PMString::kDontTranslateDuringCall));
   return text;
 }
+
+PMString FormatMillimetres(double fDpi, int32 fPixels) { return FormatDecimal(fDpi > 0 ? fPixels / fDpi * 25.4 : 0, 2, " mm"); }
 
 void SwapKeyBytes(uint32_t& fKey) {
   fKey = (fKey >> 24) | ((fKey >> 8) & 0xFF00) | ((fKey << 8) & 0xFF0000) | (fKey << 24);

@@ -35,6 +35,7 @@ IDocument* GetFrontDocument();
 IDataBase* FrontDocumentDataBase();
 UIDRef FrontDocumentRef();     // (front database, UID 1), or invalid when none is open
 UIDRef FrontItemRef(int32 fUID);  // the UID in the front document; kInvalidUID when none is open
+bool IsOpenDocument(IDataBase* fDoc);  // the database is one of the open documents'
 // The page the front layout window shows, numbered from 1 in the page list; 0 when the list
 // does not hold it, -1 without a front document or page list.
 int32 CurrentPageNumber();
@@ -131,6 +132,8 @@ void AssignToWString(IUNI_WStringInterface* fTarget, const std::wstring& fText);
 // Flag 0x20: the C string is UTF-8, else the system code page.
 PMString TextToHostString(const char* fText, int32 fFlags);
 const char* NonNullText(const char* fText);
+// The number in the program's number format with that many decimals, the unit after it.
+PMString FormatDecimal(double fValue, int32 fDecimals, const char* fUnit);
 // pixels / dpi in millimetres, two decimals, " mm" (0 when the resolution is not above 0).
 PMString FormatMillimetres(double fDpi, int32 fPixels);
 

@@ -53,9 +53,7 @@ int16 CInFixedValue::SetFromString(const char* fText) {
 int16 CInFixedValue::ToString(CString* fText, int32 fMode) {
   if (!fText) return 0;
   if (fMode == 1) {
-    PMString text = NumberUtils::Format(mValue * 100.0, 1);
-    text.Append(PMString("%", PMString::kDontTranslateDuringCall));
-    AssignToString(fText, text);
+    AssignToString(fText, FormatDecimal(mValue * 100.0, 1, "%"));
   } else if (fMode == 0) {
     InterfacePtr<IUnitList> units(QueryUnits());
     const IMeasurementUnit* mm = units ? units->OfClass(hostunitclass::kMillimetres) : nullptr;

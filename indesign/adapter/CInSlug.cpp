@@ -41,7 +41,7 @@ void CInSlug::Unbind() {
 }
 
 IKVData* CInSlug::Data() {
-  if (mData && !DocumentUtils::IsOpen(mDoc)) Unbind();
+  if (mData && !IsOpenDocument(mDoc)) Unbind();
   return mData.get();
 }
 
@@ -60,7 +60,7 @@ int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
       break;
     }
     // No owner of their own: the previous target, while it is still in the front document.
-    default: target = mDoc == front && DocumentUtils::IsOpen(mDoc) ? mTarget : kInvalidUID; break;
+    default: target = mDoc == front && IsOpenDocument(mDoc) ? mTarget : kInvalidUID; break;
   }
   uint32_t key = static_cast<uint32_t>(fKey);
   SwapKeyBytes(key);

@@ -55,7 +55,7 @@ bool FindPage(IDataBase* fDb, IUIDListData* fSpreads, int32 fPage, UID& fSpread,
 
 bool CInSpecial::LoadPage(int32 fIndex) {
   UIDRef doc{mDataBase, kDocumentRootUID};
-  if (!DocumentUtils::IsOpen(mDataBase) || fIndex < 0) return false;
+  if (!IsOpenDocument(mDataBase) || fIndex < 0) return false;
   InterfacePtr<IUIDListData> spreads(
       QueryOn<IUIDListData>(doc, mMasterMode ? hostdociid::kMasterSpreadList : hostdociid::kSpreadList));
   UID spreadUID = kInvalidUID;
