@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "BridgeHelpers.h"
+#include "BridgeTexts.h"
 #include "UString.h"
 #include "sdk/Session.h"
 #include "sdk/layout/Units.h"

@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
+#include "BridgeSelection.h"
+#include "BridgeTexts.h"
 #include "CInDocument.h"
 #include "CInHiddenLink.h"
 #include "CInLayoutHelpers.h"

@@ -3,6 +3,8 @@
 // taken back whole.
 #include <cmath>
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
 #include "CInPictureBox.h"
 #include "IUNI_FitCalculator.h"
 #include "ModuleObjects.h"

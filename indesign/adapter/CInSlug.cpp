@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "CInLayoutHelpers.h"
 #include "CInTable.h"
 #include "PluginIDs.h"
@@ -135,4 +138,16 @@ void CInSlug::DeleteSlugData() {
 
 void* CInSlug::CreateSetDataCommand() {
   return Data() ? NewSetDataCommand(mDoc, mTarget, mData, static_cast<uint16>(mFlags)) : nullptr;
+}
+
+ICommand* NewSetDataCommand(IDataBase* fDoc, UID fItem, IKVData* fRecords, uint16 fFlags) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(pixclass::kSetDataCmd));
+  InterfacePtr<IKVData> carried(command.get(), pixiid::kKVData);
+  if (!command || !carried) return nullptr;
+  UIDList items(fDoc);
+  items.mUIDs.push_back(fItem);
+  command->SetItemList(items);
+  if (fRecords) carried->CopyFrom(fRecords);
+  *carried->GetFlagsPtr() = fFlags;
+  return command.forget();
 }

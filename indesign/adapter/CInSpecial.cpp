@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BridgeItems.h"
 #include "sdk/doc/Document.h"
 #include "sdk/text/Text.h"
 
