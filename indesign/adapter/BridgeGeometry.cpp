@@ -1,9 +1,11 @@
 // The bridge helpers of geometry: bounds, the transformation records and what applies them,
 // moves, sizes, a frame's picture offset, redraws and change notices.
+#include "BridgeGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "BridgeHelpers.h"
+#include "BridgeItems.h"
 #include "sdk/layout/LayoutView.h"
 
 bool GetItemBounds(const UIDRef& fItem, PMRect& fBounds) {

@@ -1,5 +1,8 @@
 #include "CInBox.h"
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
 #include "CInFixedValue.h"
 #include "CInLayer.h"
 #include "CInTable.h"

@@ -4,7 +4,7 @@
 // vertically, move it to another page or layer; each change is one undo step and a refused
 // one changes nothing. The page is looked up afresh for every operation, so after a move to
 // another page the bounds are relative to the new page. Owned by its caller.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 
 class CInBox : public IOS_Box {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "BridgeTexts.h"
 #include "UString.h"
 #include "sdk/doc/Swatches.h"
 

@@ -2,7 +2,7 @@
 // CInColor (host object kind 33): the names of the active workspace's colour and tint swatches,
 // and the lookup of a swatch by name for the table adapter. CInPushTxtSelection (kind 22):
 // nothing to push in this program. Both are owned by their caller.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 
 class CInColor final : public IOS_Color {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BridgeTexts.h"
 #include "CInLibrary.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"

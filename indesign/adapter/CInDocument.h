@@ -4,7 +4,7 @@
 // Handles are resolved against the open documents before every use. Owned by its caller.
 #include <string>
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 
 // Print state shared with the print hooks: the switch is on only while the document adapter's

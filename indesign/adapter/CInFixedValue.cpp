@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "BridgeHelpers.h"
+#include "BridgeTexts.h"
 #include "UString.h"
 #include "sdk/Session.h"
 #include "sdk/layout/Units.h"
@@ -53,9 +53,7 @@ int16 CInFixedValue::SetFromString(const char* fText) {
 int16 CInFixedValue::ToString(CString* fText, int32 fMode) {
   if (!fText) return 0;
   if (fMode == 1) {
-    PMString text = NumberUtils::Format(mValue * 100.0, 1);
-    text.Append(PMString("%", PMString::kDontTranslateDuringCall));
-    AssignToString(fText, text);
+    AssignToString(fText, FormatDecimal(mValue * 100.0, 1, "%"));
   } else if (fMode == 0) {
     InterfacePtr<IUnitList> units(QueryUnits());
     const IMeasurementUnit* mm = units ? units->OfClass(hostunitclass::kMillimetres) : nullptr;

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
-#include "BridgeHelpers.h"
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "CInTextBox.h"
-#include "HiddenText.h"
+#include "HiddenTextAccess.h"
+#include "PixtrovarStrings.h"
 #include "sdk/doc/Document.h"
 #include "sdk/text/StoryObjects.h"
 
@@ -82,11 +85,11 @@ int16 CInHiddenLink::FindLink(int32 fIndex) {
 
 int16 CInHiddenLink::SetLinkData(const char* fData) {
   if (!mHasLink || !fData) return 0;
-  int32 index = mBegin.mIndex;
-  InterfacePtr<IHidTxtModel> begin(HidTxtCommands().QueryHiddenTextModel(mStory, index));
+  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  InterfacePtr<IHidTxtModel> begin(hidden ? hidden->QueryHiddenTextModel(mStory, mBegin.mIndex) : nullptr);
   PMString text;
   HiddenAnchorList::FormatAnchorText(PMString(fData), kLinkKindBegin, mBegin.mKey, text);
-  if (!begin || HidTxtCommands().ModifyHiddenText(begin, text) != 0) return 0;
+  if (!begin || hidden->ModifyObjectText(begin, text) != 0) return 0;
   mBegin.mData = PMString(fData);
   return 1;
 }
@@ -125,7 +128,7 @@ int16 CInHiddenLink::SetLinkText(const char* fText, int32 fFlags) {
   UID endAnchor = StoryObjectUtils::ItemAt(mStory.mDataBase, mStory.mUID, pixclass::kHidTxt, mEnd.mIndex);
   PMString plain = tagged || (!text.IsEmpty() && !(fFlags & kTextPlain)) ? PMString() : text;
   CommandSequenceGuard sequence(kFailure);
-  sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtModifyHiddenTextStringKey");
+  sequence.Begin(mStory.mDataBase, pixstr::kHidTxtModifyHiddenText);
   bool done = true;
   if (count > 0 || !plain.IsEmpty())
     done = (count == 0 ? TextUtils::InsertText(mStory.mDataBase, mStory.mUID, start, plain)
@@ -165,12 +168,12 @@ int16 CInHiddenLink::CreateLink(const char* fData, int32 fStart, int32 fEnd) {
   PMString beginText, endText;
   HiddenAnchorList::FormatAnchorText(PMString(fData), kLinkKindBegin, mKey, beginText);
   HiddenAnchorList::FormatAnchorText(PMString(), kLinkKindEnd, mKey, endText);
-  int32 start = fStart, end = fEnd + 1;
-  if (!HidTxtFacade(mStory, start).CanCreateHiddenText()) return 0;
+  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  if (!hidden || !hidden->CanCreateHiddenText(mStory, fStart)) return 0;
   CommandSequenceGuard sequence(1);
-  sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtCreateHiddenTextStringKey");
-  int32 result = HidTxtFacade(mStory, start).CreateHiddenText(beginText);
-  if (result == 0) result = HidTxtFacade(mStory, end).CreateHiddenText(endText);
+  sequence.Begin(mStory.mDataBase, pixstr::kHidTxtCreateHiddenText);
+  int32 result = hidden->CreateHiddenText(mStory, fStart, beginText);
+  if (result == 0) result = hidden->CreateHiddenText(mStory, fEnd + 1, endText);
   sequence.SetCode(result);
   return result == 0 ? 1 : 0;
 }
@@ -185,13 +188,13 @@ int16 CInHiddenLink::CreateLinkForMarkers(const char* fData, int32 fStart, int32
 int16 CInHiddenLink::DeleteLink() {
   if (!mHasLink) return 0;
   int32 endIndex = mEnd.mIndex, beginIndex = mBegin.mIndex;
-  HidTxtFacade end(mStory, endIndex);
-  if (!end.CanDeleteHiddenText()) return ClearLink(), 0;
+  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  if (!hidden || !hidden->CanDeleteHiddenText(mStory, endIndex)) return ClearLink(), 0;
   gLinkVerificationSuspended = 1;
   CommandSequenceGuard sequence(1);
-  sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtDeleteHiddenTextStringKey");
-  int32 result = end.DeleteHiddenText();
-  if (result == 0) result = HidTxtFacade(mStory, beginIndex).DeleteHiddenText();
+  sequence.Begin(mStory.mDataBase, pixstr::kHidTxtDeleteHiddenText);
+  int32 result = hidden->DeleteHiddenText(mStory, endIndex);
+  if (result == 0) result = hidden->DeleteHiddenText(mStory, beginIndex);
   sequence.SetCode(result);
   sequence.End();
   gLinkVerificationSuspended = 0;

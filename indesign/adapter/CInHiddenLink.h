@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "HiddenLinkKeys.h"
 #include "IOS_Application.h"
 

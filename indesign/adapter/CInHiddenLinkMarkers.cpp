@@ -2,9 +2,11 @@
 // markers, and the markers inside a link's imported text made nested links.
 #include <vector>
 
+#include "BridgeCommands.h"
 #include "CInHiddenLink.h"
 #include "CInTextBox.h"
 #include "CTaggedText.h"
+#include "PixtrovarStrings.h"
 #include "sdk/text/StoryObjects.h"
 
 // Each link becomes its marker text in place, the last first, so the links still to come keep
@@ -19,7 +21,7 @@ int16 CInHiddenLink::LinksToMarkers(int32 fFrame) {
     if (!GetPlainLinkText(text) || !HiddenAnchorList::FormatMarkerText(mBegin.mData, text, marker)) continue;
     HiddenAnchor begin = mBegin, end = mEnd;
     CommandSequenceGuard sequence(kFailure);
-    sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtDeleteHiddenTextStringKey");
+    sequence.Begin(mStory.mDataBase, pixstr::kHidTxtDeleteHiddenText);
     bool done = SetLinkText(PMString(marker).GetUTF8().c_str(), kTextPlain | kTextUTF8) == 1;
     if (done) {
       // The text just set moved the end anchor: delete the pair as it stands now.

@@ -1,5 +1,6 @@
 #include "CInLayer.h"
 
+#include "BridgeTexts.h"
 #include "CInTable.h"
 #include "UString.h"
 #include "sdk/doc/Document.h"

@@ -1,7 +1,7 @@
 #pragma once
 // CInLayer (host object kind 18): the layers of the front document by name, the layer an item
 // lies on, and whether a layer is shown or locked. Owned by its caller.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 
 class CInLayer : public IOS_Layer {

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "CInFixedValue.h"
 #include "CInPictureBox.h"
 #include "CInSpecial.h"

@@ -3,7 +3,7 @@
 // numbers of items, the master-page mode of the page-item iteration, the open-document count,
 // items, frames and placing, picture information of frames and of files, and the selection
 // (each its own block). The reserved slots answer their fixed values. Owned by its caller.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 #include "UZFKObject.h"
 

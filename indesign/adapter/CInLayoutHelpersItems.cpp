@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
+#include "BridgeSelection.h"
 #include "CIndesignMain.h"
 #include "CInLayoutHelpers.h"
 #include "CInSpecial.h"

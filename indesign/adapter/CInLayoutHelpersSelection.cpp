@@ -1,5 +1,7 @@
 // The selection operations of CInLayoutHelpers: collecting the front window's selection through
 // the plug-in's suite, iterating it, selecting for the module and measuring the selection.
+#include "BridgeItems.h"
+#include "BridgeSelection.h"
 #include "CInLayoutHelpers.h"
 
 #include "CInTable.h"

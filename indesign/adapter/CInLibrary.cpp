@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
+#include "BridgeSelection.h"
+#include "BridgeTexts.h"
 #include "CInDocument.h"
 #include "CInHiddenLink.h"
 #include "CInLayoutHelpers.h"
@@ -140,7 +145,7 @@ int16 CInLibrary::GetPlacedBounds(IOS_FixedValue* fTop, IOS_FixedValue* fLeft, I
   PMRect items, page;
   if (!mPlaced.mUIDs.empty()) {
     UIDRef first{mPlaced.mDataBase, mPlaced.mUIDs[0]};
-    UID onPage = DocumentUtils::IsOpen(mPlaced.mDataBase) ? PageOfItem(first) : kInvalidUID;
+    UID onPage = IsOpenDocument(mPlaced.mDataBase) ? PageOfItem(first) : kInvalidUID;
     if (onPage == kInvalidUID || !GetListBounds(mPlaced, items) || !PageBounds({mPlaced.mDataBase, onPage}, page)) return -1;
   }
   SetPoints(fTop, items.mTop - page.mTop);

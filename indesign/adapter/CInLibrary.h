@@ -7,7 +7,7 @@
 // Owned by its caller.
 #include <vector>
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 #include "sdk/library/Library.h"
 
@@ -47,7 +47,7 @@ private:
   // The items as a new asset, each text frame's hidden links as markers. The conversion runs
   // in a command sequence that is rolled back once the asset is stored or refused, so the
   // document stays as it was (no copies, no undo step).
-  static ErrorCode AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs);
+  [[nodiscard]] static ErrorCode AddItemsWithMarkers(ILibrary* fLibrary, const UIDList& fItems, K2Vector<int32_t>& fIDs);
   // The placed text frames' link markers become hidden links; anchor characters that anchor
   // nothing (hidden texts a library does not keep) go first. False when a frame's markers
   // could not all be converted: the placing then fails (and is rolled back) rather than leave

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"
@@ -67,7 +70,7 @@ int16 CInPictureBox::AttachBox(int32 fFrameUID) {
 }
 
 UID CInPictureBox::Content() const {
-  return DocumentUtils::IsOpen(mDataBase) ? ContentOfFrame({mDataBase, mFrame}) : kInvalidUID;
+  return IsOpenDocument(mDataBase) ? ContentOfFrame({mDataBase, mFrame}) : kInvalidUID;
 }
 
 UID CInPictureBox::LinkOfContent(UID fContent) const {
@@ -124,7 +127,7 @@ int16 CInPictureBox::PlacePicture(IUNI_WStringInterface* fPath, int32 fFlags) {
 
 int16 CInPictureBox::PlaceOrRelink(const std::wstring& fPath, int32 fFlags) {
   if ((fFlags & kPlaceEmbedIfEmbedded) && GetPictureStatus() == kPicEmbedded) fFlags |= kPlaceEmbed;
-  if (!DocumentUtils::IsOpen(mDataBase)) return -1;
+  if (!IsOpenDocument(mDataBase)) return -1;
   InterfacePtr<IHierarchy> frame(QueryOn<IHierarchy>({mDataBase, mFrame}, hostlayoutiid::kHierarchy));
   if (!frame) return -1;
   CommandSequenceGuard sequence(kFailure);
@@ -147,7 +150,7 @@ int16 CInPictureBox::PlaceOrRelink(const std::wstring& fPath, int32 fFlags) {
 
 int16 CInPictureBox::ClearPicture() {
   InterfacePtr<IHierarchy> frame(QueryOn<IHierarchy>({mDataBase, mFrame}, hostlayoutiid::kHierarchy));
-  if (!frame || !DocumentUtils::IsOpen(mDataBase)) return -1;
+  if (!frame || !IsOpenDocument(mDataBase)) return -1;
   if (frame->GetChildCount() == 0) return 0;
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mDataBase, "ClearPicture");
@@ -160,7 +163,7 @@ int16 CInPictureBox::GetPictureInfo(int32 fKind, int32* fValue, int32, int32) {
   if (!fValue) return -1;
   *fValue = 0;
   InterfacePtr<IHierarchy> frame(QueryOn<IHierarchy>({mDataBase, mFrame}, hostlayoutiid::kHierarchy));
-  if (!frame || !DocumentUtils::IsOpen(mDataBase)) return -1;
+  if (!frame || !IsOpenDocument(mDataBase)) return -1;
   if (frame->GetChildCount() == 0) return 0;
   UIDRef content{mDataBase, frame->GetChildUID(0)};
   InterfacePtr<IClassInfo> info(QueryOn<IClassInfo>(content, hostlinkiid::kClassInfo));

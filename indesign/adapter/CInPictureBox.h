@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 
 class CStreamingBytes {
@@ -57,9 +57,9 @@ private:
   bool ReadPath(std::wstring& fPath) const;
   // The fitting steps of FitPicture and ScaleToFrame, inside the caller's command sequence;
   // the program's error code.
-  ErrorCode FitSteps(int32 fFlags, UID fContent);
-  ErrorCode ScaleByCalculator(int32 fMode, int32 fHorizontal, int32 fVertical);
-  ErrorCode RefitFrame(int32 fFlags);
+  [[nodiscard]] ErrorCode FitSteps(int32 fFlags, UID fContent);
+  [[nodiscard]] ErrorCode ScaleByCalculator(int32 fMode, int32 fHorizontal, int32 fVertical);
+  [[nodiscard]] ErrorCode RefitFrame(int32 fFlags);
 
   UID mFrame = kInvalidUID;
   IDataBase* mDataBase = nullptr;

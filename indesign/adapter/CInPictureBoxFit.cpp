@@ -3,6 +3,8 @@
 // taken back whole.
 #include <cmath>
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
 #include "CInPictureBox.h"
 #include "IUNI_FitCalculator.h"
 #include "ModuleObjects.h"
@@ -66,7 +68,7 @@ int16 CInPictureBox::SetPictureOffset(IOS_FixedValue* fTop, IOS_FixedValue* fLef
 }
 
 int16 CInPictureBox::FitPicture(int32 fFlags) {
-  if (!DocumentUtils::IsOpen(mDataBase)) return -1;
+  if (!IsOpenDocument(mDataBase)) return -1;
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mDataBase, "Fit picture");
   ErrorCode result = kFailure;
@@ -124,7 +126,7 @@ ErrorCode CInPictureBox::RefitFrame(int32 fFlags) {
 }
 
 int16 CInPictureBox::ScaleToFrame(int32 fMode) {
-  if (!DocumentUtils::IsOpen(mDataBase)) return -1;
+  if (!IsOpenDocument(mDataBase)) return -1;
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mDataBase, "Scale to frame");
   ErrorCode result = ScaleByCalculator(fMode, kFitAnchorKeep, kFitAnchorKeep);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "CInLayoutHelpers.h"
 #include "CInTable.h"
 #include "PluginIDs.h"
@@ -41,7 +44,7 @@ void CInSlug::Unbind() {
 }
 
 IKVData* CInSlug::Data() {
-  if (mData && !DocumentUtils::IsOpen(mDoc)) Unbind();
+  if (mData && !IsOpenDocument(mDoc)) Unbind();
   return mData.get();
 }
 
@@ -60,7 +63,7 @@ int16 CInSlug::OpenSlug(int32 fID, int16 fOwnerKind, int32 fKey, int16 fFlags) {
       break;
     }
     // No owner of their own: the previous target, while it is still in the front document.
-    default: target = mDoc == front && DocumentUtils::IsOpen(mDoc) ? mTarget : kInvalidUID; break;
+    default: target = mDoc == front && IsOpenDocument(mDoc) ? mTarget : kInvalidUID; break;
   }
   uint32_t key = static_cast<uint32_t>(fKey);
   SwapKeyBytes(key);
@@ -135,4 +138,16 @@ void CInSlug::DeleteSlugData() {
 
 void* CInSlug::CreateSetDataCommand() {
   return Data() ? NewSetDataCommand(mDoc, mTarget, mData, static_cast<uint16>(mFlags)) : nullptr;
+}
+
+ICommand* NewSetDataCommand(IDataBase* fDoc, UID fItem, IKVData* fRecords, uint16 fFlags) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(pixclass::kSetDataCmd));
+  InterfacePtr<IKVData> carried(command.get(), pixiid::kKVData);
+  if (!command || !carried) return nullptr;
+  UIDList items(fDoc);
+  items.mUIDs.push_back(fItem);
+  command->SetItemList(items);
+  if (fRecords) carried->CopyFrom(fRecords);
+  *carried->GetFlagsPtr() = fFlags;
+  return command.forget();
 }

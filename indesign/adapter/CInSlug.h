@@ -3,10 +3,14 @@
 // a page, the front document or a cell of the collected table selection (kind 7). The key is
 // kept with its bytes reversed from the caller's. Writes and deletes go through the set-data
 // command, so each is one undo step; a kind-7 write also renews the table's data stream.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 #include "PluginInterfaces.h"
 #include "sdk/Commands.h"
+
+// A new set-data command for the one item, carrying a copy of the records and the flags word,
+// with a reference for the caller; null when it cannot be made.
+ICommand* NewSetDataCommand(IDataBase* fDoc, UID fItem, IKVData* fRecords, uint16 fFlags);
 
 class CInSlug : public IOS_Slug {
 public:
@@ -27,7 +31,7 @@ private:
   void Unbind();
   // The set-data command with the owner's records, changed by fChange, processed.
   template <class F>
-  ErrorCode Process(F fChange);
+  [[nodiscard]] ErrorCode Process(F fChange);
   template <class F>
   void Change(F fChange);  // Process, and for kind 7 the table's stream renewed
 

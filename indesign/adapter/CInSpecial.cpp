@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BridgeItems.h"
 #include "sdk/doc/Document.h"
 #include "sdk/text/Text.h"
 
@@ -55,7 +56,7 @@ bool FindPage(IDataBase* fDb, IUIDListData* fSpreads, int32 fPage, UID& fSpread,
 
 bool CInSpecial::LoadPage(int32 fIndex) {
   UIDRef doc{mDataBase, kDocumentRootUID};
-  if (!DocumentUtils::IsOpen(mDataBase) || fIndex < 0) return false;
+  if (!IsOpenDocument(mDataBase) || fIndex < 0) return false;
   InterfacePtr<IUIDListData> spreads(
       QueryOn<IUIDListData>(doc, mMasterMode ? hostdociid::kMasterSpreadList : hostdociid::kSpreadList));
   UID spreadUID = kInvalidUID;

@@ -3,7 +3,7 @@
 // time, with groups expanded, frame contents and frames anchored in text before their frame,
 // filtered by the flag word. The document and the master-page mode are taken at start.
 // Owned by its caller.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 
 enum {

@@ -1,5 +1,7 @@
 #include "CInSpreadAndPages.h"
 
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
 #include "CInDocument.h"
 #include "HiddenLinkKeys.h"
 #include "IUNI_ModuleHooks.h"

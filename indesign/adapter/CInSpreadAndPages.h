@@ -3,7 +3,7 @@
 // across its spreads in spread order, and changes of its page structure through the program's
 // page commands. The other adapters make it as a local object for their page work. It keeps
 // the attached document's reference and nothing else: every operation walks the pages anew.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 #include "UZFKObject.h"
 

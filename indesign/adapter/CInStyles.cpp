@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "sdk/text/Text.h"
 
 // Paragraphs without a style give runs with an empty name; a style the document no longer has

@@ -3,7 +3,7 @@
 // the front document. A run never crosses the end of its story thread. Owned by its caller.
 #include <vector>
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 #include "UZFKObject.h"
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "PluginIDs.h"

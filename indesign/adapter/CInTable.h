@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "CInTableSuperSlug.h"
 #include "IOS_Application.h"
 #include "IUNI_ModuleHooks.h"

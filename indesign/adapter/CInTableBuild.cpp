@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeSelection.h"
+#include "BridgeTexts.h"
 #include "CInColor.h"
 #include "CInFixedValue.h"
 #include "CInPictureBox.h"

@@ -1,4 +1,6 @@
 // CInTableBuild: the cell and row operations of a build, and the copies it made.
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
 #include "CInTableBuild.h"
 #include "sdk/text/Text.h"
 

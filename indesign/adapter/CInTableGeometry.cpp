@@ -2,6 +2,7 @@
 // frame holds, and unmerging with the template cells restored.
 #include <algorithm>
 
+#include "BridgeGeometry.h"
 #include "CInTable.h"
 #include "ModuleObjects.h"
 #include "CInTextBox.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BridgeGeometry.h"
 #include "CInTableBuild.h"
 
 namespace {

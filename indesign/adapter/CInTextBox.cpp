@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "BridgeHelpers.h"
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "CInPictureBox.h"
 #include "CIndesignMain.h"
 #include "CTaggedText.h"

@@ -5,7 +5,7 @@
 // objects and threads the story into further frames. Every change runs through the program's
 // text edits inside one command sequence, so a refused or failed change leaves the story as it
 // was. Owned by its caller; the module hooks object it may make is released with it.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "IOS_Application.h"
 #include "sdk/text/Text.h"
 

@@ -4,7 +4,9 @@
 // disturb, so a frame is always fitted where it is, never through a copy.
 #include <cmath>
 
-#include "BridgeHelpers.h"
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
 #include "CInSpecial.h"
 #include "CInSpreadAndPages.h"
 #include "CInTextBox.h"

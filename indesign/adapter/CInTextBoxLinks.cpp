@@ -2,15 +2,16 @@
 // whose text the module supplies, and stray anchor characters go.
 #include <string>
 
+#include "BridgeCommands.h"
 #include "CInHiddenLink.h"
 #include "CInTextBox.h"
 #include "CIndesignMain.h"
 #include "CTaggedText.h"
+#include "HiddenTextAccess.h"
 #include "IUNI_ModuleHooks.h"
 #include "ModuleObjects.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
-#include "HiddenText.h"
 
 namespace {
 
@@ -98,11 +99,12 @@ int16 CInTextBox::ConvertLinkMarkersInRange(int32 fStart, int32 fLength) {
 int16 CInTextBox::RemoveStrayMarks() {
   if (!mStory.IsValid()) return -1;
   std::wstring text = GetStoryText().Text();
+  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mStory.mDataBase, "Remove Stray Marks");
   for (size_t i = text.size(); i-- > 1;) {
     int32 index = static_cast<int32>(i);
-    if (text[i] != kAnchorCharacter || HidTxtFacade(mStory, index).HasHiddenText()) continue;
+    if (text[i] != kAnchorCharacter || (hidden && hidden->HasHiddenText(mStory, index))) continue;
     if (int16 deleted = DeleteRange(index, 1)) return deleted;
   }
   sequence.SetCode(kSuccess);

@@ -1,5 +1,6 @@
 #include "CIndesignMain.h"
 
+#include "BridgeCommands.h"
 #include "CInBox.h"
 #include "CInColor.h"
 #include "CInDocument.h"

@@ -4,7 +4,8 @@
 #include <cwctype>
 #include <memory>
 
-#include "BridgeHelpers.h"
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
 #include "CInFixedValue.h"
 #include "CIndesignMain.h"
 #include "IUNI_ModuleHooks.h"
@@ -227,7 +228,7 @@ int CTaggedText::ImportAt(const UIDRef& fStory, const UIDRef& fFrame, std::wstri
           kSuccess &&
       created != kInvalidUID)
     result = Transfer(target, fStory, created, fPosition, fParaMatch, fUTF16);
-  if (created != kInvalidUID) DeleteStory({target, created});
+  if (created != kInvalidUID) (void)DeleteStory({target, created});  // the scratch story goes; the import answers
   if (result == kFilterFailed) {
     if (interactive) CAlert::WarningAlert(PMString("Quorvell: InDesign Tagged Text Filter does not work properly. Please restart InDesign!"));
     if (hooks) hooks->ReportError(2, 2000, "Tag Filter Import failed.");

@@ -1,4 +1,5 @@
 #pragma once
+#include "BridgeDocument.h"
 // CTaggedText: the bridge to the program's tagged-text filters for one adapter operation, and
 // the plug-in's conventions on top of them. An import completes the text's header, puts the
 // paragraph style at the insert position in place of "<ParaStyleCur:>", and in UTF-16 mode
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "BridgeHelpers.h"
 
 class ITaggedTextImport;
 class ITaggedTextExport;
@@ -51,7 +51,7 @@ public:
   // Each parse replaces the list; a malformed marker ends the scan.
   const std::vector<TaggedTextMarker>& ParseLinkMarkers(const std::wstring& fText);
   const std::vector<TaggedTextMarker>& ParseBoxMarkers(const std::wstring& fText);
-  static ErrorCode DeleteStory(const UIDRef& fStory);
+  [[nodiscard]] static ErrorCode DeleteStory(const UIDRef& fStory);
 
   // The text conventions an import applies, in this order.
   static void CompleteShortHeader(std::wstring& fText, const std::wstring& fTag, const std::wstring& fLineEnd);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CInHiddenLink.h"
-#include "HiddenText.h"
+#include "HiddenTextAccess.h"
 
 int16 gLinkVerificationSuspended = 0;
 int32 gPendingLinkChecks = 0;

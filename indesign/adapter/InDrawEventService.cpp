@@ -1,6 +1,7 @@
 #include "InDrawEventService.h"
 
-#include "BridgeHelpers.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
 #include "CInLayoutHelpers.h"
 #include "PluginInterfaces.h"
 #include "PluginIDs.h"

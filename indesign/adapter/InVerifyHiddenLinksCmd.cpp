@@ -1,7 +1,7 @@
 #include "InVerifyHiddenLinksCmd.h"
 
 #include "CInHiddenLink.h"
-#include "HiddenText.h"
+#include "HiddenTextAccess.h"
 #include "sdk/text/Text.h"
 
 namespace {
@@ -11,10 +11,10 @@ constexpr int32 kScheduledPriority = 1;
 // The anchor character at the index goes with its object and thread; fWith takes its place
 // when given. 0 or the failing edit's code.
 int32 ReplaceAnchor(const UIDRef& fStory, int32 fIndex, const PMString& fWith) {
-  int32 at = fIndex;
-  InterfacePtr<IHidTxtModel> object(HidTxtCommands().QueryHiddenTextModel(fStory, at));
+  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  InterfacePtr<IHidTxtModel> object(hidden ? hidden->QueryHiddenTextModel(fStory, fIndex) : nullptr);
   if (!object) return 1;
-  if (int32 e = HidTxtCommands().DeleteAnchor(object)) return e;
+  if (int32 e = hidden->DeleteAnchor(object)) return e;
   return fWith.IsEmpty() ? 0 : TextUtils::InsertText(fStory.mDataBase, fStory.mUID, fIndex, fWith);
 }
 

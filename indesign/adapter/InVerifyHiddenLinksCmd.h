@@ -2,7 +2,8 @@
 // The hidden-link repair (class 0xA7117): after an edit took one anchor of a link away, every
 // anchor of the story (its item list's one entry) that has lost its partner goes. Run while
 // another runs, or while the link layer deletes anchors itself, it does nothing.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
+#include "PixtrovarStrings.h"
 #include "sdk/Commands.h"
 
 class InVerifyHiddenLinksCmd final : public Command {
@@ -14,7 +15,7 @@ public:
 protected:
   void Do() override;
   void DoNotify() override;
-  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelModifyTextCmdStringKey"); }
+  PMString* CreateName() override { return new PMString(pixstr::kHidTxtModelModifyTextCmd); }
 
 private:
   void Repair(const UIDRef& fStory);

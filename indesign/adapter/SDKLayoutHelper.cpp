@@ -1,5 +1,7 @@
 #include "SDKLayoutHelper.h"
 
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
 #include "sdk/graphics/Links.h"
 #include "sdk/text/Text.h"
 

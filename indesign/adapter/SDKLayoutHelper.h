@@ -3,7 +3,7 @@
 // for the picture-frame, layout-helper and text-frame adapters. No state: made on the stack
 // for one or two calls. Rectangles are in points (left, top, right, bottom); a failure answers
 // the invalid reference (or the rectangle unchanged) and leaves what the program already made.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "sdk/IDFile.h"
 #include "sdk/layout/Layout.h"
 

@@ -1,6 +1,7 @@
 #include "Actions.h"
 
 #include "CIndesignMain.h"
+#include "PixtrovarStrings.h"
 #include "PluginIDs.h"
 #include "PluginInterfaces.h"
 
@@ -21,7 +22,7 @@ void QuorvellActionComponent::DoAction(IActiveContext*, ActionID fAction, PMPoin
   if (!main) return;
   main->DoMenuAction(fAction);
   if (fAction == kAboutAction)
-    CAlert::ModalAlert(StringUtils::Translate(PMString("0xA7100kQuorvellAboutBoxStringKey")), PMString("OK"));
+    CAlert::ModalAlert(StringUtils::Translate(PMString(pixstr::kAboutBox)), PMString("OK"));
 }
 
 void QuorvellActionComponent::UpdateActionStates(IActiveContext*, ActionStateList* fList, PMPoint, IControlView*) {

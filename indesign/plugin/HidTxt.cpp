@@ -1,6 +1,9 @@
 #include "HidTxt.h"
 
+#include "BridgeCommands.h"
 #include "CInHiddenLink.h"
+#include "HiddenTextAccess.h"
+#include "PixtrovarStrings.h"
 
 #include <cmath>
 
@@ -135,19 +138,6 @@ void HidTxtModelDeleteCmd::Do() {
 }
 
 void HidTxtModelDeleteCmd::DoNotify() { Notify(mObject, pixclass::kHidTxtDeleteCmd, this); }
-
-bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText) {
-  fText.Clear();
-  int32 start = -1, span = 0;
-  InterfacePtr<ITextModel> model(fObject ? fObject->QueryTextModel() : nullptr);
-  if (!model || !fObject->GetThreadRange(start, span) || start == -1 || span <= 0) return false;
-  fText = model->GetText(start, span - 1);
-  return true;
-}
-
-void ReadHiddenTexts(const UIDRef& fStory, int32 fStart, int32 fEnd, StoryObjectUtils::ThreadTexts& fOut) {
-  StoryObjectUtils::ItemThreadTexts(fStory.mDataBase, fStory.mUID, pixclass::kHidTxt, fStart, fEnd, kHidTxtThreadKey, fOut);
-}
 
 namespace {
 
@@ -403,7 +393,7 @@ int32 HidTxtFacade::GetHiddenText(PMString& fText) {
 
 int32 HidTxtFacade::CreateHiddenText(const PMString& fText) {
   CommandSequenceGuard sequence(1);
-  sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtCreateHiddenTextStringKey");
+  sequence.Begin(mStory.mDataBase, pixstr::kHidTxtCreateHiddenText);
   HidTxtCommands commands;
   InterfacePtr<IHidTxtModel> object(commands.CreateHiddenTextModel(mStory, mIndex));
   int32 result = !object ? 1 : commands.ApplyRootStyles(object, 0);
@@ -418,7 +408,7 @@ int32 HidTxtFacade::ModifyHiddenText(const PMString& fText) {
   InterfacePtr<IHidTxtModel> object(QueryOn<IHidTxtModel>(mObject, pixiid::kHidTxtModel));
   if (!object) return 1;
   CommandSequenceGuard sequence(1);
-  sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtModifyHiddenTextStringKey");
+  sequence.Begin(mStory.mDataBase, pixstr::kHidTxtModifyHiddenText);
   int32 result = HidTxtCommands().ModifyHiddenText(object, fText);
   ErrorUtils::PMSetGlobalErrorCode(result);
   sequence.SetCode(result);
@@ -429,13 +419,39 @@ int32 HidTxtFacade::DeleteHiddenText() {
   InterfacePtr<IHidTxtModel> object(QueryOn<IHidTxtModel>(mObject, pixiid::kHidTxtModel));
   if (!object) return 1;
   CommandSequenceGuard sequence(1);
-  sequence.Begin(mStory.mDataBase, "0xA7100kHidTxtDeleteHiddenTextStringKey");
+  sequence.Begin(mStory.mDataBase, pixstr::kHidTxtDeleteHiddenText);
   int32 result = HidTxtCommands().DeleteAnchor(object);
   ErrorUtils::PMSetGlobalErrorCode(result);
   sequence.SetCode(result);
   if (result == 0) mObject = UIDRef();
   return result;
 }
+
+IHidTxtModel* HidTxtWorkspaceDoor::QueryHiddenTextModel(const UIDRef& fStory, int32 fIndex) {
+  return HidTxtCommands().QueryHiddenTextModel(fStory, fIndex);
+}
+
+int32 HidTxtWorkspaceDoor::ModifyObjectText(IHidTxtModel* fObject, const PMString& fText) {
+  return HidTxtCommands().ModifyHiddenText(fObject, fText);
+}
+
+int32 HidTxtWorkspaceDoor::DeleteAnchor(IHidTxtModel* fObject) { return HidTxtCommands().DeleteAnchor(fObject); }
+
+int16 HidTxtWorkspaceDoor::HasHiddenText(const UIDRef& fStory, int32 fIndex) { return HidTxtFacade(fStory, fIndex).HasHiddenText(); }
+
+int16 HidTxtWorkspaceDoor::CanCreateHiddenText(const UIDRef& fStory, int32 fIndex) {
+  return HidTxtFacade(fStory, fIndex).CanCreateHiddenText();
+}
+
+int16 HidTxtWorkspaceDoor::CanDeleteHiddenText(const UIDRef& fStory, int32 fIndex) {
+  return HidTxtFacade(fStory, fIndex).CanDeleteHiddenText();
+}
+
+int32 HidTxtWorkspaceDoor::CreateHiddenText(const UIDRef& fStory, int32 fIndex, const PMString& fText) {
+  return HidTxtFacade(fStory, fIndex).CreateHiddenText(fText);
+}
+
+int32 HidTxtWorkspaceDoor::DeleteHiddenText(const UIDRef& fStory, int32 fIndex) { return HidTxtFacade(fStory, fIndex).DeleteHiddenText(); }
 
 int32_t FixedPriority(double fValue) {
   constexpr double kLowest = -32768.0, kHighest = 32767.99998, kTolerance = 1e-8;

@@ -1,11 +1,13 @@
 #pragma once
 // Hidden text's objects (what hidden text is: HiddenText.h): the model, its owned item, its
-// memento, the anchor adornment and the commands. Every change runs as a command, so it is
-// undone and redone with the story. Its thread is never laid out (HidTxtThread.h).
+// memento, the anchor adornment, the commands, the command builder and facade, and the
+// workspace's door through which the host adapter reaches them. Every change runs as a command,
+// so it is undone and redone with the story. Its thread is never laid out (HidTxtThread.h).
 #include <memory>
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "HiddenText.h"
+#include "PixtrovarStrings.h"
 #include "sdk/Commands.h"
 #include "sdk/IPMStream.h"
 #include "sdk/Session.h"
@@ -99,7 +101,7 @@ public:
 protected:
   void Do() override;
   void DoNotify() override;
-  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelCreateCmdStringKey"); }
+  PMString* CreateName() override { return new PMString(pixstr::kHidTxtModelCreateCmd); }
 
 private:
   int32 mPosition = -1;
@@ -114,7 +116,7 @@ public:
 protected:
   void Do() override;
   void DoNotify() override;
-  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelModifyTextCmdStringKey"); }
+  PMString* CreateName() override { return new PMString(pixstr::kHidTxtModelModifyTextCmd); }
 
 private:
   PMString mText;
@@ -128,7 +130,7 @@ public:
 protected:
   void Do() override;
   void DoNotify() override;
-  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelDeleteCmdStringKey"); }
+  PMString* CreateName() override { return new PMString(pixstr::kHidTxtModelDeleteCmd); }
 
 private:
   UIDRef mObject;
@@ -142,5 +144,57 @@ public:
 
 protected:
   void Do() override;
-  PMString* CreateName() override { return new PMString("0xA7100kHidTxtModelCopyCmdStringKey"); }
+  PMString* CreateName() override { return new PMString(pixstr::kHidTxtModelCopyCmd); }
+};
+
+// The two plain classes through which the rest of the plug-in works with hidden text at one index
+// of a story: HidTxtCommands builds and processes the commands, HidTxtFacade answers and changes
+// what stands at its index, each change one command sequence.
+class HidTxtCommands {
+public:
+  virtual ~HidTxtCommands() {}
+  // The new object anchored at the index (a reference for the caller), or null.
+  virtual IHidTxtModel* CreateHiddenTextModel(const UIDRef& fStory, int32& fIndex);
+  virtual IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32& fIndex);
+  virtual int32 ModifyHiddenText(IHidTxtModel* fObject, const PMString& fText);
+  // This program's further threads carry no styles: a hidden text has the root styles as it is.
+  virtual int32 ApplyRootStyles(IHidTxtModel* fObject, int32 fReserved);
+  // Deletes the anchor character; the object's memento takes its text and the object with it.
+  virtual int32 DeleteAnchor(IHidTxtModel* fObject);
+};
+
+// Hidden text at one index of one story; each change is one command sequence.
+class HidTxtFacade {
+public:
+  HidTxtFacade(const UIDRef& fStory, int32& fIndex);
+  virtual ~HidTxtFacade() {}
+  virtual int16 CanCreateHiddenText();
+  virtual int32 CreateHiddenText(const PMString& fText);
+  virtual int16 HasHiddenText();
+  virtual int32 GetHiddenText(PMString& fText);
+  virtual int16 CanModifyHiddenText() { return IsHiddenTextEditable(); }
+  virtual int32 ModifyHiddenText(const PMString& fText);
+  virtual int16 CanDeleteHiddenText() { return IsHiddenTextEditable(); }
+  virtual int32 DeleteHiddenText();
+  virtual int16 IsHiddenTextEditable();
+  virtual int16 IsStoryLocked();
+
+private:
+  UIDRef mStory;
+  int32 mIndex;
+  UIDRef mObject;
+};
+
+// 0xA7111 on the workspace: the adapter's door to the two classes above.
+class HidTxtWorkspaceDoor : public CPMUnknown<IHiddenText> {
+public:
+  explicit HidTxtWorkspaceDoor(IBoss* fBoss) : CPMUnknown<IHiddenText>(fBoss) {}
+  IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32 fIndex) override;
+  int32 ModifyObjectText(IHidTxtModel* fObject, const PMString& fText) override;
+  int32 DeleteAnchor(IHidTxtModel* fObject) override;
+  int16 HasHiddenText(const UIDRef& fStory, int32 fIndex) override;
+  int16 CanCreateHiddenText(const UIDRef& fStory, int32 fIndex) override;
+  int16 CanDeleteHiddenText(const UIDRef& fStory, int32 fIndex) override;
+  int32 CreateHiddenText(const UIDRef& fStory, int32 fIndex, const PMString& fText) override;
+  int32 DeleteHiddenText(const UIDRef& fStory, int32 fIndex) override;
 };

@@ -2,7 +2,7 @@
 // A hidden-text object's answers for its thread: where it lies, and that it has no parcels and
 // a composer that lays nothing, so the program keeps the hidden text as story text (saved,
 // copied, undone with the story) but never composes or draws it.
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "sdk/text/StoryObjects.h"
 
 // 0x26C: the object keys one thread, key 0, whatever key is asked for.

@@ -8,6 +8,7 @@
 #include "IUNI_ModuleHooks.h"
 #include "InVerifyHiddenLinksCmd.h"
 #include "ModuleObjects.h"
+#include "PixtrovarStrings.h"
 #include "UOS_ObjectTypes.h"
 #include "UString.h"
 #include "sdk/Commands.h"
@@ -134,5 +135,5 @@ void QuorvellDlgObserver::Update(const ClassID& fChange, ISubject* fSubject, con
   if (fChange != kAboutMessage) return;
   InterfacePtr<IControlView> widget(fSubject, hostiid::kControlView);
   if (widget && widget->GetWidgetID() == kAboutWidget)
-    CAlert::ModalAlert(StringUtils::Translate(PMString("0xA7100kQuorvellAboutBoxStringKey")), PMString("OK"));
+    CAlert::ModalAlert(StringUtils::Translate(PMString(pixstr::kAboutBox)), PMString("OK"));
 }

@@ -47,6 +47,7 @@ const ImplRegistration kImplementations[] = {
     MakePersistentImpl<QuorvellActionSaveList>(piximpl::kActionSaveList.Get()),
     MakePersistentImpl<QuorvellPanelUIDList>(piximpl::kPanelUIDList.Get()),
     MakeImpl<QuorvellPluginCommunicate>(piximpl::kPluginCommunicate.Get()),
+    MakeImpl<HidTxtWorkspaceDoor>(piximpl::kHidTxtWorkspaceDoor.Get()),
     MakeImpl<QuorvellCmd>(piximpl::kAppReadyCmd.Get()),
     // Host event hooks, bound by no class of the shipped table.
     MakeImpl<QuorvellDlgObserver>(piximpl::kDialogObserver.Get()),

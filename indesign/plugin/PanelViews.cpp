@@ -1,6 +1,6 @@
 #include "PanelViews.h"
 
-#include "BridgeHelpers.h"
+#include "BridgeDocument.h"
 #include "CIndesignMain.h"
 #include "PluginIDs.h"
 #include "sdk/IPMStream.h"

@@ -3,12 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "BridgeHelpers.h"
+#include "BridgeCommands.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
+#include "CInSlug.h"
 #include "CInTable.h"
 #include "InSuite.h"
 #include "KVData.h"
 #include "PluginIDs.h"
-#include "SetDataCmd.h"
 #include "sdk/StreamUtil.h"
 #include "sdk/select/Selection.h"
 

@@ -28,15 +28,3 @@ void QuorvellSetDataCmd::DoNotify() {
   InterfacePtr<IPMUnknown> offers(items.mDataBase->Instantiate(items.mUIDs[0], hostiid::kItemChangeInterface));
   if (offers) ChangeUtils::Broadcast(items, kItemDataChange, kItemDataProtocol, this);
 }
-
-ICommand* NewSetDataCommand(IDataBase* fDoc, UID fItem, IKVData* fRecords, uint16 fFlags) {
-  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(pixclass::kSetDataCmd));
-  InterfacePtr<IKVData> carried(command.get(), pixiid::kKVData);
-  if (!command || !carried) return nullptr;
-  UIDList items(fDoc);
-  items.mUIDs.push_back(fItem);
-  command->SetItemList(items);
-  if (fRecords) carried->CopyFrom(fRecords);
-  *carried->GetFlagsPtr() = fFlags;
-  return command.forget();
-}

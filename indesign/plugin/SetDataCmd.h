@@ -1,7 +1,7 @@
 #pragma once
 // The set-data command: its own IKVData (a KVData on the same boss) carries the records to put
 // on the first item of its item list; it is one undoable step of the item's document. Made by
-// NewSetDataCommand (PluginInterfaces.h).
+// NewSetDataCommand (CInSlug.h).
 #include "KVData.h"
 #include "sdk/Commands.h"
 

@@ -4,8 +4,6 @@
 #include "IOS_Application.h"
 #include "sdk/IPMUnknown.h"
 
-class ICommand;
-class IDataBase;
 class IPMStream;
 
 class IActionSaveList : public IPMUnknown {
@@ -58,7 +56,3 @@ public:
   virtual int32 ReadWrite(IPMStream* fStream) = 0;
   virtual ~IKVData() {}
 };
-
-// A new set-data command for the one item, carrying a copy of the records and the flags word,
-// with a reference for the caller; null when it cannot be made.
-ICommand* NewSetDataCommand(IDataBase* fDoc, UID fItem, IKVData* fRecords, uint16 fFlags);

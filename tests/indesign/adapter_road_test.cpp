@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "BridgeHelpers.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
+#include "BridgeTexts.h"
 #include "IOS_PictureInformation.h"
 #include "IUNI_Handle.h"
 #include "IUNI_NodeTree.h"

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "BridgeHelpers.h"
+#include "BridgeCommands.h"
+#include "BridgeGeometry.h"
+#include "BridgeItems.h"
+#include "BridgeSelection.h"
 #include "CInColor.h"
 #include "IOS_HostAction.h"
 #include "IUNI_PointerList.h"

@@ -12,6 +12,8 @@
 #include <string>
 #include <tuple>
 
+#include "BridgeDocument.h"
+#include "HiddenTextAccess.h"
 #include "HiddenTextSuite.h"
 #include "RefusingPreProcess.h"
 #include "sdk/Session.h"

@@ -1,6 +1,7 @@
 // The plug-in's identifier table (ids.tsv of the shared headers) and the class table the program
 // reads from the built plug-in: no number stands for two things, and every implementation a
-// class of the table names is registered, by the plug-in or by the program.
+// class of the table names is registered, by the plug-in or by the program. Its string table
+// (strings.tsv) holds every key its commands and command sequences are named by.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 
 #include "PixtrovarIDTable.h"
 #include "PixtrovarIDs.h"
+#include "PixtrovarStrings.h"
 #include "PluginInProcess.h"
 #include "TestFiles.h"
+#include "sdk/Commands.h"
+#include "sdk/Session.h"
 #include "sdk/ids/HostIDTable.h"
 
 namespace {
@@ -132,4 +136,26 @@ TEST(PluginIDs, EveryImplementationOfTheClassTableIsRegistered) {
       EXPECT_TRUE(factory.count(impl) || program.count({"impl", impl}))
           << std::hex << "class " << entry.first << " names implementation " << impl << ", which nobody registers";
     }
+}
+
+// Undo steps are named by keys of the plug-in's string table: each command class of the plug-in
+// whose name is one of its keys (the prefix 0xA7100k) and each key of the table, the ones the
+// command sequences are begun with among them, reads as its English text once the plug-in is
+// loaded, not as the key.
+TEST(PluginIDs, EveryKeyOfACommandOrSequenceIsInTheStringTable) {
+  TestTempDir root;
+  PluginInProcess plugin(root.Path());
+  ASSERT_NE(plugin.LoadStageWithoutModule(nullptr), nullptr);
+  int32_t named = 0;
+  for (const PixtrovarIDRow& row : kPixtrovarIDRows) {
+    if (std::string(row.mSpace) != "class") continue;
+    InterfacePtr<ICommand> command(static_cast<ICommand*>(CreateObject(ClassID(row.mNumber), hostiid::kCommand)));
+    std::string name = command ? command->GetName().GetUTF8() : std::string();
+    if (name.rfind("0xA7100k", 0) != 0) continue;
+    ++named;
+    EXPECT_NE(StringUtils::Translate(PMString(name.c_str())).GetUTF8(), name) << row.mName << " is named by a key the table lacks";
+  }
+  EXPECT_GE(named, 5) << "the hidden-text commands and the link repair are named by keys";
+  for (const PixtrovarStringRow& row : kPixtrovarStringRows)
+    if (std::string(row.mTable) == "en") EXPECT_EQ(StringUtils::Translate(PMString(row.mKey)).GetUTF8(), row.mText) << row.mKey;
 }

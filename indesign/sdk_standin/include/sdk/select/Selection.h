@@ -9,12 +9,6 @@
 #include "../Commands.h"
 #include "../table/Table.h"
 
-namespace hostselectclass {
-constexpr ClassID kAbstractSelection(0x1A4);
-constexpr ClassID kLayoutSelection(0x2C61);
-constexpr ClassID kTextSelection(0x2C0);
-}  // namespace hostselectclass
-
 namespace hostselectiid {
 constexpr PMIID kLayoutTarget(0x17F);
 constexpr PMIID kTextTarget(0x27E);

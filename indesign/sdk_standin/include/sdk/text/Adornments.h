@@ -13,10 +13,6 @@
 
 struct WaxLine;
 
-namespace hosttextiid {
-constexpr PMIID kTextAdornment(0x25B);
-}
-
 // A composed run: the characters [mStart, mStart + mSpan) of the story, all of one line, in
 // the coordinates of the line's frame. The program's runs have no glyph matrices.
 struct WaxRun {

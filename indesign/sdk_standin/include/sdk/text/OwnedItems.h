@@ -18,11 +18,6 @@
 
 class ITextModel;
 
-namespace hosttextiid {
-constexpr PMIID kOwnedItem(0x282);
-constexpr PMIID kTextModelMemento(0x296);
-}  // namespace hosttextiid
-
 // Where a paste goes, and which objects its copies became (old UID to new).
 class PasteContext {
 public:
