@@ -2,26 +2,17 @@
 #include "UStringTools.h"
 #include "UString.h"
 #include "UZFKFormat.h"
-#include "UOS_DlogMgr.h"
-#include "UOS_DlogRes.h"
-#include "UOS_ZFKMain.h"
+#include "UZFKMainLink.h"
 
 namespace {
 
-const int32 kAskTextDialogID = 30001;
-const int32 kModalOpenFlags = 66;
 const int32 kAskFlagPromptUTF8 = 0x2;
 
 }  // namespace
 
 ZFKErr ZFK_LoadListString(CString& fTarget, int32 fListID, int32 fIndex) {
-  CErrGuard guard;
   fTarget.Clear();
-  COS_StrRes table;
-  if (guard.SetErr(table.LoadFromResource(fListID))) return guard.iErr;
-  if (guard.SetErr(table.GetString(fIndex, fTarget, 1))) return guard.iErr;  // 1: the current language
-  if (COS_ZFKMain* main = ZFK_GetMainApp()) main->AdjustListString(&fTarget);
-  return guard.iErr;
+  return ZFK_MainListString(fTarget, fListID, fIndex);
 }
 
 ZFKErr ZFK_GetListString(CString& fTarget, int32 fListID, int32 fIndex) {
@@ -54,10 +45,7 @@ int16 ZFK_AskText(ZFK_AskTextRecord* fRecord) {
   CString label;
   if (fRecord->mLabelListID > 0) ZFK_GetListString(label, fRecord->mLabelListID, fRecord->mLabelIndex);
 
-  int16 result = 0;
-  if (COS_ZFKMain* main = ZFK_GetMainApp())
-    main->GetDlogMgr().OpenDlog(kModalOpenFlags, kAskTextDialogID, fRecord, fRecord->mText, &fRecord->mOption,
-                                ZFK_MessageBuffer, label.Get(), &result, (void*)nullptr);
+  int16 result = ZFK_MainAskText(fRecord, ZFK_MessageBuffer, label.Get());
   if (result == 0) fRecord->mText->Assign(kept.Get());
   return result;
 }
@@ -91,6 +79,5 @@ int32 ZFK_Alert(int32 fKind, int32 fListID, int32 fIndex, ...) {
   CString text;
   ZFK_FormatV(text, format.Get(), args);
   va_end(args);
-  COS_ZFKMain* main = ZFK_GetMainApp();
-  return main ? main->GetDlogMgr().Alert(fKind, text.Get(), "Message") : 0;
+  return ZFK_MainAlert(fKind, text.Get());
 }
