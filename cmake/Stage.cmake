@@ -12,7 +12,7 @@ set(PIX_STAGE_MANUAL "${PIX_STAGE}/Quenvar")
 
 # Copies a built target into a folder of the stage after every build of it, stripped of its
 # debug information: that goes to <folder>/.debug/<file>.debug, which the staged file names in its
-# debug link, so debuggers and Wine's backtraces find it beside the file (in every copy of the
+# debug link, so gdb and Wine's debugger find it beside the file (in every copy of the
 # stage too) and a crash report's addresses can be read against the build that shipped. The
 # installer takes the stripped files; the target's own file in its build folder stays whole.
 #   pix_stage(target folder)      folder absolute, usually one of the PIX_STAGE variables
