@@ -104,11 +104,7 @@ int32 IUNI_WString::GetLastIndex() {
 }
 int16 IUNI_WString::IsNil() { return !mText || !mText[0] ? 1 : 0; }
 
-int16 IUNI_WString::Classify(int (*fTest)(wint_t)) {
-  for (const uchar16* p = mText; p && *p; p++)
-    if (!fTest(*p)) return 0;
-  return 1;
-}
+int16 IUNI_WString::Classify(int (*fTest)(wint_t)) { return ZFK_EveryUnit(mText, fTest); }
 
 int16 IUNI_WString::IsDigit() { return Classify(iswdigit); }
 int16 IUNI_WString::IsAlpha() { return Classify(iswalpha); }

@@ -3,14 +3,10 @@
 #include "UString.h"
 #include "UWString.h"
 #include "UZFKFormat.h"
-#include "UOS_DlogMgr.h"
-#include "UOS_DlogRes.h"
-#include "UOS_ZFKMain.h"
+#include "UZFKMainLink.h"
 
 namespace {
 
-const int32 kAskTextDialogID = 30001;
-const int32 kModalOpenFlags = 66;
 const int32 kAskFlagPromptUTF8 = 0x2;  // the prompt, the proposed text and the title in UTF-8
 const int32 kAskFlagAnswerUTF8 = 0x400;
 const int32 kAskTextFFlags = 0x2008;
@@ -34,13 +30,8 @@ int16 AskTextV(int32 fFlags, CString* fText, int32 fOption, int32 fPromptListID,
 }  // namespace
 
 ZFKErr ZFK_LoadListString(CString& fTarget, int32 fListID, int32 fIndex) {
-  CErrGuard guard;
   fTarget.Clear();
-  COS_StrRes table;
-  if (guard.SetErr(table.LoadFromResource(fListID))) return guard.iErr;
-  if (guard.SetErr(table.GetString(fIndex, fTarget, 1))) return guard.iErr;  // 1: the current language
-  if (COS_ZFKMain* main = ZFK_GetMainApp()) main->AdjustListString(&fTarget);
-  return guard.iErr;
+  return ZFK_MainListString(fTarget, fListID, fIndex);
 }
 
 ZFKErr ZFK_GetListString(CString& fTarget, int32 fListID, int32 fIndex) {
@@ -73,10 +64,7 @@ int16 ZFK_AskText(ZFK_AskTextRecord* fRecord) {
   CString label;
   if (fRecord->mLabelListID > 0) ZFK_GetListString(label, fRecord->mLabelListID, fRecord->mLabelIndex);
 
-  int16 result = 0;
-  if (COS_ZFKMain* main = ZFK_GetMainApp())
-    main->GetDlogMgr().OpenDlog(kModalOpenFlags, kAskTextDialogID, fRecord, fRecord->mText, &fRecord->mOption,
-                                ZFK_MessageBuffer, label.Get(), &result, (void*)nullptr);
+  int16 result = ZFK_MainAskText(fRecord, ZFK_MessageBuffer, label.Get());
   if (result == 0) fRecord->mText->Assign(kept.Get());
   return result;
 }
@@ -116,6 +104,5 @@ int32 ZFK_Alert(int32 fKind, int32 fListID, int32 fIndex, ...) {
   CString text;
   ZFK_FormatV(text, format.Get(), args);
   va_end(args);
-  COS_ZFKMain* main = ZFK_GetMainApp();
-  return main ? main->GetDlogMgr().Alert(fKind, text.Get(), "Message") : 0;
+  return ZFK_MainAlert(fKind, text.Get());
 }

@@ -49,6 +49,15 @@ bool ZFK_LeadingDecimal(const C* fText, int32& fValue) { return ZFK_DecimalValue
 template <typename C>
 bool ZFK_DigitsDecimal(const C* fText, int32& fValue) { return ZFK_DecimalValue(fText, fValue, true); }
 
+// 1 when the test holds for every unit of the text up to its terminator (a null or empty text
+// too), else 0: the string classes' character-class questions (IsDigit, ...).
+template <typename C, typename Test>
+int16 ZFK_EveryUnit(const C* fText, Test fTest) {
+  for (const C* p = fText; p && *p; p++)
+    if (!fTest(*p)) return 0;
+  return 1;
+}
+
 // Comparisons: -1, 0 or 1 as the first text sorts before, equal to or after the second.
 // Bytes compare as signed 8-bit numbers; units as unsigned 16-bit numbers.
 int16 ZFK_StrCompareN(const char* fFirst, const char* fSecond, int32 fCount, int16 fIgnoreCase);

@@ -20,7 +20,7 @@
 #include "UStringTools.h"
 #include "UZFK_FileTools.h"
 #include "UOS_HostCalls.h"
-#include "UOS_ZFKMain.h"
+#include "UZFKMainLink.h"
 
 namespace {
 
@@ -376,8 +376,7 @@ void PutTime(FormatSink& fSink) {
 }
 
 void PutModuleName(FormatSink& fSink) {
-  COS_ZFKMain* main = ZFK_GetMainApp();
-  if (main) fSink.Narrow(main->GetModuleName());
+  if (const char* name = ZFK_MainModuleName()) fSink.Narrow(name);
 }
 
 typedef void (*MeasureFormatter)(IOS_FixedValue*, CString&);

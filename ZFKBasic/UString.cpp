@@ -230,11 +230,9 @@ int32 CString::GetLastIndex() {
 
 int16 CString::IsNil() { return !mText || GetLength() == 0 ? 1 : 0; }
 
+// Bytes of 0x80 and above are in no class: the C library would read them in the code page.
 int16 CString::Classify(int (*fTest)(int)) {
-  if (!mText) return 1;
-  for (const unsigned char* p = (const unsigned char*)mText; *p; p++)
-    if (*p >= 0x80 || !fTest(*p)) return 0;
-  return 1;
+  return ZFK_EveryUnit(reinterpret_cast<const unsigned char*>(mText), [fTest](unsigned char c) { return c < 0x80 && fTest(c); });
 }
 
 int16 CString::IsDigit() { return Classify(isdigit); }

@@ -1,8 +1,8 @@
 #include "UXmlDoc.h"
 
 #include "UB_LLArray.h"
-#include "UOS_DlogRes.h"
 #include "UString.h"
+#include "UZFKMainLink.h"
 
 #include <cstring>
 #include <new>
@@ -68,7 +68,7 @@ ZFK_SvnInfo::ZFK_SvnInfo(int32 versionResourceId) : mDoc(nullptr) {
   if (versionResourceId <= 0) return;
   CB_LLArray version;
   CString record;
-  if (ZFK_LoadTreeResource(version, versionResourceId, "XVER") == 0 &&
+  if (ZFK_MainLoadTree(version, versionResourceId, "XVER") == 0 &&
       version.GetCString(kRevisionRecordKey, record))
     LoadRecord(record);
 }

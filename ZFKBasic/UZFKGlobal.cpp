@@ -9,8 +9,8 @@
 #include "UOS_FileSystem.h"
 #include "UOS_SystemError.h"
 #include "UString.h"
-#include "UWinAppMain.h"
 #include "UStringTools.h"
+#include "UZFKMainLink.h"
 
 int16 ZFK_MessageBox(int32 fKind, int32 fStringId, int32 fReserved, ...) {
   va_list args;
@@ -18,7 +18,7 @@ int16 ZFK_MessageBox(int32 fKind, int32 fStringId, int32 fReserved, ...) {
   const char* format = "";
   char resource[256] = "";
   if (fStringId != 0) {
-    if (LoadStringA(CWinAppMain::GetInstance(), (UINT)fStringId, resource, sizeof resource) > 0) format = resource;
+    if (LoadStringA(ZFK_MainInstance(), (UINT)fStringId, resource, sizeof resource) > 0) format = resource;
   } else {
     format = va_arg(args, const char*);
     if (!format) format = "";
@@ -119,7 +119,7 @@ struct VersionBlock {
 void ModulePath(char fPath[MAX_PATH]) {
   wchar_t wide[MAX_PATH];
   std::string narrow;
-  DWORD n = GetModuleFileNameW(CWinAppMain::GetInstance(), wide, MAX_PATH);
+  DWORD n = GetModuleFileNameW(ZFK_MainInstance(), wide, MAX_PATH);
   fPath[0] = 0;
   if (n > 0 && n < MAX_PATH && OS_NarrowPath(wide, narrow) && narrow.size() < MAX_PATH) strcpy(fPath, narrow.c_str());
 }

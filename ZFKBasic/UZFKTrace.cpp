@@ -11,8 +11,8 @@
 #include "UOS_FileSystem.h"
 #include "UOS_HelpTools.h"
 #include "UOS_ObjectTypes.h"
-#include "UOS_ZFKMain.h"
 #include "UString.h"
+#include "UZFKMainLink.h"
 #include "IWIN_FolderScan.h"
 
 CFile* ZFK_TraceFile = nullptr;
@@ -66,8 +66,7 @@ void ZFK_TracePrintf(const char* format, ...) {
 }
 
 int16 ZFK_InitTraceLogFile() {
-  COS_ZFKMain* app = ZFK_GetMainApp();
-  if (!app || !app->IsTraceLogOn()) return 0;
+  if (!ZFK_MainTraceLogOn()) return 0;
   if (ZFK_TraceFile) return 0;  // already open for this module file
   CString name;
   ZFK_Format(name, ":TEMP:%NAME_Log.txt");
@@ -130,15 +129,8 @@ void ZFK_TraceOSVersion() {
 void ZFK_TraceFolderList() {
   if (!ZFK_TraceFile) return;
   TraceBanner("Folder List");
-  COS_ZFKMain* app = ZFK_GetMainApp();
-  if (!app) return;
-  const char* folder = nullptr;
-  switch (app->GetHostType()) {
-    case kHostKindStandalone: folder = ":"; break;
-    case kHostKindOtherLayoutApp: folder = ":XTension:"; break;
-    case kHostKindLayoutApp: folder = ":Plug-Ins:"; break;
-    default: return;
-  }
+  const char* folder = ZFK_MainHostFolder();
+  if (!folder) return;
   IWIN_FolderScan* scan = (IWIN_FolderScan*)ZFK_NewObject(kObjFolderScan, 0);
   if (!scan) return;
   scan->Start(folder, 3);
@@ -148,21 +140,12 @@ void ZFK_TraceFolderList() {
 
 void ZFK_TracePreferenceFile() {
   if (!ZFK_TraceFile) return;
-  COS_ZFKMain* app = ZFK_GetMainApp();
   ZFK_TracePrintf("%LF");
   ZFK_TracePrintf("%s%LF", kSeparator);
   ZFK_TracePrintf("Preference File of this XTension%LF");
   ZFK_TracePrintf("%s%LF", kSeparator);
   ZFK_TracePrintf("%LF");
-  if (app && app->GetPrefTree()) {
-    // Database logins stay out of the trace log: the dump shows a copy without them.
-    CB_LLArray copy(*app->GetPrefTree());
-    if (copy.GetCB_LLArray(kPrefDBLogins)) {
-      copy.DeleteItems(kPrefDBLogins);
-      copy.AddCString(kPrefDBLogins, "(database logins not shown)");
-    }
-    copy.Dump(ZFK_TraceFile);
-  }
+  ZFK_MainDumpPreferences(ZFK_TraceFile);
   ZFK_TracePrintf("%LF");
   ZFK_TracePrintf("%LF");
 }

@@ -66,6 +66,18 @@ void AddRow(sqlite3_stmt* fStatement, CB_LLArray& fRows, int32 fRow, CB_LLArray&
   }
 }
 
+// Steps the statement and replies the first column of its rows as one text, each ended by a
+// return (item 22), as the router's name lists are; the statement is finalized.
+void ReplyNames(sqlite3_stmt* fStatement, CB_LLArray& fReply) {
+  CString list;
+  while (fStatement && sqlite3_step(fStatement) == SQLITE_ROW) {
+    list.Append(reinterpret_cast<const char*>(sqlite3_column_text(fStatement, 0)));
+    list.Append("\r");
+  }
+  sqlite3_finalize(fStatement);
+  fReply.AddCString(22, list.Get());
+}
+
 }  // namespace
 
 void CRouterRequests::SetError(CB_LLArray& fReply, int32 fCode, const char* fText) {
@@ -144,24 +156,12 @@ void CRouterRequests::Execute(CB_LLArray& fRequest, CB_LLArray& fReply) {
 void CRouterRequests::ListTables(CB_LLArray& fReply) {
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(mDB, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &statement, nullptr);
-  CString list;
-  while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-    list.Append(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    list.Append("\r");
-  }
-  sqlite3_finalize(statement);
-  fReply.AddCString(22, list.Get());
+  ReplyNames(statement, fReply);
 }
 
 void CRouterRequests::ListColumns(CB_LLArray& fRequest, CB_LLArray& fReply) {
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(mDB, "SELECT name FROM pragma_table_info(?)", -1, &statement, nullptr);
   sqlite3_bind_text(statement, 1, fRequest.GetCStringText(500), -1, SQLITE_TRANSIENT);
-  CString list;
-  while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-    list.Append(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    list.Append("\r");
-  }
-  sqlite3_finalize(statement);
-  fReply.AddCString(22, list.Get());
+  ReplyNames(statement, fReply);
 }

@@ -8,7 +8,7 @@
 
 #include "PixtrovarStage.h"
 #include "TestFiles.h"
-#include "UITestKit.h"
+#include "UIShot.h"
 #include "UPixtrovarMain.h"
 
 namespace {

@@ -5,9 +5,10 @@
 # settings set the picture folders and the automatic run (JobAssist settings, through the tool's
 # own settings code; the set is put back afterwards), runs LayoutHost --unattended (from a copy
 # of the stage) with a script that opens the documents where they are (one that does not open is
-# skipped with its reason), opens the tool's main dialog, waits while its automatic run
-# searches, chooses and relinks, saves every document it opened by handle and quits. JobAssist
-# watch stands in for the user at the dialog meanwhile. Then the summary (scripts/lhd_summary.py).
+# skipped with its reason), chooses Plug-ins > Pixtrovar > Show Pixtrovar, waits while the tool's
+# automatic run searches, preselects and relinks (JobAssist watch, standing in for the user at
+# the dialog, presses Assign where the run stops after its search, as on the job's sample),
+# saves every document it opened by handle and quits. Then the summary (scripts/lhd_summary.py).
 # Exits non-zero when the program, its script or the dialog failed, a relink failed, a document
 # was skipped or does not read back, or (on the job's sample) a frame is not linked to the
 # file it must be.

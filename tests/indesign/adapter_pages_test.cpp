@@ -113,7 +113,7 @@ protected:
   // The pages of the spreads of the document saved as doc.lhd, in order.
   std::vector<int> SavedPageOrder(IDataBase* fDoc) {
     std::string error;
-    EXPECT_TRUE(DocumentUtils::Save(fDoc, L"", error)) << error;
+    EXPECT_TRUE(DocumentUtils::Save(fDoc, std::wstring(), error)) << error;
     std::vector<unsigned char> bytes = TestReadFile(mDir.File("doc.lhd"));
     std::string text(bytes.begin(), bytes.end());
     text = text.substr(std::min(text.find("<spreads>"), text.size()));
@@ -260,7 +260,7 @@ TEST_F(AdapterPages, DeletePagesOfTheAttachedDocument) {
   frontPages->Release();
   pages->Release();
   std::string error;
-  ASSERT_TRUE(DocumentUtils::Save(background, L"", error)) << error;
+  ASSERT_TRUE(DocumentUtils::Save(background, std::wstring(), error)) << error;
   LhdDocument saved;
   ASSERT_TRUE(saved.Read(TestWideText(mDir.File("background.lhd")), error)) << error;
   EXPECT_EQ(saved.SpreadCount(), 2);
@@ -335,7 +335,7 @@ TEST_F(AdapterPages, FlaggedMasterItemsComeOntoThePageThroughTheModuleHooks) {
   EXPECT_NE(calls.find("New ModuleHooks\nGetValue 22\nGetValue 23\nRelease\n"), std::string::npos) << calls;
   // The copy stands on page 42 as 22 stands on its master page.
   std::string error;
-  ASSERT_TRUE(DocumentUtils::Save(doc, L"", error)) << error;
+  ASSERT_TRUE(DocumentUtils::Save(doc, std::wstring(), error)) << error;
   std::string text = DocumentUtils::FileOf(doc)->ToText(TestWideText(mDir.Path()));
   EXPECT_NE(text.find("bounds=\"50 550 100 600\" overrides=\"22\""), std::string::npos) << text;
   // Already overridden: not again.

@@ -67,7 +67,7 @@ const char kPickDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // The saved document but for the blanks between elements, which a step taken back may not keep.
-std::string Content(IDataBase* fDoc) { return std::regex_replace(DocumentUtils::FileOf(fDoc)->ToText(L""), std::regex(">\\s+<"), "><"); }
+std::string Content(IDataBase* fDoc) { return std::regex_replace(DocumentUtils::FileOf(fDoc)->ToText(std::wstring()), std::regex(">\\s+<"), "><"); }
 
 class AdapterSelection : public InProcessSuite<AdapterSelection> {
 public:

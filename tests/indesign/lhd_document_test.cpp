@@ -304,7 +304,7 @@ TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
   std::wstring journal = PMString(dir.File("journal.txt").c_str()).Text();
   HostRuntime::SetJournalFile(journal);
   IDataBase* db = DocumentUtils::Open(PMString(dir.File("doc.lhd").c_str()).Text(), error);
-  HostRuntime::SetJournalFile(L"");
+  HostRuntime::SetJournalFile(std::wstring());
   ASSERT_NE(db, nullptr) << error;
   DocumentUtils::Close(db);
   std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));

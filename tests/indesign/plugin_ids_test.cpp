@@ -116,7 +116,7 @@ TEST(PluginIDs, EveryImplementationOfTheClassTableIsRegistered) {
   HostRuntime::SetJournalFile(TestWideText(journal));
   PluginInProcess plugin(root.Path());
   ASSERT_NE(plugin.LoadStageWithoutModule(nullptr), nullptr);
-  HostRuntime::SetJournalFile(L"");
+  HostRuntime::SetJournalFile(std::wstring());
   HMODULE module = GetModuleHandleW(L"Pixtrovar.pln");
   ASSERT_NE(module, nullptr);
 

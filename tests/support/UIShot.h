@@ -13,3 +13,8 @@ struct UIShot {
 
 UIShot UITakeShot(HWND fWindow);
 bool UISaveShot(const UIShot& fShot, const char* fName);
+// Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
+// display, or only the given window, brought to the front and painted first.
+bool UIScreenshot(const char* fName, HWND fWindow = nullptr);
+// Dispatches messages for about that long (modeless dialogs, posted messages).
+void UIPump(int fMilliseconds);

@@ -8,6 +8,7 @@
 #include <vector>
 #include "IOS_Application.h"
 #include "UAppMain.h"
+#include "UIShot.h"
 
 // The type of an operation's second argument (so the host below follows the interface header).
 template <class T> struct UISecondArg;
@@ -117,8 +118,6 @@ bool UIVisible(HWND fDialog, int32 fItemID);
 // The header titles of a report list that do not fit their columns (a column too narrow shows
 // its title cut to "St..."), each with its width and the width its title needs.
 std::vector<std::wstring> UICutColumnTitles(HWND fList);
-// Dispatches messages for about that long (modeless dialogs, posted messages).
-void UIPump(int32 fMilliseconds);
 // Presses Enter as a user does: once the focus is in the dialog (brought to the front when another
 // program's window holds it; the test fails when it does not come within the bound), to the
 // focused control, through the dialog's own loop.
@@ -146,9 +145,6 @@ UIPlan UIWhenWindow(const wchar_t* fTitle, std::function<void(HWND)> fAction, in
 void UIForgetPlans();
 // Drops one planned answer if it is still waiting (one that has run or gone is no matter).
 void UIForgetPlan(UIPlan fPlan);
-// Saves the test display as <build>/screenshots/<name>.png for a person to look at: the whole
-// display, or only the given window, brought to the front and painted first.
-bool UIScreenshot(const char* fName, HWND fWindow = nullptr);
 
 // Registers the recording program as the prefix's handler of http, https and mailto
 // addresses and of PDF documents while it lives (the previous handlers come back afterwards),

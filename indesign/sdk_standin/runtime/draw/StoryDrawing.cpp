@@ -15,7 +15,6 @@ const double kTextGrey = 0.2;
 // Letters are drawn smaller than the em: a plain font's are wider than the composer's half em
 // on average, and a word must stay inside the room of its characters.
 const double kShownTextSize = 10;
-const wchar_t kInlineCharacter = L'\xFFFC';
 
 using Origins = std::map<UID, PMPoint>;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "core/XmlElements.h"
@@ -135,9 +135,10 @@ struct Layout {
   double mLeft = 0;
 };
 
-class Tables {
+// A table read once (its grid and its story's text) to compose its cells and lay out its rows.
+class TableComposer {
 public:
-  Tables(LayoutDoc* fDoc, mxml_node_t* fTable) : mDoc(fDoc), mGrid(ReadGrid(fTable)), mStory(mxmlGetParent(fTable)) {
+  TableComposer(LayoutDoc* fDoc, mxml_node_t* fTable) : mDoc(fDoc), mGrid(ReadGrid(fTable)), mStory(mxmlGetParent(fTable)) {
     mText = ReadStory(mStory);
   }
 
@@ -245,13 +246,13 @@ private:
 class TableModelImpl : public NodeImpl<ITableModel> {
 public:
   using NodeImpl::NodeImpl;
-  int32_t RowCount() override { return T().G().Rows(); }
-  int32_t ColumnCount() override { return T().G().Columns(); }
+  int32_t RowCount() override { return Composer().G().Rows(); }
+  int32_t ColumnCount() override { return Composer().G().Columns(); }
   int32_t HeaderRowCount() override { return static_cast<int32_t>(AttrNumber(Node(), "header")); }
   UID GetStory() override { return UIDOf(mxmlGetParent(Node())); }
-  bool16 TakesContent(int32_t fRow, int32_t fColumn) override { return T().G().IsAnchor(fRow, fColumn) ? 1 : 0; }
+  bool16 TakesContent(int32_t fRow, int32_t fColumn) override { return Composer().G().IsAnchor(fRow, fColumn) ? 1 : 0; }
   void GetSpan(int32_t fRow, int32_t fColumn, int32_t* fRows, int32_t* fColumns) override {
-    std::pair<int32_t, int32_t> s = T().G().Span(fRow, fColumn);
+    std::pair<int32_t, int32_t> s = Composer().G().Span(fRow, fColumn);
     if (fRows) *fRows = s.first;
     if (fColumns) *fColumns = s.second;
   }
@@ -264,7 +265,7 @@ public:
     return id > 0 ? this->fBoss->GetDataBase()->Instantiate(static_cast<UID>(id), fIID) : nullptr;
   }
   bool16 GetCellTextRange(int32_t fCellID, int32_t* fStart, int32_t* fLength) override {
-    Tables t = T();
+    TableComposer t = Composer();
     const StoryThread* th = t.ThreadOf(fCellID);
     if (!th) return 0;
     if (fStart) *fStart = th->mStart;
@@ -272,7 +273,7 @@ public:
     return 1;
   }
   double GetRowHeight(int32_t fRow) override {
-    Layout l = T().Lay();
+    Layout l = Composer().Lay();
     return fRow >= 0 && fRow < static_cast<int32_t>(l.mHeights.size()) ? l.mHeights[static_cast<size_t>(fRow)] : 0.0;
   }
   double GetColumnWidth(int32_t fColumn) override {
@@ -281,11 +282,11 @@ public:
   }
   K2Vector<TableParcel> GetParcels() override {
     K2Vector<TableParcel> out;
-    for (const TableParcel& p : T().Lay().mParcels) out.push_back(p);
+    for (const TableParcel& p : Composer().Lay().mParcels) out.push_back(p);
     return out;
   }
   bool16 GetCellBounds(int32_t fRow, int32_t fColumn, PMRect* fBounds) override {
-    Tables t = T();
+    TableComposer t = Composer();
     const Grid& g = t.G();
     if (!g.Inside(fRow, fColumn)) return 0;
     Layout l = t.Lay();
@@ -304,7 +305,7 @@ public:
     return 0;
   }
   bool16 ComposeCell(int32_t fRow, int32_t fColumn, int32_t* fLines, double* fWidest) override {
-    Tables t = T();
+    TableComposer t = Composer();
     CellLines lines = t.Compose(fRow, fColumn);
     if (fLines) *fLines = lines.mLines;
     if (fWidest) *fWidest = lines.mWidest;
@@ -319,7 +320,7 @@ public:
   }
 
 private:
-  Tables T() const { return Tables(Doc(), Node()); }
+  TableComposer Composer() const { return TableComposer(Doc(), Node()); }
 };
 
 class CellStyleNameImpl : public NodeImpl<ICellStyleName> {
@@ -346,7 +347,7 @@ public:
   mxml_node_t* Table() const { return mTable; }
 
   void Begin(const char* fName) {
-    mStep.reset(new ChangeStep(mDB, fName));
+    mStep.emplace(mDB, fName);
     mDoc->WillChange(mStory);
   }
   mxml_node_t* NewCell(mxml_node_t* fRow, mxml_node_t* fBefore) {
@@ -392,7 +393,7 @@ private:
   mxml_node_t* mTable = nullptr;
   mxml_node_t* mStory = nullptr;
   std::vector<mxml_node_t*> mNew;
-  std::unique_ptr<ChangeStep> mStep;
+  std::optional<ChangeStep> mStep;
 };
 
 bool RangeFits(int32_t fAt, int32_t fCount, int32_t fLimit) { return fAt >= 0 && fCount > 0 && fAt + fCount <= fLimit; }
@@ -431,7 +432,7 @@ UID FrameOfCellIndex(LayoutDoc* fDoc, mxml_node_t* fStory, int32_t fIndex) {
   for (const StoryThread& th : ReadStory(fStory).mThreads) {
     if (!th.mCell || fIndex < th.mStart || fIndex >= th.mStart + th.mLength) continue;
     mxml_node_t* row = mxmlGetParent(th.mCell);
-    Tables t(fDoc, mxmlGetParent(row));
+    TableComposer t(fDoc, mxmlGetParent(row));
     int32_t r = static_cast<int32_t>(std::find(t.G().mRows.begin(), t.G().mRows.end(), row) - t.G().mRows.begin());
     for (const TableParcel& p : t.Lay().mParcels)
       if (r >= p.mFirstRow && r < p.mEndRow) return p.mFrame;
