@@ -8,7 +8,7 @@
 # load beside each, and their ratio. Beside the run, program_watch.py reads the program's journal
 # and working set: the relink rate in each thousand relinks, beside the in-process relink's time
 # per frame in each thousand (bench_layoutadapter.exe, run after it), and the working set after
-# opening, before save-all and at its peak during save-all.
+# opening and before save-all beside the process's peak (VmHWM) and the phase that reached it.
 #   bench/mainjob/real_road.sh WORK [FRAMES [FILES]]      (WORK: a new folder)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
