@@ -22,6 +22,14 @@ enum { kProgressBar = 3, kAssignBtn = 8, kSearchWaitAni = 9, kPicTreeList = 10, 
 enum { kBoxText = 4, kBoxLeftButton = 5, kBoxMiddleButton = 6, kBoxRightButton = 7 };
 const wchar_t kDialogTitle[] = L"Pixtrovar";
 const DWORD kLookMs = 20;  // between two looks at the dialog, which lives in another program
+// A look for the dialog and a box over it asks every window of the desktop for its items, a
+// hundred calls into Wine's server that the program's own calls queue behind. A modal box
+// disables the dialog before it shows, so between two such looks (at most kFullLookMs apart) a
+// box is looked for only while the dialog is disabled.
+const DWORD kFullLookMs = 500;
+// A screenshot copies the dialog from the display, which the program draws through too: during
+// the relink one at most this often.
+const DWORD kShotEveryMs = 250;
 
 // What a message of the main dialog tells, read by its text in either language of the tool, and
 // so what its user does next.
@@ -90,6 +98,27 @@ Windows Find() {
   }, reinterpret_cast<LPARAM>(&found));
   return found;
 }
+
+}  // namespace
+
+HWND FindMainDialog() { return Find().mDialog; }
+
+namespace {
+
+// The known dialog while it is shown, and a box over it (see kFullLookMs).
+Windows LookAgain(HWND fDialog, DWORD& fFullAt) {
+  if (!IsWindowEnabled(fDialog) || GetTickCount() - fFullAt >= kFullLookMs) {
+    fFullAt = GetTickCount();
+    return Find();
+  }
+  Windows w;
+  if (IsWindow(fDialog) && IsWindowVisible(fDialog)) w.mDialog = fDialog;
+  return w;
+}
+
+}  // namespace
+
+namespace {
 
 // The text of another program's item: the message is carried across, unlike GetWindowText.
 std::string TextOf(HWND fItem) {
@@ -269,13 +298,16 @@ void MainDialogWatch::KeepPages() {
 // front of other programs' windows, and the last shot taken while it stood with no box is kept:
 // its relink under way, the choice in its rows.
 void MainDialogWatch::ShootRun(HWND fDialog) {
+  if (mRunShot.mBitmap && GetTickCount() - mRunShotAt < kShotEveryMs) return;
   if (RowCount(fDialog) == 0 || IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni))) return;
   if (!mRunShot.mBitmap) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
   }
   UIShot shot = UITakeShot(fDialog);
-  if (IsWindowVisible(fDialog) && !Find().mBox) mRunShot = shot;
+  if (!IsWindowVisible(fDialog) || Find().mBox) return;
+  mRunShot = shot;
+  mRunShotAt = GetTickCount();
 }
 
 bool MainDialogWatch::Run() {
@@ -304,7 +336,8 @@ bool MainDialogWatch::Watch() {
   Flag(L"dialog-seen");
   const HWND dialog = w.mDialog;
   Told next = Told::kNothing;
-  while ((w = Find()).mDialog) {
+  DWORD fullAt = GetTickCount();
+  while ((w = LookAgain(dialog, fullAt)).mDialog) {
     if (w.mBox) {
       Told told = Answer(w.mBox, mMessages, ended);
       if (told != Told::kOther) next = told;

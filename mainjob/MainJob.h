@@ -27,6 +27,9 @@ bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& f
 
 std::wstring JobPreferenceFile();
 
+// The tool's main dialog, shown by another program; null while none is.
+HWND FindMainDialog();
+
 class MainDialogWatch {
 public:
   // The screenshot goes to <build>/screenshots/<fShotName>.png and to dialog.png in the work
@@ -64,6 +67,7 @@ private:
   std::string mJournalTail;
   bool mMenuReturned = false;
   UIShot mRunShot;  // the last shot of a run that closes on its own
+  DWORD mRunShotAt = 0;
 };
 
 // Script lines of the program that wait for the watcher from the menu command to the close.

@@ -8,7 +8,9 @@
 # load beside each, and their ratio. Beside the run, program_watch.py reads the program's journal
 # and working set: the relink rate in each thousand relinks, beside the in-process relink's time
 # per frame in each thousand (bench_layoutadapter.exe, run after it), and the working set after
-# opening and before save-all beside the process's peak (VmHWM) and the phase that reached it.
+# opening and before save-all beside the process's peak (VmHWM) and the phase that reached it;
+# dialog_probe.exe sends the dialog a message every 50 ms and prints the longest answer of each
+# phase and the close's.
 #   bench/mainjob/real_road.sh WORK [FRAMES [FILES]]      (WORK: a new folder)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,7 +18,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/bench/mainjob/case_args.sh" "$@"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-bash "$here/scripts/build.sh" --target bare_job bench_layoutadapter | tail -n 1
+bash "$here/scripts/build.sh" --target bare_job bench_layoutadapter dialog_probe | tail -n 1
 bare() {  # $1: the round's name; the documents as the case wrote them
   local at="$work/bare-$1" said
   said=$(bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/bench/barejob/bare_job.exe" \
@@ -29,11 +31,15 @@ echo "road: scripts/run.sh on LargeSampleGen's case, $frames frames, $files file
 before=$(load)
 python3 "$here/bench/mainjob/program_watch.py" "$work/real/out/journal.txt" "$work/real-done" > "$work/watched.txt" &
 watcher=$!
+bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/bench/mainjob/dialog_probe.exe" "$(win "$work/real-done")" \
+  > "$work/probe.txt" 2>&1 &
+probe=$!
 bash "$here/bench/mainjob/large_run.sh" "$work/real" "$frames" "$files" | tee "$work/real.txt"
 after=$(load)
 touch "$work/real-done"  # the watcher's end, should the program have written no exit line
-wait "$watcher"
+wait "$watcher" "$probe"
 cat "$work/watched.txt"
+tr -d '\r' < "$work/probe.txt"
 inproc=$(cd "$work" && bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/bench/layoutadapter/bench_layoutadapter.exe" | tr -d '\r')
 echo "reference: the relink in-process, $(grep '^road: ' <<<"$inproc" | sed 's/^road: //')"
 grep -A1 '^relink through the plug-in' <<<"$inproc"
