@@ -60,6 +60,54 @@ Phase PhaseOf(const Look& fLook, bool fGrew) {
   return fGrew ? kFoundRows : kChoice;
 }
 
+// What the looks found: per phase the longest answer, the first look and how many.
+struct Answers {
+  double longest[kPhases] = {};
+  double from[kPhases] = {};
+  int looks[kPhases] = {};
+  double lastLook = 0;
+  double closeMs = -1;  // the close not seen
+
+  void Add(Phase fPhase, double fWaitMs) {
+    longest[fPhase] = std::max(longest[fPhase], fWaitMs);
+    lastLook = BenchSeconds();
+    if (!looks[fPhase]++) from[fPhase] = lastLook;
+  }
+  double SpanOf(int fPhase) const {
+    for (int q = fPhase + 1; q < kPhases; ++q)
+      if (looks[q]) return from[q] - from[fPhase];
+    return lastLook - from[fPhase];
+  }
+  void Print() const {
+    std::printf("answers on the real road (a message every %lu ms from another program), the longest in each phase"
+                " (the phase's span by the looks):", kEveryMs);
+    for (int p = 0; p < kPhases; ++p)
+      if (looks[p]) std::printf(" %s %.0f ms (%.1f s),", kPhaseNames[p], longest[p], SpanOf(p));
+    if (closeMs >= 0) std::printf(" the close %.0f ms\n", closeMs);
+    else std::printf(" the close not seen\n");
+  }
+};
+
+Answers Watch(HWND fDialog, const char* fFlag) {
+  Answers answers;
+  Phase phase = kScan;
+  LRESULT rows = 0;
+  while (GetFileAttributesA(fFlag) == INVALID_FILE_ATTRIBUTES) {
+    Look look = LookAt(fDialog);
+    if (!look.answered || !IsWindow(fDialog)) {
+      answers.closeMs = look.waitMs;
+      break;
+    }
+    Phase now = PhaseOf(look, look.rows > rows);
+    // The phases only go on; the first look after the search may find no row added yet.
+    phase = now == kChoice && phase < kFoundRows ? kFoundRows : std::max(phase, now);
+    rows = look.rows;
+    answers.Add(phase, look.waitMs);
+    Sleep(kEveryMs);
+  }
+  return answers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,31 +115,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: dialog_probe FLAG\n");
     return 2;
   }
-  auto ended = [&] { return GetFileAttributesA(argv[1]) != INVALID_FILE_ATTRIBUTES; };
   HWND dialog = nullptr;
-  while (!(dialog = FindMainDialog()) && !ended()) Sleep(kEveryMs / 5);
-  double longest[kPhases] = {}, closeMs = -1;
-  int looks[kPhases] = {};
-  Phase phase = kScan;
-  LRESULT rows = 0;
-  while (dialog && !ended()) {
-    Look look = LookAt(dialog);
-    if (!look.answered || !IsWindow(dialog)) {
-      closeMs = look.waitMs;
-      break;
-    }
-    Phase now = PhaseOf(look, look.rows > rows);
-    // The phases only go on; the first look after the search may find no row added yet.
-    phase = now == kChoice && phase < kFoundRows ? kFoundRows : std::max(phase, now);
-    rows = look.rows;
-    longest[phase] = std::max(longest[phase], look.waitMs);
-    ++looks[phase];
-    Sleep(kEveryMs);
-  }
-  std::printf("answers on the real road (a message every %lu ms from another program):", kEveryMs);
-  for (int p = 0; p < kPhases; ++p)
-    if (looks[p]) std::printf(" %s %.0f ms (%d),", kPhaseNames[p], longest[p], looks[p]);
-  if (closeMs >= 0) std::printf(" the close %.0f ms\n", closeMs);
-  else std::printf(" the close not seen\n");
+  while (!(dialog = FindMainDialog()) && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES) Sleep(kEveryMs / 5);
+  if (dialog) Watch(dialog, argv[1]).Print();
+  else std::printf("answers on the real road: the dialog was not seen\n");
   return 0;
 }
