@@ -92,10 +92,12 @@ void COS_DlogItem_Uni_TreeList::ViewRemoveRange(int32 fFirst, int32 fEnd) {
   if (fFirst >= fEnd) return;
   ForgetRows(fFirst, fEnd - fFirst);
   mRemoving++;
+  bool whole = fFirst == 0 && fEnd == GetRowCount();  // in one message, not one per row
   for (int32 i = fEnd - 1; i >= fFirst; --i) {
     mShown[i]->mViewIndex = -1;
-    ViewRemove(i);
+    if (!whole) ViewRemove(i);
   }
+  if (whole) ViewRemove(-1);
   mRemoving--;
   mShown.erase(mShown.begin() + fFirst, mShown.begin() + fEnd);
   mIndexValidTo = std::min(mIndexValidTo, fFirst);
@@ -361,9 +363,11 @@ void COS_DlogItem_Uni_TreeList::RemoveAllRows() {
   DeselectAll();
   mIter.clear();
   mIterCursor = 0;
-  std::vector<COS_TreeListNode*> top;
-  Collect(nullptr, 0, top);
-  for (auto it = top.rbegin(); it != top.rend(); ++it) DeleteRow(*it);   // from the end: nothing moves
+  std::vector<COS_TreeListNode*> shown(mShown);
+  ViewRemoveRange(0, GetRowCount());
+  std::vector<COS_TreeListNode*> freed;
+  for (COS_TreeListNode* row : shown) FreeSubtree(row, freed);
+  ForgetRecords(freed);
   SetRedraw(1);
 }
 

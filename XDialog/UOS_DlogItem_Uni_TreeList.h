@@ -132,7 +132,7 @@ public:
 protected:
   // The view. Indexes are view rows; it reads the texts from the rows' records.
   virtual int16 ViewInsert(int32 fIndex, COS_TreeListNode* fRow) = 0;
-  virtual void ViewRemove(int32 fIndex) = 0;
+  virtual void ViewRemove(int32 fIndex) = 0;                             // -1: every row
   virtual void ViewRepaint(int32 fIndex) = 0;
   virtual void ViewSelect(int32 fIndex, int16 fOn, int16 fFocus) = 0;   // -1: every row
   virtual int16 ViewIsSelected(int32 fIndex) = 0;

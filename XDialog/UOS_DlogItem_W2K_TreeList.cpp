@@ -192,7 +192,10 @@ int16 COS_DlogItem_W2K_TreeList::ViewInsert(int32 fIndex, COS_TreeListNode* fRow
   return SendMessageW(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) == fIndex ? 0 : -1;
 }
 
-void COS_DlogItem_W2K_TreeList::ViewRemove(int32 fIndex) { SendMessageW(LVM_DELETEITEM, static_cast<WPARAM>(fIndex), 0); }
+void COS_DlogItem_W2K_TreeList::ViewRemove(int32 fIndex) {
+  if (fIndex < 0) SendMessageW(LVM_DELETEALLITEMS, 0, 0);
+  else SendMessageW(LVM_DELETEITEM, static_cast<WPARAM>(fIndex), 0);
+}
 
 // Whoever reads a text from the window (LVM_GETITEMTEXT, the list itself for each cell it paints)
 // gets the record's, wide or narrow as the dialog takes its notifications, written straight into
@@ -307,6 +310,7 @@ LRESULT COS_DlogItem_W2K_TreeList::HandleNotify(WPARAM, NMHDR* fHeader) {
     case LVN_ENDLABELEDITA: EditEnded(reinterpret_cast<NMLVDISPINFOA*>(fHeader)); break;
     case LVN_GETDISPINFOW:
     case LVN_GETDISPINFOA: AnswerText(fHeader); break;
+    case LVN_DELETEALLITEMS: return TRUE;  // no notice per row: nothing here waits for one
     default: break;
   }
   return 0;

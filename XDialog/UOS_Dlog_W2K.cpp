@@ -577,8 +577,30 @@ INT_PTR CALLBACK COS_Dlog_W2K::DlogProc(HWND fWindow, UINT fMessage, WPARAM fWPa
   return dlog->mWindow->HandleMessage(fMessage, fWParam, fLParam);
 }
 
+namespace {
+
+WNDPROC gDialogClassProc = nullptr;  // the same for every window of the dialog class
+
+}  // namespace
+
+LRESULT CALLBACK COS_Dlog_W2K::WindowProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam) {
+  LONG_PTR data = GetWindowLongPtrW(fWindow, GWLP_USERDATA);
+  // Header clicks go to the dialog procedure, which tells plain lists' from tree lists'.
+  UINT code = fMessage == WM_NOTIFY ? reinterpret_cast<NMHDR*>(fLParam)->code : 0;
+  bool headerClick = code == HDN_ITEMCLICKA || code == HDN_ITEMCLICKW || code == LVN_COLUMNCLICK;
+  if (fMessage == WM_NOTIFY && !headerClick && data != 0 && data != 1 && ZFK_GetMainApp()) {
+    COS_Dlog* dlog = reinterpret_cast<COS_Dlog*>(data);
+    COS_DlogCall call(dlog);
+    LRESULT answer = 0;
+    if (dlog->mWindow && dlog->mWindow->AnswerTreeList(fWParam, reinterpret_cast<NMHDR*>(fLParam), answer)) return answer;
+  }
+  return CallWindowProcW(gDialogClassProc, fWindow, fMessage, fWParam, fLParam);
+}
+
 void COS_Dlog_W2K::InitDialog() {
   COS_Dlog* dlog = mDlog;
+  WNDPROC classProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(mHwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
+  if (classProc != &WindowProc) gDialogClassProc = classProc;
   COS_DlogRes* res = dlog->mDlogRes;
   IOS_Application* host = ZFK_GetHostApplication();
   mFrameWidth = mFrameHeight = 0;
@@ -637,6 +659,18 @@ void COS_Dlog_W2K::HandleCommand(WPARAM fWParam, LPARAM) {
   mDlog->DlogNotify(kDlogChangeValue, id, 0);
 }
 
+bool COS_Dlog_W2K::AnswerTreeList(WPARAM fWParam, NMHDR* fHeader, LRESULT& fAnswer) {
+  UINT code = fHeader->code;
+  int32 id = static_cast<int32>(fHeader->idFrom);
+  // A tree list's in-place editors report with their own ids: the list's id comes first.
+  if (!mDlog->FindTreeListItem(id) && (code == LVN_BEGINDRAG || code == LVN_COLUMNCLICK || code == LVN_ENDLABELEDITA))
+    id = static_cast<int32>(fWParam);
+  COS_DlogItem_Uni* tree = mDlog->FindTreeListItem(id);
+  if (!tree) return false;
+  fAnswer = tree->ParentMessage(mHwnd, WM_NOTIFY, fHeader->idFrom, reinterpret_cast<LPARAM>(fHeader));
+  return true;
+}
+
 INT_PTR COS_Dlog_W2K::HandleNotify(WPARAM fWParam, NMHDR* fHeader) {
   UINT code = fHeader->code;
   if (code == HDN_ITEMCLICKA || code == HDN_ITEMCLICKW || code == LVN_COLUMNCLICK) {
@@ -648,15 +682,12 @@ INT_PTR COS_Dlog_W2K::HandleNotify(WPARAM fWParam, NMHDR* fHeader) {
     if (list && list->GetRowCount() > 0) list->HeaderClicked(column);
     if (list) return 0;
   }
-  int32 id = static_cast<int32>(fHeader->idFrom);
-  // A tree list's in-place editors report with their own ids: the list's id comes first.
-  if (!mDlog->FindTreeListItem(id) && (code == LVN_BEGINDRAG || code == LVN_COLUMNCLICK || code == LVN_ENDLABELEDITA))
-    id = static_cast<int32>(fWParam);
-  if (COS_DlogItem_Uni* tree = mDlog->FindTreeListItem(id)) {
-    LRESULT r = tree->ParentMessage(mHwnd, WM_NOTIFY, fHeader->idFrom, reinterpret_cast<LPARAM>(fHeader));
-    SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, r);
+  LRESULT answer = 0;
+  if (AnswerTreeList(fWParam, fHeader, answer)) {
+    SetWindowLongPtrW(mHwnd, DWLP_MSGRESULT, answer);
     return 1;
   }
+  int32 id = static_cast<int32>(fHeader->idFrom);
   if (code == NM_CLICK || code == NM_DBLCLK) {
     COS_DlogItem_Uni* tree = mDlog->FindItem(id);
     if (tree && tree->GetType() == kItemTree) {   // a tree view's clicks are hits of the item

@@ -64,6 +64,12 @@ public:
   static bool ClipsChildren();
 
   static INT_PTR CALLBACK DlogProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
+  // The dialog window's own procedure in front of the dialog class's: a tree list's
+  // notifications (a row's insertion or removal, each cell's text and drawing in a paint) are
+  // answered here, straight from the list. Through the dialog procedure each cost two calls
+  // into Wine's server (the dialog manager clears DWLP_MSGRESULT before every message, and the
+  // answer is put there), which wait their turn on a busy machine.
+  static LRESULT CALLBACK WindowProc(HWND fWindow, UINT fMessage, WPARAM fWParam, LPARAM fLParam);
 
 private:
   void EnterCall() { mNesting++; }
@@ -97,6 +103,8 @@ private:
   void InitDialog();
   void HandleCommand(WPARAM fWParam, LPARAM fLParam);
   INT_PTR HandleNotify(WPARAM fWParam, NMHDR* fHeader);
+  // A tree list's notification answered by the list; false when fHeader is none of them.
+  bool AnswerTreeList(WPARAM fWParam, NMHDR* fHeader, LRESULT& fAnswer);
   int32 OpenFlags() const;
   HWND ParentOfDialog();
   // Keeps the window of the frame (or the dialog) inside the screen at top, left.

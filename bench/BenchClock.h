@@ -58,6 +58,12 @@ inline std::string BenchLoadAverages() {
   return text;
 }
 
+// A benchmark's first lines: the road it measures (what runs, in which process, beside which
+// reference) and the load it starts under; BenchPrintEndLoad its last, so that every figure reads
+// between the two loads.
+inline void BenchPrintRoad(const char* fRoad) { printf("road: %s\nload %s\n", fRoad, BenchLoadAverages().c_str()); }
+inline void BenchPrintEndLoad() { printf("load %s at the end\n", BenchLoadAverages().c_str()); }
+
 // The process's working set in MiB (under Wine: the resident memory of its Linux process).
 inline double BenchWorkingSetMiB() {
   PROCESS_MEMORY_COUNTERS counters = {};

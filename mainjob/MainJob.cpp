@@ -23,6 +23,11 @@ enum { kBoxText = 4, kBoxLeftButton = 5, kBoxMiddleButton = 6, kBoxRightButton =
 const wchar_t kDialogTitle[] = L"Pixtrovar";
 const DWORD kLookMs = 20;  // between two looks at the dialog, which lives in another program
 const DWORD kRelinkLookMs = 2;  // between two looks for a relink, which may take a few ticks only
+// A look for the dialog and a box over it asks every window of the desktop for its items, a
+// hundred calls into Wine's server that the program's own calls queue behind. A modal box
+// disables the dialog before it shows, so between two such looks (at most kFullLookMs apart) a
+// box is looked for only while the dialog is disabled.
+const DWORD kFullLookMs = 500;
 
 // What a message of the main dialog tells, read by its text in either language of the tool, and
 // so what its user does next.
@@ -91,6 +96,27 @@ Windows Find() {
   }, reinterpret_cast<LPARAM>(&found));
   return found;
 }
+
+}  // namespace
+
+HWND FindMainDialog() { return Find().mDialog; }
+
+namespace {
+
+// The known dialog while it is shown, and a box over it (see kFullLookMs).
+Windows LookAgain(HWND fDialog, DWORD& fFullAt) {
+  if (!IsWindowEnabled(fDialog) || GetTickCount() - fFullAt >= kFullLookMs) {
+    fFullAt = GetTickCount();
+    return Find();
+  }
+  Windows w;
+  if (IsWindow(fDialog) && IsWindowVisible(fDialog)) w.mDialog = fDialog;
+  return w;
+}
+
+}  // namespace
+
+namespace {
 
 // The text of another program's item: the message is carried across, unlike GetWindowText.
 std::string TextOf(HWND fItem) {
@@ -355,7 +381,8 @@ bool MainDialogWatch::Watch() {
   const HWND dialog = w.mDialog;
   Told next = Told::kNothing;
   bool closing = false;
-  while ((w = Find()).mDialog) {
+  DWORD fullAt = GetTickCount();
+  while ((w = LookAgain(dialog, fullAt)).mDialog) {
     if (w.mBox) {
       Told told = Answer(w.mBox, mMessages, ended);
       if (told != Told::kOther) next = told;

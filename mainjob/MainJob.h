@@ -29,6 +29,9 @@ bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& f
 
 std::wstring JobPreferenceFile();
 
+// The tool's main dialog, shown by another program; null while none is.
+HWND FindMainDialog();
+
 class MainDialogWatch {
 public:
   // The screenshot goes to <build>/screenshots/<fShotName>.png and to dialog.png in the work

@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     kLarge = atoi(argv[2]);
   }
   setvbuf(stdout, nullptr, _IONBF, 0);
+  BenchPrintRoad(
+      "the framework's TCP socket (COS_TCP_Socket) to the router stand-in on 127.0.0.1, another process, beside a bare Winsock client to the same stand-in");
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string folder = std::string(temp) + "bench_dbrouter";
@@ -147,5 +149,6 @@ int main(int argc, char** argv) {
   TerminateProcess(info.hProcess, 0);
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
+  BenchPrintEndLoad();
   return 0;
 }

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   int rounds = argc > 2 ? atoi(argv[2]) : 3;
+  BenchPrintRoad(
+      "the framework's folder scanner (IWIN_FolderScan, descending) in this process beside a bare wide find walk of the same tree, best of each; not the dialog's disk search");
   double best = 1e30, bestBare = 1e30;
   long files = 0, folders = 0, bareFiles = 0, bareFolders = 0;
   for (int r = 0; r < rounds; ++r) {
@@ -63,5 +65,7 @@ int main(int argc, char** argv) {
   }
   Report("folder_scanner", files, folders, best);
   Report("bare_find_walk", bareFiles, bareFolders, bestBare);
+  printf("ratio            folder_scanner/bare_find_walk=%.2f (time)\n", bestBare > 0 ? best / bestBare : 0.0);
+  BenchPrintEndLoad();
   return files == bareFiles ? 0 : 1;
 }

@@ -86,6 +86,8 @@ bool Measure(CIndesignMain* fMain, IDataBase* fDoc, int fLinks) {
 }  // namespace
 
 int main() {
+  BenchPrintRoad(
+      "the plug-in's hidden-link scan through the stand-in program's runtime in this process (no program window), beside one walk of the story's owned items");
   BenchHost host(BuildPath(PIX_STAGE_DIR));
   if (!host.Load()) return 1;
   host.StartModule("BenchHiddenLinks");
@@ -96,5 +98,6 @@ int main() {
     all = Measure(host.Main(), doc, links) && all;
     host.Close(doc);
   }
+  BenchPrintEndLoad();
   return all ? 0 : 1;
 }

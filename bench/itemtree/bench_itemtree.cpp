@@ -109,6 +109,8 @@ double TimeRaw(void* c) {
 int main() {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
+  BenchPrintRoad(
+      "the framework's item tree written to a temporary file and read back in this process, beside reading the same file's bytes raw");
   printf("%10s %12s %14s %14s %14s %10s %12s\n", "items", "file bytes", "write us/item",
          "read us/item", "raw us/item", "read/raw", "blocks/item");
   for (int32 wanted : {10000, 100000, 200000}) {
@@ -127,5 +129,6 @@ int main() {
            BlockCallsPerItem(context, items));
     DeleteFileA(context.path.c_str());
   }
+  BenchPrintEndLoad();
   return 0;
 }

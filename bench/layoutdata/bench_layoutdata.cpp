@@ -49,6 +49,8 @@ bool Round(const std::string& fFile, const std::string& fSaved, bool fRecords, T
 }  // namespace
 
 int main() {
+  BenchPrintRoad(
+      "opening and saving a document through the stand-in program's runtime in this process with the staged plug-in loaded (no program window), with the plug-in's records beside without");
   TestTempDir root, work;
   CopyStage(PIX_STAGE_DIR, TestWideText(root.Path()));
   TestWriteText(work.File("plain.lhd"), Document(work.Path()));
@@ -69,5 +71,6 @@ int main() {
   printf("both  without records %7.3f s   with one record per frame %7.3f s   ratio %.2f\n", plain.mOpen + plain.mSave,
          records.mOpen + records.mSave, (records.mOpen + records.mSave) / (plain.mOpen + plain.mSave));
   HostRuntime::UnloadPlugins();
+  BenchPrintEndLoad();
   return 0;
 }

@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
   if (sizes.empty()) sizes = {1000, 5000, 10000};
+  BenchPrintRoad(
+      "the stand-in program's reading of a document and its walk of every frame in this process (no program window, no plug-in), beside a plain Mini-XML parse of the same text");
   printf("%8s %14s %14s %14s %16s\n", "frames", "mxml parse ms", "read ms", "walk ms", "walk per frame us");
   for (int n : sizes) {
     std::string text = DocumentText(n);
@@ -62,5 +64,6 @@ int main(int argc, char** argv) {
     }
     printf("%8d %14.1f %14.1f %14.1f %16.2f\n", n, (t1 - t0) * 1e3, (t3 - t2) * 1e3, (t4 - t3) * 1e3, (t4 - t3) * 1e6 / n);
   }
+  BenchPrintEndLoad();
   return 0;
 }

@@ -5,7 +5,8 @@ process) every tenth of a second, until the journal's exit line or the FLAG file
 program's phases, the relink rate in each thousand relinks (the time between a thousandth
 relink line and the next) and the working set after opening the documents (when the tool's menu
 action comes), at the first relink, at the end of the dialog (when the menu returns, before
-save-all) and the peak during save-all.
+save-all), the highest seen in each phase, and the process's own peak (Linux's VmHWM, which no
+look between two tenths can miss) beside the working set after opening.
     program_watch.py JOURNAL FLAG          (JOURNAL: the path the program writes, Linux form)
 """
 import os
@@ -38,15 +39,18 @@ def program_pid(journal):
     return None
 
 
-def resident_mib(pid):
+def memory_mib(pid):
+    """The working set and the process's peak of it so far, (None, None) once it is gone."""
+    found = {}
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
+                key = line.split(":", 1)[0]
+                if key in ("VmRSS", "VmHWM"):
+                    found[key] = int(line.split()[1]) / 1024
     except OSError:
         pass
-    return None
+    return found.get("VmRSS"), found.get("VmHWM")
 
 
 class Watch:
@@ -54,18 +58,25 @@ class Watch:
         self.relinks = 0
         self.thousands = []  # time of every thousandth relink line, the first relink's first
         self.opened = self.relinking = self.dialog_end = None  # working set at those moments
-        self.saving = False
-        self.save_peak = 0.0
         self.saves = 0
+        self.phase = "opening"  # the phase the program is in, by its last journal line
+        self.phase_peaks = {}  # the highest working set seen in each phase
+        self.hwm = None  # the process's peak, the last read
         self.ended = False
         self.times = {}  # the first time of each phase's mark
 
     def mark(self, name, now):
         self.times.setdefault(name, now)
 
+    def look(self, mib, hwm):
+        if mib:
+            self.phase_peaks[self.phase] = max(self.phase_peaks.get(self.phase, 0.0), mib)
+        self.hwm = hwm or self.hwm
+
     def line(self, text, now, mib):
         self.mark("start", now)
         if text.startswith("relink "):
+            self.phase = "relink"
             self.mark("first relink", now)
             self.relinking = self.relinking or mib
             self.times["last relink"] = now
@@ -74,15 +85,16 @@ class Watch:
                 self.thousands.append((self.relinks, now))
         elif text.startswith("action ") and self.opened is None:
             self.opened = mib
+            self.phase = "dialog before the relink"
             self.mark("menu", now)
         elif text.startswith("menu-returned "):
             self.dialog_end = mib
+            self.phase = "saving"
             self.mark("dialog closed", now)
-            self.saving = True
         elif text.startswith("save ") or text.startswith("unchanged "):
             self.saves += 1
         elif text.startswith("close handle ") or text.startswith("exit "):
-            self.saving = False
+            self.phase = "closing"
             self.mark("saved", now)
             self.ended = self.ended or text.startswith("exit ")
 
@@ -101,12 +113,11 @@ class Watch:
             print(f"  last thousand beside the first: {rates[-1] / rates[0]:.2f}x")
         fmt = lambda v: "?" if v is None else f"{v:.0f} MiB"
         print(f"working set: {fmt(self.opened)} after opening the documents, {fmt(self.relinking)} at the first relink (after"
-              f" the rows, the search and the choice), {fmt(self.dialog_end)} when the dialog closed,"
-              f" peak {fmt(self.save_peak or None)} while saving {self.saves} documents", end="")
-        if self.opened and self.save_peak:
-            print(f" ({self.save_peak / self.opened:.2f}x the working set after opening)")
-        else:
-            print()
+              f" the rows, the search and the choice), {fmt(self.dialog_end)} when the dialog closed;"
+              f" {self.saves} documents saved")
+        print("  highest seen: " + ", ".join(f"{fmt(v)} {k}" for k, v in self.phase_peaks.items()))
+        print(f"  the process's peak (VmHWM) {fmt(self.hwm)}", end="")
+        print(f" ({self.hwm / self.opened:.2f}x the working set after opening)" if self.opened and self.hwm else "")
 
 
 def main():
@@ -116,10 +127,9 @@ def main():
     watch, pid, read, tail = Watch(), None, 0, b""
     while not watch.ended and not os.path.exists(flag):
         pid = pid or program_pid(journal)
-        mib = resident_mib(pid) if pid else None
+        mib, hwm = memory_mib(pid) if pid else (None, None)
         now = time.monotonic()
-        if watch.saving and mib:
-            watch.save_peak = max(watch.save_peak, mib)
+        watch.look(mib, hwm)
         try:
             with open(journal, "rb") as f:
                 f.seek(read)

@@ -113,11 +113,14 @@ void CheckThenAdd(int fCount) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchPrintRoad(
+      "the framework's named dictionary (UB_NamedList) in this process, beside std::map with the same case-folding order");
   for (int count : {1000, 10000, 100000}) Run(count);
   if (argc > 1) {
     for (int i = 1; i < argc; i++) CheckThenAdd(atoi(argv[i]));
   } else {
     for (int count : {8000, 100000}) CheckThenAdd(count);
   }
+  BenchPrintEndLoad();
   return 0;
 }

@@ -47,6 +47,8 @@ public:
 }  // namespace
 
 int main() {
+  BenchPrintRoad(
+      "the plug-in's table build through the stand-in program's runtime in this process (no program window), the test module answering, beside the program's plain set-cell-text commands");
   BenchHost host(BuildPath(PIX_STAGE_DIR));
   if (!host.PlaceHooks(BuildPath(ZFK_HOOKS_MODULE_FILE), "GetValue 90 -> 1 256\nWantsStructure -> 1\nGetRowCount -> " + std::to_string(kRows) +
                                                             "\nGetColumnCount -> " + std::to_string(kColumns) + "\nGetCellText * * -> 0 \"cell\"\n"))
@@ -81,5 +83,6 @@ int main() {
   printf("reference: %d plain set-cell-text commands: %8.2f s (%.2f ms a cell)\n", kRows * kColumns, reference,
          reference / (kRows * kColumns) * 1e3);
   printf("ratio %.2f\n", build / reference);
+  BenchPrintEndLoad();
   return 0;
 }

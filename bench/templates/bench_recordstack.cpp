@@ -56,11 +56,14 @@ double Best(double (*fRun)(int), int fCount) {
 }  // namespace
 
 int main() {
+  BenchPrintRoad(
+      "the framework's record stack (UB_RecordStack) in this process, beside a buffer that doubles its capacity");
   printf("%9s %16s %18s %8s\n", "records", "stack us/push", "doubling us/push", "ratio");
   for (int count : {10000, 100000, 300000}) {
     double stack = Best(PushAll, count);
     double doubling = Best(DoubleAll, count);
     printf("%9d %16.4f %18.4f %8.1f\n", count, stack * 1e6 / count, doubling * 1e6 / count, stack / doubling);
   }
+  BenchPrintEndLoad();
   return 0;
 }

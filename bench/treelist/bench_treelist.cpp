@@ -172,10 +172,13 @@ void Run(int fParents) {
 }  // namespace
 
 int main() {
+  BenchPrintRoad(
+      "the framework's tree list in a dialog of the test kit in this process (no tool, no layout program), beside a plain report list of the same rows in the same run");
   UITestApp app(1);
   app.mMakeDialog = [](COS_Dlog* fFather, int32 fFlags, int32 fResID, COS_Dlog_Paras* fParams) -> COS_Dlog* {
     return new BenchDlog(fResID, fFlags, fParams, fFather);
   };
   for (int parents : {2500, 10000}) Run(parents);
+  BenchPrintEndLoad();
   return 0;
 }

@@ -1,0 +1,123 @@
+// The real road's answer times (bench/mainjob/real_road.sh): beside the layout program that runs
+// the job, sends the tool's main dialog a message every 50 ms, as another program or the system
+// does, and times each answer; what the dialog shows between two of them (its rows, whether its
+// progress line is shown) tells the phase. The close is the wait of the message that the dialog's end
+// left unanswered. Ends when the dialog has gone after it was seen, or when FLAG exists; prints the
+// longest answer of each phase.
+//   dialog_probe.exe FLAG
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "BenchClock.h"
+#include "MainJob.h"
+
+namespace {
+
+const DWORD kEveryMs = 50;
+const UINT kLongestWaitMs = 30000;
+enum { kProgressText = 2, kAnimation = 9, kPictureList = 10, kFoundCount = 25 };
+
+// In the order the automatic run goes through them.
+enum Phase { kScan, kFrameRows, kSearch, kFoundRows, kChoice, kRelink, kPhases };
+const char* const kPhaseNames[kPhases] = {"frame scan", "frame rows", "disk search", "found files' rows", "choice",
+                                          "relink"};
+
+struct Look {
+  bool answered = false;
+  double waitMs = 0;
+  LRESULT rows = 0;
+  bool progress = false;  // the progress line is shown
+  bool searching = false;  // the count of found files is shown: the disk search has begun
+  bool animated = false;   // the search's animation runs
+};
+
+Look LookAt(HWND fDialog) {
+  Look look;
+  DWORD_PTR answer = 0;
+  double sent = BenchSeconds();
+  look.answered = SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_NORMAL, kLongestWaitMs, &answer) != 0;
+  look.waitMs = (BenchSeconds() - sent) * 1000.0;
+  if (!look.answered) return look;
+  SendMessageTimeoutW(GetDlgItem(fDialog, kPictureList), LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, kLongestWaitMs, &answer);
+  look.rows = static_cast<LRESULT>(answer);
+  look.progress = IsWindowVisible(GetDlgItem(fDialog, kProgressText)) != FALSE;
+  look.searching = IsWindowVisible(GetDlgItem(fDialog, kFoundCount)) != FALSE;
+  look.animated = IsWindowVisible(GetDlgItem(fDialog, kAnimation)) != FALSE;
+  return look;
+}
+
+// The frames' rows come before the count of found files is shown; the search runs with the
+// animation, the found files' rows grow after it, then the choice; the relink shows its progress.
+Phase PhaseOf(const Look& fLook, bool fGrew) {
+  if (fLook.rows == 0) return kScan;
+  if (fLook.progress) return kRelink;
+  if (!fLook.searching) return kFrameRows;
+  if (fLook.animated) return kSearch;
+  return fGrew ? kFoundRows : kChoice;
+}
+
+// What the looks found: per phase the longest answer, the first look and how many.
+struct Answers {
+  double longest[kPhases] = {};
+  double from[kPhases] = {};
+  int looks[kPhases] = {};
+  double lastLook = 0;
+  double closeMs = -1;  // the close not seen
+
+  void Add(Phase fPhase, double fWaitMs) {
+    longest[fPhase] = std::max(longest[fPhase], fWaitMs);
+    lastLook = BenchSeconds();
+    if (!looks[fPhase]++) from[fPhase] = lastLook;
+  }
+  double SpanOf(int fPhase) const {
+    for (int q = fPhase + 1; q < kPhases; ++q)
+      if (looks[q]) return from[q] - from[fPhase];
+    return lastLook - from[fPhase];
+  }
+  void Print() const {
+    std::printf("answers on the real road (a message every %lu ms from another program), the longest in each phase"
+                " (the phase's span by the looks):", kEveryMs);
+    for (int p = 0; p < kPhases; ++p)
+      if (looks[p]) std::printf(" %s %.0f ms (%.1f s),", kPhaseNames[p], longest[p], SpanOf(p));
+    if (closeMs >= 0) std::printf(" the close %.0f ms\n", closeMs);
+    else std::printf(" the close not seen\n");
+  }
+};
+
+Answers Watch(HWND fDialog, const char* fFlag) {
+  Answers answers;
+  Phase phase = kScan;
+  LRESULT rows = 0;
+  while (GetFileAttributesA(fFlag) == INVALID_FILE_ATTRIBUTES) {
+    Look look = LookAt(fDialog);
+    if (!look.answered || !IsWindow(fDialog)) {
+      answers.closeMs = look.waitMs;
+      break;
+    }
+    Phase now = PhaseOf(look, look.rows > rows);
+    // The phases only go on; the first look after the search may find no row added yet.
+    phase = now == kChoice && phase < kFoundRows ? kFoundRows : std::max(phase, now);
+    rows = look.rows;
+    answers.Add(phase, look.waitMs);
+    Sleep(kEveryMs);
+  }
+  return answers;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dialog_probe FLAG\n");
+    return 2;
+  }
+  HWND dialog = nullptr;
+  while (!(dialog = FindMainDialog()) && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES) Sleep(kEveryMs / 5);
+  if (dialog) Watch(dialog, argv[1]).Print();
+  else std::printf("answers on the real road: the dialog was not seen\n");
+  return 0;
+}
