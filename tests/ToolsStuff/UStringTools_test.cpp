@@ -83,7 +83,9 @@ TEST(StringTools, NamesIgnoringCaseFoldEveryLetterAsTheSystemDoes) {
   for (const char* a : names)
     for (const char* b : names) {
       bool folded = (strstr(a, u8"Ä") || strstr(b, u8"Ä"));
-      if (!folded) EXPECT_EQ(ZFK_StrCompare(a, b, 1), ZFK_NameCompareNoCase(a, b)) << a << " / " << b;
+      if (!folded) {
+        EXPECT_EQ(ZFK_StrCompare(a, b, 1), ZFK_NameCompareNoCase(a, b)) << a << " / " << b;
+      }
       EXPECT_EQ(ZFK_NameCompareNoCase(a, b), -ZFK_NameCompareNoCase(b, a)) << a << " / " << b;
     }
 }

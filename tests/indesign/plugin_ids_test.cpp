@@ -157,5 +157,7 @@ TEST(PluginIDs, EveryKeyOfACommandOrSequenceIsInTheStringTable) {
   }
   EXPECT_GE(named, 5) << "the hidden-text commands and the link repair are named by keys";
   for (const PixtrovarStringRow& row : kPixtrovarStringRows)
-    if (std::string(row.mTable) == "en") EXPECT_EQ(StringUtils::Translate(PMString(row.mKey)).GetUTF8(), row.mText) << row.mKey;
+    if (std::string(row.mTable) == "en") {
+      EXPECT_EQ(StringUtils::Translate(PMString(row.mKey)).GetUTF8(), row.mText) << row.mKey;
+    }
 }
