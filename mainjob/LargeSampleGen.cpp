@@ -47,13 +47,6 @@ Kind KindOf(int fIndex) {
 
 std::wstring W(const std::string& fUtf8) { return TestWideUTF8(fUtf8); }
 
-std::string Utf8(const wchar_t* fWide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, fWide, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, fWide, -1, &out[0], n, nullptr, nullptr);
-  return out;
-}
-
 bool MakeFolders(const std::string& fPath) {
   for (size_t at = fPath.find('\\', 3); ; at = fPath.find('\\', at + 1)) {
     CreateDirectoryW(W(fPath.substr(0, at)).c_str(), nullptr);
@@ -237,7 +230,7 @@ int main() {
     fprintf(stderr, "usage: LargeSampleGen <folder> [frames [files]]\n");
     return 2;
   }
-  const std::string folder = Utf8(argv[1]);
+  const std::string folder = TestUTF8(argv[1]);
   const int frames = argc > 2 ? _wtoi(argv[2]) : 10000, files = argc > 3 ? _wtoi(argv[3]) : 100000;
   LocalFree(argv);
   Writer writer(folder);

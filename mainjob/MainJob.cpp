@@ -63,12 +63,6 @@ int32 JobSet(CPrefSettings& fSettings) {
   return fSettings.AddSet(kName);
 }
 
-std::string Narrow(const std::wstring& fWide) {
-  std::string out;
-  for (wchar_t c : fWide) out.push_back(c < 256 ? static_cast<char>(c) : '?');
-  return out;
-}
-
 // The open main dialog, and a message box of its program over it.
 struct Windows {
   HWND mDialog = nullptr;
@@ -123,7 +117,7 @@ std::string TextOf(HWND fItem) {
   wchar_t text[2048] = {};
   DWORD_PTR copied = 0;
   SendMessageTimeoutW(fItem, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
-  return Narrow(text);
+  return TestUTF8(text);
 }
 
 int RowCount(HWND fDialog) { return static_cast<int>(SendMessageW(GetDlgItem(fDialog, kPicTreeList), LVM_GETITEMCOUNT, 0, 0)); }
@@ -234,7 +228,7 @@ bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& f
   set.mAutoClose = 1;
   set.mAskAssign = 0;
   if (set.SaveToSet(set.mCurSet) != errNoErr || app->WriteXTPref() != 0) {
-    fError = "the settings could not be written to " + Narrow(JobPreferenceFile());
+    fError = "the settings could not be written to " + TestUTF8(JobPreferenceFile());
     return false;
   }
   std::string moduleTemp = app->GetTempFolder().Get(), sessionTemp = session.TempFolder();
@@ -425,6 +419,6 @@ void MainDialogWatch::Report() {
   text += std::string("assign pressed: ") + (mAssignPressed ? "yes" : "no") + "\n";
   if (mRelinkFailed) text += "relink failed\n";
   if (!mFailure.empty()) text += "failure: " + mFailure + "\n";
-  if (!mShot.empty()) text += "screenshot: " + Narrow(mShot) + " (" + mShotShows + ")\n";
+  if (!mShot.empty()) text += "screenshot: " + TestUTF8(mShot) + " (" + mShotShows + ")\n";
   TestWriteTextW(mWork + L"\\dialog.txt", text);
 }

@@ -48,6 +48,13 @@ std::wstring TestWideText(const std::string& text) {
   return wide;
 }
 
+std::string TestUTF8(const std::wstring& wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+  std::string utf8(n > 0 ? n : 0, '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], n, nullptr, nullptr);
+  return utf8;
+}
+
 std::wstring TestLongPathW(const std::string& path) {
   std::wstring wide = TestWideText(path);
   bool absolute = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';

@@ -46,6 +46,7 @@ std::vector<unsigned char> TestReadFile(const std::string& path);  // empty when
 bool TestFileExists(const std::string& path);
 // The same for a path of any letters (Cyrillic, CJK), and UTF-8 text to UTF-16.
 std::wstring TestWideUTF8(const std::string& utf8);
+std::string TestUTF8(const std::wstring& wide);
 bool TestWriteTextW(const std::wstring& path, const std::string& text);
 std::string TestReadTextW(const std::wstring& path);  // empty when missing
 void TestRemoveTree(const std::string& path);
