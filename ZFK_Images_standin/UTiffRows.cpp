@@ -92,7 +92,7 @@ private:
     TIFFGetField(mTif, TIFFTAG_TILEWIDTH, &tw);
     TIFFGetField(mTif, TIFFTAG_TILELENGTH, &th);
     const tmsize_t size = TIFFTileSize(mTif), rowBytes = TIFFTileRowSize(mTif);
-    if (tw == 0 || th == 0 || size <= 0) return errFailed;
+    if (!TiffTileFits(tw, th, mW, mH, mSamples, mBits) || size <= 0 || size > kMaxAllocation) return errFailed;
     std::vector<uint8> tile((size_t)size);
     for (uint32 y = 0; y < mH; y += th)
       for (uint32 x = 0; x < mW; x += tw) {

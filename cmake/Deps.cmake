@@ -23,14 +23,14 @@ foreach(lib sqlite3:sqlite3 mxml:mxml-guarded)
 endforeach()
 
 # libjpeg-turbo keeps its headers in a folder of their own: its jconfig.h and jmorecfg.h
-# must not be found by anything else. It is built with the tree's memory manager, which swaps to
-# a temporary file (libjpeg-tempfile.a).
-if(NOT EXISTS "${PIX_DEPS}/lib/libjpeg-tempfile.a")
-  message(FATAL_ERROR "${PIX_DEPS}/lib/libjpeg-tempfile.a is missing: run scripts/setup.sh deps")
+# must not be found by anything else. It is built with the tree's memory manager, which keeps
+# what does not fit packed in memory (libjpeg-packed.a).
+if(NOT EXISTS "${PIX_DEPS}/lib/libjpeg-packed.a")
+  message(FATAL_ERROR "${PIX_DEPS}/lib/libjpeg-packed.a is missing: run scripts/setup.sh deps")
 endif()
 add_library(jpeg STATIC IMPORTED GLOBAL)
 set_target_properties(jpeg PROPERTIES
-  IMPORTED_LOCATION "${PIX_DEPS}/lib/libjpeg-tempfile.a"
+  IMPORTED_LOCATION "${PIX_DEPS}/lib/libjpeg-packed.a"
   INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/jpeg")
 
 # libpng, with its headers in a folder of their own as well.

@@ -94,19 +94,20 @@ build_mxml() {
   echo "$MXML_RECIPE" >"$stamp"
 }
 
-# libjpeg-turbo with the tree's memory manager (scripts/patches/jmemtempfile.c) in place of its
-# jmemnobs.c, so that what does not fit in the memory the module allows goes to a temporary file.
-# The recipe stamp holds the manager's checksum too, so a changed manager is rebuilt; the library's
-# name says it carries it, so that a cache shared with an older tree keeps both.
-JPEG_RECIPE=1
+# libjpeg-turbo with the tree's memory manager (scripts/patches/jmempacked.c) in place of its
+# jmemnobs.c, so that what does not fit in the memory the module allows is kept packed in memory,
+# never on disk. The recipe stamp holds the manager's checksum too, so a changed manager is
+# rebuilt; the library's name says it carries it, so that a cache shared with an older tree keeps
+# both.
+JPEG_RECIPE=2
 build_jpeg() {
-  local lib="$PIX_DEPS/lib/libjpeg-tempfile.a" stamp="$PIX_DEPS/lib/libjpeg-tempfile.recipe"
-  local manager="$PIX_ROOT/scripts/patches/jmemtempfile.c" recipe
+  local lib="$PIX_DEPS/lib/libjpeg-packed.a" stamp="$PIX_DEPS/lib/libjpeg-packed.recipe"
+  local manager="$PIX_ROOT/scripts/patches/jmempacked.c" recipe
   recipe="$JPEG_RECIPE $(sha256sum <"$manager" | cut -d' ' -f1)"
   [ -f "$lib" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] && return 0
   echo "setup: building libjpeg-turbo for the target"
   local src; src=$(fetch_source libjpeg-turbo)
-  local s="$PIX_DEPS/src/jpeg-tempfile-src" b="$PIX_DEPS/src/jpeg-tempfile-build"
+  local s="$PIX_DEPS/src/jpeg-packed-src" b="$PIX_DEPS/src/jpeg-packed-build"
   rm -rf "$s" "$b"; cp -r "$src" "$s"
   cp "$manager" "$s/jmemnobs.c"
   cmake -S "$s" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
