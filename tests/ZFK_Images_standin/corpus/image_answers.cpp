@@ -3,7 +3,7 @@
 // reference tools on the Linux side:
 //   file  info-result  width  height  resolution  model  format  has-preview  preview-result
 // Paths are UTF-8. The last lines give the time the answers took, the process's peak memory
-// in megabytes and the megabytes it wrote to files (as Linux counts them under Wine; absent
+// in megabytes and the megabytes the answers wrote (as Linux counts them under Wine; absent
 // where there is no such count).
 //   image_answers <preview folder> file...
 // With --isolated, each file is answered by a child process of its own, and a line
@@ -58,9 +58,9 @@ size_t PeakMegabytes(HANDLE fProcess) {
   return (size_t)(std::max(pmc.PeakPagefileUsage, pmc.PeakWorkingSetSize) >> 20);
 }
 
-// What this process has written through the system, in megabytes, as the Linux kernel counts
-// it for the Wine process (its own /proc entry on the drive of the Linux root); -1 elsewhere.
-long WrittenMegabytes() {
+// What this process has written through the system, in bytes, as the Linux kernel counts it
+// for the Wine process (its own /proc entry on the drive of the Linux root); -1 elsewhere.
+long long WrittenBytes() {
   FILE* f = _wfopen(L"Z:\\proc\\self\\io", L"r");
   if (!f) return -1;
   char line[128];
@@ -68,7 +68,7 @@ long WrittenMegabytes() {
   while (fgets(line, sizeof line, f))
     if (sscanf(line, "wchar: %lld", &bytes) == 1) break;
   fclose(f);
-  return bytes < 0 ? -1 : (long)(bytes >> 20);
+  return bytes;
 }
 
 // Runs this program on one file in a child process and reports how the child ended.
@@ -115,10 +115,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::string preview = Utf8Of(argv[first]) + "\\preview.bmp";
   CImageEngine& engine = ImageEngineOfModule();
   const ULONGLONG start = GetTickCount64();
+  const long long writtenBefore = WrittenBytes();
   for (int i = first + 1; i < argc; ++i) Answer(engine, Utf8Of(argv[i]), preview);
   printf("work_ms\t%llu\n", (unsigned long long)(GetTickCount64() - start));
   printf("peak_mb\t%zu\n", PeakMegabytes(GetCurrentProcess()));
-  const long written = WrittenMegabytes();
-  if (written >= 0) printf("written_mb\t%ld\n", written);
+  const long long written = WrittenBytes();
+  if (writtenBefore >= 0 && written >= writtenBefore) printf("written_mb\t%lld\n", (written - writtenBefore) >> 20);
   return 0;
 }
