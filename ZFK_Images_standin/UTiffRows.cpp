@@ -17,6 +17,8 @@ namespace {
 
 // The most libtiff may allocate at once; the header parser keeps rows and tiles well below.
 const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
+// The largest strip decoded whole.
+const uint64 kMaxWholeStrip = (uint64)16 << 20;
 
 // Messages are not shown; a failure is seen in what the call answers.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
@@ -76,10 +78,31 @@ private:
     }
   }
 
+  // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
+  // and a call a strip costs less than one a row); larger ones, and the rest of a picture from a
+  // strip that fails whole, row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
+    uint32 rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * std::min(rowsPerStrip, mH);
+    if (rowBytes == 0) return errFailed;
+    if (stripBytes == 0 || stripBytes > kMaxWholeStrip) return SendScanlines(fSink, 0);
+    std::vector<uint8> strip((size_t)stripBytes);
+    for (uint32 y = 0; y < mH; y += rowsPerStrip) {
+      const uint32 rows = std::min(rowsPerStrip, mH - y);
+      if (TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, y, 0), strip.data(), (tmsize_t)(rows * rowBytes)) < 0)
+        return SendScanlines(fSink, y);
+      for (uint32 r = 0; r < rows; ++r) {
+        Convert(strip.data() + r * rowBytes, mW);
+        fSink.Put(y + r, 0, 1, mW, mRow.data());
+      }
+    }
+    return 0;
+  }
+
+  ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom) {
     std::vector<uint8> samples((size_t)TIFFScanlineSize64(mTif));
-    if (samples.empty()) return errFailed;
-    for (uint32 y = 0; y < mH; ++y) {
+    for (uint32 y = fFrom; y < mH; ++y) {
       if (TIFFReadScanline(mTif, samples.data(), y, 0) < 0) return y ? 0 : errFailed;  // a cut file ends there
       Convert(samples.data(), mW);
       fSink.Put(y, 0, 1, mW, mRow.data());
