@@ -90,12 +90,7 @@ public:
     jpeg_read_header(&mInfo, TRUE);
     mInfo.scale_num = 1;
     mInfo.scale_denom = ScaleDenominator(mInfo.image_width, mInfo.image_height, fMinW, fMinH);
-    // At 1/8 scale a block's pixel is its DC term alone: a progressive picture's AC scans are
-    // not read, and nothing is guessed for the AC terms they would have brought.
-    if (mInfo.progressive_mode && mInfo.scale_denom == 8) {
-      mSource->LeaveOutAcScans();
-      mInfo.do_block_smoothing = FALSE;
-    }
+    LeaveOutUnusedScans();
     const uint64 passes = ScanBlockLimit((uint64)_filelengthi64(_fileno(mFile))) / std::max<uint64>(1, BlockCount(mInfo));
     mScanLimit.maxScans = (int)std::min<uint64>(kMaxJpegScans, std::max<uint64>(1, passes));
     mScanLimit.mgr.progress_monitor = CheckScans;
@@ -107,6 +102,17 @@ public:
     jpeg_start_decompress(&mInfo);
     if (mCmyk) mCmykRow.resize((size_t)mInfo.output_width * 4);
     return 0;
+  }
+
+  // A component decoded at 1/8 scale takes a block's DC term alone: a progressive picture's AC
+  // scans of it are not read, and nothing is guessed for the AC terms they would have brought.
+  // (libjpeg may decode subsampled colour at a larger scale than the picture, from AC terms.)
+  void LeaveOutUnusedScans() {
+    if (!mInfo.progressive_mode || mInfo.scale_denom != 8) return;
+    jpeg_calc_output_dimensions(&mInfo);
+    for (int c = 0; c < mInfo.num_components; ++c)
+      if (mInfo.comp_info[c].DCT_scaled_size == 1) mSource->LeaveOutAcScans(mInfo.comp_info[c].component_id);
+    mInfo.do_block_smoothing = FALSE;
   }
 
   uint32 Width() const override { return mInfo.output_width; }

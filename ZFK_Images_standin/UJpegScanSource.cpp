@@ -30,7 +30,9 @@ CJpegScanSource::CJpegScanSource(j_decompress_ptr fInfo, FILE* fFile)
   fInfo->src = &mMgr;
 }
 
-void CJpegScanSource::LeaveOutAcScans() {
+void CJpegScanSource::LeaveOutAcScans(int fComponentId) {
+  mLeftOut[fComponentId & 255] = true;
+  if (mFiltering) return;
   // What libjpeg has not read yet of the last block goes through the filter again (nothing,
   // when the file has ended and it holds the end marker inserted there).
   const bool inBlock = mMgr.next_input_byte >= mRaw.data() && mMgr.next_input_byte < mRaw.data() + mRawEnd;
@@ -167,9 +169,10 @@ void CJpegScanSource::Marker(int fCode) {
     if (b < 0) break;
     header.push_back((uint8)b);
   }
-  // Ns, Ns pairs of component and tables, then Ss: a scan of AC terms starts after 0.
+  // Ns, Ns pairs of component and tables, then Ss: a scan of AC terms starts after 0 and has
+  // one component (libjpeg refuses it otherwise, so such a scan is kept).
   const size_t ss = header.empty() ? 0 : 1 + 2 * (size_t)header[0];
-  const bool keep = ss >= header.size() || header[ss] == 0;
+  const bool keep = ss >= header.size() || header[ss] == 0 || header[0] != 1 || !mLeftOut[header[1]];
   if (keep) {
     const uint8 head[] = {0xFF, (uint8)fCode, (uint8)hi, (uint8)lo};
     mOut.insert(mOut.end(), head, head + sizeof head);

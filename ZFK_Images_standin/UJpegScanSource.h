@@ -1,8 +1,8 @@
 #pragma once
 // libjpeg's source of a JPEG file, read in blocks, that can leave out the scans of AC
-// coefficients from a point on: a preview decoded at 1/8 scale takes each block's DC term only,
-// so a progressive picture's AC scans (most of its data and of its work, each of them a pass
-// over the whole coefficient buffer) need not be decoded at all.
+// coefficients of chosen components from a point on: a component decoded at 1/8 scale takes
+// each block's DC term only, so a progressive picture's AC scans of it (most of its data and of
+// its work, each of them a pass over the whole coefficient buffer) need not be decoded at all.
 #include "UZFKTypes.h"
 
 #include <cstdio>
@@ -16,9 +16,9 @@ class CJpegScanSource {
 public:
   // Reads fFile (owned by the caller) for fInfo, whose src it becomes.
   CJpegScanSource(j_decompress_ptr fInfo, FILE* fFile);
-  // From here on, scans whose spectral selection starts after the DC term are passed over.
+  // From here on, scans of AC terms of the component with the id fComponentId are passed over.
   // Called after jpeg_read_header, inside the first scan's data.
-  void LeaveOutAcScans();
+  void LeaveOutAcScans(int fComponentId);
 
 private:
   enum EState { kSegments, kSegmentBytes, kScanData, kSkippedScanData };
@@ -41,6 +41,7 @@ private:
   jpeg_source_mgr mMgr;  // first, so that libjpeg's src is this object
   FILE* mFile;
   bool mFiltering = false;
+  bool mLeftOut[256] = {};  // by component id
   EState mState = kScanData;
   size_t mSegmentLeft = 0;
   std::vector<uint8> mRaw, mOut;

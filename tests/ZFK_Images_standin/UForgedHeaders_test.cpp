@@ -260,6 +260,14 @@ TEST(ForgedHeaders, HeaderWalksReadTheFileInWindowsNotOnceASegment) {
   }
 }
 
+// The page size a PDF's header answers, in points.
+void ExpectPdfPointSize(const std::string& fPdf, int32 fW, int32 fH) {
+  SPictureInfo info;
+  ASSERT_EQ(0, ParsePdfHeader(fPdf, info));
+  EXPECT_EQ(fW, info.width);
+  EXPECT_EQ(fH, info.height);
+}
+
 // An object stream numbered `num` of the given index (pairs of object number and offset) and
 // object data.
 std::string ObjectStream(int num, int entries, const std::string& index, const std::string& objects) {
@@ -299,10 +307,7 @@ TEST(ForgedHeaders, PageTreeLookupsInflateOnlyWhatTheyRead) {
   EXPECT_NE(std::string::npos, streams.Text(3).find("/MediaBox [0 0 144 288]"));
   EXPECT_NE(std::string::npos, streams.Text(1).find("/Catalog"));
   EXPECT_LT(streams.InflatedBytes(), 1u << 20);
-  SPictureInfo info;
-  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
-  EXPECT_EQ(144, info.width);
-  EXPECT_EQ(288, info.height);
+  ExpectPdfPointSize(pdf, 144, 288);
 }
 
 // Without a tree the first media box counts, here behind 32 MB of two streams: the search keeps
@@ -311,10 +316,7 @@ TEST(ForgedHeaders, FirstMediaBoxIsFoundInTheStreamsWithoutATree) {
   const std::string filler(16u << 20, ' ');
   const std::string pdf = "%PDF-1.5\n" + ObjectStream(11, 1, "5 0 ", filler) + ObjectStream(12, 1, "6 0 ", filler) +
                           ObjectStream(13, 1, "7 0 ", "<< /MediaBox [0 0 50 60] >>");
-  SPictureInfo info;
-  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
-  EXPECT_EQ(50, info.width);
-  EXPECT_EQ(60, info.height);
+  ExpectPdfPointSize(pdf, 50, 60);
 }
 
 // A page tree node that is its own kid, the last object of a stream with 16 MB behind it: each
@@ -328,10 +330,7 @@ TEST(ForgedHeaders, PageTreeThatPointsBackToItselfIsReadOnceToItsEnd) {
   CPdfObjectStreams streams(pdf);
   EXPECT_EQ("<< /Type /Pages /Kids [2 0 R] /MediaBox [0 0 100 200] >>", streams.Text(2));
   EXPECT_LT(streams.InflatedBytes(), 1u << 20);
-  SPictureInfo info;
-  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
-  EXPECT_EQ(100, info.width);
-  EXPECT_EQ(200, info.height);
+  ExpectPdfPointSize(pdf, 100, 200);
 }
 
 TEST(ForgedHeaders, PdfObjectEndsAtItsDictionary) {
