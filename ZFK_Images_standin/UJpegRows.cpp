@@ -91,10 +91,7 @@ public:
     mInfo.scale_num = 1;
     mInfo.scale_denom = ScaleDenominator(mInfo.image_width, mInfo.image_height, fMinW, fMinH);
     LeaveOutUnusedScans();
-    const uint64 passes = ScanBlockLimit((uint64)_filelengthi64(_fileno(mFile))) / std::max<uint64>(1, BlockCount(mInfo));
-    mScanLimit.maxScans = (int)std::min<uint64>(kMaxJpegScans, std::max<uint64>(1, passes));
-    mScanLimit.mgr.progress_monitor = CheckScans;
-    mInfo.progress = &mScanLimit.mgr;
+    LimitScans();
     mCmyk = mInfo.num_components == 4;
     // Adobe-marked CMYK stores 255 - ink; YCCK comes back as such CMYK too.
     mInverted = mCmyk && mInfo.saw_Adobe_marker;
@@ -113,6 +110,13 @@ public:
     for (int c = 0; c < mInfo.num_components; ++c)
       if (mInfo.comp_info[c].DCT_scaled_size == 1) mSource->LeaveOutAcScans(mInfo.comp_info[c].component_id);
     mInfo.do_block_smoothing = FALSE;
+  }
+
+  void LimitScans() {
+    const uint64 passes = ScanBlockLimit((uint64)_filelengthi64(_fileno(mFile))) / std::max<uint64>(1, BlockCount(mInfo));
+    mScanLimit.maxScans = (int)std::min<uint64>(kMaxJpegScans, std::max<uint64>(1, passes));
+    mScanLimit.mgr.progress_monitor = CheckScans;
+    mInfo.progress = &mScanLimit.mgr;
   }
 
   uint32 Width() const override { return mInfo.output_width; }
