@@ -82,7 +82,7 @@ done
 module_run() {
   bash "$root/scripts/wine-run.sh" --build "$build" "$exe" "$(win "$data")" "$(win "$1")" | tr -d '\r' |
     awk -F'\t' 'NF == 9 && $9 != 0 { bad = 1 } /^work_ms/ { w = $2 } /^peak_mb/ { p = $2 } /^written_mb/ { d = $2 }
-                END { print (bad ? "failed" : w), p, (d == "" ? "-" : d) }'
+                END { print (bad || w == "" ? "failed" : w), (p == "" ? 0 : p), (d == "" ? "-" : d) }'
 }
 vips_run() {
   local t0 t1 peak
@@ -110,9 +110,11 @@ print("%d interleaved rounds; medians, (fastest-slowest), the module's peak and 
       % int(sys.argv[2]))
 print("%-22s %8s %13s %8s %13s %6s %8s %10s %9s %9s" % ("picture", "module", "spread", "vips", "spread", "ratio",
                                                         "peak_mb", "written_mb", "vips_mb", "load"))
-for name, runs in rows.items():
-    if any(r[0] == "failed" for r in runs):
-        print("%-22s failed: no preview" % name)
+for name, all_runs in rows.items():
+    runs = [r for r in all_runs if r[0] != "failed"]
+    if len(runs) < len(all_runs):
+        print("%-22s no preview in %d of %d rounds" % (name, len(all_runs) - len(runs), len(all_runs)))
+    if not runs:
         continue
     ms = [int(r[0]) for r in runs]
     vms = [r[3] for r in runs]
