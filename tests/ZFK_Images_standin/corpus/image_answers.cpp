@@ -58,15 +58,16 @@ size_t PeakMegabytes(HANDLE fProcess) {
   return (size_t)(std::max(pmc.PeakPagefileUsage, pmc.PeakWorkingSetSize) >> 20);
 }
 
-// What this process has written through the system, in bytes, as the Linux kernel counts it
-// for the Wine process (its own /proc entry on the drive of the Linux root); -1 elsewhere.
+// What this process has written to files on disk, in bytes, as the Linux kernel counts it for
+// the Wine process (its own /proc entry on the drive of the Linux root), deleted files included;
+// -1 elsewhere. Not what it writes to pipes and sockets, as Wine does for every server call.
 long long WrittenBytes() {
   FILE* f = _wfopen(L"Z:\\proc\\self\\io", L"r");
   if (!f) return -1;
   char line[128];
   long long bytes = -1;
   while (fgets(line, sizeof line, f))
-    if (sscanf(line, "wchar: %lld", &bytes) == 1) break;
+    if (sscanf(line, "write_bytes: %lld", &bytes) == 1) break;
   fclose(f);
   return bytes;
 }

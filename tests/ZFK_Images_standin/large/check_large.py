@@ -282,10 +282,11 @@ def main():
         for path in paths:
             key = wine_path(path)
             got, (code, peak, ms, written) = answers.get(key), ends.get(key, (-1, None, None, None))
-            # The preview and the answers themselves are written too: a megabyte is allowed for them.
-            size_mb = os.path.getsize(path) >> 20
+            # The preview is written too, and the kernel counts whole pages the process dirtied
+            # (Wine's own included): 4 MB are allowed for them, against the gigabytes of the fault.
+            size_mb = (os.path.getsize(path) >> 20) + 4
             ok = code == 0 and got is not None and got[1] == "0" and got[7] == "1" and got[8] == "0" and \
-                peak is not None and peak <= PEAK_MB_LIMIT and (written is None or written <= size_mb + 1)
+                peak is not None and peak <= PEAK_MB_LIMIT and (written is None or written <= size_mb)
             print("%-40s %8d %5d %5s %8s %8s %7s %7s %10s%s" % (
                 os.path.basename(path), os.path.getsize(path), code, got and got[1], got and got[7], got and got[8],
                 ms, peak, written, "" if ok else "   <- no preview, a crash, over %d MB or more written than the file"
