@@ -7,11 +7,16 @@ uint32 CBoxScaler::SAxis::End(uint64 fI) const {
 }
 
 CBoxScaler::CBoxScaler(uint32 fW, uint32 fH, uint32 fOutW, uint32 fOutH)
-    : mX{fW, fOutW}, mY{fH, fOutH}, mSums((size_t)fOutW * fOutH * 4, 0) {}
+    : mX{fW, fOutW}, mY{fH, fOutH}, mSums((size_t)fOutW * fOutH * 4, 0) {
+  if (mX.out <= mX.n) {
+    mColumnStarts.resize((size_t)mX.out + 1);
+    for (uint32 ox = 0; ox <= mX.out; ++ox) mColumnStarts[ox] = mX.FirstSource(ox);
+  }
+}
 
 // A source pixel (or run of them) adds to every preview row its row covers.
-void CBoxScaler::Add(uint32 fY, uint32 fOx, uint64 fS0, uint64 fS1, uint64 fS2, uint64 fAlpha) {
-  for (uint32 oy = mY.First(fY), end = mY.End(fY); oy < end; ++oy) {
+void CBoxScaler::Add(uint32 fOy0, uint32 fOy1, uint32 fOx, uint64 fS0, uint64 fS1, uint64 fS2, uint64 fAlpha) {
+  for (uint32 oy = fOy0; oy < fOy1; ++oy) {
     uint64* s = &mSums[((size_t)oy * mX.out + fOx) * 4];
     s[0] += fS0;
     s[1] += fS1;
@@ -23,29 +28,33 @@ void CBoxScaler::Add(uint32 fY, uint32 fOx, uint64 fS0, uint64 fS1, uint64 fS2, 
 void CBoxScaler::Put(uint32 fY, uint32 fX, uint32 fStep, uint32 fCount, const uint8* fBgra) {
   if (fY >= mY.n || fX >= mX.n) return;
   fCount = (uint32)std::min<uint64>(fCount, (mX.n - fX + fStep - 1) / fStep);
-  if (fStep == 1 && mX.out <= mX.n) {
-    // Shrinking: runs of neighbours that fall into one preview column are summed first.
-    for (uint64 x = fX, end = (uint64)fX + fCount; x < end;) {
-      const uint32 ox = mX.First(x);
-      const uint64 runEnd = std::min(end, mX.FirstSource(ox + 1));
-      uint64 s0 = 0, s1 = 0, s2 = 0, a = 0;
-      for (const uint8* p = fBgra + (x - fX) * 4; x < runEnd; ++x, p += 4) {
-        const uint32 alpha = p[3];
-        s0 += p[0] * alpha;
-        s1 += p[1] * alpha;
-        s2 += p[2] * alpha;
-        a += alpha;
-      }
-      Add(fY, ox, s0, s1, s2, a);
+  const uint32 oy0 = mY.First(fY), oy1 = mY.End(fY);
+  if (mX.out > mX.n) {
+    // Enlarging: each source pixel fills the preview columns it covers.
+    for (uint32 i = 0; i < fCount; ++i) {
+      const uint8* p = fBgra + (size_t)i * 4;
+      const uint64 x = fX + (uint64)i * fStep;
+      const uint32 alpha = p[3];
+      for (uint32 ox = mX.First(x), end = mX.End(x); ox < end; ++ox)
+        Add(oy0, oy1, ox, p[0] * alpha, p[1] * alpha, p[2] * alpha, alpha);
     }
     return;
   }
-  for (uint32 i = 0; i < fCount; ++i) {
-    const uint8* p = fBgra + (size_t)i * 4;
-    const uint64 x = fX + (uint64)i * fStep;
-    const uint32 alpha = p[3];
-    for (uint32 ox = mX.First(x), end = mX.End(x); ox < end; ++ox)
-      Add(fY, ox, p[0] * alpha, p[1] * alpha, p[2] * alpha, alpha);
+  // Shrinking: the pixels of the run that fall into one preview column are summed at once, the
+  // column's end taken from the table, so no pixel costs a division.
+  for (uint32 i = 0, ox = mX.First(fX); i < fCount; ++ox) {
+    const uint64 next = mColumnStarts[ox + 1];
+    const uint32 end = (uint32)std::min<uint64>(fCount, (next - fX + fStep - 1) / fStep);
+    uint64 s0 = 0, s1 = 0, s2 = 0, a = 0;
+    for (const uint8* p = fBgra + (size_t)i * 4; i < end; ++i, p += 4) {
+      const uint32 alpha = p[3];
+      s0 += p[0] * alpha;
+      s1 += p[1] * alpha;
+      s2 += p[2] * alpha;
+      a += alpha;
+    }
+    // Transparent pixels add nothing a preview shows.
+    if (a) Add(oy0, oy1, ox, s0, s1, s2, a);
   }
 }
 

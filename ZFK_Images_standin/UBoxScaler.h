@@ -26,9 +26,11 @@ private:
     // How many source indices cover preview index fO.
     uint64 Covering(uint32 fO) const { return out <= n ? FirstSource(fO + 1) - FirstSource(fO) : 1; }
   };
-  void Add(uint32 fY, uint32 fOx, uint64 fS0, uint64 fS1, uint64 fS2, uint64 fAlpha);
+  void Add(uint32 fOy0, uint32 fOy1, uint32 fOx, uint64 fS0, uint64 fS1, uint64 fS2, uint64 fAlpha);
 
   SAxis mX, mY;
+  // When shrinking: the first source column of each preview column, and the width behind the last.
+  std::vector<uint64> mColumnStarts;
   // Per preview pixel: the sums of blue, green and red times alpha, and of alpha.
   std::vector<uint64> mSums;
 };

@@ -1,11 +1,16 @@
 #include "UJpegRows.h"
 
 #include "UFileBytes.h"
+#include "UJpegScanSource.h"
 #include "UPictureInfo.h"
 #include "UZFKObject.h"
 
+#include <io.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 extern "C" {
@@ -27,6 +32,31 @@ struct SJpegError {
 
 void JumpOnError(j_common_ptr fInfo) { longjmp(reinterpret_cast<SJpegError*>(fInfo->err)->jump, 1); }
 void IgnoreMessage(j_common_ptr, int) {}
+
+// Each scan libjpeg decodes is a pass over every block of the picture, however few bytes of the
+// file it takes (an empty scan costs ten): a picture may have at most kMaxJpegScans of them, and
+// its scans together at most this many block passes, a base and 32 a byte of the file (a real
+// scan takes at least a bit a block, or a few bytes for a run of empty ones).
+const int kMaxJpegScans = 100;
+uint64 ScanBlockLimit(uint64 fFileSize) { return ((uint64)16 << 20) + 32 * fFileSize; }
+
+// libjpeg asks this during its passes over the scans: past the bound the picture fails.
+struct SScanLimit {
+  jpeg_progress_mgr mgr;
+  int maxScans;
+};
+
+void CheckScans(j_common_ptr fInfo) {
+  const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(fInfo);
+  if (info->input_scan_number > reinterpret_cast<SScanLimit*>(fInfo->progress)->maxScans) JumpOnError(fInfo);
+}
+
+uint64 BlockCount(const jpeg_decompress_struct& fInfo) {
+  uint64 blocks = 0;
+  for (int c = 0; c < fInfo.num_components; ++c)
+    blocks += (uint64)fInfo.comp_info[c].width_in_blocks * fInfo.comp_info[c].height_in_blocks;
+  return blocks;
+}
 
 // The largest reduction 1/8, 1/4, 1/2 that keeps at least the wanted size (0: full size).
 unsigned ScaleDenominator(uint32 fW, uint32 fH, uint32 fMinW, uint32 fMinH) {
@@ -54,12 +84,14 @@ public:
     if (setjmp(mError.jump)) return errFailed;
     jpeg_create_decompress(&mInfo);
     mCreated = true;
-    // Beyond this libjpeg keeps the coefficients in a temporary file.
+    // Beyond this libjpeg keeps the coefficients packed (jmempacked.c).
     mInfo.mem->max_memory_to_use = (long)(kJpegMemory + kRowAllowance);
-    jpeg_stdio_src(&mInfo, mFile);
+    mSource.reset(new CJpegScanSource(&mInfo, mFile));
     jpeg_read_header(&mInfo, TRUE);
     mInfo.scale_num = 1;
     mInfo.scale_denom = ScaleDenominator(mInfo.image_width, mInfo.image_height, fMinW, fMinH);
+    LeaveOutUnusedScans();
+    LimitScans();
     mCmyk = mInfo.num_components == 4;
     // Adobe-marked CMYK stores 255 - ink; YCCK comes back as such CMYK too.
     mInverted = mCmyk && mInfo.saw_Adobe_marker;
@@ -67,6 +99,24 @@ public:
     jpeg_start_decompress(&mInfo);
     if (mCmyk) mCmykRow.resize((size_t)mInfo.output_width * 4);
     return 0;
+  }
+
+  // A component decoded at 1/8 scale takes a block's DC term alone: a progressive picture's AC
+  // scans of it are not read, and nothing is guessed for the AC terms they would have brought.
+  // (libjpeg may decode subsampled colour at a larger scale than the picture, from AC terms.)
+  void LeaveOutUnusedScans() {
+    if (!mInfo.progressive_mode || mInfo.scale_denom != 8) return;
+    jpeg_calc_output_dimensions(&mInfo);
+    for (int c = 0; c < mInfo.num_components; ++c)
+      if (mInfo.comp_info[c].DCT_scaled_size == 1) mSource->LeaveOutAcScans(mInfo.comp_info[c].component_id);
+    mInfo.do_block_smoothing = FALSE;
+  }
+
+  void LimitScans() {
+    const uint64 passes = ScanBlockLimit((uint64)_filelengthi64(_fileno(mFile))) / std::max<uint64>(1, BlockCount(mInfo));
+    mScanLimit.maxScans = (int)std::min<uint64>(kMaxJpegScans, std::max<uint64>(1, passes));
+    mScanLimit.mgr.progress_monitor = CheckScans;
+    mInfo.progress = &mScanLimit.mgr;
   }
 
   uint32 Width() const override { return mInfo.output_width; }
@@ -90,6 +140,8 @@ private:
   jpeg_decompress_struct mInfo = {};
   SJpegError mError = {};
   FILE* mFile = nullptr;
+  std::unique_ptr<CJpegScanSource> mSource;
+  SScanLimit mScanLimit = {};
   bool mCreated = false;
   bool mCmyk = false;
   bool mInverted = false;

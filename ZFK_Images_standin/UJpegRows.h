@@ -1,7 +1,8 @@
 #pragma once
 // JPEG rows through libjpeg-turbo, decoded at the smallest of its reduced scales (1/8 to 1)
 // that still gives at least the wanted size, so a small preview of a large picture decodes a
-// fraction of its pixels. Gray, RGB and CMYK (also inverted and YCCK) pictures.
+// fraction of its pixels (and of a progressive picture's scans). Gray, RGB and CMYK (also
+// inverted and YCCK) pictures.
 #include "UPixelRows.h"
 
 #include <memory>

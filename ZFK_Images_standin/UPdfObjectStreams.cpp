@@ -77,6 +77,28 @@ size_t EndOf(const std::vector<std::pair<long, size_t>>& fIndex, size_t fI, size
 
 }  // namespace
 
+size_t PdfObjectEnd(const std::string& fText, size_t fFrom, size_t fTo) {
+  const size_t end = std::min({fTo, fText.size(), fFrom + kMaxPdfObjectText});
+  int depth = 0, parens = 0;
+  for (size_t i = fFrom; i < end; ++i) {
+    const char c = fText[i], next = i + 1 < end ? fText[i + 1] : '\0';
+    if (parens) {
+      if (c == '\\') ++i;
+      else parens += c == '(' ? 1 : c == ')' ? -1 : 0;
+    } else if (c == '(') {
+      parens = 1;
+    } else if (c == '<' && next == '<') {
+      ++depth, ++i;
+    } else if (c == '>' && next == '>' && depth > 0) {
+      if (--depth == 0) return i + 2;
+      ++i;
+    } else if (c == 'e' && depth == 0 && fText.compare(i, 6, "endobj") == 0) {
+      return i;
+    }
+  }
+  return end;
+}
+
 CPdfObjectStreams::CPdfObjectStreams(const std::string& fPdf) : mPdf(fPdf) {
   // A stream's dictionary starts within this many bytes before its /ObjStm.
   const size_t kMaxDictionary = 4096;
@@ -135,10 +157,17 @@ std::string CPdfObjectStreams::Text(long fNum) {
   const auto it = mWhere.find(fNum);
   if (it == mWhere.end()) return std::string();
   SStream& s = mStreams[it->second.first];
-  const size_t from = s.index[it->second.second].second, to = EndOf(s.index, it->second.second, kMaxInflated);
-  InflateTo(s, to);
-  if (from >= s.inflated.size()) return std::string();
-  return s.inflated.substr(from, std::min(to, s.inflated.size()) - from);
+  const size_t from = s.index[it->second.second].second,
+               to = std::min(EndOf(s.index, it->second.second, kMaxInflated), from + kMaxPdfObjectText);
+  // Inflated in steps up to where the object's dictionary ends, not to where the next begins:
+  // the last object of a stream would otherwise take the rest of it.
+  size_t end = from;
+  for (size_t want = std::min(to, from + 4096);; want = std::min(to, 2 * want)) {
+    const bool inflated = InflateTo(s, want);
+    end = PdfObjectEnd(s.inflated, from, want);
+    if (end < want || !inflated || want == to) break;
+  }
+  return from >= end ? std::string() : s.inflated.substr(from, end - from);
 }
 
 // Each stream is searched as it is inflated, keeping only the bytes a match may still need.

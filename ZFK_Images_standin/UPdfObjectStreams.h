@@ -6,6 +6,16 @@
 #include <utility>
 #include <vector>
 
+// The most of one object's text the page tree walk reads: a dictionary longer than this (a page
+// tree node with a few hundred thousand kids) is read this far.
+const size_t kMaxPdfObjectText = 4u << 20;
+
+// Where the first dictionary of the object at fFrom ends, just past its ">>" (an "endobj"
+// outside it ends the object too), looking no further than fTo nor kMaxPdfObjectText bytes;
+// that bound (or the text's end) when it does not end there. Literal strings are passed over, as
+// they may hold ">>".
+size_t PdfObjectEnd(const std::string& fText, size_t fFrom, size_t fTo);
+
 // The Flate-compressed object streams of one PDF text. A lookup inflates each stream's index
 // (the numbers and offsets before its first object) once, then the stream holding the object
 // only up to that object's end; inflated sizes are capped per stream and for the whole file, so

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -73,8 +74,7 @@ public:
     if (!text.empty()) return text;
     const auto it = mStarts.find(fNum);
     if (it == mStarts.end()) return std::string();
-    const size_t end = mS.find("endobj", it->second);
-    return mS.substr(it->second, end == std::string::npos ? std::string::npos : end - it->second);
+    return mS.substr(it->second, PdfObjectEnd(mS, it->second, mS.size()) - it->second);
   }
 
 private:
@@ -195,7 +195,9 @@ ZFKErr ParsePdfHeader(const std::string& fPlain, SPictureInfo& fInfo) {
   size_t root = fPlain.rfind("/Root");  // the newest trailer
   if (root != std::string::npos) num = FirstRef(fPlain.substr(root, 64), "/Root");
   if (num >= 0) num = FirstRef(objects.Text(num), "/Pages");
-  for (int depth = 0; num >= 0 && depth < 32; ++depth) {
+  // A node met again is a loop of the tree, which ends the walk as a missing node does.
+  std::unordered_set<long> visited;
+  for (int depth = 0; num >= 0 && depth < 32 && visited.insert(num).second; ++depth) {
     std::string obj = objects.Text(num), type;
     if (obj.empty() || !ObjectType(obj, type)) break;
     double v[4];

@@ -31,17 +31,29 @@ const uint64 kMaxWholePixels = (uint64)1 << 24;
 // (32 bytes of sums a pixel), so this bounds what it takes whatever the source; 2048 x 2048.
 const uint64 kMaxPreviewPixels = (uint64)1 << 22;
 
-// The most memory libjpeg keeps for one picture: what a progressive picture's coefficients
-// need beyond it (128 bytes per 8 x 8 block, for the whole picture) goes to a temporary file, so
-// the process stays within 256 MB beside the largest preview.
-const uint64 kJpegMemory = (uint64)64 << 20;
+// The most memory libjpeg keeps for one picture as it is: what a progressive picture's
+// coefficients need beyond it (128 bytes per 8 x 8 block, for the whole picture) is kept packed,
+// in at most 64 MB more (scripts/patches/jmempacked.c), so the process stays within 256 MB beside
+// the largest preview.
+const uint64 kJpegMemory = (uint64)32 << 20;
 
-// The coefficients a progressive picture may have, the part in the temporary file included:
+// The coefficients a progressive picture may have, the packed part included:
 // 64 MB and 1 KB per byte of the file, so that a forged header of a few hundred bytes cannot make
 // it write gigabytes; even a flat real picture takes a few bits of the file for a block's 128 bytes.
 inline uint64 JpegCoefficientLimit(uint64 fFileSize) {
   const uint64 kBase = (uint64)64 << 20, kPerFileByte = 1024;
   return kBase + fFileSize * kPerFileByte;
+}
+
+// Whether a TIFF tile is one the module decodes: each tile is decoded whole, so it holds at
+// most 64 MB of samples, and a side may pass its picture's only up to the tile grid (a multiple
+// of 16) or 1024 pixels, whichever is more: a larger tile is a forged claim, not a picture's.
+inline bool TiffTileFits(uint64 fTileW, uint64 fTileH, uint64 fW, uint64 fH, uint64 fSamples, uint64 fBits) {
+  const uint64 kMaxTileBytes = (uint64)64 << 20, kMaxBeyond = 1024;
+  auto sideFits = [&](uint64 fTile, uint64 fSide) { return fTile <= ((fSide + 15) & ~(uint64)15) || fTile <= kMaxBeyond; };
+  if (fTileW == 0 || fTileH == 0 || fSamples > 64 || fBits > 64 || !sideFits(fTileW, fW) || !sideFits(fTileH, fH))
+    return false;
+  return (fTileW * fSamples * fBits + 7) / 8 <= kMaxTileBytes / fTileH;
 }
 
 // The largest side libjpeg decodes.

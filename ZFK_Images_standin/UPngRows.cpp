@@ -38,10 +38,13 @@ public:
     // A checksum that does not match does not stop the picture, not even the header's: its data
     // is used as it is, as the header parser reads it.
     png_set_crc_action(mPng, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    // The module's own bounds, not libpng's default of a million pixels a side: the header
+    // parser promises a preview by them.
+    png_set_user_limits(mPng, (png_uint_32)kMaxDecodeWidth, PNG_UINT_31_MAX);
     png_read_info(mPng, mInfo);
     mW = png_get_image_width(mPng, mInfo);
     mH = png_get_image_height(mPng, mInfo);
-    if ((uint64)mW * mH > kMaxDecodePixels) return errFailed;
+    if ((uint64)mW * mH > kMaxDecodePixels || mW > kMaxDecodeWidth) return errFailed;
     mInterlaced = png_get_interlace_type(mPng, mInfo) != PNG_INTERLACE_NONE;
     // Every kind to 8-bit BGRA: palettes, low depths and transparent colours expanded, gray
     // made RGB, an opaque alpha added where there is none.

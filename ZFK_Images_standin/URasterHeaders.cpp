@@ -217,9 +217,6 @@ enum : uint16 {
   kTagTileWidth = 322, kTagTileLength = 323, kTagInkSet = 332, kTagExtraSamples = 338, kTagSampleFormat = 339
 };
 
-// The largest tile decoded (at two bytes a sample).
-const uint64 kMaxTileBytes = (uint64)64 << 20;
-
 // Palette pictures count as RGB, as their colour map states; YCbCr holds an RGB picture.
 int32 TiffModel(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples) {
   switch (fPhotometric) {
@@ -232,7 +229,8 @@ int32 TiffModel(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples) 
 
 // What the TIFF reader decodes (the rest gets no preview): uncompressed, LZW, Deflate or
 // PackBits strips or tiles of unsigned samples, chunky, in gray, palette, RGB or CMYK.
-bool TiffDecodable(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSamples, uint64 fBits) {
+bool TiffDecodable(const CTiffDirectory& fD, uint64 fW, uint64 fH, uint64 fPhotometric, uint64 fSamples,
+                   uint64 fBits) {
   uint64 compression = fD.Number(kTagCompression, 1);
   if (fD.BigTiff() || fD.Number(kTagSampleFormat, 1) != 1) return false;
   if (compression != 1 && compression != 5 && compression != 8 && compression != 32946 && compression != 32773)
@@ -242,9 +240,9 @@ bool TiffDecodable(const CTiffDirectory& fD, uint64 fPhotometric, uint64 fSample
   for (uint32 b : allBits)
     if (b != fBits) return false;
   const uint64 extra = fD.Numbers(kTagExtraSamples, 16).size();
-  // A tile is decoded whole: one larger than libtiff may allocate gets no preview.
-  const uint64 tileW = fD.Number(kTagTileWidth, 0), tileH = fD.Number(kTagTileLength, 0);
-  if (tileW * tileH > kMaxTileBytes / 2 / (fSamples ? fSamples : 1)) return false;
+  if ((fD.Has(kTagTileWidth) || fD.Has(kTagTileLength)) &&
+      !TiffTileFits(fD.Number(kTagTileWidth, 0), fD.Number(kTagTileLength, 0), fW, fH, fSamples, fBits))
+    return false;
   switch (fPhotometric) {
     case 0: case 1: return (fBits == 1 || fBits == 4 || fBits == 8 || fBits == 16) && fSamples == 1 + extra && extra <= 1;
     case 3: return (fBits == 1 || fBits == 4 || fBits == 8) && fSamples == 1;
@@ -439,7 +437,7 @@ ZFKErr ParseTiffHeader(const CByteSource& fSrc, SPictureInfo& fInfo) {
   fInfo.height = (int32)hgt;
   fInfo.format = kPicFmtTIFF;
   fInfo.colourModel = TiffModel(d, photometric, samples);
-  fInfo.hasPreview = TiffDecodable(d, photometric, samples, bits);
+  fInfo.hasPreview = TiffDecodable(d, w, hgt, photometric, samples, bits);
   if (!TiffDataFits(d, fSrc.Size(), w, hgt, samples, bits)) return errEndOfFile;
   const uint64 unit = d.Number(kTagResUnit, 2);
   SetRasterResolution(fInfo, DpiOfUnit(d.Rational(kTagXRes), unit), DpiOfUnit(d.Rational(kTagYRes), unit));

@@ -4,16 +4,27 @@
 
 namespace {
 
-enum : uint16 { kByte = 1, kShort = 3, kLong = 4, kRational = 5, kLong8 = 16 };
+enum : uint16 {
+  kByte = 1, kShort = 3, kLong = 4, kRational = 5, kSByte = 6, kSShort = 8, kSLong = 9, kLong8 = 16, kSLong8 = 17
+};
+
+// The integer types libtiff takes for a number tag, signed ones included.
+bool IsInteger(uint16 fType) {
+  switch (fType) {
+    case kByte: case kShort: case kLong: case kLong8: case kSByte: case kSShort: case kSLong: case kSLong8: return true;
+    default: return false;
+  }
+}
+bool IsSigned(uint16 fType) { return fType == kSByte || fType == kSShort || fType == kSLong || fType == kSLong8; }
 
 // More entries than any real directory holds: a damaged count is refused, not read.
 const uint64 kMaxEntries = 4096;
 
 uint32 TypeSize(uint16 fType) {
   switch (fType) {
-    case kShort: case 8: return 2;                       // SHORT, SSHORT
-    case kLong: case 9: case 11: case 13: return 4;      // LONG, SLONG, FLOAT, IFD
-    case kRational: case 10: case 12: case kLong8: case 17: case 18: return 8;
+    case kShort: case kSShort: return 2;
+    case kLong: case kSLong: case 11: case 13: return 4;  // and FLOAT, IFD
+    case kRational: case 10: case 12: case kLong8: case kSLong8: case 18: return 8;
     default: return 1;                                   // BYTE, ASCII, UNDEFINED and unknown
   }
 }
@@ -78,10 +89,13 @@ uint64 CTiffDirectory::Number(uint16 fTag, uint64 fFallback) const {
   auto it = mEntries.find(fTag);
   if (it == mEntries.end() || it->second.count == 0) return fFallback;
   const SEntry& e = it->second;
-  if (e.type != kShort && e.type != kLong && e.type != kLong8 && e.type != kByte) return fFallback;
+  if (!IsInteger(e.type)) return fFallback;
   uint32 size = TypeSize(e.type);
   std::string b = ValueBytes(e, size);
-  return b.size() < size ? fFallback : Get(b, 0, (int)size);
+  if (b.size() < size) return fFallback;
+  const uint64 v = Get(b, 0, (int)size);
+  // A negative value is no size nor code: as libtiff refuses it, the tag counts as absent.
+  return IsSigned(e.type) && v >> (8 * size - 1) ? fFallback : v;
 }
 
 std::vector<uint32> CTiffDirectory::Numbers(uint16 fTag, uint32 fMaxCount) const {

@@ -16,7 +16,9 @@ public:
 
   bool BigEndian() const { return mBigEndian; }
   bool BigTiff() const { return mBigTiff; }
-  // The first value of a SHORT, LONG or LONG8 entry, or fallback.
+  bool Has(uint16 fTag) const { return mEntries.count(fTag) != 0; }
+  // The first value of an integer entry of any width (BYTE to LONG8, signed ones when not
+  // negative), or fallback.
   uint64 Number(uint16 fTag, uint64 fFallback) const;
   // Every value of a SHORT or LONG entry (at most fMaxCount of them).
   std::vector<uint32> Numbers(uint16 fTag, uint32 fMaxCount) const;

@@ -17,6 +17,8 @@ namespace {
 
 // The most libtiff may allocate at once; the header parser keeps rows and tiles well below.
 const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
+// The largest strip decoded whole.
+const uint64 kMaxWholeStrip = (uint64)16 << 20;
 
 // Messages are not shown; a failure is seen in what the call answers.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
@@ -76,10 +78,31 @@ private:
     }
   }
 
+  // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
+  // and a call a strip costs less than one a row); larger ones, and the rest of a picture from a
+  // strip that fails whole, row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
+    uint32 rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * std::min(rowsPerStrip, mH);
+    if (rowBytes == 0) return errFailed;
+    if (stripBytes == 0 || stripBytes > kMaxWholeStrip) return SendScanlines(fSink, 0);
+    std::vector<uint8> strip((size_t)stripBytes);
+    for (uint32 y = 0; y < mH; y += rowsPerStrip) {
+      const uint32 rows = std::min(rowsPerStrip, mH - y);
+      if (TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, y, 0), strip.data(), (tmsize_t)(rows * rowBytes)) < 0)
+        return SendScanlines(fSink, y);
+      for (uint32 r = 0; r < rows; ++r) {
+        Convert(strip.data() + r * rowBytes, mW);
+        fSink.Put(y + r, 0, 1, mW, mRow.data());
+      }
+    }
+    return 0;
+  }
+
+  ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom) {
     std::vector<uint8> samples((size_t)TIFFScanlineSize64(mTif));
-    if (samples.empty()) return errFailed;
-    for (uint32 y = 0; y < mH; ++y) {
+    for (uint32 y = fFrom; y < mH; ++y) {
       if (TIFFReadScanline(mTif, samples.data(), y, 0) < 0) return y ? 0 : errFailed;  // a cut file ends there
       Convert(samples.data(), mW);
       fSink.Put(y, 0, 1, mW, mRow.data());
@@ -92,7 +115,7 @@ private:
     TIFFGetField(mTif, TIFFTAG_TILEWIDTH, &tw);
     TIFFGetField(mTif, TIFFTAG_TILELENGTH, &th);
     const tmsize_t size = TIFFTileSize(mTif), rowBytes = TIFFTileRowSize(mTif);
-    if (tw == 0 || th == 0 || size <= 0) return errFailed;
+    if (!TiffTileFits(tw, th, mW, mH, mSamples, mBits) || size <= 0 || size > kMaxAllocation) return errFailed;
     std::vector<uint8> tile((size_t)size);
     for (uint32 y = 0; y < mH; y += th)
       for (uint32 x = 0; x < mW; x += tw) {
@@ -107,48 +130,69 @@ private:
     return 0;
   }
 
-  // Sample fI of a row as 8 bits (libtiff has put 16-bit samples in the machine's order).
-  uint32 Sample(const uint8* fRow, size_t fI) const {
+  // The first fCount samples of a row as 8 bits each (libtiff has put 16-bit samples in the
+  // machine's order); 8-bit rows are used as they are.
+  const uint8* Samples8(const uint8* fRow, size_t fCount) {
+    if (mBits == 8) return fRow;
+    mSamples8.resize(fCount);
+    uint8* d = mSamples8.data();
     switch (mBits) {
-      case 16: return reinterpret_cast<const uint16*>(fRow)[fI] >> 8;
-      case 8: return fRow[fI];
-      case 4: return (fRow[fI / 2] >> (fI & 1 ? 0 : 4) & 15) * 17;
-      default: return fRow[fI / 8] >> (7 - fI % 8) & 1 ? 255 : 0;
+      case 16: {
+        const uint16* r = reinterpret_cast<const uint16*>(fRow);
+        for (size_t i = 0; i < fCount; ++i) d[i] = (uint8)(r[i] >> 8);
+        break;
+      }
+      case 4:
+        for (size_t i = 0; i < fCount; ++i) d[i] = (uint8)((fRow[i / 2] >> (i & 1 ? 0 : 4) & 15) * 17);
+        break;
+      default:
+        for (size_t i = 0; i < fCount; ++i) d[i] = fRow[i / 8] >> (7 - i % 8) & 1 ? 255 : 0;
     }
+    return d;
   }
   uint32 Index(const uint8* fRow, size_t fI) const {
     return mBits == 8 ? fRow[fI] : mBits == 4 ? fRow[fI / 2] >> (fI & 1 ? 0 : 4) & 15 : fRow[fI / 8] >> (7 - fI % 8) & 1;
   }
 
-  // fN pixels of samples into mRow as BGRA.
+  // fN pixels of samples into mRow as BGRA, one loop a colour kind.
   void Convert(const uint8* fRow, uint32 fN) {
-    const uint16 colour = ColourSamples();
-    for (uint32 x = 0; x < fN; ++x) {
-      uint8* d = &mRow[(size_t)x * 4];
-      const size_t s = (size_t)x * mSamples;
-      uint32 a = 255;
-      if (mSamples > colour && (mAlpha == EXTRASAMPLE_ASSOCALPHA || mAlpha == EXTRASAMPLE_UNASSALPHA))
-        a = Sample(fRow, s + colour);
-      switch (mPhotometric) {
-        case PHOTOMETRIC_MINISWHITE: d[0] = d[1] = d[2] = (uint8)(255 - Sample(fRow, s)); break;
-        case PHOTOMETRIC_MINISBLACK: d[0] = d[1] = d[2] = (uint8)Sample(fRow, s); break;
-        case PHOTOMETRIC_PALETTE: {
-          const uint32 i = Index(fRow, s);
+    const uint16 colour = ColourSamples(), n = mSamples;
+    const bool alpha = n > colour && (mAlpha == EXTRASAMPLE_ASSOCALPHA || mAlpha == EXTRASAMPLE_UNASSALPHA);
+    const uint8* samples = Samples8(fRow, (size_t)fN * n);
+    const uint8* s = samples;
+    uint8* d = mRow.data();
+    switch (mPhotometric) {
+      case PHOTOMETRIC_MINISWHITE:
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) d[0] = d[1] = d[2] = (uint8)(255 - s[0]);
+        break;
+      case PHOTOMETRIC_MINISBLACK:
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) d[0] = d[1] = d[2] = s[0];
+        break;
+      case PHOTOMETRIC_PALETTE:
+        for (uint32 x = 0; x < fN; ++x, d += 4) {
+          const uint32 i = Index(fRow, x);
           for (int k = 0; k < 3; ++k) d[2 - k] = i < (1u << mBits) ? (uint8)(mMap[k][i] >> 8) : 0;
-          break;
         }
-        case PHOTOMETRIC_RGB:
-          d[0] = (uint8)Sample(fRow, s + 2);
-          d[1] = (uint8)Sample(fRow, s + 1);
-          d[2] = (uint8)Sample(fRow, s);
-          break;
-        default: {
-          const uint8 cmyk[4] = {(uint8)Sample(fRow, s), (uint8)Sample(fRow, s + 1), (uint8)Sample(fRow, s + 2),
-                                 (uint8)Sample(fRow, s + 3)};
-          CmykToBgra(cmyk, false, d);
+        break;
+      case PHOTOMETRIC_RGB:
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
+          d[0] = s[2];
+          d[1] = s[1];
+          d[2] = s[0];
         }
-      }
-      // Associated alpha is already multiplied in: taken out, as the preview lays it over white.
+        break;
+      default:
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) CmykToBgra(s, false, d);
+    }
+    SetAlpha(alpha ? samples + colour : nullptr, fN);
+  }
+
+  // The alpha of each pixel (every mSamples-th sample from fAlpha, or opaque without).
+  // Associated alpha is already multiplied in: taken out, as the preview lays it over white.
+  void SetAlpha(const uint8* fAlpha, uint32 fN) {
+    uint8* d = mRow.data();
+    for (uint32 x = 0; x < fN; ++x, d += 4) {
+      const uint32 a = fAlpha ? fAlpha[(size_t)x * mSamples] : 255;
       if (mAlpha == EXTRASAMPLE_ASSOCALPHA && a > 0 && a < 255)
         for (int k = 0; k < 3; ++k) d[k] = (uint8)std::min<uint32>(255, d[k] * 255 / a);
       d[3] = (uint8)a;
@@ -159,7 +203,7 @@ private:
   uint32 mW = 0, mH = 0;
   uint16 mSamples = 1, mBits = 1, mPhotometric = 0, mAlpha = EXTRASAMPLE_UNSPECIFIED;
   uint16* mMap[3] = {};
-  std::vector<uint8> mRow;
+  std::vector<uint8> mRow, mSamples8;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-# SQLite 3, Mini-XML, libjpeg-turbo, libpng, libtiff and GoogleTest, cross-built by scripts/setup.sh into PIX_DEPS.
+# SQLite 3, Mini-XML, libjpeg-turbo, libpng, libdeflate, libtiff and GoogleTest, cross-built by scripts/setup.sh into PIX_DEPS.
 if(NOT PIX_DEPS)
   if(DEFINED ENV{PIX_DEPS})
     set(PIX_DEPS "$ENV{PIX_DEPS}")
@@ -23,14 +23,14 @@ foreach(lib sqlite3:sqlite3 mxml:mxml-guarded)
 endforeach()
 
 # libjpeg-turbo keeps its headers in a folder of their own: its jconfig.h and jmorecfg.h
-# must not be found by anything else. It is built with the tree's memory manager, which swaps to
-# a temporary file (libjpeg-tempfile.a).
-if(NOT EXISTS "${PIX_DEPS}/lib/libjpeg-tempfile.a")
-  message(FATAL_ERROR "${PIX_DEPS}/lib/libjpeg-tempfile.a is missing: run scripts/setup.sh deps")
+# must not be found by anything else. It is built with the tree's memory manager, which keeps
+# what does not fit packed in memory (libjpeg-packed.a).
+if(NOT EXISTS "${PIX_DEPS}/lib/libjpeg-packed.a")
+  message(FATAL_ERROR "${PIX_DEPS}/lib/libjpeg-packed.a is missing: run scripts/setup.sh deps")
 endif()
 add_library(jpeg STATIC IMPORTED GLOBAL)
 set_target_properties(jpeg PROPERTIES
-  IMPORTED_LOCATION "${PIX_DEPS}/lib/libjpeg-tempfile.a"
+  IMPORTED_LOCATION "${PIX_DEPS}/lib/libjpeg-packed.a"
   INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/jpeg")
 
 # libpng, with its headers in a folder of their own as well.
@@ -42,14 +42,19 @@ set_target_properties(png PROPERTIES
   IMPORTED_LOCATION "${PIX_DEPS}/lib/libpng.a"
   INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/png")
 
-# libtiff, with its headers in a folder of their own too.
-if(NOT EXISTS "${PIX_DEPS}/lib/libtiff.a")
-  message(FATAL_ERROR "${PIX_DEPS}/lib/libtiff.a is missing: run scripts/setup.sh deps")
-endif()
+# libtiff, with its headers in a folder of their own too, built on libdeflate (libtiff-deflate.a).
+foreach(file tiff-deflate deflate)
+  if(NOT EXISTS "${PIX_DEPS}/lib/lib${file}.a")
+    message(FATAL_ERROR "${PIX_DEPS}/lib/lib${file}.a is missing: run scripts/setup.sh deps")
+  endif()
+endforeach()
+add_library(deflate STATIC IMPORTED GLOBAL)
+set_target_properties(deflate PROPERTIES IMPORTED_LOCATION "${PIX_DEPS}/lib/libdeflate.a")
 add_library(tiff STATIC IMPORTED GLOBAL)
 set_target_properties(tiff PROPERTIES
-  IMPORTED_LOCATION "${PIX_DEPS}/lib/libtiff.a"
-  INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/tiff")
+  IMPORTED_LOCATION "${PIX_DEPS}/lib/libtiff-deflate.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${PIX_DEPS}/include/tiff"
+  INTERFACE_LINK_LIBRARIES deflate)
 
 # Real pictures for the image module's tests (scripts/setup.sh collects them).
 set(PIX_PICTURES "${PIX_DEPS}/pictures")

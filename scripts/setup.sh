@@ -94,19 +94,20 @@ build_mxml() {
   echo "$MXML_RECIPE" >"$stamp"
 }
 
-# libjpeg-turbo with the tree's memory manager (scripts/patches/jmemtempfile.c) in place of its
-# jmemnobs.c, so that what does not fit in the memory the module allows goes to a temporary file.
-# The recipe stamp holds the manager's checksum too, so a changed manager is rebuilt; the library's
-# name says it carries it, so that a cache shared with an older tree keeps both.
-JPEG_RECIPE=1
+# libjpeg-turbo with the tree's memory manager (scripts/patches/jmempacked.c) in place of its
+# jmemnobs.c, so that what does not fit in the memory the module allows is kept packed in memory,
+# never on disk. The recipe stamp holds the manager's checksum too, so a changed manager is
+# rebuilt; the library's name says it carries it, so that a cache shared with an older tree keeps
+# both.
+JPEG_RECIPE=2
 build_jpeg() {
-  local lib="$PIX_DEPS/lib/libjpeg-tempfile.a" stamp="$PIX_DEPS/lib/libjpeg-tempfile.recipe"
-  local manager="$PIX_ROOT/scripts/patches/jmemtempfile.c" recipe
+  local lib="$PIX_DEPS/lib/libjpeg-packed.a" stamp="$PIX_DEPS/lib/libjpeg-packed.recipe"
+  local manager="$PIX_ROOT/scripts/patches/jmempacked.c" recipe
   recipe="$JPEG_RECIPE $(sha256sum <"$manager" | cut -d' ' -f1)"
   [ -f "$lib" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] && return 0
   echo "setup: building libjpeg-turbo for the target"
   local src; src=$(fetch_source libjpeg-turbo)
-  local s="$PIX_DEPS/src/jpeg-tempfile-src" b="$PIX_DEPS/src/jpeg-tempfile-build"
+  local s="$PIX_DEPS/src/jpeg-packed-src" b="$PIX_DEPS/src/jpeg-packed-build"
   rm -rf "$s" "$b"; cp -r "$src" "$s"
   cp "$manager" "$s/jmemnobs.c"
   cmake -S "$s" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
@@ -135,24 +136,46 @@ build_png() {
   cp "$src/png.h" "$src/pngconf.h" "$b/pnglibconf.h" "$PIX_DEPS/include/png/"
 }
 
-# libtiff on the mingw zlib, for the image module's TIFF previews read row by row or tile by tile:
-# only the codecs the module previews (none, LZW, Deflate, PackBits, built in), no tools; large
-# strips are read in chunks by the row reader.
+# libdeflate, which libtiff inflates whole Deflate strips and tiles with (several times zlib's
+# speed; zlib still serves the rest). Its own Makefile builds the static library for mingw.
+build_deflate() {
+  [ -f "$PIX_DEPS/lib/libdeflate.a" ] && return 0
+  echo "setup: building libdeflate for the target"
+  local src; src=$(fetch_source libdeflate)
+  local b="$PIX_DEPS/src/deflate-build"
+  rm -rf "$b"; cp -r "$src" "$b"
+  make -C "$b" -s -j"$(nproc)" CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-ar libdeflatestatic.lib
+  mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include/deflate"
+  cp "$b/libdeflatestatic.lib" "$PIX_DEPS/lib/libdeflate.a"
+  cp "$b/libdeflate.h" "$PIX_DEPS/include/deflate/"
+}
+
+# libtiff on the mingw zlib and libdeflate, for the image module's TIFF previews read row by row
+# or tile by tile: only the codecs the module previews (none, LZW, Deflate, PackBits, built in),
+# no tools; large strips are read in chunks by the row reader. Rebuilt when its recipe changes
+# (TIFF_RECIPE); the library's name says it carries libdeflate, so that a cache shared with an
+# older tree keeps both.
+TIFF_RECIPE=1
 build_tiff() {
-  [ -f "$PIX_DEPS/lib/libtiff.a" ] && return 0
+  local lib="$PIX_DEPS/lib/libtiff-deflate.a" stamp="$PIX_DEPS/lib/libtiff-deflate.recipe"
+  [ -f "$lib" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$TIFF_RECIPE" ] && return 0
+  build_deflate
   echo "setup: building libtiff for the target"
   local src; src=$(fetch_source tiff)
-  local b="$PIX_DEPS/src/tiff-build"
+  local b="$PIX_DEPS/src/tiff-deflate-build"
   rm -rf "$b"
   cmake -S "$src" -B "$b" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$PIX_ROOT/cmake/toolchain-mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF \
     -Dtiff-docs=OFF -Dcxx=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dwebp=OFF -Dzstd=OFF \
-    -Dlibdeflate=OFF -Dpixarlog=OFF -Dzlib=ON -Dchunky-strip-read=ON -DCMAKE_INSTALL_PREFIX="$b/unused" >/dev/null
+    -Dlibdeflate=ON -DDeflate_INCLUDE_DIR="$PIX_DEPS/include/deflate" -DDeflate_LIBRARY="$PIX_DEPS/lib/libdeflate.a" \
+    -Dpixarlog=OFF -Dzlib=ON -Dchunky-strip-read=ON -DCMAKE_INSTALL_PREFIX="$b/unused" >/dev/null
+  grep -q "^#define LIBDEFLATE_SUPPORT 1" "$b/libtiff/tiffconf.h" || { echo "setup: libtiff without libdeflate" >&2; exit 1; }
   cmake --build "$b" --target tiff >/dev/null
   mkdir -p "$PIX_DEPS/lib" "$PIX_DEPS/include/tiff"
-  cp "$b/libtiff/libtiff.a" "$PIX_DEPS/lib/libtiff.a"
+  cp "$b/libtiff/libtiff.a" "$lib"
   cp "$src/libtiff/tiff.h" "$src/libtiff/tiffio.h" "$src/libtiff/tiffvers.h" "$b/libtiff/tiffconf.h" \
     "$PIX_DEPS/include/tiff/"
+  echo "$TIFF_RECIPE" >"$stamp"
 }
 
 # Real pictures for the image module's tests: the test images that ship with the sources of
@@ -186,7 +209,7 @@ build_gtest() {
 # The sources are fetched one after another (apt-get holds a lock), then every library is built
 # side by side, each with every core: on a fresh machine this is most of the set-up's time.
 build_deps() {
-  local pkg; for pkg in sqlite3 mxml libjpeg-turbo libpng1.6 tiff giflib; do fetch_source "$pkg" >/dev/null; done
+  local pkg; for pkg in sqlite3 mxml libjpeg-turbo libpng1.6 libdeflate tiff giflib; do fetch_source "$pkg" >/dev/null; done
   local logs="$PIX_DEPS/src/logs" step pids=() names=() failed=0 i
   mkdir -p "$logs"
   for step in build_sqlite build_mxml build_jpeg build_png build_tiff build_gtest fetch_pictures; do

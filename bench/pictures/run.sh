@@ -1,61 +1,127 @@
 #!/usr/bin/env bash
-# Picture benchmark: ReadInfo and preview times per picture for 1, 10 and 100 megapixel JPEGs
-# and 100 megapixel PNG and TIFF (made once under the build folder by the benchmark), and the
-# pictures vips makes from them once: progressive JPEGs of 100 and 30 megapixels (4:2:0), an interlaced
-# PNG, an LZW TIFF and a tiled Deflate TIFF of 100; beside them the same 150-pixel preview made on the Linux
-# side by vipsthumbnail and by ImageMagick with its shrink-on-load hint, the module's time over
-# vipsthumbnail's for each 100-megapixel picture, and the machine's load.
-# Usage: bench/pictures/run.sh [build folder]
+# Picture benchmark: the image module's 150-pixel preview (information included) of every format
+# it decodes at 25, 100 and 268 megapixels, beside vipsthumbnail's preview of the same file, in
+# interleaved rounds (module, then vipsthumbnail, picture after picture, round after round), with
+# the machine's load. Per picture: the median and the spread (fastest-slowest) of each, the
+# module's median over vipsthumbnail's, the module's peak memory and what it wrote to disk, and
+# vipsthumbnail's peak memory. The pictures (blurred noise, like a photo's detail) are made once
+# by vips under <build>/bench-data/pictures; the module answers through image_answers.exe, one
+# process a picture and round, which times the answer itself.
+# Usage: bench/pictures/run.sh [build folder [rounds [sizes...]]]   (sizes: 25 100 268)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-exe="$build/bench/pictures/bench_pictures.exe"
+rounds=${2:-3}
+shift $(( $# > 2 ? 2 : $# ))
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(25 100 268)
+exe="$build/tests/ZFK_Images_standin/image_answers.exe"
 [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 data="$build/bench-data/pictures"
 mkdir -p "$data"
 win() { echo "Z:$(echo "$1" | sed 's#/#\\#g')"; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# The benchmark makes its own pictures first; the others are made from them once.
-bash "$root/scripts/wine-run.sh" --build "$build" "$exe" "$(win "$data")" 1 >/dev/null 2>&1 || true
-extra=("100mp-prog.jpg:copy bench_100mp.jpg OUT[interlace,Q=85]"
-       "30mp-prog.jpg:resize bench_100mp.jpg OUT[interlace,Q=85] 0.5477"
-       "100mp-adam7.png:copy bench_100mp.png OUT[interlace]"
-       "100mp-lzw.tif:tiffsave bench_100mp.png OUT --compression lzw"
-       "100mp-tiles.tif:tiffsave bench_100mp.png OUT --compression deflate --tile --tile-width 256 --tile-height 256")
-args=()
-for e in "${extra[@]}"; do
-  name=${e%%:*} cmd=${e#*:}
-  [ -f "$data/$name" ] || (cd "$data" && vips ${cmd/OUT/$name})
-  args+=("${name%.*}=$(win "$data/$name")")
-done
-# A picture without a preview says so.
-ours="$data/ours.txt"
-bash "$root/scripts/wine-run.sh" --build "$build" "$exe" "$(win "$data")" 3 "${args[@]}" | tr -d '\r' | tee "$ours" || true
 
-# Best of three runs of a command, in milliseconds.
-best_ms() {
-  local best=
-  for _ in 1 2 3; do
-    local t0 t1
-    t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
-    local ms=$(( (t1 - t0) / 1000000 ))
-    [ -z "$best" ] || [ "$ms" -lt "$best" ] && best=$ms
-  done
-  echo "$best"
+# The side of a square picture of about n megapixels (268: 16384, the module's largest).
+side() { case $1 in 268) echo 16384 ;; *) python3 -c "import math; print(round(math.sqrt($1e6)))" ;; esac; }
+# A BMP of the picture: vips writes the rows bottom up as raw bytes, the header goes in front.
+bmp() {
+  local src=$1 out=$2 w h
+  w=$(vipsheader -f width "$src") h=$(vipsheader -f height "$src")
+  vips flip "$src" "$data/flipped.v" vertical
+  vips rawsave "$data/flipped.v" "$data/rows.raw"
+  python3 - "$w" "$h" "$data/rows.raw" "$out" <<'EOF'
+import struct, sys
+w, h, raw, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+pad = (4 - w * 3 % 4) % 4
+with open(raw, "rb") as f, open(out, "wb") as o:
+    size = (w * 3 + pad) * h
+    o.write(b"BM" + struct.pack("<IHHI", 54 + size, 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, size, 11811, 11811, 0, 0))
+    for _ in range(h):
+        row = bytearray(f.read(w * 3))
+        row[0::3], row[2::3] = row[2::3], row[0::3]  # RGB to BGR
+        o.write(bytes(row) + b"\0" * pad)
+EOF
+  rm -f "$data/flipped.v" "$data/rows.raw"
 }
-echo "reference previews of the same files (150 pixels, Linux side):"
-for s in bench_1mp.jpg bench_10mp.jpg bench_100mp.jpg bench_100mp.png bench_100mp.tif "${extra[@]%%:*}"; do
-  f="$data/$s" label=${s#bench_}
-  [ -f "$f" ] || continue
-  vips=$(best_ms vipsthumbnail "$f" -s 150 -o "$data/ref_vips_${label%.*}.jpg")
-  magick=$(best_ms convert -define jpeg:size=300x300 "$f" -thumbnail 150x150 "$data/ref_magick_${label%.*}.bmp")
-  printf '%-12s %s vipsthumbnail_ms=%s imagemagick_ms=%s\n' "${label%.*}" "${label##*.}" "$vips" "$magick"
-  # The goal for the 100-megapixel pictures: information and preview within 1.5 x vipsthumbnail.
-  total=$(awk -v l="${label%.*}" -v e="${label##*.}" '$1 == l && $2 == e { sub("total_ms=", "", $5); print $5 }' "$ours")
-  if [[ ${label%.*} == 100mp* && -n $total ]]; then
-    awk -v o="$total" -v v="$vips" -v l="${label%.*} ${label##*.}" \
-      'BEGIN { printf "%-16s module/vipsthumbnail=%.2f (goal 1.5)\n", l, o / v }'
-  fi
+make_pictures() {
+  local mp=$1 s src
+  s=$(side "$mp") src="$data/src-$mp.v"
+  [ -f "$data/$mp-tiles.tif" ] && return 0
+  echo "making the $mp-megapixel pictures ($s x $s)" >&2
+  vips gaussnoise "$data/noise.v" "$s" "$s" --sigma 60 --mean 128
+  vips gaussblur "$data/noise.v" "$data/blur.v" 1.5
+  vips cast "$data/blur.v" "$data/gray.v" uchar
+  vips bandjoin "$data/gray.v $data/gray.v $data/gray.v" "$data/rgb0.v"
+  # Colour that changes over the picture, so the channels differ.
+  vips linear "$data/rgb0.v" "$src" "0.9 0.7 1.0" "0 40 -10" --uchar
+  rm -f "$data/noise.v" "$data/blur.v" "$data/gray.v" "$data/rgb0.v"
+  vips copy "$src" "$data/$mp-baseline.jpg[Q=85]"
+  vips copy "$src" "$data/$mp-progressive.jpg[Q=85,interlace]"
+  vips copy "$src" "$data/$mp.png"
+  vips copy "$src" "$data/$mp-adam7.png[interlace]"
+  vips tiffsave "$src" "$data/$mp-deflate.tif" --compression deflate
+  vips tiffsave "$src" "$data/$mp-lzw.tif" --compression lzw
+  vips gifsave "$src" "$data/$mp.gif" --effort 1 || echo "no GIF of $mp megapixels" >&2
+  bmp "$src" "$data/$mp.bmp"
+  vips tiffsave "$src" "$data/$mp-tiles.tif" --compression deflate --tile --tile-width 256 --tile-height 256
+  rm -f "$src"
+}
+pictures=()
+for mp in "${sizes[@]}"; do
+  make_pictures "$mp"
+  for kind in baseline.jpg progressive.jpg .png adam7.png deflate.tif lzw.tif tiles.tif .gif .bmp; do
+    f="$data/$mp-$kind"; f=${f/-./.}
+    [ -f "$f" ] && pictures+=("$f")
+  done
+done
+
+# One round of one picture: the module's milliseconds, peak MB and MB written; then vipsthumbnail's
+# milliseconds and peak MB.
+module_run() {
+  bash "$root/scripts/wine-run.sh" --build "$build" "$exe" "$(win "$data")" "$(win "$1")" | tr -d '\r' |
+    awk -F'\t' 'NF == 9 && $9 != 0 { bad = 1 } /^work_ms/ { w = $2 } /^peak_mb/ { p = $2 } /^written_mb/ { d = $2 }
+                END { print (bad || w == "" ? "failed" : w), (p == "" ? 0 : p), (d == "" ? "-" : d) }'
+}
+vips_run() {
+  local t0 t1 peak
+  t0=$(date +%s%N)
+  peak=$(/usr/bin/time -f %M vipsthumbnail "$1" -s 150 -o "$data/ref.jpg" 2>&1 >/dev/null | tail -n1)
+  t1=$(date +%s%N)
+  echo "$(( (t1 - t0) / 1000000 )) $(( peak / 1024 ))"
+}
+results="$data/rounds.txt"
+: >"$results"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for r in $(seq "$rounds"); do
+  for f in "${pictures[@]}"; do
+    echo "$(basename "$f") $(module_run "$f") $(vips_run "$f") $(cut -d' ' -f1 /proc/loadavg)" >>"$results"
+  done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$results" "$rounds" <<'EOF'
+import statistics, sys
+rows = {}
+for line in open(sys.argv[1]):
+    name, ms, peak, written, vms, vpeak, load = line.split()
+    rows.setdefault(name, []).append((ms, int(peak or 0), written, int(vms), int(vpeak), float(load)))
+print("%d interleaved rounds; medians, (fastest-slowest), the module's peak and disk writes at their largest"
+      % int(sys.argv[2]))
+print("%-22s %8s %13s %8s %13s %6s %8s %10s %9s %9s" % ("picture", "module", "spread", "vips", "spread", "ratio",
+                                                        "peak_mb", "written_mb", "vips_mb", "load"))
+for name, all_runs in rows.items():
+    runs = [r for r in all_runs if r[0] != "failed"]
+    if len(runs) < len(all_runs):
+        print("%-22s no preview in %d of %d rounds" % (name, len(all_runs) - len(runs), len(all_runs)))
+    if not runs:
+        continue
+    ms = [int(r[0]) for r in runs]
+    vms = [r[3] for r in runs]
+    written = [r[2] for r in runs if r[2] != "-"]
+    loads = [r[5] for r in runs]
+    print("%-22s %8d %6d-%-6d %8d %6d-%-6d %6.2f %8d %10s %9d %4.0f-%-4.0f" % (
+        name, statistics.median(ms), min(ms), max(ms), statistics.median(vms), min(vms), max(vms),
+        statistics.median(ms) / statistics.median(vms), max(r[1] for r in runs),
+        max(int(w) for w in written) if written else "-", max(r[4] for r in runs), min(loads), max(loads)))
+EOF

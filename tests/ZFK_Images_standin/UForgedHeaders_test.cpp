@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,22 +79,27 @@ std::string Masks(uint32_t r, uint32_t g, uint32_t b) {
   return m;
 }
 
-// A little-endian TIFF of 8-bit gray with one strip; the extra entry comes first.
-std::string Tiff(uint32_t w, uint32_t h, uint16_t compression, uint32_t compressionCount, size_t data) {
-  struct E { uint16_t tag, type; uint32_t count, value; };
-  const E entries[] = {{256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 1, 8}, {259, 3, compressionCount, compression},
-                       {262, 3, 1, 1}, {273, 4, 1, 0}, {277, 3, 1, 1}, {278, 4, 1, h}, {279, 4, 1, (uint32_t)data}};
-  const uint32_t n = sizeof entries / sizeof entries[0], dataAt = 8 + 2 + n * 12 + 4;
+struct TiffEntry { uint16_t tag, type; uint32_t count, value; };
+
+// A little-endian TIFF of 8-bit gray with one strip, and the extra entries after its own.
+std::string Tiff(uint32_t w, uint32_t h, uint16_t compression, uint32_t compressionCount, size_t data,
+                 const std::vector<TiffEntry>& extra = {}) {
+  std::vector<TiffEntry> entries = {{256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 1, 8}, {259, 3, compressionCount, compression},
+                                    {262, 3, 1, 1}, {273, 4, 1, 0}, {277, 3, 1, 1}, {278, 4, 1, h}, {279, 4, 1, (uint32_t)data}};
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  const uint32_t n = (uint32_t)entries.size(), dataAt = 8 + 2 + n * 12 + 4;
   std::string b = "II*";
   b += '\0';
   PutLE(b, 8, 4);
   PutLE(b, n, 2);
-  for (const E& e : entries) {
+  for (const TiffEntry& e : entries) {
+    // SHORT and SSHORT values lie in the first two bytes of the value field.
+    const bool shortValue = (e.type == 3 || e.type == 8) && e.count == 1;
     PutLE(b, e.tag, 2);
     PutLE(b, e.type, 2);
     PutLE(b, e.count, 4);
-    PutLE(b, e.tag == 273 ? dataAt : e.value, e.type == 3 && e.count == 1 ? 2 : 4);
-    if (e.type == 3 && e.count == 1) PutLE(b, 0, 2);
+    PutLE(b, e.tag == 273 ? dataAt : e.value, shortValue ? 2 : 4);
+    if (shortValue) PutLE(b, 0, 2);
   }
   PutLE(b, 0, 4);
   return b + std::string(data, '\x80');
@@ -152,7 +158,7 @@ TEST(ForgedHeaders, ClaimsTheFileCannotHoldOrTheDecoderRefusesGetNoPreview) {
       {"progressive 16384 square", JpegFrame(0xC2, 16384, 16384, 3), ParseJpegHeader, 0, 16384, 16384, false},
       {"progressive CMYK 16384 square", JpegFrame(0xC2, 16384, 16384, 4), ParseJpegHeader, 0, 16384, 16384, false},
       {"progressive 4:2:0 of 1000 square", JpegFrame(0xC2, 1000, 1000, 3, true), ParseJpegHeader, 0, 1000, 1000, true},
-      // 300 MB of coefficients, most of them swapped to a temporary file: a flat picture's file is that small.
+      // 300 MB of coefficients, most of them kept packed: a flat picture's file is that small.
       {"progressive 4:2:0 of 100 MP in 300 KB", JpegFrame(0xC2, 10000, 10000, 3, true) + std::string(300000, '\0'),
        ParseJpegHeader, 0, 10000, 10000, true},
       {"wider than libjpeg decodes", JpegFrame(0xC0, 65535, 8, 3), ParseJpegHeader, 0, 65535, 8, false},
@@ -175,6 +181,20 @@ TEST(ForgedHeaders, ClaimsTheFileCannotHoldOrTheDecoderRefusesGetNoPreview) {
       {"TIFF 16384 square uncompressed without data", Tiff(16384, 16384, 1, 1, 16), ParseTiffHeader, errEndOfFile, 0,
        0, false},
       {"TIFF 64 square", Tiff(64, 64, 1, 1, 4096), ParseTiffHeader, 0, 64, 64, true},
+      // Tile sizes in the signed types libtiff takes, once passed over as none; a tile far beyond
+      // its picture is refused, whatever type it is written in.
+      {"TIFF 64 square, SLONG tiles of 16384", Tiff(64, 64, 1, 1, 4096, {{322, 9, 1, 16384}, {323, 9, 1, 16384}}),
+       ParseTiffHeader, 0, 64, 64, false},
+      {"TIFF 64 square, SSHORT tiles of 16384", Tiff(64, 64, 1, 1, 4096, {{322, 8, 1, 16384}, {323, 8, 1, 16384}}),
+       ParseTiffHeader, 0, 64, 64, false},
+      {"TIFF 64 square, LONG tiles of 32768", Tiff(64, 64, 1, 1, 4096, {{322, 4, 1, 32768}, {323, 4, 1, 32768}}),
+       ParseTiffHeader, 0, 64, 64, false},
+      {"TIFF 64 square, SLONG tiles of -16", Tiff(64, 64, 1, 1, 4096, {{322, 9, 1, 0xFFFFFFF0}, {323, 9, 1, 16}}),
+       ParseTiffHeader, 0, 64, 64, false},
+      {"TIFF 64 square, SSHORT tiles of 64", Tiff(64, 64, 1, 1, 4096, {{322, 8, 1, 64}, {323, 8, 1, 64}}),
+       ParseTiffHeader, 0, 64, 64, true},
+      {"TIFF 64 square, tiles of 1024", Tiff(64, 64, 1, 1, 4096, {{322, 3, 1, 1024}, {323, 3, 1, 1024}}),
+       ParseTiffHeader, 0, 64, 64, true},
       {"PNG 16384 square in 80 bytes", Png(16384, 16384, std::string(20, '\0')), ParsePngHeader, errEndOfFile, 0, 0, false},
   };
   for (const ForgedCase& c : cases) {
@@ -240,6 +260,14 @@ TEST(ForgedHeaders, HeaderWalksReadTheFileInWindowsNotOnceASegment) {
   }
 }
 
+// The page size a PDF's header answers, in points.
+void ExpectPdfPointSize(const std::string& fPdf, int32 fW, int32 fH) {
+  SPictureInfo info;
+  ASSERT_EQ(0, ParsePdfHeader(fPdf, info));
+  EXPECT_EQ(fW, info.width);
+  EXPECT_EQ(fH, info.height);
+}
+
 // An object stream numbered `num` of the given index (pairs of object number and offset) and
 // object data.
 std::string ObjectStream(int num, int entries, const std::string& index, const std::string& objects) {
@@ -279,10 +307,7 @@ TEST(ForgedHeaders, PageTreeLookupsInflateOnlyWhatTheyRead) {
   EXPECT_NE(std::string::npos, streams.Text(3).find("/MediaBox [0 0 144 288]"));
   EXPECT_NE(std::string::npos, streams.Text(1).find("/Catalog"));
   EXPECT_LT(streams.InflatedBytes(), 1u << 20);
-  SPictureInfo info;
-  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
-  EXPECT_EQ(144, info.width);
-  EXPECT_EQ(288, info.height);
+  ExpectPdfPointSize(pdf, 144, 288);
 }
 
 // Without a tree the first media box counts, here behind 32 MB of two streams: the search keeps
@@ -291,10 +316,32 @@ TEST(ForgedHeaders, FirstMediaBoxIsFoundInTheStreamsWithoutATree) {
   const std::string filler(16u << 20, ' ');
   const std::string pdf = "%PDF-1.5\n" + ObjectStream(11, 1, "5 0 ", filler) + ObjectStream(12, 1, "6 0 ", filler) +
                           ObjectStream(13, 1, "7 0 ", "<< /MediaBox [0 0 50 60] >>");
-  SPictureInfo info;
-  ASSERT_EQ(0, ParsePdfHeader(pdf, info));
-  EXPECT_EQ(50, info.width);
-  EXPECT_EQ(60, info.height);
+  ExpectPdfPointSize(pdf, 50, 60);
+}
+
+// A page tree node that is its own kid, the last object of a stream with 16 MB behind it: each
+// step of the walk took the rest of the stream, 32 times. The node is read once, to its end.
+TEST(ForgedHeaders, PageTreeThatPointsBackToItselfIsReadOnceToItsEnd) {
+  const std::string tree = "<< /Type /Catalog /Pages 2 0 R >> << /Type /Pages /Kids [2 0 R] /MediaBox [0 0 100 200] >>",
+                    filler(16u << 20, ' ');
+  const std::string pdf = "%PDF-1.5\n" + ObjectStream(10, 2, "1 0 2 " + std::to_string(tree.find("<< /Type /Pages")) + " ",
+                                                        tree + filler) +
+                          "trailer << /Root 1 0 R >>\n";
+  CPdfObjectStreams streams(pdf);
+  EXPECT_EQ("<< /Type /Pages /Kids [2 0 R] /MediaBox [0 0 100 200] >>", streams.Text(2));
+  EXPECT_LT(streams.InflatedBytes(), 1u << 20);
+  ExpectPdfPointSize(pdf, 100, 200);
+}
+
+TEST(ForgedHeaders, PdfObjectEndsAtItsDictionary) {
+  const struct { const char* text; size_t end; } cases[] = {
+      {"<< /A << /B 1 >> >> stream", 19},
+      {"<< /T (a >> b) >>", 17},
+      {"<< /T (a \\) >> b) >>", 20},
+      {"7 endobj", 2},
+      {"<< /A 1", 7},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.end, PdfObjectEnd(c.text, 0, std::string(c.text).size())) << c.text;
 }
 
 int16 Convert(const std::string& source, const std::string& target) {
@@ -359,6 +406,22 @@ TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
     const std::string path = dir.File("p.png");
     ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(c.bytes.begin(), c.bytes.end())));
     EXPECT_EQ(c.preview, Convert(path, dir.File("t.bmp")) == 0) << c.why;
+  }
+}
+
+// libpng's own bound of a million pixels a row once failed the conversion of a PNG that the
+// answer gave a preview: the bound is the module's, in both.
+TEST(ForgedHeaders, PngsAsWideAsTheModuleDecodesConvert) {
+  TestTempDir dir;
+  for (uint32_t width : {1000001u, 1048576u, 1048577u}) {
+    const std::string bytes = Png(width, 2, Deflated(std::string(2 * (1 + 3 * (size_t)width), '\0')));
+    SPictureInfo info;
+    ASSERT_EQ(0, ParseHeaderInfo(CMemoryBytes(bytes), info)) << width;
+    const bool decoded = width <= 1048576u;
+    EXPECT_EQ(decoded, info.hasPreview) << width;
+    const std::string path = dir.File("wide.png");
+    ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(bytes.begin(), bytes.end())));
+    EXPECT_EQ(decoded, Convert(path, dir.File("t.bmp")) == 0) << width;
   }
 }
 

@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
 
 namespace {
 
@@ -288,6 +294,59 @@ TEST(EnginePreview, SixteenBitBigEndianTiffLooksLikeItsEightBitTwin) {
     double diff = 0;
     for (size_t i = 0; i < wide.bgr.size(); ++i) diff += std::abs((int)wide.bgr[i] - (int)narrow.bgr[i]);
     EXPECT_LT(diff / wide.bgr.size(), 3.0) << p.wide;
+  }
+}
+
+// A JPEG of a detailed pattern written by libjpeg itself, baseline or progressive with the
+// library's standard scans (the DC terms in two scans, the second refining the first).
+std::vector<unsigned char> LibjpegPicture(unsigned fW, unsigned fH, bool fProgressive) {
+  jpeg_compress_struct c = {};
+  jpeg_error_mgr err = {};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &bytes, &size);
+  c.image_width = fW;
+  c.image_height = fH;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 85, TRUE);
+  if (fProgressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(fW * 3);
+  for (unsigned y = 0; y < fH; ++y) {
+    for (unsigned x = 0; x < row.size(); ++x) row[x] = (unsigned char)(x * 7 + y * 13 + (x * y) % 29);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&c, &p, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<unsigned char> file(bytes, bytes + size);
+  free(bytes);
+  jpeg_destroy_compress(&c);
+  return file;
+}
+
+// At 1/8 scale a progressive picture's AC scans of the brightness are passed over unread (those
+// of its subsampled colour, which libjpeg decodes at 1/4 from its AC terms, are read): its preview
+// is still the one its baseline twin (the same coefficients in one scan) gives, at 1/8 and at 1/4
+// alike.
+TEST(EnginePreview, ProgressiveJpegPreviewIsItsBaselineTwins) {
+  TestTempDir dir;
+  const std::string baseline = dir.File("baseline.jpg"), progressive = dir.File("progressive.jpg");
+  ASSERT_TRUE(TestWriteFile(baseline, LibjpegPicture(400, 320, false)));
+  ASSERT_TRUE(TestWriteFile(progressive, LibjpegPicture(400, 320, true)));
+  for (const char* size : {"50", "100"}) {
+    TestBmp previews[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string target = dir.File("p.bmp"), bmp3 = "bmp3:" + target;
+      ASSERT_EQ(0, Convert({"", "-resize", size, (i ? progressive : baseline).c_str(), bmp3.c_str()})) << size;
+      ASSERT_TRUE(TestReadBmp(target, previews[i])) << size;
+    }
+    EXPECT_EQ(std::atoi(size), previews[0].width);
+    EXPECT_TRUE(previews[0].bgr == previews[1].bgr) << size;
+    EXPECT_NE(previews[0].bgr.front(), previews[0].bgr[previews[0].bgr.size() / 2 + 7]) << "no detail at " << size;
   }
 }
 

@@ -24,9 +24,11 @@ import zlib
 
 MODELS = {"sRGB": 1, "RGB": 1, "scRGB": 1, "CMYK": 2, "Gray": 3, "LinearGray": 3}
 FORMATS = {"JPEG": 4, "PNG": 7, "GIF": 3, "BMP": 1, "BMP3": 1, "BMP2": 1, "TIFF": 10}
-# Every answer on a bad input of at most 1 MB stays within this much memory and, shown beside
-# it, about 2 s (printed, not asserted: the machine may be loaded; a hang still fails).
+# Every answer on a bad input of at most 1 MB stays within this much memory, writes no more
+# than this to disk and, shown beside it, takes about 2 s (printed, not asserted: the machine
+# may be loaded; a hang still fails).
 PEAK_MB_LIMIT = 256
+WRITTEN_MB_LIMIT = 64
 SLOW_MS = 2000
 
 # Where the engine answers differently from the reference tools on purpose: file -> field ->
@@ -47,30 +49,33 @@ def wine_path(path):
 
 def run_engine(args, files, workdir, isolated=False):
     """The engine's answers by file, and per file the exit code of the process that answered
-    it, its peak memory in megabytes and (isolated) its time in milliseconds."""
+    it, its peak memory in megabytes, (isolated) its time in milliseconds and the megabytes it
+    wrote (None where the platform does not count them)."""
     cmd = ["bash", os.path.join(args.root, "scripts", "wine-run.sh"), "--build", args.build, args.exe] + \
         (["--isolated"] if isolated else []) + [wine_path(workdir)] + [wine_path(f) for f in files]
     proc = subprocess.run(cmd, capture_output=True, timeout=600)
-    answers, ends, peak, work = {}, {}, None, None
+    answers, ends, peak, work, written = {}, {}, None, None, None
     for line in proc.stdout.decode("utf-8", "replace").replace("\r", "").splitlines():
         cells = line.split("\t")
         if cells[0] == "peak_mb":
             peak = int(cells[1])
         elif cells[0] == "work_ms":
             work = int(cells[1])
+        elif cells[0] == "written_mb":
+            written = int(cells[1])
         elif cells[0] == "isolated":
             # The child's own figures where it printed them: Wine keeps no counters of an
             # ended process, and the whole run includes starting one.
             ends[cells[1].replace("\\", "/")] = (int(cells[2]), max(peak or 0, int(cells[3])),
-                                                 work if work is not None else int(cells[4]))
-            peak = work = None
+                                                 work if work is not None else int(cells[4]), written)
+            peak = work = written = None
         elif len(cells) == 9:
             answers[cells[0].replace("\\", "/")] = {
                 "info": int(cells[1]), "width": int(cells[2]), "height": int(cells[3]), "dpi": cells[4],
                 "model": int(cells[5]), "format": int(cells[6]), "preview": int(cells[7]),
                 "convert": int(cells[8])}
     if not isolated:
-        ends = {name: (proc.returncode, peak, None) for name in answers}
+        ends = {name: (proc.returncode, peak, None, written) for name in answers}
     return answers, ends
 
 
@@ -193,6 +198,46 @@ def jpeg_frame(marker, size, components, scan_components):
     return b"\xFF\xD8" + dqt + sof + sos + b"\x00" * 64
 
 
+def jpeg_scans(size, components, scan, count):
+    """A progressive frame of size x size with Huffman tables of one code each, its DC scan,
+    then count copies of one scan of the first component without data (ten bytes each): Ss, Se
+    and Ah/Al as given."""
+    one_code = b"\x01" + b"\x00" * 15 + b"\x00"
+    dht = b"\xFF\xC4" + struct.pack(">H", 2 + 2 * 18) + b"\x00" + one_code + b"\x10" + one_code
+    frame = jpeg_frame(0xC2, size, components, components)[:-64]
+    sof = frame.index(b"\xFF\xC2")
+    head = frame[:sof] + dht + frame[sof:]
+    ss, se, approx = scan
+    one = b"\xFF\xDA" + struct.pack(">HBBBBBB", 8, 1, 1, 0, ss, se, approx)
+    return head + one * count + b"\xFF\xD9"
+
+
+def tiled_tiff(side, tile, kind):
+    """A 64 x 64 gray TIFF whose one tile is claimed tile x tile, the sizes of the given type."""
+    value = struct.pack("<HH", tile, 0) if kind in (3, 8) else struct.pack("<I", tile)
+    entries = [struct.pack("<HHI", 256, 3, 1) + struct.pack("<HH", side, 0),
+               struct.pack("<HHI", 257, 3, 1) + struct.pack("<HH", side, 0),
+               struct.pack("<HHI", 258, 3, 1) + struct.pack("<HH", 8, 0),
+               struct.pack("<HHI", 259, 3, 1) + struct.pack("<HH", 8, 0),
+               struct.pack("<HHI", 262, 3, 1) + struct.pack("<HH", 1, 0),
+               struct.pack("<HHI", 277, 3, 1) + struct.pack("<HH", 1, 0),
+               struct.pack("<HHI", 322, kind, 1) + value, struct.pack("<HHI", 323, kind, 1) + value]
+    data = zlib.compress(b"\x80" * (side * side), 9)
+    data_at = 8 + 2 + 12 * (len(entries) + 2) + 4
+    entries += [struct.pack("<HHII", 324, 4, 1, data_at), struct.pack("<HHII", 325, 4, 1, len(data))]
+    return b"II*\x00" + struct.pack("<IH", 8, len(entries)) + b"".join(entries) + b"\x00" * 4 + data
+
+
+def looping_page_tree_pdf():
+    """A page tree node that is its own kid, the last object of a stream with 16 MB behind it."""
+    tree = b"<< /Type /Catalog /Pages 2 0 R >> << /Type /Pages /Kids [2 0 R] /MediaBox [0 0 100 200] >>"
+    index = b"1 0 2 %d " % tree.index(b"<< /Type /Pages")
+    packed = zlib.compress(index + tree + b" " * (16 << 20), 9)
+    return b"%PDF-1.5\n10 0 obj << /Type /ObjStm /N 2 /First " + str(len(index)).encode() + \
+        b" /Filter /FlateDecode /Length " + str(len(packed)).encode() + b" >>\nstream\n" + packed + \
+        b"\nendstream\nendobj\ntrailer << /Root 1 0 R >>\n"
+
+
 def bmp_header(w, h, bits, compression, extra=b"", data=b""):
     off = 14 + 40 + len(extra)
     return b"BM" + struct.pack("<IHHI", off + len(data), 0, 0, off) + \
@@ -223,6 +268,17 @@ def make_forged():
     forged["objstm-alternating.pdf"] = b"%PDF-1.5\n1 0 obj << /Type /ObjStm /N 1000 /First " + \
         str(len(index)).encode() + b" /Filter /FlateDecode /Length " + str(len(packed)).encode() + \
         b" >>\nstream\n" + packed + b"\nendstream\nendobj\n"
+    # Scans without data cost ten bytes of file each, and each was a pass over the whole
+    # coefficient buffer, swapped to disk past the memory bound.
+    forged["ac-scans-gray-16384.jpg"] = jpeg_scans(16384, 1, (1, 63, 0), 48000)
+    forged["dc-scans-gray-16384.jpg"] = jpeg_scans(16384, 1, (0, 0, 0x10), 48000)
+    forged["ac-scans-1024.jpg"] = jpeg_scans(1024, 3, (1, 63, 0), 100000)
+    forged["ac-scans-cmyk-8192.jpg"] = jpeg_scans(8192, 4, (1, 63, 0), 100000)
+    # Tiles far beyond their 64 x 64 picture, in the signed types libtiff takes too.
+    forged["slong-tiles-16384.tif"] = tiled_tiff(64, 16384, 9)
+    forged["sshort-tiles-16384.tif"] = tiled_tiff(64, 16384, 8)
+    forged["slong-tiles-32768.tif"] = tiled_tiff(64, 32768, 9)
+    forged["looping-page-tree.pdf"] = looping_page_tree_pdf()
     forged["one-byte-sub-blocks.gif"] = b"GIF89a" + struct.pack("<HHBBB", 16, 16, 0, 0, 0) + b"\x21\xFE" + \
         b"\x01x" * 500000 + b"\x00\x2C" + struct.pack("<HHHHB", 0, 0, 16, 16, 0x80) + b"\x00" * 6 + \
         b"\x02\x02\x4C\x01\x00\x3B"
@@ -313,19 +369,21 @@ def check_bad(args, work):
     """Every bad and forged input in a process of its own; the problems."""
     failures = 0
     print("bad and forged inputs, one process each:")
-    print("%-42s %6s %5s %7s %8s %7s" % ("file", "bytes", "exit", "info", "convert", "ms"), "peak_mb")
+    print("%-42s %7s %5s %7s %8s %7s %7s %10s" % ("file", "bytes", "exit", "info", "convert", "ms", "peak_mb",
+                                                  "written_mb"))
     bad = os.path.join(work, "bad")
     os.makedirs(bad)
     paths = make_bad(bad, args.pictures)
     answers, ends = run_engine(args, paths, bad, isolated=True)
     for path in paths:
         key = wine_path(path).replace("\\", "/")
-        got, (code, peak, ms) = answers.get(key), ends.get(key, (-1, None, None))
-        ok = code == 0 and got is not None and peak is not None and peak <= PEAK_MB_LIMIT
-        print("%-42s %6d %5d %7s %8s %7s %7s%s%s" % (
+        got, (code, peak, ms, written) = answers.get(key), ends.get(key, (-1, None, None, None))
+        ok = code == 0 and got is not None and peak is not None and peak <= PEAK_MB_LIMIT and \
+            (written is None or written <= WRITTEN_MB_LIMIT)
+        print("%-42s %7d %5d %7s %8s %7s %7s %10s%s%s" % (
             os.path.basename(path)[:42], os.path.getsize(path), code, got and got["info"],
-            got and got["convert"], ms, peak, "" if ms is None or ms <= SLOW_MS else "  (slow)",
-            "" if ok else "   <- crash, hang or unbounded memory"))
+            got and got["convert"], ms, peak, written, "" if ms is None or ms <= SLOW_MS else "  (slow)",
+            "" if ok else "   <- crash, hang, unbounded memory or disk writes"))
         failures += not ok
     return failures
 

@@ -2,8 +2,9 @@
 // tab-separated line per file, for the corpus check that compares the answers with the
 // reference tools on the Linux side:
 //   file  info-result  width  height  resolution  model  format  has-preview  preview-result
-// Paths are UTF-8. The last lines give the time the answers took and the process's peak memory
-// in megabytes.
+// Paths are UTF-8. The last lines give the time the answers took, the process's peak memory
+// in megabytes and the megabytes the answers wrote (as Linux counts them under Wine; absent
+// where there is no such count).
 //   image_answers <preview folder> file...
 // With --isolated, each file is answered by a child process of its own, and a line
 //   isolated  file  exit-code  peak-megabytes  milliseconds
@@ -57,6 +58,20 @@ size_t PeakMegabytes(HANDLE fProcess) {
   return (size_t)(std::max(pmc.PeakPagefileUsage, pmc.PeakWorkingSetSize) >> 20);
 }
 
+// What this process has written to files on disk, in bytes, as the Linux kernel counts it for
+// the Wine process (its own /proc entry on the drive of the Linux root), deleted files included;
+// -1 elsewhere. Not what it writes to pipes and sockets, as Wine does for every server call.
+long long WrittenBytes() {
+  FILE* f = _wfopen(L"Z:\\proc\\self\\io", L"r");
+  if (!f) return -1;
+  char line[128];
+  long long bytes = -1;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "write_bytes: %lld", &bytes) == 1) break;
+  fclose(f);
+  return bytes;
+}
+
 // Runs this program on one file in a child process and reports how the child ended.
 void AnswerIsolated(const wchar_t* fFolder, const wchar_t* fFile, DWORD fWaitMs) {
   wchar_t self[MAX_PATH];
@@ -101,8 +116,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::string preview = Utf8Of(argv[first]) + "\\preview.bmp";
   CImageEngine& engine = ImageEngineOfModule();
   const ULONGLONG start = GetTickCount64();
+  const long long writtenBefore = WrittenBytes();
   for (int i = first + 1; i < argc; ++i) Answer(engine, Utf8Of(argv[i]), preview);
   printf("work_ms\t%llu\n", (unsigned long long)(GetTickCount64() - start));
   printf("peak_mb\t%zu\n", PeakMegabytes(GetCurrentProcess()));
+  const long long written = WrittenBytes();
+  if (writtenBefore >= 0 && written >= writtenBefore) printf("written_mb\t%lld\n", (written - writtenBefore) >> 20);
   return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Valid pictures that are small on disk and huge in pixels, each made here from a few lines of
 code: every one must get its information and its 150-pixel preview in a process of its own
-within 256 MB of peak memory. The table prints each child's time and peak beside its answers
+within 256 MB of peak memory, writing to disk no more than the picture's own size. The table prints each child's time and peak beside its answers
 (time is not asserted: the machine may be loaded).
 
 Usage: check_large.py --build BUILD --exe IMAGE_ANSWERS_EXE
@@ -263,28 +263,34 @@ def main():
         cmd = ["bash", os.path.join(root, "scripts", "wine-run.sh"), "--build", args.build, args.exe, "--isolated",
                "--wait=%d" % CHILD_SECONDS, wine_path(work)] + [wine_path(p) for p in paths]
         proc = subprocess.run(cmd, capture_output=True, timeout=1500)
-        answers, ends, peak, work_ms = {}, {}, None, None
+        answers, ends, peak, work_ms, written = {}, {}, None, None, None
         for line in proc.stdout.decode("utf-8", "replace").replace("\r", "").splitlines():
             cells = line.split("\t")
             if cells[0] == "peak_mb":
                 peak = int(cells[1])
             elif cells[0] == "work_ms":
                 work_ms = int(cells[1])
+            elif cells[0] == "written_mb":
+                written = int(cells[1])
             elif cells[0] == "isolated":
-                ends[cells[1]] = (int(cells[2]), max(peak or 0, int(cells[3])), work_ms)
-                peak = work_ms = None
+                ends[cells[1]] = (int(cells[2]), max(peak or 0, int(cells[3])), work_ms, written)
+                peak = work_ms = written = None
             elif len(cells) == 9:
                 answers[cells[0]] = cells
-        print("%-40s %8s %5s %5s %8s %8s %7s %7s" % ("file", "bytes", "exit", "info", "preview", "convert", "ms",
-                                                      "peak_mb"))
+        print("%-40s %8s %5s %5s %8s %8s %7s %7s %10s" % ("file", "bytes", "exit", "info", "preview", "convert",
+                                                            "ms", "peak_mb", "written_mb"))
         for path in paths:
             key = wine_path(path)
-            got, (code, peak, ms) = answers.get(key), ends.get(key, (-1, None, None))
+            got, (code, peak, ms, written) = answers.get(key), ends.get(key, (-1, None, None, None))
+            # The preview is written too, and the kernel counts whole pages the process dirtied
+            # (Wine's own included): 4 MB are allowed for them, against the gigabytes of the fault.
+            size_mb = (os.path.getsize(path) >> 20) + 4
             ok = code == 0 and got is not None and got[1] == "0" and got[7] == "1" and got[8] == "0" and \
-                peak is not None and peak <= PEAK_MB_LIMIT
-            print("%-40s %8d %5d %5s %8s %8s %7s %7s%s" % (
+                peak is not None and peak <= PEAK_MB_LIMIT and (written is None or written <= size_mb)
+            print("%-40s %8d %5d %5s %8s %8s %7s %7s %10s%s" % (
                 os.path.basename(path), os.path.getsize(path), code, got and got[1], got and got[7], got and got[8],
-                ms, peak, "" if ok else "   <- no preview, a crash or over %d MB" % PEAK_MB_LIMIT))
+                ms, peak, written, "" if ok else "   <- no preview, a crash, over %d MB or more written than the file"
+                % PEAK_MB_LIMIT))
             failures += not ok
     print("\n%d problem(s)" % failures)
     return 1 if failures else 0
