@@ -189,6 +189,15 @@ int16 ZFK_FileCanOpen(const char* fPath, int16 bReadOnly) {
   return 1;
 }
 
+int16 ZFK_FileCanOpenW(CWString& fPath, int16 bReadOnly) {
+  Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
+  Made<IWIN_File> file(kObjFile);
+  if (!file || ItemFor(item, fPath.Get()) || file->Attach(item.get())) return 0;
+  if (file->Open(0, bReadOnly ? kFileOpenRead : kFileOpenReadWrite)) return 0;
+  file->Close();
+  return 1;
+}
+
 int16 ZFK_ItemExistsW(CWString& fPath) {
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   if (ItemFor(item, fPath.Get())) return 0;
@@ -224,6 +233,11 @@ int16 ZFK_FileDelete(const char* fPath) {
   if (Resolved(fPath, resolved) && DeleteFileW(OS_LongPathW(resolved.Get()).c_str())) return 1;
   ZFK_TracePrintf("iErr=%ld%s", (long)GetLastError(), "\r\n");
   return 0;
+}
+
+int16 ZFK_FileDeleteW(CWString& fPath) {
+  std::wstring path = fPath.Get() ? fPath.Get() : L"";
+  return !path.empty() && DeleteFileW(OS_LongPathW(path).c_str()) ? 1 : 0;
 }
 
 int16 ZFK_FileRename(const char* fNewPath, const char* fOldPath) {
@@ -272,6 +286,19 @@ int16 ZFK_ReadFileToHandle(const char* fPath, COS_Handle& fOut) {
   if (err) return err;
   err = file.ReadAll(fOut);
   file.Close();
+  return err;
+}
+
+int16 ZFK_ReadFileToHandleW(CWString& fPath, COS_Handle& fOut) {
+  Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
+  Made<IWIN_File> file(kObjFile);
+  if (!file || ItemFor(item, fPath.Get()) || file->Attach(item.get()) || file->Open(0, kFileOpenRead))
+    return errFileNotFound;
+  int64 size = file->GetSize();
+  int16 err = size > 0x7FFFFFFF || !fOut.SetSize(static_cast<int32>(size)) ? errMemory : 0;
+  int32 count = static_cast<int32>(size);
+  if (!err && (file->Read(fOut.GetData(), &count) || count != size)) err = errEndOfFile;
+  file->Close();
   return err;
 }
 

@@ -12,6 +12,7 @@ class IWIN_FileSystemItem;
 // Existence and access (1 yes, 0 no).
 int16 ZFK_FileExists(const char* fPath);
 int16 ZFK_FileCanOpen(const char* fPath, int16 bReadOnly);
+int16 ZFK_FileCanOpenW(CWString& fPath, int16 bReadOnly);
 int16 ZFK_ItemExistsW(CWString& fPath);
 // The test runs on a worker thread; after fMilliseconds the caller stops waiting (29012) and
 // the worker finishes on its own. With fOutError: 0 exists, -43 missing, or the wait's error.
@@ -22,12 +23,16 @@ int16 ZFK_CanWriteFolder(const char* fPath);
 
 // Changing files.
 int16 ZFK_FileDelete(const char* fPath);                       // 1 removed, 0 not
+int16 ZFK_FileDeleteW(CWString& fPath);                        // 1 removed, 0 not
 int16 ZFK_FileRename(const char* fNewPath, const char* fOldPath);  // 0, or -1; paths taken as given
 int16 ZFK_CreateFolder(const char* fPath);                     // 0, or the Windows error (one level)
 
 // Whole-file reads and writes. The writers replace a file only by a completely written one.
 int16 ZFK_ReadTextLines(const char* fPath, CString& fOut);  // without comment lines and trailing comments
 int16 ZFK_ReadFileToHandle(const char* fPath, COS_Handle& fOut);
+// The same of a wide path: 0, -43 when it cannot be opened, -108 when memory runs short, -39
+// when the read fails.
+int16 ZFK_ReadFileToHandleW(CWString& fPath, COS_Handle& fOut);
 int16 ZFK_WriteTextFile(const char* fPath, COS_Handle& fBytes, const char* fCreator);
 int16 ZFK_FileWrite(const char* fPath, CString& fText, const char* fCreator);
 int16 ZFK_FileWriteW(CString& fText, CWString& fPath);

@@ -9,6 +9,7 @@
 #include "UZFKLog.h"
 #include "UZFKTrace.h"
 #include "UStringTools.h"
+#include "UZFK_FileTools.h"
 
 #include <windows.h>
 
@@ -738,16 +739,31 @@ ZFKErr CB_LLArray::ReadFromFile(const char* path) {
     COS_DisposeHandle bytes;
     ZFKErr readErr = file.ReadAll(bytes);
     file.Close();
-    if (readErr == errMemory) {
-      err = errMemory;
-    } else if (readErr) {
-      err = errEndOfFile;
-    } else {
-      err = ReadFromBytes(bytes.GetData(), bytes.GetSize());
-    }
+    err = ReadFromReadBytes(readErr, bytes);
   }
   if (err) ZFK_SetLastError(err);
   ZFK_LOG_LEAVE(kLogSrcFileIO, "CB_LLArray::ReadFromFile");
+  return err;
+}
+
+ZFKErr CB_LLArray::ReadFromReadBytes(ZFKErr readErr, COS_Handle& bytes) {
+  if (readErr == errMemory) return errMemory;
+  if (readErr) return errEndOfFile;
+  return ReadFromBytes(bytes.GetData(), bytes.GetSize());
+}
+
+ZFKErr CB_LLArray::WriteToFileW(CWString& path, int16 bScramble) {
+  CStreamHandle stream(bScramble ? uint32(CStream::kModeScrambled) : 0u);
+  if (stream.mConstructFailed) return errMemory;
+  if (!stream.OpenWrite(nullptr) || !WriteItems(stream)) return errEndOfFile;
+  return ZFK_WriteHandleToFileW(path, stream.GetHandle()) ? errWritePermission : errNoErr;
+}
+
+ZFKErr CB_LLArray::ReadFromFileW(CWString& path) {
+  COS_DisposeHandle bytes;
+  ZFKErr readErr = ZFK_ReadFileToHandleW(path, bytes);
+  ZFKErr err = readErr == errFileNotFound ? ZFKErr(errBadStreamHeader) : ReadFromReadBytes(readErr, bytes);
+  if (err) ZFK_SetLastError(err);
   return err;
 }
 

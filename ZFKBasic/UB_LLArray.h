@@ -159,6 +159,9 @@ public:
   // 0; 29016 cannot open or bad header; -39 bad data (the complete items before the damage are
   // appended); -108 out of memory (the array is left as it was).
   [[nodiscard]] ZFKErr ReadFromFile(const char* path);
+  // The same for a wide path, which keeps a folder of any letters.
+  [[nodiscard]] ZFKErr WriteToFileW(CWString& path, int16 bScramble);
+  [[nodiscard]] ZFKErr ReadFromFileW(CWString& path);
   // The same from bytes in memory (header and items): 0, 29016 bad header, -39 bad items.
   [[nodiscard]] ZFKErr ReadFromBytes(const void* bytes, int32 count);
 
@@ -193,6 +196,9 @@ private:
 
   void TakeItemsOf(CB_LLArray& other);  // moves all of other's items behind this array's
   ZFKErr ReadWhole(CStream& stream);    // ReadFromFile's reading of the items
+  // The answer of a whole-file read (-108 short of memory, another code a failed read), else the
+  // items read from its bytes.
+  ZFKErr ReadFromReadBytes(ZFKErr readErr, COS_Handle& bytes);
 
   std::vector<CB_LLArray*> mPosStack;  // previous insertion arrays
   CB_LLArray* mCurrent;  // null: this array

@@ -7,7 +7,6 @@
 #include "UB_LLArray.h"
 #include "UFile.h"
 #include "UOS_Dlog.h"
-#include "UOS_FileSystem.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_Handle.h"
 #include "UZFKXODBCRouterLoginIDs.h"
@@ -71,8 +70,8 @@ void ZFK_DBOptionsWithoutPassword(CString& fOptions, CString& fOut) {
   fOut.SetEncoding(fOptions.GetEncoding());
 }
 
-const char* const CZFKdb_RouterClient::kCmdFileDefault = "i:\\CmdFile.xni";
-const char* const CZFKdb_RouterClient::kResultFileDefault = "i:\\ResultFile.xni";
+const uchar16* const CZFKdb_RouterClient::kCmdFileDefault = L"i:\\CmdFile.xni";
+const uchar16* const CZFKdb_RouterClient::kResultFileDefault = L"i:\\ResultFile.xni";
 
 CZFKdb_RouterClient::CZFKdb_RouterClient(uint32 fFlags)
     : CZFKdb(fFlags), mRequest(nullptr), mReply(nullptr), mCmdFile(kCmdFileDefault),
@@ -93,9 +92,9 @@ void CZFKdb_RouterClient::Release() {
   delete this;
 }
 
-void CZFKdb_RouterClient::SetExchangeFiles(const char* fCommandFile, const char* fResultFile) {
-  mCmdFile.Assign(fCommandFile ? fCommandFile : "");
-  mResultFile.Assign(fResultFile ? fResultFile : "");
+void CZFKdb_RouterClient::SetExchangeFiles(const uchar16* fCommandFile, const uchar16* fResultFile) {
+  mCmdFile.Assign(fCommandFile ? fCommandFile : L"");
+  mResultFile.Assign(fResultFile ? fResultFile : L"");
 }
 
 void CZFKdb_RouterClient::SetSocketTimeOut(int32 fMilliseconds) {
@@ -177,15 +176,9 @@ int16 CZFKdb_RouterClient::ExecCmdAndReadResult() {
 
 int16 CZFKdb_RouterClient::WriteCmdFile() {
   if (!mRequest) return errPointerNULL;
-  ZFK_FileDelete(mResultFile.Get());
-  CString partial(mCmdFile);
-  partial.Append("__");
-  int16 err = mRequest->WriteToFile(partial.Get(), 1);
-  // The router only ever sees a whole command file.
-  if (!err && !MoveFileExW(OS_LongPathW(partial.Get()).c_str(), OS_LongPathW(mCmdFile.Get()).c_str(),
-                           MOVEFILE_REPLACE_EXISTING))
-    err = errIOError;
-  if (err) ZFK_FileDelete(partial.Get());
+  ZFK_FileDeleteW(mResultFile);
+  // Written beside and renamed over it: the router only ever sees a whole command file.
+  int16 err = mRequest->WriteToFileW(mCmdFile, 1);
   ZFK_SafeDelete(mRequest);
   return err;
 }
@@ -193,17 +186,17 @@ int16 CZFKdb_RouterClient::WriteCmdFile() {
 int16 CZFKdb_RouterClient::ReadResultFile() {
   ZFK_SafeDelete(mReply);
   uint64 start = OS_TickCount64();
-  while (!ZFK_FileCanOpen(mResultFile.Get(), 0)) {
+  while (!ZFK_FileCanOpenW(mResultFile, 0)) {
     if (OS_TickCount64() - start > mReplyTimeOut) {
-      ZFK_FileDelete(mCmdFile.Get());
+      ZFK_FileDeleteW(mCmdFile);
       return errTimeOut;
     }
     Sleep(10);  // a short pause keeps a waiting client from taking a whole core
   }
   mReply = new (std::nothrow) CB_LLArray();
   if (!mReply) return errPointerNULL;
-  int16 err = mReply->ReadFromFile(mResultFile.Get());
-  ZFK_FileDelete(mResultFile.Get());
+  int16 err = mReply->ReadFromFileW(mResultFile);
+  ZFK_FileDeleteW(mResultFile);
   if (err) {
     ZFK_SafeDelete(mReply);
     return err;

@@ -10,6 +10,7 @@
 // block attached to the next execute is borrowed.
 #include <memory>
 
+#include "UWString.h"
 #include "UZFKdb.h"
 
 class CB_LLArray;
@@ -83,8 +84,9 @@ public:
   int16 ExecAndRecievef(COS_Handle& fOut, const char* fFormat, ...);
   int16 doExecWithBlob(CString& fSql, COS_Handle& fBlock);
 
-  // The file exchange: where the command and result files are, and the wait in 1/60 s ticks.
-  void SetExchangeFiles(const char* fCommandFile, const char* fResultFile);
+  // The file exchange: where the command and result files are (Windows paths of any letters),
+  // and the wait in 1/60 s ticks.
+  void SetExchangeFiles(const uchar16* fCommandFile, const uchar16* fResultFile);
   void SetReplyTimeOut(uint32 fTicks) { mReplyTimeOut = fTicks; }
   // Send and receive time-out of the socket, in milliseconds (kept for later logins).
   void SetSocketTimeOut(int32 fMilliseconds);
@@ -92,8 +94,8 @@ public:
   int32 GetSessionID() const { return mSessionID; }
   bool HasSocket() const { return mSocket != nullptr; }
 
-  static const char* const kCmdFileDefault;
-  static const char* const kResultFileDefault;
+  static const uchar16* const kCmdFileDefault;
+  static const uchar16* const kResultFileDefault;
 
 private:
   int16 NewCmd(int32 fCode);
@@ -117,8 +119,8 @@ private:
   std::shared_ptr<COS_TCP_Socket> mSocket;
   CB_LLArray* mRequest;
   CB_LLArray* mReply;
-  CString mCmdFile;
-  CString mResultFile;
+  CWString mCmdFile;
+  CWString mResultFile;
   uint32 mReplyTimeOut;
   int32 mSocketTimeOutMs;
   int32 mSessionID;

@@ -1,6 +1,7 @@
 // The database router stand-in: see README.md. One thread per TCP connection; every request
 // is answered under one lock on the one SQLite connection.
 #include <winsock2.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,12 +12,17 @@
 #include "RouterRequests.h"
 #include "UB_LLArray.h"
 #include "UOS_Handle.h"
+#include "UOS_ObjectTypes.h"
+#include "UOS_ZFKMainFactory.h"
+#include "UWString.h"
+#include "UZFKMainAccess.h"
 #include "sqlite3.h"
 
 namespace {
 
 struct Options {
-  std::string mDB, mPortFile, mCmdFile, mResultFile, mPassword, mRecord, mFault;
+  std::string mDB, mPortFile, mPassword, mRecord, mFault;
+  CWString mCmdFile, mResultFile;  // the file exchange, in folders of any letters
   int mFaultAt = 0;
   int mDelayMs = 3000;
 };
@@ -26,14 +32,15 @@ std::mutex gLock;
 int gRequestCount = 0;
 CB_LLArray gRecord;
 
-bool ParseOptions(int argc, char** argv) {
+// fWide: the same arguments in wide text, for the paths of the file exchange.
+bool ParseOptions(int argc, char** argv, wchar_t** fWide) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&](std::string& out) { if (i + 1 < argc) out = argv[++i]; };
     std::string number;
     if (arg == "--db") next(gOptions.mDB);
     else if (arg == "--port-file") next(gOptions.mPortFile);
-    else if (arg == "--files" && i + 2 < argc) { gOptions.mCmdFile = argv[++i]; gOptions.mResultFile = argv[++i]; }
+    else if (arg == "--files" && i + 2 < argc) { gOptions.mCmdFile.Assign(fWide[++i]); gOptions.mResultFile.Assign(fWide[++i]); }
     else if (arg == "--password") next(gOptions.mPassword);
     else if (arg == "--record") next(gOptions.mRecord);
     else if (arg == "--fault") next(gOptions.mFault);
@@ -41,7 +48,7 @@ bool ParseOptions(int argc, char** argv) {
     else if (arg == "--delay") { next(number); gOptions.mDelayMs = atoi(number.c_str()); }
     else return false;
   }
-  return !gOptions.mDB.empty() && (!gOptions.mPortFile.empty() || !gOptions.mCmdFile.empty());
+  return !gOptions.mDB.empty() && (!gOptions.mPortFile.empty() || gOptions.mCmdFile.GetLength() > 0);
 }
 
 // The answer to one request, and the fault that applies to it ("" for none).
@@ -178,21 +185,18 @@ int ServeFiles(CRouterRequests& fRequests) {
   int32 session = 0;
   for (;;) {
     Sleep(5);
-    HANDLE probe = CreateFileA(gOptions.mCmdFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE probe = CreateFileW(gOptions.mCmdFile.Get(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe == INVALID_HANDLE_VALUE) continue;
     CloseHandle(probe);
     CB_LLArray request;
-    int16 err = request.ReadFromFile(gOptions.mCmdFile.c_str());
-    DeleteFileA(gOptions.mCmdFile.c_str());
+    int16 err = request.ReadFromFileW(gOptions.mCmdFile);
+    DeleteFileW(gOptions.mCmdFile.Get());
     if (err) continue;
     std::string fault;
     CB_LLArray* reply = Handle(fRequests, request, session, fault);
     if (fault == "slow") Sleep(gOptions.mDelayMs);
-    if (fault != "drop") {
-      std::string partial = gOptions.mResultFile + "__";
-      if (!reply->WriteToFile(partial.c_str(), 0))
-        MoveFileExA(partial.c_str(), gOptions.mResultFile.c_str(), MOVEFILE_REPLACE_EXISTING);
-    }
+    // Written beside and renamed into place: the client only ever sees a whole result file.
+    if (fault != "drop" && reply->WriteToFileW(gOptions.mResultFile, 0)) fprintf(stderr, "result not written\n");
     delete reply;
   }
 }
@@ -200,12 +204,21 @@ int ServeFiles(CRouterRequests& fRequests) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!ParseOptions(argc, argv)) {
+  // Without an application object the framework's wide file calls ask this seam for their
+  // file objects: the built-in ones (nothing else, which would need the application object).
+  ZFK_SetTestObjectFactory([](int32 fType, int32) -> void* {
+    bool builtIn = false;
+    return fType == kObjFile || fType == kObjFileSystemItem ? ZFK_NewBuiltInObject(nullptr, fType, builtIn) : nullptr;
+  });
+  int wideCount = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+  if (!wide || wideCount != argc || !ParseOptions(argc, argv, wide)) {
     fprintf(stderr, "usage: DbRouterStandin --db file (--port-file file | --files cmd result) [options]\n");
     return 1;
   }
   sqlite3* db = nullptr;
   if (sqlite3_open(gOptions.mDB.c_str(), &db) != SQLITE_OK) return 5;
-  CRouterRequests requests(db, gOptions.mPassword, gOptions.mCmdFile.empty());
-  return gOptions.mCmdFile.empty() ? ServeTcp(requests) : ServeFiles(requests);
+  const bool tcp = gOptions.mCmdFile.GetLength() == 0;
+  CRouterRequests requests(db, gOptions.mPassword, tcp);
+  return tcp ? ServeTcp(requests) : ServeFiles(requests);
 }

@@ -6,8 +6,8 @@
 #include "UInstallerMain.h"
 #include "UOS_DlogItem_Uni_Popup.h"
 #include "UOS_DlogItem_Uni_Simple.h"
-#include "UOS_FileSystem.h"
 #include "UStringTools.h"
+#include "UWString.h"
 
 namespace {
 enum {
@@ -15,29 +15,17 @@ enum {
   kNextBtn = 17, kHeadingTxt = 18, kCancelBtn = 19, kComponentGroup = 20
 };
 
-// A found program's path in the installer's narrow form: a folder the code page cannot name
-// comes in its short form, which the copy can reach (a lossy name would hold "?"); the
-// program's own name stays readable where it can.
-std::string NarrowPath(const std::wstring& fPath) {
-  std::string folder, leaf;
-  size_t cut = fPath.find_last_of(L'\\');
-  if (cut != std::wstring::npos && OS_NarrowText(fPath.substr(cut), leaf) && OS_NarrowPath(fPath.substr(0, cut), folder))
-    return folder + leaf;
-  return OS_NarrowPath(fPath, folder) ? folder : std::string();
-}
-
-std::string NarrowText(const std::wstring& fText) {
-  std::string out;
-  OS_NarrowText(fText, out);
-  return out;
+// A popup row of a found program: its version, description and path, in their own letters.
+CWString ProgramRow(const OS_FoundProgram& fProgram) {
+  return CWString((OS_VersionText(fProgram.mVersion) + L"   " + fProgram.mDescription + L"   " + fProgram.mPath).c_str());
 }
 }  // namespace
 
-std::string InstallerCollapseBackslashes(const std::string& fPath) {
-  size_t keep = fPath.compare(0, 2, "\\\\") == 0 ? 2 : 0;
-  std::string out = fPath.substr(0, keep);
+std::wstring InstallerCollapseBackslashes(const std::wstring& fPath) {
+  size_t keep = fPath.compare(0, 2, L"\\\\") == 0 ? 2 : 0;
+  std::wstring out = fPath.substr(0, keep);
   for (size_t i = keep; i < fPath.size(); ++i)
-    if (!(fPath[i] == '\\' && !out.empty() && out.back() == '\\' && out.size() > keep)) out += fPath[i];
+    if (!(fPath[i] == L'\\' && !out.empty() && out.back() == L'\\' && out.size() > keep)) out += fPath[i];
   return out;
 }
 
@@ -106,40 +94,34 @@ void CComponentDestWap::FillPrograms(CB_LLArray* fProduct) {
       mFound->DeleteAllEntries();
       mFound->AppendEntry("-");
       for (const OS_FoundProgram& program : mPrograms) {
-        CString row;
-        row.Format("%ld.%ld.%ld   %s   %s", static_cast<long>(program.mVersion.mMajor),
-                   static_cast<long>(program.mVersion.mMinor), static_cast<long>(program.mVersion.mThird),
-                   NarrowText(program.mDescription).c_str(), NarrowPath(program.mPath).c_str());
-        mFound->AppendEntry(row.Get());
+        CWString row = ProgramRow(program);
+        mFound->AppendEntryW(row);
       }
       mFound->Select(mFound->GetEntryCount() - 1);
       if (mOwnPath) mOwnPath->SetChecked(0);
     }
   }
-  std::string path;
+  std::wstring path;
   const char* docType = InnwText(fProduct, kProdDocType);
-  if (err && *docType) {
-    CString associated;
-    err = OS_GetAssociatedExecutable(associated, docType);
-    path = associated.Get();
-  }
+  if (err && *docType) err = OS_GetAssociatedExecutable(path, docType);
   if (err) {
-    path = InnwText(fProduct, kProdDefaultProgram);
+    path = InstallerWidePath(InnwText(fProduct, kProdDefaultProgram));
     ZFK_Alert(2, kInstallerStrings, kStrAppNotFound);
   }
-  if (mPath) mPath->SetText(InstallerCollapseBackslashes(path).c_str());
+  CWString shown(InstallerCollapseBackslashes(path).c_str());
+  if (mPath) mPath->SetTextW(shown);
 }
 
 bool CComponentDestWap::OwnPath() { return mOwnPath && mOwnPath->GetChecked(); }
 
-std::string CComponentDestWap::ChosenProgram() {
+std::wstring CComponentDestWap::ChosenProgram() {
   if (OwnPath()) {
-    CString text;
-    if (mPath) mPath->GetText(text);
-    return text.Get();
+    CWString text;
+    if (mPath) mPath->GetTextW(text);
+    return text.Get() ? text.Get() : L"";
   }
   int32 entry = mFound ? mFound->GetSelection() : -1;
-  return entry >= 1 && entry <= static_cast<int32>(mPrograms.size()) ? NarrowPath(mPrograms[entry - 1].mPath) : "";
+  return entry >= 1 && entry <= static_cast<int32>(mPrograms.size()) ? mPrograms[entry - 1].mPath : L"";
 }
 
 void CComponentDestWap::WAPUpdateEnabling() {
@@ -148,8 +130,7 @@ void CComponentDestWap::WAPUpdateEnabling() {
     if (mBoxes[i] && mBoxes[i]->GetChecked()) any = true;
   bool own = OwnPath();
   if (mSearchMode) {
-    std::string program = ChosenProgram();
-    any = any && !program.empty() && ZFK_IsExistingFile(program.c_str());
+    any = any && ZFK_IsExistingFile(ChosenProgram());
   }
   Enable(mNext, any);
   Show(mPath, mSearchMode && own);
@@ -160,9 +141,9 @@ void CComponentDestWap::WAPUpdateEnabling() {
 }
 
 void CComponentDestWap::BrowseProgram() {
-  CString chosen;
+  CWString chosen;
   if (OS_OpenFileDialog(chosen, "Select Application", "Program (*.exe)|*.exe|$APPL", 0) && mPath)
-    mPath->SetText(chosen.Get());
+    mPath->SetTextW(chosen);
 }
 
 void CComponentDestWap::StoreSelection() {
@@ -186,7 +167,7 @@ void CComponentDestWap::StoreSelection() {
     }
   }
   if (runOn && on == 1) mOnlyRun = 1;
-  product->SetCStringText(kProdChosenProgram, mSearchMode ? ChosenProgram().c_str() : "");
+  product->SetCWStringText(kProdChosenProgram, mSearchMode ? ChosenProgram().c_str() : L"");
 }
 
 void CComponentDestWap::WAPItemHit(int32 fItemID, int32) {

@@ -27,7 +27,7 @@ public:
   void StoreSelection();
   // The chosen program path: the edit field in own-path mode, else the found program of the
   // selected popup entry ("-": none).
-  std::string ChosenProgram();
+  std::wstring ChosenProgram();
 
 private:
   void FillComponents(CB_LLArray* fProduct);
@@ -50,4 +50,4 @@ private:
 };
 
 // Makes doubled backslashes single, keeping a leading "\\" of a network path.
-std::string InstallerCollapseBackslashes(const std::string& fPath);
+std::wstring InstallerCollapseBackslashes(const std::wstring& fPath);

@@ -2,81 +2,92 @@
 
 #include <windows.h>
 
-#include <cctype>
+#include <cwctype>
+#include <functional>
 
-#include "IWIN_FolderScan.h"
+#include "IWIN_FileSystemItem.h"
 #include "UInstallData.h"
 #include "UInstallerFiles.h"
 #include "UInstallerMain.h"
+#include "UOS_ObjectTypes.h"
 #include "UOS_SystemError.h"
-#include "UOS_ZFKMain.h"
+#include "UWString.h"
+#include "UZFKMadeObject.h"
 
 namespace {
 
 const char* const kSource = "UInstallWap";
 
-std::string LeafOf(const std::string& fPath) {
-  size_t cut = fPath.find_last_of('\\');
-  return cut == std::string::npos ? fPath : fPath.substr(cut + 1);
+std::wstring LeafOf(const std::wstring& fPath) {
+  size_t cut = fPath.find_last_of(L'\\');
+  return cut == std::wstring::npos ? fPath : fPath.substr(cut + 1);
 }
 
-std::string Lower(std::string fText) {
-  for (char& c : fText) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+std::wstring Lower(std::wstring fText) {
+  for (wchar_t& c : fText) c = static_cast<wchar_t>(towlower(c));
   return fText;
 }
 
 // Files of version control and of other systems' folders that never belong to an installation.
-bool IsForeignFile(const std::string& fPath) {
-  std::string leaf = Lower(LeafOf(fPath));
-  return leaf == "vssver.scc" || leaf == ".ds_store" || leaf == "icon\r" || leaf == "icon?";
+bool IsForeignFile(const std::wstring& fPath) {
+  std::wstring leaf = Lower(LeafOf(fPath));
+  return leaf == L"vssver.scc" || leaf == L".ds_store" || leaf == L"icon\r" || leaf == L"icon?";
 }
 
 // The folder whose files of the same name are old copies: the destination cut right after
 // its "Plug-Ins" component, else the destination itself.
-std::string SameNamedRoot(const std::string& fDestination) {
-  std::string lower = Lower(fDestination) + "\\";
-  size_t at = lower.find("\\plug-ins\\");
-  return at == std::string::npos ? fDestination : fDestination.substr(0, at + 9);
+std::wstring SameNamedRoot(const std::wstring& fDestination) {
+  std::wstring lower = Lower(fDestination) + L"\\";
+  size_t at = lower.find(L"\\plug-ins\\");
+  return at == std::wstring::npos ? fDestination : fDestination.substr(0, at + 9);
 }
 
-int16 CopyWithFramework(const char* fTarget, const char* fSource) { return ZFK_FileCopy(fTarget, fSource, 0); }
+// Walks the tree below the folder by the framework's wide walk, each folder before what it
+// holds, until fEntry answers an error: 0, that error, or 29002 when no walk could be made.
+// A folder that cannot be read holds nothing to install.
+int16 WalkTree(const std::wstring& fFolder, const std::function<int16(const std::wstring&, bool)>& fEntry) {
+  Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
+  if (!item) return errPointerNULL;
+  CWString folder(fFolder.c_str()), path;
+  if (item->SetPath(&folder.mString, 0, 0) || item->StartScan(kFSScanDeep | kFSScanNoProgramTest)) return 0;
+  int32 bits = 0;
+  while (item->NextEntry(&bits)) {
+    if (item->GetPath(&path.mString)) continue;
+    if (int16 err = fEntry(path.Get(), (bits & kFSItemFolder) != 0)) return err;
+  }
+  return 0;
+}
+
+int16 CopyWithFramework(const wchar_t* fTarget, const wchar_t* fSource) { return ZFK_FileCopy(fTarget, fSource, 0); }
 
 }  // namespace
 
 CInstallCopyJob::CopyProc CInstallCopyJob::sCopyProc = CopyWithFramework;
 
-CInstallCopyJob::CInstallCopyJob(const std::string& fBackupFolder)
+CInstallCopyJob::CInstallCopyJob(const std::wstring& fBackupFolder)
     : mBackupFolder(fBackupFolder), mNext(0), mSaved(0), mBackupMade(false) {}
 
 CInstallCopyJob::~CInstallCopyJob() {}
 
-int16 CInstallCopyJob::AddComponent(const std::string& fSource, const std::string& fDestination,
+int16 CInstallCopyJob::AddComponent(const std::wstring& fSource, const std::wstring& fDestination,
                                     int16 fRemoveSameNamed) {
-  COS_ZFKMain* main = ZFK_GetMainApp();
-  IWIN_FolderScan* scan = main ? static_cast<IWIN_FolderScan*>(main->NewObject(17, 0)) : nullptr;
-  if (!scan) return errPointerNULL;
   mEntries.push_back({fSource, fDestination, 2, fDestination, fRemoveSameNamed, 0});
-  scan->Start(fSource.c_str(), kFolderScanDescend);
-  int16 err = 0;
-  while (!err && scan->Next()) {
-    std::string path = scan->GetPath();
-    std::string relative;
-    if (IsForeignFile(path)) continue;
-    if (!InnwRelativePath(fSource, path, relative) || relative.empty()) {
-      err = errBadArgument;
-      InstallerReport(kSource, __LINE__, err, "Outside the component folder: %s", path.c_str());
-      break;
+  return WalkTree(fSource, [&](const std::wstring& fPath, bool fFolder) -> int16 {
+    std::wstring relative;
+    if (IsForeignFile(fPath)) return 0;
+    if (!InnwRelativePath(fSource, fPath, relative) || relative.empty()) {
+      InstallerReport(kSource, __LINE__, errBadArgument, "Outside the component folder: %s",
+                      InstallerReportText(fPath).c_str());
+      return errBadArgument;
     }
-    int32 kind = scan->GetKind() == kFolderScanFolder ? 2 : 1;
-    mEntries.push_back({path, InnwJoinPath(fDestination, relative), kind, fDestination, fRemoveSameNamed, 0});
-  }
-  scan->Release();
-  return err;
+    mEntries.push_back({fPath, InnwJoinPath(fDestination, relative), fFolder ? 2 : 1, fDestination, fRemoveSameNamed, 0});
+    return 0;
+  });
 }
 
-bool CInstallCopyJob::IsListedTarget(const std::string& fPath) const {
+bool CInstallCopyJob::IsListedTarget(const std::wstring& fPath) const {
   for (const CInstallEntry& entry : mEntries)
-    if (entry.mKind == 1 && _stricmp(entry.mTarget.c_str(), fPath.c_str()) == 0) return true;
+    if (entry.mKind == 1 && _wcsicmp(entry.mTarget.c_str(), fPath.c_str()) == 0) return true;
   return false;
 }
 
@@ -84,73 +95,68 @@ int16 CInstallCopyJob::Step() {
   if (Done()) return 0;
   CInstallEntry& entry = mEntries[mNext++];
   int16 err = entry.mKind == 2 ? MakeFolderChain(entry.mTarget) : CopyEntryFile(entry);
-  if (err) InstallerReport(kSource, __LINE__, err, "Could not copy: %s", entry.mTarget.c_str());
+  if (err) InstallerReport(kSource, __LINE__, err, "Could not copy: %s", InstallerReportText(entry.mTarget).c_str());
   return err;
 }
 
-int16 CInstallCopyJob::MakeFolder(const std::string& fPath) {
-  DWORD attributes = GetFileAttributesW(InstallerWidePath(fPath).c_str());
+int16 CInstallCopyJob::MakeFolder(const std::wstring& fPath) {
+  DWORD attributes = GetFileAttributesW(fPath.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 183;
-  if (!CreateDirectoryW(InstallerWidePath(fPath).c_str(), nullptr)) return OS_LastSystemErr();
-  mJournal.push_back({Action::kCreatedFolder, fPath, ""});
+  if (!CreateDirectoryW(fPath.c_str(), nullptr)) return OS_LastSystemErr();
+  mJournal.push_back({Action::kCreatedFolder, fPath, L""});
   return 0;
 }
 
 // The folder and every missing folder above it.
-int16 CInstallCopyJob::MakeFolderChain(const std::string& fPath) {
-  size_t cut = fPath.find_last_of('\\');
-  if (cut != std::string::npos && cut > 2 && GetFileAttributesW(InstallerWidePath(fPath.substr(0, cut)).c_str()) == INVALID_FILE_ATTRIBUTES)
+int16 CInstallCopyJob::MakeFolderChain(const std::wstring& fPath) {
+  size_t cut = fPath.find_last_of(L'\\');
+  if (cut != std::wstring::npos && cut > 2 && GetFileAttributesW(fPath.substr(0, cut).c_str()) == INVALID_FILE_ATTRIBUTES)
     if (int16 err = MakeFolderChain(fPath.substr(0, cut))) return err;
   return MakeFolder(fPath);
 }
 
-int16 CInstallCopyJob::MoveAside(const std::string& fPath) {
+int16 CInstallCopyJob::MoveAside(const std::wstring& fPath) {
   if (!mBackupMade) {
-    if (!CreateDirectoryW(InstallerWidePath(mBackupFolder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!CreateDirectoryW(mBackupFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
       return OS_LastSystemErr();
     mBackupMade = true;
   }
-  std::string saved = mBackupFolder + "\\" + std::to_string(++mSaved);
-  if (!MoveFileExW(InstallerWidePath(fPath).c_str(), InstallerWidePath(saved).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+  std::wstring saved = mBackupFolder + L"\\" + std::to_wstring(++mSaved);
+  if (!MoveFileExW(fPath.c_str(), saved.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
     return OS_LastSystemErr();
   mJournal.push_back({Action::kMovedAside, fPath, saved});
   return 0;
 }
 
 int16 CInstallCopyJob::RemoveSameNamed(const CInstallEntry& fEntry) {
-  COS_ZFKMain* main = ZFK_GetMainApp();
-  IWIN_FolderScan* scan = main ? static_cast<IWIN_FolderScan*>(main->NewObject(17, 0)) : nullptr;
-  if (!scan) return errPointerNULL;
-  std::string name = LeafOf(fEntry.mTarget);
-  std::vector<std::string> old;
-  scan->Start(SameNamedRoot(fEntry.mDestination).c_str(), kFolderScanDescend);
-  while (scan->Next()) {
-    std::string path = scan->GetPath();
-    if (scan->GetKind() == kFolderScanFile && LeafOf(path) == name && !IsListedTarget(path)) old.push_back(path);
-  }
-  scan->Release();
-  // Collected first, so that moving files does not disturb the running search.
-  for (const std::string& path : old)
-    if (int16 err = MoveAside(path)) return err;
-  return 0;
+  std::wstring name = LeafOf(fEntry.mTarget);
+  std::vector<std::wstring> old;
+  // Collected first, so that moving files does not disturb the running walk.
+  int16 err = WalkTree(SameNamedRoot(fEntry.mDestination), [&](const std::wstring& fPath, bool fFolder) -> int16 {
+    if (!fFolder && LeafOf(fPath) == name && !IsListedTarget(fPath)) old.push_back(fPath);
+    return 0;
+  });
+  for (const std::wstring& path : old)
+    if (!err) err = MoveAside(path);
+  return err;
 }
 
 int16 CInstallCopyJob::CopyEntryFile(CInstallEntry& fEntry) {
   if (fEntry.mRemoveSameNamed == 1)
     if (int16 err = RemoveSameNamed(fEntry)) return err;
-  if (GetFileAttributesW(InstallerWidePath(fEntry.mTarget).c_str()) != INVALID_FILE_ATTRIBUTES)
+  if (GetFileAttributesW(fEntry.mTarget.c_str()) != INVALID_FILE_ATTRIBUTES)
     if (int16 err = MoveAside(fEntry.mTarget)) return err;
   int16 err = sCopyProc(fEntry.mTarget.c_str(), fEntry.mSource.c_str());
   if (err == kFileCopySkipped) return 0;
   if (err) {
     // A half-written target is this run's and goes; the file it replaced comes back on rollback.
-    SetFileAttributesW(InstallerWidePath(fEntry.mTarget).c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(InstallerWidePath(fEntry.mTarget).c_str());
+    SetFileAttributesW(fEntry.mTarget.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(fEntry.mTarget.c_str());
     return err;
   }
-  mJournal.push_back({Action::kCopiedFile, fEntry.mTarget, ""});
+  mJournal.push_back({Action::kCopiedFile, fEntry.mTarget, L""});
   fEntry.mCopied = 1;
-  SetFileAttributesW(InstallerWidePath(fEntry.mTarget).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(fEntry.mTarget.c_str(), FILE_ATTRIBUTE_NORMAL);
   return 0;
 }
 
@@ -160,25 +166,25 @@ int16 CInstallCopyJob::Rollback() {
     BOOL done = TRUE;
     switch (it->mKind) {
       case Action::kCopiedFile:
-        SetFileAttributesW(InstallerWidePath(it->mPath).c_str(), FILE_ATTRIBUTE_NORMAL);
-        done = DeleteFileW(InstallerWidePath(it->mPath).c_str());
+        SetFileAttributesW(it->mPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+        done = DeleteFileW(it->mPath.c_str());
         break;
       case Action::kMovedAside:
-        done = MoveFileExW(InstallerWidePath(it->mSaved).c_str(), InstallerWidePath(it->mPath).c_str(),
+        done = MoveFileExW(it->mSaved.c_str(), it->mPath.c_str(),
                            MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
         break;
       case Action::kCreatedFolder:
-        done = RemoveDirectoryW(InstallerWidePath(it->mPath).c_str());
+        done = RemoveDirectoryW(it->mPath.c_str());
         break;
     }
     if (!done && !first) {
       first = OS_LastSystemErr();
-      InstallerReport(kSource, __LINE__, first, "Could not restore: %s", it->mPath.c_str());
+      InstallerReport(kSource, __LINE__, first, "Could not restore: %s", InstallerReportText(it->mPath).c_str());
     }
   }
   for (CInstallEntry& entry : mEntries) entry.mCopied = 0;
   mJournal.clear();
-  if (!first && mBackupMade) RemoveDirectoryW(InstallerWidePath(mBackupFolder).c_str());
+  if (!first && mBackupMade) RemoveDirectoryW(mBackupFolder.c_str());
   return first;
 }
 
@@ -186,9 +192,9 @@ bool CInstallCopyJob::Commit() {
   mJournal.clear();
   if (!mBackupMade) return true;
   mBackupMade = false;
-  ZFK_DeleteFolder(mBackupFolder.c_str());
-  if (GetFileAttributesW(InstallerWidePath(mBackupFolder).c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  ZFK_DeleteFolder(mBackupFolder);
+  if (GetFileAttributesW(mBackupFolder.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   InstallerReport(kSource, __LINE__, -1, "Old files still in use are kept in: %s (remove the folder once they are closed)",
-                  mBackupFolder.c_str());
+                  InstallerReportText(mBackupFolder).c_str());
   return false;
 }

@@ -7,16 +7,17 @@
 // folders this run created, in reverse order, so the host folders are as before the run;
 // Commit deletes the saved files once the installation has succeeded; a saved file still in use
 // (an old module a running program holds) keeps the backup folder, whose place is reported.
+// Every path is a wide Windows path: folders of any letters are reached by their own names.
 #include <string>
 #include <vector>
 
 #include "UZFKTypes.h"
 
 struct CInstallEntry {
-  std::string mSource;       // as the folder scan reported it
-  std::string mTarget;       // the destination folder joined with the path below the source folder
-  int32 mKind;               // 1 file, 2 folder
-  std::string mDestination;  // the component's resolved destination folder
+  std::wstring mSource;       // as the folder walk reported it
+  std::wstring mTarget;       // the destination folder joined with the path below the source folder
+  int32 mKind;                // 1 file, 2 folder
+  std::wstring mDestination;  // the component's resolved destination folder
   int16 mRemoveSameNamed;    // remove old files of the same name below "Plug-Ins" first
   int16 mCopied;             // 1 once this run copied the file (a skipped file stays 0)
 };
@@ -24,17 +25,17 @@ struct CInstallEntry {
 class CInstallCopyJob {
 public:
   // The copy of one file: 0, kFileCopySkipped, or the failure. Tests put in their own.
-  typedef int16 (*CopyProc)(const char* fTarget, const char* fSource);
+  typedef int16 (*CopyProc)(const wchar_t* fTarget, const wchar_t* fSource);
   static CopyProc sCopyProc;
 
-  explicit CInstallCopyJob(const std::string& fBackupFolder);
+  explicit CInstallCopyJob(const std::wstring& fBackupFolder);
   ~CInstallCopyJob();
   CInstallCopyJob(const CInstallCopyJob&) = delete;
   CInstallCopyJob& operator=(const CInstallCopyJob&) = delete;
 
   // Lists the destination folder and the tree below the source folder (both Windows paths).
-  // 29002 when no folder scan could be made, 29007 when an entry lies outside the source.
-  int16 AddComponent(const std::string& fSource, const std::string& fDestination, int16 fRemoveSameNamed);
+  // 29002 when no folder walk could be made, 29007 when an entry lies outside the source.
+  int16 AddComponent(const std::wstring& fSource, const std::wstring& fDestination, int16 fRemoveSameNamed);
 
   int32 Count() const { return static_cast<int32>(mEntries.size()); }
   int32 Position() const { return mNext; }
@@ -49,20 +50,20 @@ public:
 private:
   struct Action {
     enum Kind { kCreatedFolder, kCopiedFile, kMovedAside } mKind;
-    std::string mPath;
-    std::string mSaved;
+    std::wstring mPath;
+    std::wstring mSaved;
   };
 
-  int16 MakeFolder(const std::string& fPath);
-  int16 MakeFolderChain(const std::string& fPath);
-  int16 MoveAside(const std::string& fPath);
+  int16 MakeFolder(const std::wstring& fPath);
+  int16 MakeFolderChain(const std::wstring& fPath);
+  int16 MoveAside(const std::wstring& fPath);
   int16 RemoveSameNamed(const CInstallEntry& fEntry);
   int16 CopyEntryFile(CInstallEntry& fEntry);
-  bool IsListedTarget(const std::string& fPath) const;
+  bool IsListedTarget(const std::wstring& fPath) const;
 
   std::vector<CInstallEntry> mEntries;
   std::vector<Action> mJournal;
-  std::string mBackupFolder;
+  std::wstring mBackupFolder;
   int32 mNext;
   int32 mSaved;
   bool mBackupMade;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <cwchar>
 
 #include "UB_LLArray.h"
 
@@ -118,32 +119,32 @@ bool InnwStaysBelow(const std::string& fRelative) {
   return true;
 }
 
-std::string InnwJoinPath(const std::string& fFolder, const std::string& fRelative) {
-  std::string folder = fFolder, relative = fRelative;
-  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  size_t skip = relative.find_first_not_of("\\/");
-  relative = skip == std::string::npos ? std::string() : relative.substr(skip);
+std::wstring InnwJoinPath(const std::wstring& fFolder, const std::wstring& fRelative) {
+  std::wstring folder = fFolder, relative = fRelative;
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  size_t skip = relative.find_first_not_of(L"\\/");
+  relative = skip == std::wstring::npos ? std::wstring() : relative.substr(skip);
   if (relative.empty()) return folder;
-  return folder + "\\" + relative;
+  return folder + L"\\" + relative;
 }
 
-bool InnwRelativePath(const std::string& fFolder, const std::string& fPath, std::string& fRelative) {
-  std::string folder = fFolder;
-  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+bool InnwRelativePath(const std::wstring& fFolder, const std::wstring& fPath, std::wstring& fRelative) {
+  std::wstring folder = fFolder;
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   if (folder.empty() || fPath.size() < folder.size()) return false;
-  if (Lower(fPath.substr(0, folder.size())) != Lower(folder)) return false;
+  if (_wcsnicmp(fPath.c_str(), folder.c_str(), folder.size()) != 0) return false;
   if (fPath.size() == folder.size()) {
     fRelative.clear();
     return true;
   }
-  if (fPath[folder.size()] != '\\') return false;
+  if (fPath[folder.size()] != L'\\') return false;
   fRelative = fPath.substr(folder.size() + 1);
   return true;
 }
 
-bool InnwSafeBatchArgument(const std::string& fProgram, const std::string& fArgument) {
+bool InnwSafeBatchArgument(const std::string& fProgram, const std::wstring& fArgument) {
   std::string program = Lower(fProgram);
   bool batch = program.size() > 4 && (program.compare(program.size() - 4, 4, ".cmd") == 0 ||
                                        program.compare(program.size() - 4, 4, ".bat") == 0);
-  return !batch || fArgument.find_first_of("%\"\r\n") == std::string::npos;
+  return !batch || fArgument.find_first_of(L"%\"\r\n") == std::wstring::npos;
 }

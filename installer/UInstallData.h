@@ -28,13 +28,15 @@ bool InnwSplitDestination(const char* fDestination, std::string& fPlaceholder, s
 // and no ".." that climbs above its start.
 bool InnwStaysBelow(const std::string& fRelative);
 
+// Paths on the disk are wide from end to end: a folder of any letters is reached by its own
+// name, never by a short alias (which a volume may not have).
 // Joins a folder and a relative path with one backslash between them.
-std::string InnwJoinPath(const std::string& fFolder, const std::string& fRelative);
+std::wstring InnwJoinPath(const std::wstring& fFolder, const std::wstring& fRelative);
 // The part of fPath below fFolder (compared ignoring case, on a component boundary); false
 // when fPath does not lie inside fFolder.
-bool InnwRelativePath(const std::string& fFolder, const std::string& fPath, std::string& fRelative);
+bool InnwRelativePath(const std::wstring& fFolder, const std::wstring& fPath, std::wstring& fRelative);
 
 // Whether the argument reaches the program as it stands. A batch file (.cmd, .bat) runs in the
 // command shell, which expands %NAME% and ends the argument at a quote or a line break even
 // inside quotes; it takes no argument that holds one. Every other program gets any argument.
-bool InnwSafeBatchArgument(const std::string& fProgram, const std::string& fArgument);
+bool InnwSafeBatchArgument(const std::string& fProgram, const std::wstring& fArgument);

@@ -7,30 +7,31 @@
 #include "UInstallerOS.h"
 #include "UOS_DlogItem_Uni_Simple.h"
 #include "UOS_FileSystem.h"
+#include "UWString.h"
 
 namespace {
 
 enum { kLabelTxt = 2, kFileTxt = 3, kProgressBar = 4, kCancelBtn = 6 };
 const char* const kSource = "UInstallWap";
 
-std::string FullPath(const std::string& fPath) {
-  char full[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(fPath.c_str(), sizeof full, full, nullptr);
-  return n > 0 && n < sizeof full ? std::string(full) : std::string();
+std::wstring FullPath(const std::wstring& fPath) {
+  wchar_t full[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(fPath.c_str(), MAX_PATH * 4, full, nullptr);
+  return n > 0 && n < MAX_PATH * 4 ? std::wstring(full) : std::wstring();
 }
 
-std::string FolderOf(const std::string& fPath) {
-  size_t cut = fPath.find_last_of('\\');
-  return cut == std::string::npos ? std::string() : fPath.substr(0, cut);
+std::wstring FolderOf(const std::wstring& fPath) {
+  size_t cut = fPath.find_last_of(L'\\');
+  return cut == std::wstring::npos ? std::wstring() : fPath.substr(0, cut);
 }
 
 // A backup folder of this run beside the installer's other temporary files.
-std::string BackupFolder() {
+std::wstring BackupFolder() {
   COS_ZFKMain* main = ZFK_GetMainApp();
   CString folder;
   folder.Format("%s\\InstallBackup-%ld-%ld", main ? main->GetTempFolder().Get() : "",
                 static_cast<long>(GetCurrentProcessId()), static_cast<long>(GetTickCount()));
-  return folder.Get();
+  return InstallerWidePath(folder.Get());
 }
 
 }  // namespace
@@ -61,32 +62,30 @@ void CInstallWap::WAPStart() {
   mTimer = StartTimer(1, 0);
 }
 
-int16 CInstallWap::ResolveDestination(const char* fDestination, std::string& fFolder) {
+int16 CInstallWap::ResolveDestination(const char* fDestination, std::wstring& fFolder) {
   std::string placeholder, rest;
   fFolder.clear();
   if (!InnwSplitDestination(fDestination, placeholder, rest)) return errBadArgument;
   if (placeholder.empty()) {
-    fFolder = InstallerPath(rest.c_str()).Get();
+    fFolder = InstallerWidePath(InstallerPath(rest.c_str()).Get());
     return 0;
   }
-  std::string base;
+  std::wstring base;
   if (_stricmp(placeholder.c_str(), "%Prog%") == 0) {
     base = mProgramFolder;
-  } else {
-    CString special;
-    if (int16 err = OS_GetSpecialFolder(special, placeholder.c_str())) return err;
-    base = special.Get();
+  } else if (int16 err = OS_GetSpecialFolderW(base, InstallerWidePath(placeholder).c_str())) {
+    return err;
   }
   if (base.empty()) return errPointerNULL;
   // The system's own reading of the joined path must lie inside the folder as well.
-  std::string full = FullPath(InnwJoinPath(base, rest)), below;
+  std::wstring full = FullPath(InnwJoinPath(base, InstallerWidePath(rest))), below;
   if (!InnwRelativePath(FullPath(base), full, below)) return errBadArgument;
   fFolder = full;
   return 0;
 }
 
 void CInstallWap::SetProgramFolder(CB_LLArray* fProduct) {
-  mProgramFolder = FolderOf(InstallerPath(InnwText(fProduct, kProdChosenProgram)).Get());
+  mProgramFolder = FolderOf(fProduct->GetCWStringText(kProdChosenProgram));
 }
 
 int16 CInstallWap::BuildCopyList() {
@@ -98,9 +97,9 @@ int16 CInstallWap::BuildCopyList() {
     if (i >= kMaxComponents || !InnwNumber(component, kCompSelected)) continue;
     if (*InnwText(component, kCompPostInstall)) mCommands.push_back(component);
     if (CInstallerMain::IsRunComponent(component)) continue;
-    std::string destination;
+    std::wstring destination;
     int16 err = ResolveDestination(InnwText(component, kCompDestination), destination);
-    if (!err) err = mJob->AddComponent(InstallerPath(InnwText(component, kCompSource)).Get(), destination,
+    if (!err) err = mJob->AddComponent(InstallerWidePath(InstallerPath(InnwText(component, kCompSource)).Get()), destination,
                                        static_cast<int16>(InnwNumber(component, kCompRemoveSameNamed)));
     if (err) {
       InstallerReport(kSource, __LINE__, err, "Could not list: %s to %s", InnwText(component, kCompSource),
@@ -115,9 +114,10 @@ int16 CInstallWap::BuildCopyList() {
   return 0;
 }
 
-void CInstallWap::ShowFileName(const std::string& fPath) {
-  size_t cut = fPath.find_last_of('\\');
-  if (mFileName) mFileName->SetText(fPath.substr(cut == std::string::npos ? 0 : cut + 1).c_str());
+void CInstallWap::ShowFileName(const std::wstring& fPath) {
+  size_t cut = fPath.find_last_of(L'\\');
+  CWString name(fPath.substr(cut == std::wstring::npos ? 0 : cut + 1).c_str());
+  if (mFileName) mFileName->SetTextW(name);
 }
 
 void CInstallWap::WAPTimer(int32) {
@@ -141,25 +141,25 @@ int16 CInstallWap::RunPostInstallCommands() {
   int16 first = 0;
   for (CB_LLArray* component : mCommands) {
     if (!*InnwText(component, kCompDestination) || !*InnwText(component, kCompPostInstall)) continue;
-    std::string argument;
+    std::wstring argument;
     int16 err = ResolveDestination(InnwText(component, kCompDestination), argument);
     // A destination reaches the command as a folder, with its closing backslash; the program of
     // a set-up component as written.
     bool folder = !CInstallerMain::IsRunComponent(component);
-    if (!err && folder && !argument.empty() && argument.back() != '\\') argument += '\\';
+    if (!err && folder && !argument.empty() && argument.back() != L'\\') argument += L'\\';
     std::string program = InstallerPath(InnwText(component, kCompPostInstall)).Get();
     DWORD exitCode = 0;
     if (!err && !InnwSafeBatchArgument(program, argument)) {
       InstallerReport(kSource, __LINE__, errBadArgument, "Command refused: %s %s (the command shell would change the argument)",
-                      program.c_str(), argument.c_str());
+                      program.c_str(), InstallerReportText(argument).c_str());
       if (!first) first = errBadArgument;
       continue;
     }
-    std::wstring line = OS_QuoteCommandLine(InstallerWidePath(program), {InstallerWidePath(argument)});
+    std::wstring line = OS_QuoteCommandLine(InstallerWidePath(program), {argument});
     if (!err) err = OS_RunCommandCaptureOutput(line, nullptr, kRunNoTimeLimit, &exitCode);
     if (!err && exitCode != 0) err = errFailed;
     if (!err) continue;
-    InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), argument.c_str(),
+    InstallerReport(kSource, __LINE__, err, "Command failed: %s %s (%ld)", program.c_str(), InstallerReportText(argument).c_str(),
                     static_cast<long>(exitCode));
     if (!first) first = err;
   }

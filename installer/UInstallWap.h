@@ -35,7 +35,7 @@ public:
 
   // The destination of a component with its placeholder resolved, joined as paths: "%Prog%"
   // is the host program's folder, the folder tokens the Windows folders. 0, or the failure.
-  int16 ResolveDestination(const char* fDestination, std::string& fFolder);
+  int16 ResolveDestination(const char* fDestination, std::wstring& fFolder);
   int16 BuildCopyList();
   int16 RunPostInstallCommands();  // 0, or the first failure (each is reported)
   void FinishInstall(int16 fCode);
@@ -44,11 +44,11 @@ public:
 
 private:
   void SetProgramFolder(CB_LLArray* fProduct);
-  void ShowFileName(const std::string& fPath);
+  void ShowFileName(const std::wstring& fPath);
 
   std::unique_ptr<CInstallCopyJob> mJob;
   std::vector<CB_LLArray*> mCommands;  // selected components with a post-install command
-  std::string mProgramFolder;          // "%Prog%"
+  std::wstring mProgramFolder;         // "%Prog%"
   COS_DlogItem_Uni_Text* mLabel = nullptr;
   COS_DlogItem_Uni_Text* mFileName = nullptr;
   COS_DlogItem_Uni_ProgressBar* mProgress = nullptr;

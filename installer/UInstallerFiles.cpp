@@ -22,9 +22,9 @@ std::string Resolved(const char* fPath) {
 std::wstring ResolvedW(const char* fPath) { return OS_WideText(Resolved(fPath).c_str()); }
 
 // True when the path, made absolute, names a volume root ("C:\", "\\server\share\", "\\?\C:\").
-bool IsVolumeRoot(const std::string& fPath) {
+bool IsVolumeRoot(const std::wstring& fPath) {
   wchar_t full[MAX_PATH * 2];
-  DWORD n = GetFullPathNameW(InstallerWidePath(fPath).c_str(), MAX_PATH * 2, full, nullptr);
+  DWORD n = GetFullPathNameW(fPath.c_str(), MAX_PATH * 2, full, nullptr);
   if (n == 0 || n >= MAX_PATH * 2) return true;  // unknown: treated as the unsafe case
   std::wstring path(full);
   while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
@@ -59,6 +59,12 @@ void DeleteContentsW(const std::wstring& fFolder) {
 }  // namespace
 
 std::wstring InstallerWidePath(const std::string& fPath) { return OS_WideText(fPath.c_str()); }
+
+std::string InstallerReportText(const std::wstring& fPath) {
+  std::string text;
+  OS_NarrowText(fPath, text);
+  return text;
+}
 
 int16 ZFK_GetFileVersionInfoW(const uchar16* fPath, CWString* fDescription, CWString* fVersionText,
                               uint16* fMajor, uint16* fMinor, uint16* fThird, uint16* fFourth) {
@@ -106,11 +112,13 @@ int16 ZFK_FileRead(const char* fPath, CString& fText) {
   return file.ReadIntoString(fText, -1);
 }
 
-int16 ZFK_FileCopy(const char* fDestination, const char* fSource, int16 fFailIfExists) {
+int16 ZFK_FileCopy(const wchar_t* fDestination, const wchar_t* fSource, int16 fFailIfExists) {
   ZFK_TracePrintf("ZFK_FileCopy");
-  std::string source = Resolved(fSource);
-  if (source.size() > 1 && source.find_first_of("?\r", 1) != std::string::npos) return kFileCopySkipped;
-  if (CopyFileW(InstallerWidePath(source).c_str(), ResolvedW(fDestination).c_str(), fFailIfExists ? TRUE : FALSE)) return 0;
+  std::wstring source = fSource ? fSource : L"";
+  if (source.size() > 1 && source.find_first_of(L"?\r", 1) != std::wstring::npos) return kFileCopySkipped;
+  if (CopyFileW(OS_LongPathW(source).c_str(), OS_LongPathW(fDestination ? fDestination : L"").c_str(),
+                fFailIfExists ? TRUE : FALSE))
+    return 0;
   int16 err = OS_LastSystemErr();
   ZFK_TracePrintf("iErr=%ld", static_cast<long>(err));
   return err;
@@ -132,8 +140,11 @@ int16 ZFK_FolderExists(const char* fPath) {
   return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-int16 ZFK_IsExistingFile(const char* fPath) {
-  DWORD attributes = GetFileAttributesW(ResolvedW(fPath).c_str());
+int16 ZFK_IsExistingFile(const char* fPath) { return ZFK_IsExistingFile(ResolvedW(fPath)); }
+
+int16 ZFK_IsExistingFile(const std::wstring& fWindowsPath) {
+  if (fWindowsPath.empty()) return 0;
+  DWORD attributes = GetFileAttributesW(OS_LongPathW(fWindowsPath).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -142,18 +153,17 @@ int16 ZFK_GetPathKind(const char* fPath) {
   return ZFK_IsExistingFile(fPath) ? 1 : 0;
 }
 
-void ZFK_DeleteFolderContents(const char* fFolder) {
-  std::string folder = fFolder ? fFolder : "";
+void ZFK_DeleteFolderContents(const std::wstring& fFolder) {
+  std::wstring folder = fFolder;
   if (folder.size() <= 4 || IsVolumeRoot(folder)) return;
-  if (folder.back() != '\\') folder += '\\';
-  DeleteContentsW(InstallerWidePath(folder));
+  if (folder.back() != L'\\') folder += L'\\';
+  DeleteContentsW(folder);
 }
 
-int16 ZFK_DeleteFolder(const char* fFolder) {
-  std::string folder = fFolder ? fFolder : "";
-  if (folder.size() < 5 || IsVolumeRoot(folder)) return 0;
-  ZFK_DeleteFolderContents(folder.c_str());
-  return RemoveDirectoryW(InstallerWidePath(folder).c_str()) ? 1 : 0;
+int16 ZFK_DeleteFolder(const std::wstring& fFolder) {
+  if (fFolder.size() < 5 || IsVolumeRoot(fFolder)) return 0;
+  ZFK_DeleteFolderContents(fFolder);
+  return RemoveDirectoryW(fFolder.c_str()) ? 1 : 0;
 }
 
 int32 ZFK_CountTokens(const char* fText, const char* fDelimiter, const char* fTerminator) {

@@ -22,22 +22,25 @@ int16 ZFK_FileRead(const char* fPath, CString& fText);  // 0, -108 not opened, -
 
 // Copies the source onto the destination (replacing it unless fFailIfExists); a source name
 // with "?" or a carriage return after its first character is not copied: the answer is then
-// kFileCopySkipped, so callers can tell "nothing copied" from "copied".
+// kFileCopySkipped, so callers can tell "nothing copied" from "copied". Windows paths.
 const int16 kFileCopySkipped = 1;
-int16 ZFK_FileCopy(const char* fDestination, const char* fSource, int16 fFailIfExists);
+int16 ZFK_FileCopy(const wchar_t* fDestination, const wchar_t* fSource, int16 fFailIfExists);
 int16 ZFK_FileSetAttributes(const char* fPath, DWORD fAttributes);  // 0 also for a missing path
 
 int16 ZFK_FolderExists(const char* fPath);    // 1 for an existing folder (no trailing backslash)
 int16 ZFK_IsExistingFile(const char* fPath);  // 1 for an existing file that is not a folder
+int16 ZFK_IsExistingFile(const std::wstring& fWindowsPath);
 int16 ZFK_GetPathKind(const char* fPath);     // 2 folder, 1 file, 0 nothing
 
 // Deleting trees: a path whose folder is a volume root (after normalising) is refused.
-void ZFK_DeleteFolderContents(const char* fFolder);
-int16 ZFK_DeleteFolder(const char* fFolder);  // non-zero when the folder was removed
+void ZFK_DeleteFolderContents(const std::wstring& fFolder);
+int16 ZFK_DeleteFolder(const std::wstring& fFolder);  // non-zero when the folder was removed
 
 // 1 plus the delimiter characters before the first terminator character (empty: the end).
 int32 ZFK_CountTokens(const char* fText, const char* fDelimiter, const char* fTerminator);
 
-// The installer keeps its paths in the system code page (a folder the code page cannot name
-// comes in its short form) and hands them to the system's wide calls through this.
+// The paths of the data file and the framework are in the system code page; the installer
+// takes them to its wide paths through this. What it reports of a wide path goes back into
+// the code page (a letter the page cannot carry shows as "?").
 std::wstring InstallerWidePath(const std::string& fPath);
+std::string InstallerReportText(const std::wstring& fPath);

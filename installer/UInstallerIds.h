@@ -19,7 +19,7 @@ enum {
   kProdName = 1,
   kProdDocType = 2,
   kProdDefaultProgram = 3,
-  kProdChosenProgram = 4,  // written in memory by the component page
+  kProdChosenProgram = 4,  // written in memory by the component page, a wide text
   kProdSection = 5,
   kProdNameFilter = 6,
   kProdMinVersion = 7,

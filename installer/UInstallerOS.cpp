@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "IWIN_FileSystemItem.h"
 #include "UInstallerFiles.h"
 #include "UOS_Handle.h"
+#include "UOS_ObjectTypes.h"
 #include "UOS_ZFKMain.h"
 #include "UZFK_FileTools.h"
 #include "UOS_FileSystem.h"
@@ -16,6 +18,7 @@
 #include "UOS_SystemError.h"
 #include "UString.h"
 #include "UWString.h"
+#include "UZFKMadeObject.h"
 
 namespace {
 
@@ -152,20 +155,6 @@ int16 WriteBatchFile(const std::string& fPath, const std::string& fText) {
   return ZFK_WriteTextFile(fPath.c_str(), bytes, "CWIE");
 }
 
-char gLastDialogFolder[MAX_PATH + 1] = "";
-
-UINT_PTR CALLBACK CentreHook(HWND fDialog, UINT fMessage, WPARAM, LPARAM) {
-  if (fMessage != WM_INITDIALOG) return 0;
-  HWND box = GetParent(fDialog);
-  HWND owner = GetWindow(box, GW_OWNER);
-  RECT o, r;
-  if (!owner || !GetWindowRect(owner, &o) || !GetWindowRect(box, &r)) return 0;
-  int left = o.left + ((o.right - o.left) - (r.right - r.left)) / 2;
-  int top = o.top + ((o.bottom - o.top) - (r.bottom - r.top)) / 2;
-  SetWindowPos(box, nullptr, left < 0 ? 0 : left, top < 0 ? 0 : top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  return 0;
-}
-
 }  // namespace
 
 OS_ProgramVersion OS_ParseVersion(const char* fText) {
@@ -187,6 +176,12 @@ int OS_CompareVersions(const OS_ProgramVersion& fA, const OS_ProgramVersion& fB)
   for (int i = 0; i < 3; ++i)
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   return 0;
+}
+
+std::wstring OS_VersionText(const OS_ProgramVersion& fVersion) {
+  wchar_t text[40];
+  swprintf(text, 40, L"%u.%u.%u", fVersion.mMajor, fVersion.mMinor, fVersion.mThird);
+  return text;
 }
 
 int16 OS_FindPrograms(const char* fRoot, const char* fNameFilter, const char* fMinVersion, const char* fMaxVersion,
@@ -211,21 +206,20 @@ int16 OS_FindProgramsByVersion(const char* fNameFilter, CWString& fResult, const
   std::vector<OS_FoundProgram> found;
   int16 err = OS_FindPrograms(fRoot, fNameFilter, fMinVersion, fMaxVersion, found);
   std::wstring rows;
-  for (const OS_FoundProgram& program : found) {
-    wchar_t version[40];
-    swprintf(version, 40, L"%u.%u.%u", program.mVersion.mMajor, program.mVersion.mMinor, program.mVersion.mThird);
-    rows += std::wstring(version) + L"\t" + program.mDescription + L"\t" + program.mPath + L"\r";
-  }
+  for (const OS_FoundProgram& program : found)
+    rows += OS_VersionText(program.mVersion) + L"\t" + program.mDescription + L"\t" + program.mPath + L"\r";
   fResult.Assign(reinterpret_cast<const uchar16*>(rows.c_str()));
   return err;
 }
 
-int16 OS_GetAssociatedExecutable(CString& fResult, const char* fDocType) {
-  fResult.Clear();
-  char buffer[2048];
-  DWORD size = sizeof buffer;
-  if (FAILED(AssocQueryStringA(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, fDocType, "open", buffer, &size))) return errFileNotFound;
-  fResult.Assign(buffer);
+int16 OS_GetAssociatedExecutable(std::wstring& fResult, const char* fDocType) {
+  fResult.clear();
+  wchar_t buffer[2048];
+  DWORD size = sizeof buffer / sizeof buffer[0];
+  if (FAILED(AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, OS_WideText(fDocType).c_str(), L"open", buffer,
+                               &size)))
+    return errFileNotFound;
+  fResult = buffer;
   return 0;
 }
 
@@ -307,41 +301,10 @@ int16 OS_RunCommandCaptureOutput(const std::wstring& fCommandLine, CString* fOut
   return 0;
 }
 
-int16 OS_OpenFileDialog(CString& fResult, const char* fTitle, const char* fFilter, int16 fMultiple) {
-  std::string filter = fFilter ? fFilter : "";
-  size_t mac = filter.find("|$");
-  if (mac != std::string::npos) filter.erase(mac);
-  for (char& c : filter)
-    if (c == '|') c = 0;
-  filter.append(2, '\0');
-  std::vector<char> buffer(fMultiple ? 5200 : 260, 0);
-  OPENFILENAMEA open = {};
-  open.lStructSize = sizeof open;
-  open.hwndOwner = OS_GetOwnForegroundWindow();
-  open.lpstrFilter = filter.c_str();
-  open.nFilterIndex = 1;
-  open.lpstrFile = buffer.data();
-  open.nMaxFile = static_cast<DWORD>(buffer.size());
-  open.lpstrTitle = fTitle;
-  open.lpstrInitialDir = gLastDialogFolder[0] ? gLastDialogFolder : nullptr;
-  open.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK |
-               (fMultiple ? OFN_ALLOWMULTISELECT : 0);
-  open.lpfnHook = CentreHook;
-  if (!GetOpenFileNameA(&open)) return 0;
-  std::string folder = buffer.data();
-  fResult.Clear();
-  const char* next = buffer.data() + folder.size() + 1;
-  if (fMultiple && *next) {
-    for (; *next; next += strlen(next) + 1) {
-      fResult.Append((folder + "\\" + next).c_str());
-      fResult.AppendRowDelimiter();
-    }
-  } else {
-    fResult.Assign(folder.c_str());
-    folder = folder.substr(0, folder.find_last_of('\\'));
-  }
-  lstrcpynA(gLastDialogFolder, folder.c_str(), sizeof gLastDialogFolder);
-  return 1;
+int16 OS_OpenFileDialog(CWString& fResult, const char* fTitle, const char* fFilter, int16 fMultiple) {
+  Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
+  CWString title(fTitle ? fTitle : ""), filter(fFilter ? fFilter : "");
+  return item ? item->OpenDialog(&fResult.mString, &title.mString, &filter.mString, fMultiple) : 0;
 }
 
 int16 OS_GetVersion(int32* fMajor, int32* fMinor, int32* fBuild) {

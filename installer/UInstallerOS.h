@@ -19,6 +19,7 @@ struct OS_ProgramVersion {
 };
 OS_ProgramVersion OS_ParseVersion(const char* fText);
 int OS_CompareVersions(const OS_ProgramVersion& fA, const OS_ProgramVersion& fB);  // -1, 0, 1
+std::wstring OS_VersionText(const OS_ProgramVersion& fVersion);  // "a.b.c"
 
 struct OS_FoundProgram {
   OS_ProgramVersion mVersion;
@@ -36,7 +37,7 @@ int16 OS_FindPrograms(const char* fRoot, const char* fNameFilter, const char* fM
 int16 OS_FindProgramsByVersion(const char* fNameFilter, CWString& fResult, const char* fMinVersion,
                                const char* fMaxVersion, const char* fRoot = "");
 
-int16 OS_GetAssociatedExecutable(CString& fResult, const char* fDocType);  // 0, or -43
+int16 OS_GetAssociatedExecutable(std::wstring& fResult, const char* fDocType);  // 0, or -43
 
 // Running programs. A command line is a program and its arguments, each quoted
 // (OS_QuoteCommandLine), never a text for the command shell.
@@ -67,9 +68,10 @@ int16 OS_RunCommandCaptureOutput(const std::wstring& fCommandLine, CString* fOut
 // (the caller refuses an argument that shell would change: InnwSafeBatchArgument).
 std::wstring OS_QuoteCommandLine(const std::wstring& fProgram, const std::vector<std::wstring>& fArguments);
 
-// The open-file dialog with a filter in the framework's syntax ("Program (*.exe)|*.exe|$APPL"),
-// starting where the previous one ended: 1 chosen (the path in fResult), 0 cancelled.
-int16 OS_OpenFileDialog(CString& fResult, const char* fTitle, const char* fFilter, int16 fMultiple);
+// The framework's open-file dialog with a filter in its syntax ("Program (*.exe)|*.exe|$APPL"),
+// starting where the previous one ended: 1 chosen (the path in fResult, several ended by CR
+// each), 0 cancelled.
+int16 OS_OpenFileDialog(CWString& fResult, const char* fTitle, const char* fFilter, int16 fMultiple);
 
 int16 OS_GetVersion(int32* fMajor, int32* fMinor, int32* fBuild);  // 0, or -1
 int16 OS_GetUILanguage();  // 1 German for the German language ids, else 2 English

@@ -10,7 +10,6 @@
 #include "UOS_Dlog.h"
 #include "UOS_DlogMgr.h"
 #include "UOS_DlogRes.h"
-#include "UOS_FileSystem.h"
 #include "UOS_HostApplication.h"
 #include "UWinAppMain.h"
 
@@ -73,13 +72,14 @@ int Channel(int fTop, int fBottom, int fRow, int fHeight) {
   return static_cast<int>(fTop - f * (fTop - fBottom));
 }
 
-// "\"path\" /dde" under HKEY_CLASSES_ROOT key fKey.
-void SetClassesRootValue(const std::string& fKey, const std::string& fText) {
+// "\"path\" /dde" under HKEY_CLASSES_ROOT key fKey; the value in wide text, so a program
+// path keeps every letter.
+void SetClassesRootValue(const std::string& fKey, const std::wstring& fText) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_CLASSES_ROOT, fKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
     return;
-  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(fText.c_str()),
-                 static_cast<DWORD>(fText.size() + 1));
+  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(fText.c_str()),
+                 static_cast<DWORD>((fText.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
 }
 
@@ -287,18 +287,17 @@ int16 CInstallerShell::RegisterDocumentTypes(CB_LLArray& version) {
   for (size_t start = 0; start <= extensions.size();) {
     size_t end = extensions.find(';', start);
     std::string extension = extensions.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!extension.empty()) SetClassesRootValue("." + extension, type);
+    if (!extension.empty()) SetClassesRootValue("." + extension, InstallerWidePath(type));
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  // The installer started from a folder the code page cannot name is registered by its short form.
   wchar_t wide[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, wide, MAX_PATH);
-  std::string program;
-  if (length == 0 || length >= MAX_PATH || !OS_NarrowPath(std::wstring(wide, length), program)) return errFailed;
-  if (version.GetValue<int32>(12, 0) != 0) SetClassesRootValue(type + "\\DefaultIcon", program + ",0");
-  SetClassesRootValue(type + "\\Shell\\Open\\Command", "\"" + program + "\" /dde");
-  SetClassesRootValue(type + "\\Shell\\Open\\ddeexec", "[open(\"%1\")]");
+  if (length == 0 || length >= MAX_PATH) return errFailed;
+  const std::wstring program(wide, length);
+  if (version.GetValue<int32>(12, 0) != 0) SetClassesRootValue(type + "\\DefaultIcon", program + L",0");
+  SetClassesRootValue(type + "\\Shell\\Open\\Command", L"\"" + program + L"\" /dde");
+  SetClassesRootValue(type + "\\Shell\\Open\\ddeexec", L"[open(\"%1\")]");
   return 0;
 }
 

@@ -19,19 +19,22 @@ int ReadPortFile(const std::string& fPath, HANDLE fProcess) {
 
 }  // namespace
 
-StandinRouter::StandinRouter(const std::string& fExtra, bool fFiles) : mFiles(fFiles) {
+StandinRouter::StandinRouter(const std::string& fExtra, bool fFiles, const std::wstring& fExchangeFolder)
+    : mFiles(fFiles) {
+  const std::wstring exchange = fExchangeFolder.empty() ? TestWideText(mDir.Path()) : fExchangeFolder;
   mDB = mDir.File("router.sqlite");
-  mCmdFile = mDir.File("CmdFile.xni");
-  mResultFile = mDir.File("ResultFile.xni");
+  mCmdFile = exchange + L"\\CmdFile.xni";
+  mResultFile = exchange + L"\\ResultFile.xni";
   mRecord = mDir.File("requests.bin");
   std::string portFile = mDir.File("port.txt");
-  std::string command = std::string("\"") + STANDIN_EXE + "\" --db \"" + mDB + "\" --record \"" + mRecord + "\" ";
-  command += fFiles ? "--files \"" + mCmdFile + "\" \"" + mResultFile + "\" " : "--port-file \"" + portFile + "\" ";
-  command += fExtra;
-  STARTUPINFOA startup = {};
+  std::wstring command = TestWideText(std::string("\"") + STANDIN_EXE + "\" --db \"" + mDB + "\" --record \"" + mRecord + "\" ");
+  command += fFiles ? L"--files \"" + mCmdFile + L"\" \"" + mResultFile + L"\" "
+                    : TestWideText("--port-file \"" + portFile + "\" ");
+  command += TestWideText(fExtra);
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
+  if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
   CloseHandle(info.hThread);
   mProcess = info.hProcess;
   if (!fFiles) mPort = ReadPortFile(portFile, mProcess);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "StandinRouter.h"
+#include "TestAppObject.h"
 #include "UB_LLArray.h"
 #include "UOS_TCP_Socket.h"
 #include "UZFKdb_RouterClient.h"
@@ -186,23 +187,33 @@ TEST(RouterClient, CursorOfALoggedOutParentFailsCleanly) {
   cursor->Release();
 }
 
+// Without a socket every exchange goes through the two files, also in a folder whose letters
+// the code page cannot carry (reached by its own name: a volume may give no short one).
 TEST(RouterClient, FileExchange) {
-  StandinRouter router("", true);
-  ASSERT_TRUE(router.Running());
-  CZFKdb_RouterClient db(0);
-  db.SetExchangeFiles(router.CmdFile().c_str(), router.ResultFile().c_str());
-  // Without a socket every exchange goes through the two files.
-  ASSERT_EQ(0, db.ExecSqlf("CREATE TABLE f(x)"));
-  ASSERT_EQ(0, db.ExecSqlf("INSERT INTO f VALUES (41)"));
-  int32 value = 0;
-  EXPECT_EQ(0, db.QueryLongf(&value, "SELECT x + 1 FROM f"));
-  EXPECT_EQ(42, value);
-  EXPECT_FALSE(TestFileExists(router.ResultFile()));
-  TestTempDir nowhere;
+  TestAppObject app;  // the wide file calls make their file objects through the factory
+  TestTempDir exchanges;
+  const std::wstring anyLetters =
+      TestWideText(exchanges.Path()) + L"\\" + TestWideUTF8("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
+  ASSERT_TRUE(CreateDirectoryW(anyLetters.c_str(), nullptr));
+  for (const std::wstring& folder : {std::wstring(), anyLetters}) {
+    SCOPED_TRACE(folder.empty() ? "temporary folder" : "folder of any letters");
+    StandinRouter router("", true, folder);
+    ASSERT_TRUE(router.Running());
+    CZFKdb_RouterClient db(0);
+    db.SetExchangeFiles(router.CmdFile().c_str(), router.ResultFile().c_str());
+    ASSERT_EQ(0, db.ExecSqlf("CREATE TABLE f(x)"));
+    ASSERT_EQ(0, db.ExecSqlf("INSERT INTO f VALUES (41)"));
+    int32 value = 0;
+    EXPECT_EQ(0, db.QueryLongf(&value, "SELECT x + 1 FROM f"));
+    EXPECT_EQ(42, value);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(router.ResultFile().c_str()));
+    // Both ends removed what they read: nothing stays beside the exchange.
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(router.CmdFile().c_str()));
+  }
   CZFKdb_RouterClient lost(0);
-  std::string cmd = nowhere.File("Cmd.xni");
-  lost.SetExchangeFiles(cmd.c_str(), nowhere.File("Result.xni").c_str());
+  const std::wstring cmd = anyLetters + L"\\Cmd.xni";
+  lost.SetExchangeFiles(cmd.c_str(), (anyLetters + L"\\Result.xni").c_str());
   lost.SetReplyTimeOut(30);  // half a second
   EXPECT_EQ(errTimeOut, lost.ExecSqlf("SELECT 1"));
-  EXPECT_FALSE(TestFileExists(cmd));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(cmd.c_str()));
 }

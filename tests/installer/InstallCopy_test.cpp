@@ -12,9 +12,9 @@ namespace {
 int32 gCopies = 0;
 int32 gFailAt = 0;
 
-int16 CountingCopy(const char* fTarget, const char* fSource) {
+int16 CountingCopy(const wchar_t* fTarget, const wchar_t* fSource) {
   if (++gCopies == gFailAt) return 5;  // access denied, as a locked target gives
-  return CopyFileA(fSource, fTarget, FALSE) ? 0 : 29003;
+  return CopyFileW(fSource, fTarget, FALSE) ? 0 : 29003;
 }
 
 struct CopyJobTest : public ::testing::Test {
@@ -26,13 +26,14 @@ struct CopyJobTest : public ::testing::Test {
     gFailAt = 0;
   }
   void TearDown() override {
-    CInstallCopyJob::sCopyProc = [](const char* t, const char* s) -> int16 { return CopyFileA(s, t, FALSE) ? 0 : 5; };
+    CInstallCopyJob::sCopyProc = [](const wchar_t* t, const wchar_t* s) -> int16 { return CopyFileW(s, t, FALSE) ? 0 : 5; };
   }
   std::string Backup() const { return folders.Root() + "\\Backup"; }
+  std::wstring BackupW() const { return TestWideText(Backup()); }
   std::string Quenvar() const { return folders.PlugIns() + "\\Quenvar"; }
   // Runs a job over the payload until its end or its first failure; answers that code.
   int16 Run(CInstallCopyJob& fJob) {
-    EXPECT_EQ(0, fJob.AddComponent(folders.Setup() + "\\InstData\\Payload", Quenvar(), 1));
+    EXPECT_EQ(0, fJob.AddComponent(TestWideText(folders.Setup() + "\\InstData\\Payload"), TestWideText(Quenvar()), 1));
     while (!fJob.Done())
       if (int16 err = fJob.Step()) return err;
     return 0;
@@ -47,7 +48,7 @@ TEST_F(CopyJobTest, AFailureAtAnyCopyLeavesTheHostAsItWas) {
   const TreeSnapshot before = SnapshotTree(folders.Programs());
   int32 files = 0;
   {
-    CInstallCopyJob probe(Backup());
+    CInstallCopyJob probe(BackupW());
     ASSERT_EQ(0, Run(probe));
     files = gCopies;
     probe.Rollback();
@@ -57,7 +58,7 @@ TEST_F(CopyJobTest, AFailureAtAnyCopyLeavesTheHostAsItWas) {
   for (gFailAt = 1; gFailAt <= files; ++gFailAt) {
     SCOPED_TRACE(gFailAt);
     gCopies = 0;
-    CInstallCopyJob job(Backup());
+    CInstallCopyJob job(BackupW());
     EXPECT_EQ(5, Run(job));
     EXPECT_EQ(0, job.Rollback());
     EXPECT_EQ(before, SnapshotTree(folders.Programs()));
@@ -66,7 +67,7 @@ TEST_F(CopyJobTest, AFailureAtAnyCopyLeavesTheHostAsItWas) {
 }
 
 TEST_F(CopyJobTest, ASuccessfulRunReplacesTheOldInstallationAndRemovesOldCopiesElsewhere) {
-  CInstallCopyJob job(Backup());
+  CInstallCopyJob job(BackupW());
   ASSERT_EQ(0, Run(job));
   job.Commit();
   TreeSnapshot after = SnapshotTree(folders.Programs());
@@ -91,7 +92,7 @@ TEST_F(CopyJobTest, TwoFilesOfOneNameInOneRunAreBothKept) {
   std::string payload = folders.Setup() + "\\InstData\\Payload";
   CreateDirectoryA((payload + "\\Second").c_str(), nullptr);
   TestWriteText(payload + "\\Second\\ReadMe.txt", "second read-me");
-  CInstallCopyJob job(Backup());
+  CInstallCopyJob job(BackupW());
   ASSERT_EQ(0, Run(job));
   job.Commit();
   TreeSnapshot after = SnapshotTree(Quenvar());
@@ -100,15 +101,15 @@ TEST_F(CopyJobTest, TwoFilesOfOneNameInOneRunAreBothKept) {
 }
 
 TEST_F(CopyJobTest, ASkippedFileIsNotCountedAsCopiedAndSurvivesTheRollback) {
-  CInstallCopyJob::sCopyProc = [](const char* fTarget, const char* fSource) -> int16 {
-    if (strstr(fSource, "ReadMe")) return 1;  // as a name with "?" is skipped
+  CInstallCopyJob::sCopyProc = [](const wchar_t* fTarget, const wchar_t* fSource) -> int16 {
+    if (wcsstr(fSource, L"ReadMe")) return 1;  // as a name with "?" is skipped
     return CountingCopy(fTarget, fSource);
   };
   const TreeSnapshot before = SnapshotTree(folders.Programs());
-  CInstallCopyJob job(Backup());
+  CInstallCopyJob job(BackupW());
   ASSERT_EQ(0, Run(job));
   for (int32 i = 0; i < job.Count(); ++i) {
-    if (job.Entry(i).mTarget.find("ReadMe") != std::string::npos) {
+    if (job.Entry(i).mTarget.find(L"ReadMe") != std::wstring::npos) {
       EXPECT_EQ(0, job.Entry(i).mCopied);
     }
   }
@@ -121,7 +122,7 @@ TEST_F(CopyJobTest, AFileInUseStopsTheRunAndNothingIsLost) {
   HANDLE inUse = CreateFileA((Quenvar() + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll").c_str(), GENERIC_READ,
                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, inUse);
-  CInstallCopyJob job(Backup());
+  CInstallCopyJob job(BackupW());
   EXPECT_NE(0, Run(job));
   EXPECT_EQ(0, job.Rollback());
   CloseHandle(inUse);
@@ -135,7 +136,7 @@ TEST_F(CopyJobTest, ABackupHeldOpenAfterSuccessIsRemovedOrNamed) {
   HANDLE held = CreateFileA((Quenvar() + "\\Pixtrovar.xdll").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
-  CInstallCopyJob job(Backup());
+  CInstallCopyJob job(BackupW());
   ASSERT_EQ(0, Run(job));
   bool clean = job.Commit();
   EXPECT_EQ(clean, !TestFileExists(Backup()));
@@ -148,10 +149,10 @@ TEST_F(CopyJobTest, ABackupHeldOpenAfterSuccessIsRemovedOrNamed) {
 }
 
 TEST_F(CopyJobTest, AnEntryOutsideTheSourceFolderIsRefused) {
-  CInstallCopyJob job(Backup());
+  CInstallCopyJob job(BackupW());
   // A source given with a different spelling than the scan reports stays a folder of its own:
   // the job lists what lies below it and maps nothing outside.
-  EXPECT_EQ(0, job.AddComponent(folders.Setup() + "\\InstData\\Payload\\Pixtrovar", Quenvar(), 0));
+  EXPECT_EQ(0, job.AddComponent(TestWideText(folders.Setup() + "\\InstData\\Payload\\Pixtrovar"), TestWideText(Quenvar()), 0));
   for (int32 i = 1; i < job.Count(); ++i)
-    EXPECT_EQ(0u, job.Entry(i).mTarget.find(Quenvar() + "\\Plugins")) << job.Entry(i).mTarget;
+    EXPECT_EQ(0u, job.Entry(i).mTarget.find(TestWideText(Quenvar() + "\\Plugins"))) << job.Entry(i).mTarget;
 }

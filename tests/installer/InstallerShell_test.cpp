@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "InstallerTestSupport.h"
+#include "TestAppObject.h"
 #include "UB_LLArray.h"
 #include "UITestKit.h"
 #include "UInstallerOS.h"
 #include "UInstallerShell.h"
 #include "UString.h"
+#include "UWString.h"
 
 namespace {
 
@@ -140,6 +142,7 @@ TEST(InstallerShell, TheOpenFileDialogAnswersThePathAndStartsWhereTheLastEnded) 
   TestTempDir dir;
   TestWriteText(dir.File("a.exe"), "a");
   TestWriteText(dir.File("b.exe"), "b");
+  TestAppObject app;  // the dialog is the framework's file item, made by the factory
   UIPrepareDisplay();
   struct Case { std::string typed, expected; };
   const Case cases[] = {{dir.File("a.exe"), dir.File("a.exe")}, {"b.exe", dir.File("b.exe")}};
@@ -154,13 +157,13 @@ TEST(InstallerShell, TheOpenFileDialogAnswersThePathAndStartsWhereTheLastEnded) 
       UIScreenshot("installer_open_file", fDialog);
       PostMessageA(fDialog, WM_COMMAND, IDOK, 0);
     });
-    CString result;
+    CWString result;
     EXPECT_EQ(1, OS_OpenFileDialog(result, "Select Application", "Program (*.exe)|*.exe|$APPL", 0));
-    EXPECT_EQ(c.expected, result.Get());
+    EXPECT_EQ(TestWideText(c.expected), result.Get());
     EXPECT_EQ("Program (*.exe)", filter);
   }
   UIWhenWindow(L"Select Application", [](HWND fDialog) { PostMessageA(fDialog, WM_COMMAND, IDCANCEL, 0); });
-  CString result;
+  CWString result;
   EXPECT_EQ(0, OS_OpenFileDialog(result, "Select Application", "Program (*.exe)|*.exe|$APPL", 0));
 }
 
@@ -171,11 +174,11 @@ TEST(InstallerShell, TheProgramOfADocumentTypeComesFromItsOpenCommand) {
   RegCloseKey(key);
   std::string program = FixturePath("LayoutHostStub.exe"), command = "\"" + program + "\" \"%1\"";
   RegSetValueA(HKEY_CLASSES_ROOT, "Pixtrovar.TestDocument\\shell\\open\\command", REG_SZ, command.c_str(), 0);
-  CString found;
+  std::wstring found;
   EXPECT_EQ(0, OS_GetAssociatedExecutable(found, ".pxdoc"));
-  EXPECT_EQ(0, _stricmp(program.c_str(), found.Get())) << found.Get();
+  EXPECT_EQ(0, _wcsicmp(TestWideText(program).c_str(), found.c_str())) << found;
   EXPECT_EQ(-43, OS_GetAssociatedExecutable(found, ".pxnone"));
-  EXPECT_STREQ("", found.Get());
+  EXPECT_TRUE(found.empty());
   for (const char* k : {".pxdoc", "Pixtrovar.TestDocument\\shell\\open\\command", "Pixtrovar.TestDocument\\shell\\open",
                         "Pixtrovar.TestDocument\\shell", "Pixtrovar.TestDocument"})
     RegDeleteKeyA(HKEY_CLASSES_ROOT, k);

@@ -49,10 +49,11 @@ TEST(InstallerFiles, VersionResourceOfAProgramAndOfAFileWithout) {
 TEST(InstallerFiles, CopySkipsMacIconFilesAndTellsFoldersFromFiles) {
   TestTempDir dir;
   TestWriteText(dir.File("a.txt"), "a");
-  EXPECT_EQ(kFileCopySkipped, ZFK_FileCopy(dir.File("b.txt").c_str(), (dir.File("Icon") + "\r").c_str(), 0));
+  const std::wstring a = Wide(dir.File("a.txt")), b = Wide(dir.File("b.txt"));
+  EXPECT_EQ(kFileCopySkipped, ZFK_FileCopy(b.c_str(), (Wide(dir.File("Icon")) + L"\r").c_str(), 0));
   EXPECT_FALSE(TestFileExists(dir.File("b.txt")));
-  EXPECT_EQ(0, ZFK_FileCopy(dir.File("b.txt").c_str(), dir.File("a.txt").c_str(), 0));
-  EXPECT_NE(0, ZFK_FileCopy(dir.File("b.txt").c_str(), dir.File("a.txt").c_str(), 1));  // exists
+  EXPECT_EQ(0, ZFK_FileCopy(b.c_str(), a.c_str(), 0));
+  EXPECT_NE(0, ZFK_FileCopy(b.c_str(), a.c_str(), 1));  // exists
 
   EXPECT_EQ(1, ZFK_FolderExists(dir.Path().c_str()));
   EXPECT_EQ(0, ZFK_FolderExists((dir.Path() + "\\").c_str()));
@@ -68,7 +69,7 @@ TEST(InstallerFiles, CopySkipsMacIconFilesAndTellsFoldersFromFiles) {
 TEST(InstallerFiles, DeletingTreesNeverEmptiesAVolumeRoot) {
   for (const char* root : {"C:\\", "C:\\.\\", "\\\\?\\C:\\", "C:\\Windows\\.."}) {
     SCOPED_TRACE(root);
-    EXPECT_EQ(0, ZFK_DeleteFolder(root));
+    EXPECT_EQ(0, ZFK_DeleteFolder(Wide(root)));
   }
   EXPECT_TRUE(TestFileExists("C:\\windows\\system32\\kernel32.dll"));
   TestTempDir dir;
@@ -77,7 +78,7 @@ TEST(InstallerFiles, DeletingTreesNeverEmptiesAVolumeRoot) {
   CreateDirectoryA((tree + "\\sub").c_str(), nullptr);
   TestWriteText(tree + "\\sub\\f.txt", "x");
   SetFileAttributesA((tree + "\\sub\\f.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_NE(0, ZFK_DeleteFolder(tree.c_str()));
+  EXPECT_NE(0, ZFK_DeleteFolder(Wide(tree)));
   EXPECT_EQ(0, ZFK_GetPathKind(tree.c_str()));
 }
 
@@ -88,13 +89,13 @@ TEST(InstallerFiles, CountTokens) {
 }
 
 TEST(InstallerPaths, JoiningSplittingAndRelativePaths) {
-  EXPECT_EQ("C:\\Host\\Plug-Ins\\Quenvar", InnwJoinPath("C:\\Host\\", "\\Plug-Ins\\Quenvar"));
-  EXPECT_EQ("C:\\Temp", InnwJoinPath("C:\\Temp", ""));
-  std::string relative;
-  EXPECT_TRUE(InnwRelativePath("D:\\Src", "d:\\src\\sub\\a.dll", relative));
-  EXPECT_EQ("sub\\a.dll", relative);
-  EXPECT_FALSE(InnwRelativePath("D:\\Src", "D:\\Src2\\a.dll", relative));  // not below it
-  EXPECT_FALSE(InnwRelativePath("D:\\Src", "E:\\D:\\Src\\a.dll", relative));
+  EXPECT_EQ(L"C:\\Host\\Plug-Ins\\Quenvar", InnwJoinPath(L"C:\\Host\\", L"\\Plug-Ins\\Quenvar"));
+  EXPECT_EQ(L"C:\\Temp", InnwJoinPath(L"C:\\Temp", L""));
+  std::wstring relative;
+  EXPECT_TRUE(InnwRelativePath(L"D:\\Src", L"d:\\src\\sub\\a.dll", relative));
+  EXPECT_EQ(L"sub\\a.dll", relative);
+  EXPECT_FALSE(InnwRelativePath(L"D:\\Src", L"D:\\Src2\\a.dll", relative));  // not below it
+  EXPECT_FALSE(InnwRelativePath(L"D:\\Src", L"E:\\D:\\Src\\a.dll", relative));
 
   struct Case { const char* text; bool ok; const char* placeholder; const char* rest; };
   const Case cases[] = {
@@ -126,8 +127,8 @@ TEST(InstallerPaths, JoiningSplittingAndRelativePaths) {
     EXPECT_EQ(c.placeholder, placeholder);
     EXPECT_EQ(c.rest, rest);
   }
-  EXPECT_EQ("\\\\server\\share\\a\\b", InstallerCollapseBackslashes("\\\\server\\share\\\\a\\\\b"));
-  EXPECT_EQ("C:\\a\\b", InstallerCollapseBackslashes("C:\\\\a\\\\\\b"));
+  EXPECT_EQ(L"\\\\server\\share\\a\\b", InstallerCollapseBackslashes(L"\\\\server\\share\\\\a\\\\b"));
+  EXPECT_EQ(L"C:\\a\\b", InstallerCollapseBackslashes(L"C:\\\\a\\\\\\b"));
 }
 
 TEST(InstallerOS, ProgramSearchFindsInstalledCopiesByVersionRange) {

@@ -28,13 +28,15 @@ int32 gCopies = 0;
 int32 gActAt = 0;
 std::function<void()> gAction;
 int16 gFailWith = 0;
+std::vector<std::wstring> gTargets;  // every path the seam was asked to copy to
 
-int16 SeamCopy(const char* fTarget, const char* fSource) {
+int16 SeamCopy(const wchar_t* fTarget, const wchar_t* fSource) {
+  gTargets.push_back(fTarget);
   if (++gCopies == gActAt) {
     if (gAction) gAction();
     if (gFailWith) return gFailWith;
   }
-  return CopyFileA(fSource, fTarget, FALSE) ? 0 : 29003;
+  return CopyFileW(fSource, fTarget, FALSE) ? 0 : 29003;
 }
 
 // Asks a page to repaint, from another thread, for as long as it shows, and keeps the longest
@@ -80,13 +82,14 @@ struct WizardTest : public ::testing::Test {
   void SetUp() override {
     CInstallCopyJob::sCopyProc = SeamCopy;
     gCopies = gActAt = 0;
+    gTargets.clear();
     gAction = nullptr;
     gFailWith = 0;
   }
   void TearDown() override {
     session.reset();
     CInstallerPage::sPagesInBrowser = -1;
-    CInstallCopyJob::sCopyProc = [](const char* t, const char* s) -> int16 { return CopyFileA(s, t, FALSE) ? 0 : 5; };
+    CInstallCopyJob::sCopyProc = [](const wchar_t* t, const wchar_t* s) -> int16 { return CopyFileW(s, t, FALSE) ? 0 : 5; };
     SetEnvironmentVariableA("INSTALLPROBE_OUT", nullptr);
     SetEnvironmentVariableA("INSTALLPROBE_EXIT", nullptr);
     SetEnvironmentVariableA("INSTALLPROBE_SLEEP", nullptr);
@@ -101,7 +104,7 @@ struct WizardTest : public ::testing::Test {
   void OpenCopyPage(const InstallerFolders& fFolders) {
     CInstallerMain& app = session->App();
     app.mSelectedProduct = 0;
-    app.GetSelectedProduct()->SetCStringText(kProdChosenProgram, fFolders.HostProgram().c_str());
+    app.GetSelectedProduct()->SetCWStringText(kProdChosenProgram, TestWideText(fFolders.HostProgram()).c_str());
     app.NextPage(kPageComponents);
   }
   // The product page's search below the root, the first product chosen: the component page.
@@ -365,7 +368,7 @@ TEST_F(WizardTest, ABatchFileCommandNeverGetsAnArgumentTheShellWouldExpand) {
     if (!c.runs) CloseErrorList();
     CInstallerMain& app = session->App();
     app.mSelectedProduct = 0;
-    app.GetSelectedProduct()->SetCStringText(kProdChosenProgram, (host + "\\LayoutHostStub.exe").c_str());
+    app.GetSelectedProduct()->SetCWStringText(kProdChosenProgram, TestWideText(host + "\\LayoutHostStub.exe").c_str());
     app.NextPage(kPageComponents);
     ASSERT_TRUE(Ended());
     std::vector<unsigned char> bytes = TestReadFile(probe);
@@ -687,11 +690,64 @@ TEST_F(WizardTest, ALayoutProgramInAFolderOfAnyLettersIsFoundAndInstalledInto) {
   CInstallerMain& app = session->App();
   HWND page = SearchForPrograms(root);
   ASSERT_TRUE(page);
-  EXPECT_NE(std::string::npos, UIText(page, 11).find("LayoutHostStub.exe")) << UIText(page, 11);
-  EXPECT_EQ(std::string::npos, UIText(page, 11).find('?')) << UIText(page, 11);
+  EXPECT_NE(std::wstring::npos, UITextW(page, 11).find(host + L"\\LayoutHostStub.exe")) << UITextW(page, 11);
   UIClick(page, 17);
   ASSERT_TRUE(WaitForPage(kPageFinish)) << ErrorTexts(app);
   const std::wstring quenvar = host + L"\\Plug-Ins\\Quenvar";
   EXPECT_EQ("new module", TestReadTextW(quenvar + L"\\Pixtrovar.xdll"));
   EXPECT_EQ("new image module", TestReadTextW(quenvar + L"\\Pixtrovar\\Plugins\\ZFK_Images.xdll"));
+  // Copied by the folder's own name, never by a short alias (a volume may have none).
+  ASSERT_EQ(4u, gTargets.size());
+  for (const std::wstring& target : gTargets) EXPECT_EQ(0u, target.find(quenvar + L"\\")) << target;
+}
+
+// The host program typed into the path field or picked with Browse, in a folder whose letters
+// the code page cannot carry: Continue takes it, the files arrive under exactly that name, and
+// the post-install command gets that folder whole.
+TEST_F(WizardTest, AProgramTypedOrBrowsedInAFolderOfAnyLettersIsInstalledIntoByItsName) {
+  for (const char* road : {"typed", "browsed"}) {
+    SCOPED_TRACE(road);
+    SetUp();
+    InstallerFolders fresh;
+    const std::wstring host = TestWideText(fresh.Root()) + L"\\" +
+                              TestWideUTF8(std::string("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 ") + road);
+    const std::wstring program = host + L"\\LayoutHostStub.exe", quenvar = host + L"\\Plug-Ins\\Quenvar";
+    ASSERT_TRUE(CreateDirectoryW(host.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((host + L"\\Plug-Ins").c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(TestWideText(FixturePath("LayoutHostStub.exe")).c_str(), program.c_str(), FALSE));
+    const std::string tools = fresh.Setup() + "\\InstData\\Tools", probe = fresh.Root() + "\\probe.txt";
+    CreateDirectoryA(tools.c_str(), nullptr);
+    CopyFileA(FixturePath("LayoutHostStub.exe").c_str(), (tools + "\\Register.exe").c_str(), FALSE);
+    TestProduct product = fresh.PayloadProduct();
+    product.mComponents[0].mCommand = "\\InstData\\Tools\\Register.exe";
+    SetEnvironmentVariableA("INSTALLPROBE_OUT", probe.c_str());
+    fresh.WriteDataFile({product});
+    session.reset(new InstallerSession(fresh));
+    HWND page = SearchForPrograms(fresh.Programs());
+    ASSERT_TRUE(page);
+    UIClick(page, 14);  // by hand
+    if (std::string(road) == "typed") {
+      UIType(page, 12, program.c_str());
+    } else {
+      UIWhenWindow(L"Select Application", [&](HWND fDialog) {
+        for (int id : {0x47c, 0x480}) SetDlgItemTextW(fDialog, id, program.c_str());
+        PostMessageA(fDialog, WM_COMMAND, IDOK, 0);
+      });
+      UIClick(page, 13);
+      PumpUntil([&] { return UITextW(page, 12) == program; });
+    }
+    UIPump(50);
+    EXPECT_EQ(program, UITextW(page, 12));
+    ASSERT_TRUE(Enabled(page, 17)) << UIText(page, 12);
+    UIScreenshot((std::string("installer_20003_components_any_letters_") + road).c_str(), page);
+    UIClick(page, 17);
+    ASSERT_TRUE(WaitForPage(kPageFinish)) << ErrorTexts(session->App());
+    EXPECT_EQ("new module", TestReadTextW(quenvar + L"\\Pixtrovar.xdll"));
+    EXPECT_EQ("new image module", TestReadTextW(quenvar + L"\\Pixtrovar\\Plugins\\ZFK_Images.xdll"));
+    ASSERT_EQ(4u, gTargets.size());
+    for (const std::wstring& target : gTargets) EXPECT_EQ(0u, target.find(quenvar + L"\\")) << target;
+    EXPECT_EQ(TestWideUTF8("arg:") + quenvar + L"\\\n" + TestWideUTF8("stdin:eof\n"),
+              TestWideUTF8(TestReadTextW(TestWideText(probe))));
+    session.reset();
+  }
 }
