@@ -31,6 +31,8 @@ public:
   int16 Run();
 
 private:
+  friend struct CInTableBuildTestPeer;  // tests reach the build's steps through it
+
   int16 BuildFull();
   int16 BuildFillOnly();
   int16 CollectColumns(int16 fNoCopy);

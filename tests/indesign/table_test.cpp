@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CInTableBuild.h"
 #include "CInTableSuperSlug.h"
 #include "HiddenLinkKeys.h"
 #include "HooksModuleSuite.h"
@@ -32,6 +33,13 @@
 #include "sdk/text/StoryObjects.h"
 #include "sdk/text/TaggedText.h"
 #include "sdk/text/Text.h"
+
+// A build's frame fit in either mode, where every build fits keeping the top edge.
+struct CInTableBuildTestPeer {
+  static int16 FitFrame(IOS_Table* fTable, int16 fMode) {
+    return CInTableBuild(*static_cast<CInTable*>(fTable), nullptr).FitFrame(fMode);
+  }
+};
 
 namespace {
 
@@ -703,6 +711,36 @@ TEST_F(Tables, AFrameFittedToAHeightEndsBelowItsBreakRow) {
     EXPECT_EQ(table->FitFrameToHeight(limit), 1) << c.mWhat;
     EXPECT_DOUBLE_EQ(frame->GetBounds().Height(), c.mHeight) << c.mWhat;
     limit->Release();
+    table->Release();
+  }
+}
+
+// Fitting the frame to the table's rows: mode 1 keeps the frame's top edge, mode 0 its bottom
+// edge, the frame and its rows moving down by what the frame lost; either way the frame ends
+// below the last row.
+TEST_F(Tables, AFrameFittedToItsRowsKeepsItsTopOrItsBottomEdge) {
+  const struct {
+    int16 mMode;
+    double PMRect::*mKeptEdge;
+  } cases[] = {{1, &PMRect::mTop}, {0, &PMRect::mBottom}};
+  for (const auto& c : cases) {
+    IDataBase* db = Open(kTableDoc, "mode" + std::to_string(c.mMode) + ".lhd");  // the front one
+    InterfacePtr<ITableModel> model(Model(db, 90));
+    InterfacePtr<IGeometry> frame(static_cast<IGeometry*>(db->Instantiate(30, hostlayoutiid::kGeometry)));
+    auto lastRowEnd = [&] {
+      PMRect cell;
+      EXPECT_TRUE(model->GetCellBounds(1, 0, &cell));
+      return cell.mTop + model->GetRowHeight(1);
+    };
+    const PMRect before = frame->GetBounds();
+    const double height = lastRowEnd() - before.mTop;
+    ASSERT_LT(height, before.Height() - 1.0) << "the rows leave room in the frame";
+    IOS_Table* table = Table(90);
+    EXPECT_EQ(CInTableBuildTestPeer::FitFrame(table, c.mMode), 0) << c.mMode;
+    const PMRect after = frame->GetBounds();
+    EXPECT_DOUBLE_EQ(after.Height(), height) << c.mMode;
+    EXPECT_DOUBLE_EQ(after.*c.mKeptEdge, before.*c.mKeptEdge) << c.mMode;
+    EXPECT_DOUBLE_EQ(lastRowEnd(), after.mBottom) << c.mMode;
     table->Release();
   }
 }
