@@ -312,10 +312,10 @@ void CPixtrovarDlog::StepStartDiskSearch() {
 }
 
 // A tick walks the folders for its time. The files found get their information and rows once
-// the search ended or stopped (see ListFoundCandidates): a file's information can take the host
-// longer than the whole tick. Their pictures' counts are shown at once in the rows in sight; a row
-// out of sight gets its count with the found files' rows, or in the first tick after it came into
-// sight (a count written costs a call into the window server, in sight or not).
+// the search ended or stopped (see the list's ListFoundCandidates): a file's information can
+// take the host longer than the whole tick. Their pictures' counts are shown at once in the rows
+// in sight; a row out of sight gets its count with the found files' rows, or in the first tick
+// after it came into sight (a count written costs a call into the window server, in sight or not).
 void CPixtrovarDlog::StepDiskSearch() {
   int32 found = 0;
   mPicList.FollowRowsInSight();
@@ -354,7 +354,7 @@ void CPixtrovarDlog::StepDiskSearch() {
 // (the row's pages), showing the list (turning its redrawing on) and starting the assignment each
 // take a good part of a tick with 10^4 rows, so each gets a tick of its own after the one that
 // ended the choice: the list is let go by the tick after the one that selected, which touches it
-// no more (see ReleaseListIfDue).
+// no more (see CPixtrovarDlogList::ReleaseRedrawIfDue).
 void CPixtrovarDlog::StepFinishSearch() {
   if (mPicList.HasUnlistedFound()) return;
   switch (mChoosing) {
