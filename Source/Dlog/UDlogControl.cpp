@@ -129,7 +129,7 @@ void CDlogControl::ConfigureItems(const Look& fLook) {
   auto value = [&d](Switch fSwitch) -> int16 {
     switch (fSwitch) {
       case kIfClean: return d.mAbort == 0;
-      case kIfCleanWithRows: return d.mAbort == 0 && d.ListHasRows();
+      case kIfCleanWithRows: return d.mAbort == 0 && d.mPicList.HasRows();
       case kIfAsking: return d.Settings().mAskAssign != 0;
       default: return fSwitch == kOn;
     }
@@ -234,19 +234,20 @@ void CDlogControl::ShowPreview(CString& fPath) {
 }
 
 void CDlogControl::UpdatePreviewAndInfo() {
-  if (!mpDlog || !mpDlog->mList) return;
-  COS_DlogItem_Uni_TreeList* list = mpDlog->mList;
+  COS_DlogItem_Uni_TreeList* list = mpDlog ? mpDlog->PictureList() : nullptr;
+  if (!list) return;
+  CPixtrovarDlogList& rows = mpDlog->mPicList;
   list->BeginSelectedRows();
   COS_TreeListNode* row = list->NextSelectedRow();
   CPictureArray* record = nullptr;
   CB_LLArray* candidate = nullptr;
   CString preview;
   if (row && list->GetRowDepth(row) == kPictureRowDepth) {
-    record = mpDlog->RecordOf(row);
-    if (record) preview.Assign(mpDlog->PreviewOfRow(row));
+    record = rows.RecordOf(row);
+    if (record) preview.Assign(rows.PreviewOfRow(row));
   } else if (row) {
-    candidate = mpDlog->CandidateOf(row);
-    if (candidate) preview.Assign(mpDlog->PreviewOfRow(row));
+    candidate = rows.CandidateOf(row);
+    if (candidate) preview.Assign(rows.PreviewOfRow(row));
   }
   if (mpDlog->PreviewsOn()) ShowPreview(preview);
   if (mState != kDiskSearch) WritePicInfoPage(record, candidate);

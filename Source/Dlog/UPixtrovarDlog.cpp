@@ -50,12 +50,11 @@ private:
 }  // namespace
 
 CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* fParams, COS_Dlog* fFather)
-    : COS_Dlog(fResID, fOpenFlags, fParams, fFather), mList(nullptr), mControl(this), mPicScan(&Settings()),
+    : COS_Dlog(fResID, fOpenFlags, fParams, fFather), mControl(this), mPicList(mControl), mPicScan(&Settings()),
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
-      mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0),
-      mChoosing(kChoiceNone), mSwapCounting(kCountNone),
-      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
+      mLayoutReady(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(kChoiceNone),
+      mSwapCounting(kCountNone), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -74,7 +73,7 @@ void CPixtrovarDlog::WAPInitialize() {
                                     kPrefPopup, kConfigBrowser, kEditCfgBtn, kDelCfgBtn, kNumDocs, kNumPages,
                                     kNumPics, kAddCfgBtn, kCopyCfgBtn, kNumFound, kInfoTextGrp, kProgressBarGrp});
   if (!mItemsOK) return;
-  mList = static_cast<COS_DlogItem_Uni_TreeList*>(FindTreeListItem(kPicTreeList));
+  mPicList.Attach(static_cast<COS_DlogItem_Uni_TreeList*>(FindTreeListItem(kPicTreeList)));
   const int32 bitmaps[][2] = {{kDelCfgBtn, kBmpDeleteSet}, {kAddCfgBtn, kBmpNewSet}, {kEditCfgBtn, kBmpEditSet},
                               {kSearchBtn, kBmpStart}, {kCopyCfgBtn, kBmpCopySet}, {kReassignPicturesBtn, kBmpAssign},
                               {kPicturePreviewPic, kBmpNoPreview}, {kLogoLinePic, kBmpLogoLine}};
@@ -89,9 +88,9 @@ void CPixtrovarDlog::WAPFillItems() {
   Settings().SelectSetOrManual(Settings().mCurSet);
   mPicScan.SetPrefSet(&Settings());
   if (!PreviewsOn()) ShowNoPreview();
-  if (mList) {
-    mList->SetStyle(kTreeListShadeNodes);
-    mList->SetOleDrag(1);
+  if (COS_DlogItem_Uni_TreeList* list = mPicList.Item()) {
+    list->SetStyle(kTreeListShadeNodes);
+    list->SetOleDrag(1);
   }
   IOS_Application* host = ZFK_GetHostApplication();
   int32 kind = host ? host->GetHostKind() : 0;
@@ -113,13 +112,13 @@ void CPixtrovarDlog::WAPStart() {
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK || mInTick) return;
   CTickScope tick(mInTick);
-  if (ReleaseListIfDue()) {
+  if (mPicList.ReleaseRedrawIfDue()) {
     EndTick();
     return;
   }
   int32 state = mControl.GetState();
-  mListTouched = 0;
-  if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) ListFoundCandidates();
+  mPicList.BeginTick();
+  if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) mPicList.ListFoundCandidates();
   switch (state) {
     case CDlogControl::kCountFolders: StepCountFolders(); break;
     case CDlogControl::kVerifyFolder: StepVerifyFolder(); break;
@@ -134,8 +133,8 @@ void CPixtrovarDlog::WAPTimer(int32) {
     case CDlogControl::kSwapConfirmed: StepSwapConfirmed(); break;
     case CDlogControl::kSwapFinished: StepSwapFinished(); break;
     case CDlogControl::kIdle:
-      if (!mFoundRows.empty()) break;  // a stopped search's files are still being listed
-      ReleaseListRedraw();
+      if (mPicList.HasUnlistedFound()) break;  // a stopped search's files are still being listed
+      mPicList.ReleaseRedraw();
       if (mTimerID) StopTimer(mTimerID);
       mTimerID = 0;
       break;
@@ -239,15 +238,10 @@ void CPixtrovarDlog::ShowCounts() {
 void CPixtrovarDlog::StepBoxScan() {
   if (PreviewsOn()) ShowNoPreview();
   mPicScan.SetPrefSet(&Settings());
-  if (mList) mList->RemoveAllRows();
-  mCandidateRows.clear();
+  mPicList.Restart();
   mAbort = 0;
   mRowCounter = 0;
   ShowCounts();
-  mCandidateRowsPresent = 0;
-  mPresentText = CWString(CPixtrovarMain::kStrings, kMsgPresent);
-  mMissingText = CWString(CPixtrovarMain::kStrings, kMsgMissing);
-  ZFK_GetListString(mFramesFormat, CPixtrovarMain::kStrings, kMsgFramesOfPicture);
   ZFKErr err = mPicScan.StartBoxScan();
   if (err) {
     ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartBoxScan", err);
@@ -270,13 +264,13 @@ void CPixtrovarDlog::StepBoxScan() {
 void CPixtrovarDlog::StepAddBoxRows() {
   CTickBudget budget(PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview);
   int32 taken = 0;
-  HoldListRedraw();
+  mPicList.HoldRedraw();
   CPictureArray* record = nullptr;
   while (!mAbort && budget.More(taken) && mPicScan.LoadNextBoxInfo(record)) {
     ++taken;
     if (!record) continue;
     ++mRowCounter;
-    AddBoxRow(record);
+    mPicList.AddBoxRow(record);
   }
   if (taken > 0) SetCountText(kNumPics, kMsgNumPics, mRowCounter);
   if (taken > 0 && !mAbort) return;
@@ -289,16 +283,16 @@ void CPixtrovarDlog::StepAddBoxRows() {
     StartStop();
     return;
   }
-  SelectFirstRow();
+  mPicList.SelectFirstRow();
   mControl.SetState(CDlogControl::kBoxScanIdle);
 }
 
 // The last search's candidate rows go first, for a tick's time each tick.
 void CPixtrovarDlog::StepStartDiskSearch() {
-  if (mCandidateRowsPresent) {
-    HoldListRedraw();
+  if (mPicList.HasCandidateRows()) {
+    mPicList.HoldRedraw();
     CTickBudget budget(1);
-    if (!RemoveCandidateRows(budget)) return;
+    if (!mPicList.RemoveCandidateRows(budget)) return;
   }
   mLastFoundPath.Assign(L"");
   mLastShownFolder.Assign(L"");
@@ -311,21 +305,20 @@ void CPixtrovarDlog::StepStartDiskSearch() {
   CWString path;
   int32 valid = 0;
   for (Settings().RewindPaths(); Settings().NextPath(path, valid);) mUnsearchedFolders += valid ? 0 : 1;
-  RowsInSight(mSightFirst, mSightEnd);  // their "#" cells show 0, as every count is now
+  mPicList.NoteRowsInSight();  // their "#" cells show 0, as every count is now
   ZFKErr err = mPicScan.StartDiskSearch();
   if (err) ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "StartDiskSearch", err);
   mControl.SetState(err ? CDlogControl::kSearchAborted : CDlogControl::kDiskSearch);
 }
 
 // A tick walks the folders for its time. The files found get their information and rows once
-// the search ended or stopped (see ListFoundCandidates): a file's information can take the host
-// longer than the whole tick. Their pictures' counts are shown at once in the rows in sight; a row
-// out of sight gets its count with the found files' rows, or in the first tick after it came into
-// sight (a count written costs a call into the window server, in sight or not).
+// the search ended or stopped (see the list's ListFoundCandidates): a file's information can
+// take the host longer than the whole tick. Their pictures' counts are shown at once in the rows
+// in sight; a row out of sight gets its count with the found files' rows, or in the first tick
+// after it came into sight (a count written costs a call into the window server, in sight or not).
 void CPixtrovarDlog::StepDiskSearch() {
-  int32 found = 0, first = 0, end = 0;
-  RowsInSight(first, end);
-  if (first != mSightFirst || end != mSightEnd) ShowCountsInSight(first, end);
+  int32 found = 0;
+  mPicList.FollowRowsInSight();
   CTickBudget budget(1);
   for (int32 calls = 0; budget.More(calls); ++calls) {
     CPictureArray* record = nullptr;
@@ -337,11 +330,7 @@ void CPixtrovarDlog::StepDiskSearch() {
     }
     if (!record || !candidate) continue;
     ++found;
-    mFoundRows.emplace_back(record, candidate);
-    mFoundSorted = 0;
-    int32 row = mList && record->mRow ? mList->ViewIndexOf(static_cast<COS_TreeListNode*>(record->mRow)) : -1;
-    if (row >= first && row < end) ShowCandidateCount(record);
-    mCandidateRowsPresent = 1;
+    mPicList.KeepFound(record, candidate);
     mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
   }
   mRowCounter += found;
@@ -365,19 +354,19 @@ void CPixtrovarDlog::StepDiskSearch() {
 // (the row's pages), showing the list (turning its redrawing on) and starting the assignment each
 // take a good part of a tick with 10^4 rows, so each gets a tick of its own after the one that
 // ended the choice: the list is let go by the tick after the one that selected, which touches it
-// no more (see ReleaseListIfDue).
+// no more (see CPixtrovarDlogList::ReleaseRedrawIfDue).
 void CPixtrovarDlog::StepFinishSearch() {
-  if (!mFoundRows.empty()) return;
+  if (mPicList.HasUnlistedFound()) return;
   switch (mChoosing) {
     case kChoiceNone:
       mPicScan.RewindRecords();
       mChoosing = kChoosing;
       [[fallthrough]];
     case kChoosing:
-      if (MarkSelectedCandidates()) mChoosing = kChosen;  // every picture row's icon is set
+      if (mPicList.MarkSelectedCandidates(mPicScan)) mChoosing = kChosen;  // every picture row's icon is set
       return;
     case kChosen:
-      SelectFirstRow();
+      mPicList.SelectFirstRow();
       mChoosing = kChoiceShown;  // the list is shown whole before the report
       return;
     default: break;
@@ -422,7 +411,7 @@ void CPixtrovarDlog::StartStop() {
   mLastStartStop = now;
   if (elapsed < 1) return;
   int32 state = mControl.GetState();
-  if (mRunning || !ListHasRows()) {
+  if (mRunning || !mPicList.HasRows()) {
     mAbort = 1;
     if (state >= CDlogControl::kCountFolders && state <= CDlogControl::kSaveSet) {
       LogLine("User Abort VerifySearchFolder");
@@ -443,7 +432,7 @@ void CPixtrovarDlog::StartStop() {
   }
   mAbort = 0;
   if (PreviewsOn()) ShowNoPreview();
-  if (mCandidateRowsPresent) BeginRemovingCandidateRows();
+  if (mPicList.HasCandidateRows()) mPicList.BeginRemovingCandidateRows();
   mControl.SetState(CDlogControl::kStartDiskSearch);
 }
 
@@ -508,7 +497,7 @@ void CPixtrovarDlog::StepSwap() {
     mSwapRecord = record;
     mSwapCandidate = candidate;
     if (ask) {
-      SelectAndShowRow(RowOfCandidate(candidate));
+      mPicList.SelectAndShowRow(mPicList.RowOfCandidate(candidate));
       mControl.SetState(CDlogControl::kAskSwap);
       break;
     }
@@ -556,8 +545,9 @@ void CPixtrovarDlog::WAPUpdateEnabling() {
   int32 phase = mControl.GetSecondaryState();
   // Only a change reaches the list: enabling it again repaints all its rows, after every tick.
   BOOL enable = !(phase >= CDlogControl::kStartSwap && phase <= CDlogControl::kAskSwap);
-  if (mList && (IsWindowEnabled(mList->GetWindow()) != FALSE) != (enable != FALSE)) mList->Enable(enable ? 1 : 0);
-  if (Settings().mAutoClose && mCloseRequest && ListHasRows()) CloseOK();
+  COS_DlogItem_Uni_TreeList* list = mPicList.Item();
+  if (list && (IsWindowEnabled(list->GetWindow()) != FALSE) != (enable != FALSE)) list->Enable(enable ? 1 : 0);
+  if (Settings().mAutoClose && mCloseRequest && mPicList.HasRows()) CloseOK();
 }
 
 int32 CPixtrovarDlog::WAPCloseRequest() {

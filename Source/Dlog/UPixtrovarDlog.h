@@ -4,16 +4,14 @@
 // shows them as candidate rows, preselects one per picture and relinks the frames. The long work
 // runs as a step machine: the dialog's step timer calls WAPTimer, and each tick does the state's
 // steps for a bounded time (see CTickBudget), so the dialog answers Stop at any time. The
-// dialog owns its step controller and its scanner (which owns the records); the settings are
-// the application object's. Opened modally: the object is gone when OpenDlog returns.
-#include <utility>
-#include <vector>
-
+// dialog owns its step controller, its picture list (CPixtrovarDlogList) and its scanner (which
+// owns the records); the settings are the application object's. Opened modally: the object is
+// gone when OpenDlog returns.
 #include "UDlogControl.h"
 #include "UOS_Dlog.h"
 #include "UPicScanners.h"
+#include "UPixtrovarDlogList.h"
 
-class COS_DlogItem_Uni_TreeList;
 class CPrefSettings;
 class CTickBudget;
 
@@ -39,11 +37,10 @@ public:
     kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
-  // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often a
-  // list being filled is repainted; how often the ticks leave the thread's queue empty for a
-  // moment (see EndTick: each such moment idles a timer period and more, 12 ms under Wine); how
+  // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often
+  // the ticks leave the thread's queue empty for a moment (see EndTick: each such moment idles a timer period and more, 12 ms under Wine); how
   // often the search page is written and the relink's progress shown at most.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 250, kSearchPageMs = 250,
+  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kIdleEveryMs = 250, kSearchPageMs = 250,
          kProgressEveryMs = 250 };
   enum { kSettingsDlog = 20000 };
 
@@ -77,7 +74,7 @@ public:
   int16 IsRunning() const { return mRunning; }
   int16 IsRescanPending() const { return mRescanPending; }
   int32 GetRowCounter() const { return mRowCounter; }
-  COS_DlogItem_Uni_TreeList* PictureList() const { return mList; }
+  COS_DlogItem_Uni_TreeList* PictureList() const { return mPicList.Item(); }
 
 private:
   // Steps of the machine (one tick each), and the end of every tick.
@@ -103,52 +100,6 @@ private:
   int16 PreviewsOn();
   int16 AskBeforeSwap();
 
-  // The picture list.
-  void AddBoxRow(CPictureArray* fRecord);
-  void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
-  void ListFoundCandidates();
-  void SortFoundByRow();
-  void ShowCandidateCount(CPictureArray* fRecord);
-  // The rows the list shows, [fFirst, fEnd) by view index, the one partly shown included.
-  void RowsInSight(int32& fFirst, int32& fEnd);
-  void ShowCountsInSight(int32 fFirst, int32 fEnd);
-  // Redrawing of the list is held off while steps fill it: see HoldListRedraw.
-  void HoldListRedraw();
-  void ReleaseListRedraw();
-  // At a tick's start: lets the held list go when its repaint is due or the last tick did not
-  // touch it; 1 when it did (the tick ends there).
-  int16 ReleaseListIfDue();
-  // The row's preview, made at its first showing; the row's preview cell shows it from then on.
-  const char* PreviewOfRow(COS_TreeListNode* fRow);
-  void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
-  CWString PictureName(CPictureArray* fRecord);  // with the frames it stands for, when more than one
-  void FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate);
-  void ClearCandidateRows();
-  // The same for a tick's time each tick: begun by Start, done before the search starts.
-  void BeginRemovingCandidateRows();
-  int16 RemoveCandidateRows(CTickBudget& fBudget);  // 1 when no candidate row is left
-  void RemoveCandidateRow(COS_TreeListNode* fRow);
-  int16 HasCandidateRowInView();
-  int16 MarkSelectedCandidates();  // 1 when every record has had its choice
-  void UpdateBoxIcon(COS_TreeListNode* fRow);
-  void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
-  void SelectCandidateRow(COS_TreeListNode* fRow);
-  void SelectAndShowRow(COS_TreeListNode* fRow);
-  void SelectFirstRow();
-  void GoToBox(COS_TreeListNode* fRow);
-  void RecheckChildren(COS_TreeListNode* fNode);
-  COS_TreeListNode* ParentOf(COS_TreeListNode* fRow);
-  CPictureArray* RecordOf(COS_TreeListNode* fRow);
-  CB_LLArray* CandidateOf(COS_TreeListNode* fRow);
-  // A candidate's row: key 1107 of the candidate numbers its entry in mCandidateRows.
-  COS_TreeListNode* RowOfCandidate(CB_LLArray* fCandidate);
-  intptr_t CheckOf(COS_TreeListNode* fRow);
-  void SetCheck(COS_TreeListNode* fRow, intptr_t fValue);
-  void SetText(COS_TreeListNode* fRow, int32 fColumn, CWString fText);
-  void SetDimensions(COS_TreeListNode* fRow, CWString fHeight, CWString fWidth);
-  int16 HasCheckOrChoice(COS_TreeListNode* fRow);
-  int16 ListHasRows();
-
   // The settings sets.
   void FillSetPopup();
   void SelectSetFromPopup();
@@ -159,8 +110,8 @@ private:
   void AttachSplitters();
   CPrefSettings& Settings();
 
-  COS_DlogItem_Uni_TreeList* mList;
   CDlogControl mControl;
+  CPixtrovarDlogList mPicList;
   CPicScanner mPicScan;
   int32 mShownSet;
   int16 mCloseRequest;
@@ -178,33 +129,18 @@ private:
   int32 mProgressCount;
   int32 mRowCounter;
   int16 mLayoutReady;
-  int16 mCandidateRowsPresent;
   int16 mTimerID;
   int16 mItemsOK;
   int32 mUnsearchedFolders;
   int16 mTempFolderChecked = 0;  // the module's temporary folder is probed once per opening
-  std::vector<COS_TreeListNode*> mCandidateRows;
-  // The status cells' texts, read from the string table once per frame scan: reading them for
-  // each row took half of what a row cost.
-  CWString mPresentText, mMissingText;
-  CString mFramesFormat;
   // The choice after a search: made record by record, then the list shown, then the report.
   enum { kChoiceNone = 0, kChoosing = 1, kChosen = 2, kChoiceShown = 3 };
   int16 mChoosing;
   // The frames to relink, counted over ticks before the relink starts.
   enum { kCountNone = 0, kCounting = 1, kCounted = 2 };
   int16 mSwapCounting;
-  double mFoundStepMs;  // what the last found file's information and row took
-  // The files the running disk search found, listed once it ended or stopped.
-  std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
-  int16 mFoundSorted;   // mFoundRows is in the list's order
-  int16 mListHeld;      // the list's redrawing is off
-  int16 mListTouched;   // the running tick changed the list (between ticks: the last one did)
-  DWORD mListHeldAt;
   int16 mInTick;        // WAPTimer runs
   DWORD mIdleAt;        // the ticks last left the queue empty
   DWORD mSearchPageAt;  // the search page was last written
   DWORD mProgressShownAt = 0;  // the relink's progress was last shown
-  int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
-  int32 mRemoveAt = 0;  // the candidate rows' removal has come up to this row
 };

@@ -1,5 +1,6 @@
-// The main dialog's picture list, its item events and the settings-set controls.
-#include <windows.h>
+// The main dialog's picture list: its rows, cells, icons and the candidates' checks.
+#include "UPixtrovarDlogList.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -7,11 +8,10 @@
 #include <cwchar>
 
 #include "IOS_Application.h"
-#include "UExistsWait.h"
-#include "UOS_DlogItem_Uni_Popup.h"
+#include "UDlogControl.h"
 #include "UOS_DlogItem_Uni_TreeList.h"
-#include "UOS_DlogMgr.h"
 #include "UOS_HostCalls.h"
+#include "UPicScanners.h"
 #include "UPictureArray.h"
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
@@ -21,15 +21,10 @@
 #include "UZFKGlobal.h"
 #include "UZFKLog.h"
 #include "UZFK_FileTools.h"
-#include "UZFKX_StdMsgWap.h"
-#include "UZFKX_StdUmbenennenWap.h"
 
 namespace {
 
-enum { kCaptionNew = 1, kCaptionDuplicate = 2 };
-const int32 kInfoMessage = kMsgOK | kMsgInformation;  // 258
-const int32 kQuestion = kMsgYesNo | kMsgError;         // 144
-const int32 kModalFromResource = kDlogModal | kDlogFromResource;
+using D = CPixtrovarDlog;
 
 bool IsLayoutHost() {
   IOS_Application* host = ZFK_GetHostApplication();
@@ -56,70 +51,93 @@ int16 TextLess(CWString& fA, CWString& fB) {
 
 // ---- rows ----
 
-CPictureArray* CPixtrovarDlog::RecordOf(COS_TreeListNode* fRow) {
+CPictureArray* CPixtrovarDlogList::RecordOf(COS_TreeListNode* fRow) {
   COS_TreeListNode* parent = ParentOf(fRow);
   return parent && mList ? reinterpret_cast<CPictureArray*>(mList->GetRowData(parent)) : nullptr;
 }
 
-CB_LLArray* CPixtrovarDlog::CandidateOf(COS_TreeListNode* fRow) {
+CB_LLArray* CPixtrovarDlogList::CandidateOf(COS_TreeListNode* fRow) {
   return fRow && fRow->mParent && mList ? reinterpret_cast<CB_LLArray*>(mList->GetRowData(fRow)) : nullptr;
 }
 
-COS_TreeListNode* CPixtrovarDlog::ParentOf(COS_TreeListNode* fRow) {
+COS_TreeListNode* CPixtrovarDlogList::ParentOf(COS_TreeListNode* fRow) {
   return fRow && fRow->mParent ? fRow->mParent : fRow;
 }
 
-COS_TreeListNode* CPixtrovarDlog::RowOfCandidate(CB_LLArray* fCandidate) {
+COS_TreeListNode* CPixtrovarDlogList::RowOfCandidate(CB_LLArray* fCandidate) {
   int32 id = fCandidate ? fCandidate->GetValue<int32>(CPictureArray::kCandRowID, 0) : 0;
   return id > 0 && id <= static_cast<int32>(mCandidateRows.size()) ? mCandidateRows[id - 1] : nullptr;
 }
 
-int16 CPixtrovarDlog::ListHasRows() { return mList && mList->GetRowCount() > 0; }
+int16 CPixtrovarDlogList::HasRows() { return mList && mList->GetRowCount() > 0; }
+
+std::vector<COS_TreeListNode*> CPixtrovarDlogList::ChildrenOf(COS_TreeListNode* fParent, int32 fFlags) {
+  std::vector<COS_TreeListNode*> children;
+  mList->BeginRows(fParent, fFlags);
+  while (COS_TreeListNode* child = mList->NextRow()) children.push_back(child);
+  return children;
+}
 
 // Check cells of rows inside a closed node live in the rows' saved cells.
-intptr_t CPixtrovarDlog::CheckOf(COS_TreeListNode* fRow) {
+intptr_t CPixtrovarDlogList::CheckOf(COS_TreeListNode* fRow) {
   if (!fRow || !mList) return 0;
-  if (mList->ViewIndexOf(fRow) >= 0) return mList->GetCellValue(fRow, kColCheck);
-  return fRow->mSavedCells.size() > kColCheck ? fRow->mSavedCells[kColCheck].value : 0;
+  if (mList->ViewIndexOf(fRow) >= 0) return mList->GetCellValue(fRow, D::kColCheck);
+  return fRow->mSavedCells.size() > D::kColCheck ? fRow->mSavedCells[D::kColCheck].value : 0;
 }
 
-void CPixtrovarDlog::SetCheck(COS_TreeListNode* fRow, intptr_t fValue) {
+void CPixtrovarDlogList::SetCheck(COS_TreeListNode* fRow, intptr_t fValue) {
   if (!fRow || !mList) return;
-  if (mList->ViewIndexOf(fRow) >= 0) mList->SetCellValue(fValue, fRow, kColCheck);
-  else if (fRow->mSavedCells.size() > kColCheck) fRow->mSavedCells[kColCheck].value = fValue;
+  if (mList->ViewIndexOf(fRow) >= 0) mList->SetCellValue(fValue, fRow, D::kColCheck);
+  else if (fRow->mSavedCells.size() > D::kColCheck) fRow->mSavedCells[D::kColCheck].value = fValue;
 }
 
-void CPixtrovarDlog::SetText(COS_TreeListNode* fRow, int32 fColumn, CWString fText) {
+void CPixtrovarDlogList::SetText(COS_TreeListNode* fRow, int32 fColumn, CWString fText) {
   mList->SetCellTextW(fText, fRow, fColumn, 0);
 }
 
-void CPixtrovarDlog::SetDimensions(COS_TreeListNode* fRow, CWString fHeight, CWString fWidth) {
+void CPixtrovarDlogList::SetDimensions(COS_TreeListNode* fRow, CWString fHeight, CWString fWidth) {
   if (!IsNonZeroNumber(fHeight) || !IsNonZeroNumber(fWidth)) return;
   CWString text(fHeight);
   text.Append(L" \u00D7 ");
   text.Append(fWidth);
-  SetText(fRow, kColDimensions, text);
+  SetText(fRow, D::kColDimensions, text);
 }
 
 // A cell set with redrawing on repaints that row alone, if it is in sight: cheap enough for the
 // disk search, where a repaint of the whole list would take longer than a tick. It still costs a
 // call into the window server (0.13 ms) for a row out of sight, so the search writes only the
-// rows in sight (see StepDiskSearch).
-void CPixtrovarDlog::ShowCandidateCount(CPictureArray* fRecord) {
+// rows in sight (see the dialog's StepDiskSearch).
+void CPixtrovarDlogList::ShowCandidateCount(CPictureArray* fRecord) {
   COS_TreeListNode* row = static_cast<COS_TreeListNode*>(fRecord->mRow);
   if (!row || !mList) return;
   CWString count;
   count.Format(L"%ld", static_cast<long>(fRecord->CandidateCount()));
-  SetText(row, kColCount, count);
+  SetText(row, D::kColCount, count);
 }
 
-void CPixtrovarDlog::RowsInSight(int32& fFirst, int32& fEnd) {
+void CPixtrovarDlogList::RowsInSight(int32& fFirst, int32& fEnd) {
   HWND list = mList ? mList->GetWindow() : nullptr;
   fFirst = list ? static_cast<int32>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)) : 0;
   fEnd = list ? fFirst + static_cast<int32>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1 : 0;
 }
 
-void CPixtrovarDlog::ShowCountsInSight(int32 fFirst, int32 fEnd) {
+void CPixtrovarDlogList::NoteRowsInSight() { RowsInSight(mSightFirst, mSightEnd); }
+
+void CPixtrovarDlogList::FollowRowsInSight() {
+  int32 first = 0, end = 0;
+  RowsInSight(first, end);
+  if (first != mSightFirst || end != mSightEnd) ShowCountsInSight(first, end);
+}
+
+void CPixtrovarDlogList::KeepFound(CPictureArray* fRecord, CB_LLArray* fCandidate) {
+  mFoundRows.emplace_back(fRecord, fCandidate);
+  mFoundSorted = 0;
+  int32 row = mList && fRecord->mRow ? mList->ViewIndexOf(static_cast<COS_TreeListNode*>(fRecord->mRow)) : -1;
+  if (row >= mSightFirst && row < mSightEnd) ShowCandidateCount(fRecord);
+  mCandidateRowsPresent = 1;
+}
+
+void CPixtrovarDlogList::ShowCountsInSight(int32 fFirst, int32 fEnd) {
   for (int32 i = fFirst; mList && i < fEnd; ++i) {
     COS_TreeListNode* row = mList->RowAt(i);
     if (row && !row->mParent)
@@ -131,7 +149,7 @@ void CPixtrovarDlog::ShowCountsInSight(int32 fFirst, int32 fEnd) {
 
 // One row stands for every frame of the picture: a count of relinked frames above the count of
 // rows must not look like a fault.
-CWString CPixtrovarDlog::PictureName(CPictureArray* fRecord) {
+CWString CPixtrovarDlogList::PictureName(CPictureArray* fRecord) {
   CWString name = FileName(fRecord->mPicPath, IsLayoutHost() ? 1 : 0);
   if (fRecord->mFrames < 2) return name;
   CString frames;
@@ -141,43 +159,53 @@ CWString CPixtrovarDlog::PictureName(CPictureArray* fRecord) {
   return name;
 }
 
-void CPixtrovarDlog::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord) {
-  SetText(fRow, kColName, PictureName(fRecord));
-  SetText(fRow, kColCount, CWString(L"0"));
+void CPixtrovarDlogList::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord) {
+  SetText(fRow, D::kColName, PictureName(fRecord));
+  SetText(fRow, D::kColCount, CWString(L"0"));
   SetDimensions(fRow, fRecord->mHeight, fRecord->mWidth);
-  SetText(fRow, kColFormat, CWString(fRecord->mFormat));
-  if (fRecord->mModel.GetLength() > 1) SetText(fRow, kColModel, CWString(fRecord->mModel));
+  SetText(fRow, D::kColFormat, CWString(fRecord->mFormat));
+  if (fRecord->mModel.GetLength() > 1) SetText(fRow, D::kColModel, CWString(fRecord->mModel));
   if (fRecord->mDPI > 0) {
     CWString dpi;
     dpi.Format(L"%ld", static_cast<long>(fRecord->mDPI));
-    SetText(fRow, kColDPI, dpi);
+    SetText(fRow, D::kColDPI, dpi);
   }
-  if (fRecord->mPreviewPath.GetLength() > 0) mList->SetCellImage(fRow, kColPreview, -1, fRecord->mPreviewPath.Get(), -1);
-  SetText(fRow, kColStatus, fRecord->mFileExist ? mPresentText : mMissingText);
+  if (fRecord->mPreviewPath.GetLength() > 0)
+    mList->SetCellImage(fRow, D::kColPreview, -1, fRecord->mPreviewPath.Get(), -1);
+  SetText(fRow, D::kColStatus, fRecord->mFileExist ? mPresentText : mMissingText);
   SetCheck(fRow, 0);
 }
 
-void CPixtrovarDlog::FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate) {
-  SetText(fRow, kColName, FileName(CWString(fCandidate->GetCWStringText(CPictureArray::kCandPath)), 0));
-  SetText(fRow, kColCount, CWString(L"1"));
+void CPixtrovarDlogList::FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate) {
+  SetText(fRow, D::kColName, FileName(CWString(fCandidate->GetCWStringText(CPictureArray::kCandPath)), 0));
+  SetText(fRow, D::kColCount, CWString(L"1"));
   CWString height, width;
   fCandidate->GetCWString(CPictureArray::kCandHeight, height);
   fCandidate->GetCWString(CPictureArray::kCandWidth, width);
   SetDimensions(fRow, height, width);
-  SetText(fRow, kColFormat, CWString(fCandidate->GetCStringText(CPictureArray::kCandFormat)));
+  SetText(fRow, D::kColFormat, CWString(fCandidate->GetCStringText(CPictureArray::kCandFormat)));
   CString model(fCandidate->GetCStringText(CPictureArray::kCandModel));
-  if (model.GetLength() > 1) SetText(fRow, kColModel, CWString(model));
+  if (model.GetLength() > 1) SetText(fRow, D::kColModel, CWString(model));
   int32 dpi = fCandidate->GetValue<int32>(CPictureArray::kCandDPI, 0);
   if (dpi != 0) {
     CWString text;
     text.Format(L"%ld", static_cast<long>(dpi));
-    SetText(fRow, kColDPI, text);
+    SetText(fRow, D::kColDPI, text);
   }
   const char* preview = fCandidate->GetCStringText(CPictureArray::kCandPreview);
-  if (preview && *preview) mList->SetCellImage(fRow, kColPreview, -1, preview, -1);
+  if (preview && *preview) mList->SetCellImage(fRow, D::kColPreview, -1, preview, -1);
 }
 
-void CPixtrovarDlog::AddBoxRow(CPictureArray* fRecord) {
+void CPixtrovarDlogList::Restart() {
+  if (mList) mList->RemoveAllRows();
+  mCandidateRows.clear();
+  mCandidateRowsPresent = 0;
+  mPresentText = CWString(CPixtrovarMain::kStrings, kMsgPresent);
+  mMissingText = CWString(CPixtrovarMain::kStrings, kMsgMissing);
+  ZFK_GetListString(mFramesFormat, CPixtrovarMain::kStrings, kMsgFramesOfPicture);
+}
+
+void CPixtrovarDlogList::AddBoxRow(CPictureArray* fRecord) {
   if (!mList || !fRecord) return;
   COS_TreeListNode* row = mList->AddRow(nullptr, kTreeRowLast, 1, nullptr);
   fRecord->mRow = row;
@@ -186,7 +214,7 @@ void CPixtrovarDlog::AddBoxRow(CPictureArray* fRecord) {
   mList->SetRowData(row, reinterpret_cast<intptr_t>(fRecord));
 }
 
-void CPixtrovarDlog::AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate) {
+void CPixtrovarDlogList::AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate) {
   CPictureArray* record = RecordOf(fParent);
   if (!mList || !record || !fCandidate) return;
   COS_TreeListNode* row = mList->AddRow(fParent, kTreeRowLast, 0, nullptr);
@@ -201,10 +229,10 @@ void CPixtrovarDlog::AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCan
 
 // The preview is asked for by the cell's own file name (a preview cell of another row must not
 // match by its data).
-const char* CPixtrovarDlog::PreviewOfRow(COS_TreeListNode* fRow) {
+const char* CPixtrovarDlogList::PreviewOfRow(COS_TreeListNode* fRow) {
   CPictureArray* record = RecordOf(fRow);
   const char* file = record ? record->PreviewFile(CandidateOf(fRow)) : "";
-  if (*file && mList) mList->SetCellImage(fRow, kColPreview, -1, file, -1);
+  if (*file && mList) mList->SetCellImage(fRow, D::kColPreview, -1, file, -1);
   return file;
 }
 
@@ -214,7 +242,7 @@ const char* CPixtrovarDlog::PreviewOfRow(COS_TreeListNode* fRow) {
 // a 10^4-picture job), and once more after a tick that no longer touched it. Turning the
 // redrawing on alone takes 10 to 90 ms with 10^4 rows, so both get a tick of their own rather
 // than coming on top of a tick's steps.
-void CPixtrovarDlog::HoldListRedraw() {
+void CPixtrovarDlogList::HoldRedraw() {
   mListTouched = 1;
   if (mListHeld || !mList) return;
   mList->EnableRedraw(0);
@@ -222,20 +250,20 @@ void CPixtrovarDlog::HoldListRedraw() {
   mListHeldAt = GetTickCount();
 }
 
-void CPixtrovarDlog::ReleaseListRedraw() {
+void CPixtrovarDlogList::ReleaseRedraw() {
   if (!mListHeld) return;
   mListHeld = 0;
   mList->EnableRedraw(1);
 }
 
-int16 CPixtrovarDlog::ReleaseListIfDue() {
+int16 CPixtrovarDlogList::ReleaseRedrawIfDue() {
   if (!mListHeld || (mListTouched && GetTickCount() - mListHeldAt < static_cast<DWORD>(kRepaintMs))) return 0;
-  ReleaseListRedraw();
+  ReleaseRedraw();
   return 1;
 }
 
 // No row is put in meanwhile, so the lookups only ever number the list further: linear in all.
-void CPixtrovarDlog::SortFoundByRow() {
+void CPixtrovarDlogList::SortFoundByRow() {
   std::vector<std::pair<int32, size_t>> order;
   order.reserve(mFoundRows.size());
   for (size_t i = 0; i < mFoundRows.size(); ++i) {
@@ -254,10 +282,10 @@ void CPixtrovarDlog::SortFoundByRow() {
 // their rows, a file's information read only while the last one's time still fits into the tick.
 // The files go in the list's order: a row put in renumbers the rows after it as far as the next
 // lookup, so rows in walk order would make each insertion a walk through the list.
-void CPixtrovarDlog::ListFoundCandidates() {
+void CPixtrovarDlogList::ListFoundCandidates() {
   if (mFoundRows.empty()) return;
   if (!mFoundSorted) SortFoundByRow();
-  HoldListRedraw();
+  HoldRedraw();
   size_t done = 0;
   for (CTickBudget budget(1); done < mFoundRows.size() && budget.More((int32)done, mFoundStepMs); ++done) {
     CTickBudget step(0);
@@ -271,7 +299,7 @@ void CPixtrovarDlog::ListFoundCandidates() {
   mFoundRows.erase(mFoundRows.begin(), mFoundRows.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-void CPixtrovarDlog::ClearCandidateRows() {
+void CPixtrovarDlogList::ClearCandidateRows() {
   if (!mList) return;
   mList->EnableRedraw(0);
   BeginRemovingCandidateRows();
@@ -280,7 +308,7 @@ void CPixtrovarDlog::ClearCandidateRows() {
   mList->EnableRedraw(1);
 }
 
-void CPixtrovarDlog::BeginRemovingCandidateRows() {
+void CPixtrovarDlogList::BeginRemovingCandidateRows() {
   if (!mList) return;
   mList->DeselectAll();
   mFoundRows.clear();  // found by a search just stopped and not listed yet
@@ -288,7 +316,7 @@ void CPixtrovarDlog::BeginRemovingCandidateRows() {
 }
 
 // A candidate's row in a closed node is not in the view: only its candidate forgets it.
-void CPixtrovarDlog::RemoveCandidateRow(COS_TreeListNode* fRow) {
+void CPixtrovarDlogList::RemoveCandidateRow(COS_TreeListNode* fRow) {
   if (CB_LLArray* candidate = CandidateOf(fRow)) candidate->SetInt32(CPictureArray::kCandRowID, 0);
   mList->DeleteRow(fRow);
 }
@@ -297,7 +325,7 @@ void CPixtrovarDlog::RemoveCandidateRow(COS_TreeListNode* fRow) {
 // (from the top, 10^4 candidates took a third of a second), and the rows above the cursor keep
 // their places from tick to tick. A node opened or closed meanwhile can move rows past the
 // cursor: the walk starts again at the end while a candidate row is left.
-int16 CPixtrovarDlog::RemoveCandidateRows(CTickBudget& fBudget) {
+int16 CPixtrovarDlogList::RemoveCandidateRows(CTickBudget& fBudget) {
   if (!mList) return 1;
   for (int32 done = 0; fBudget.More(done); ++done) {
     mRemoveAt = std::min(mRemoveAt, mList->GetRowCount());
@@ -310,9 +338,9 @@ int16 CPixtrovarDlog::RemoveCandidateRows(CTickBudget& fBudget) {
       RemoveCandidateRow(row);
       continue;
     }
-    SetText(row, kColCount, CWString(L"0"));
+    SetText(row, D::kColCount, CWString(L"0"));
     SetCheck(row, 0);
-    mList->SetCellRaw(row, kColIcon, 0);
+    mList->SetCellRaw(row, D::kColIcon, 0);
     mList->BeginRows(row, 0);
     while (COS_TreeListNode* hidden = mList->NextRow()) RemoveCandidateRow(hidden);
   }
@@ -322,70 +350,63 @@ int16 CPixtrovarDlog::RemoveCandidateRows(CTickBudget& fBudget) {
   return 1;
 }
 
-int16 CPixtrovarDlog::HasCandidateRowInView() {
+int16 CPixtrovarDlogList::HasCandidateRowInView() {
   for (int32 i = 0, count = mList->GetRowCount(); i < count; ++i)
     if (mList->RowAt(i)->mParent) return 1;
   return 0;
 }
 
-int16 CPixtrovarDlog::HasCheckOrChoice(COS_TreeListNode* fRow) {
+int16 CPixtrovarDlogList::HasCheckOrChoice(COS_TreeListNode* fRow) {
   CPictureArray* record = RecordOf(fRow);
   return (record && record->mCurUsedPic) || CheckOf(fRow) ? 1 : 0;
 }
 
-void CPixtrovarDlog::UpdateBoxIcon(COS_TreeListNode* fRow) {
+void CPixtrovarDlogList::UpdateBoxIcon(COS_TreeListNode* fRow) {
   if (!fRow || fRow->mParent || !mList) return;
-  mList->SetCellImage(fRow, kColIcon, HasCheckOrChoice(fRow) ? kBmpFound : kBmpMissing, "", -1);
+  mList->SetCellImage(fRow, D::kColIcon, HasCheckOrChoice(fRow) ? D::kBmpFound : D::kBmpMissing, "", -1);
 }
 
-void CPixtrovarDlog::CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow) {
+void CPixtrovarDlogList::CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow) {
   if (!fParent || !mList) return;
   SetCheck(fParent, 0);
-  std::vector<COS_TreeListNode*> children;
-  mList->BeginRows(fParent, 0);
-  while (COS_TreeListNode* child = mList->NextRow()) children.push_back(child);
-  for (COS_TreeListNode* child : children) SetCheck(child, child == fCandidateRow ? 1 : 0);
+  for (COS_TreeListNode* child : ChildrenOf(fParent, 0)) SetCheck(child, child == fCandidateRow ? 1 : 0);
   UpdateBoxIcon(fParent);
 }
 
 // Goes on from the scanner's record cursor for a tick's time.
-int16 CPixtrovarDlog::MarkSelectedCandidates() {
+int16 CPixtrovarDlogList::MarkSelectedCandidates(CPicScanner& fScan) {
   CPictureArray* record = nullptr;
   int32 done = 0;
-  HoldListRedraw();
+  HoldRedraw();
   for (CTickBudget budget(1); budget.More(done); ++done) {
-    if (!mPicScan.SelectNextCandidate(record)) return 1;
-    if (record && record->mRow) CheckCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), RowOfCandidate(record->mCurUsedPic));
+    if (!fScan.SelectNextCandidate(record)) return 1;
+    if (record && record->mRow)
+      CheckCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), RowOfCandidate(record->mCurUsedPic));
   }
   return 0;
 }
 
 // A toggled check box in idle: one checked candidate per picture at most, and the record's
 // choice follows the checks.
-void CPixtrovarDlog::SelectCandidateRow(COS_TreeListNode* fRow) {
+void CPixtrovarDlogList::SelectCandidateRow(COS_TreeListNode* fRow) {
   COS_TreeListNode* parent = ParentOf(fRow);
   CPictureArray* record = RecordOf(fRow);
   if (!parent || !record) return;
   if (fRow != parent) SetCheck(parent, 0);
-  std::vector<COS_TreeListNode*> children;
-  mList->BeginRows(parent, 0);
-  while (COS_TreeListNode* child = mList->NextRow()) children.push_back(child);
-  for (COS_TreeListNode* child : children)
+  for (COS_TreeListNode* child : ChildrenOf(parent, 0))
     if (child != fRow) SetCheck(child, 0);
   record->mCurUsedPic = (fRow != parent && CheckOf(fRow)) ? CandidateOf(fRow) : nullptr;
   UpdateBoxIcon(parent);
 }
 
-void CPixtrovarDlog::RecheckChildren(COS_TreeListNode* fNode) {
-  CPictureArray* record = RecordOf(fNode);
+void CPixtrovarDlogList::NodeToggled(COS_TreeListNode* fRow) {
+  CPictureArray* record = fRow && mList && mList->IsOpenNode(fRow) ? RecordOf(fRow) : nullptr;
   if (!record) return;
-  std::vector<COS_TreeListNode*> children;
-  mList->BeginRows(fNode, kCollectShownOnly);
-  while (COS_TreeListNode* child = mList->NextRow()) children.push_back(child);
-  for (COS_TreeListNode* child : children) SetCheck(child, CandidateOf(child) == record->mCurUsedPic ? 1 : 0);
+  for (COS_TreeListNode* child : ChildrenOf(fRow, kCollectShownOnly))
+    SetCheck(child, CandidateOf(child) == record->mCurUsedPic ? 1 : 0);
 }
 
-void CPixtrovarDlog::SelectAndShowRow(COS_TreeListNode* fRow) {
+void CPixtrovarDlogList::SelectAndShowRow(COS_TreeListNode* fRow) {
   if (!fRow || !mList) return;
   mList->DeselectAll();
   mList->SelectRow(fRow);
@@ -393,14 +414,16 @@ void CPixtrovarDlog::SelectAndShowRow(COS_TreeListNode* fRow) {
   mControl.UpdatePreviewAndInfo();
 }
 
-void CPixtrovarDlog::SelectFirstRow() {
+void CPixtrovarDlogList::SelectFirstRow() {
   if (!mList) return;
   mList->BeginRows(nullptr, 0);
   SelectAndShowRow(mList->NextRow());
 }
 
+// ---- for the dialog's list hooks ----
+
 // A record of the front document carries -1: its frame is selected where the host stands.
-void CPixtrovarDlog::GoToBox(COS_TreeListNode* fRow) {
+void CPixtrovarDlogList::GoToBox(COS_TreeListNode* fRow) {
   CPictureArray* record = RecordOf(fRow);
   if (!record) return;
   if (record->mDocuId != -1) {
@@ -416,47 +439,21 @@ void CPixtrovarDlog::GoToBox(COS_TreeListNode* fRow) {
   layout->Release();
 }
 
-// ---- list hooks ----
-
-int32 CPixtrovarDlog::WAPListQuery(int32 fKind, COS_DlogItem_Uni*, COS_DlogItem_Uni*, COS_TreeListNode* fRow,
-                                   COS_TreeListNode*, int32, void* fP1, void*) {
-  switch (fKind) {
-    case kQueryToggled:
-      if (fRow && mList && mList->IsOpenNode(fRow)) RecheckChildren(fRow);
-      return 0;
-    case kQueryChecked:
-      if (mControl.GetState() != CDlogControl::kIdle) {
-        if (fP1) *static_cast<intptr_t*>(fP1) = !*static_cast<intptr_t*>(fP1);
-        return 1;
-      }
-      SelectCandidateRow(fRow);
-      return 0;
-    case kQueryMayDrag:
-      if (fP1) *static_cast<int32*>(fP1) = 0;
-      return 0;
-    default: return 0;
+int16 CPixtrovarDlogList::AddDroppedFile(CWString& fPath) {
+  if (!mList) return 0;
+  mList->BeginSelectedRows();
+  COS_TreeListNode* parent = ParentOf(mList->NextSelectedRow());
+  CPictureArray* record = RecordOf(parent);
+  if (!record) return 0;
+  if (CB_LLArray* candidate = record->AddDroppedPicture(fPath.Get())) {
+    AddCandidateRow(parent, candidate);
+    CheckCandidateRow(parent, RowOfCandidate(candidate));
   }
+  return 1;
 }
 
-int32 CPixtrovarDlog::WAPListSelect(int32, COS_TreeListNode* fRow, int32, int32 fDoubleClick, int32) {
-  mControl.UpdatePreviewAndInfo();
-  if (!fDoubleClick || !fRow) return 0;
-  if (Settings().mAllOpenDocu && OS_GetOpenDocumentCount() != 1) {
-    ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNoGotoMultipleDocs);
-    return 0;
-  }
-  GoToBox(fRow);
-  return 0;
-}
-
-void CPixtrovarDlog::WAPCellState(int32 fListID, COS_TreeListNode*, int32 fColumn, int32* fFlags) {
-  if (fListID == kPicTreeList && fColumn == kColCheck && fFlags && mControl.GetState() <= CDlogControl::kFinishSearch)
-    fFlags[1] = 0;
-}
-
-int16 CPixtrovarDlog::WAPCompareRows(int32 fListID, COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn) {
-  if (fListID != kPicTreeList || !fA || !fB || !mList) return 0;
-  bool info = Settings().mShowPictureInformation != 0;
+int16 CPixtrovarDlogList::CompareRows(COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn, int16 fInfo) {
+  if (!fA || !fB || !mList) return 0;
   bool parents = !fA->mParent && !fB->mParent, children = fA->mParent && fB->mParent;
   auto textLess = [&] {
     CWString a, b;
@@ -465,148 +462,18 @@ int16 CPixtrovarDlog::WAPCompareRows(int32 fListID, COS_TreeListNode* fA, COS_Tr
     return TextLess(a, b);
   };
   switch (fColumn) {
-    case kColName: return textLess();
-    case kColFormat:
-    case kColModel: return info ? textLess() : 0;
-    case kColDPI:
-      if (!info) return 0;
+    case D::kColName: return textLess();
+    case D::kColFormat:
+    case D::kColModel: return fInfo ? textLess() : 0;
+    case D::kColDPI:
+      if (!fInfo) return 0;
       if (parents) return RecordOf(fA)->mDPI < RecordOf(fB)->mDPI;
       if (children)
         return CandidateOf(fA)->GetValue<int32>(CPictureArray::kCandDPI, 0) <
                CandidateOf(fB)->GetValue<int32>(CPictureArray::kCandDPI, 0);
       return 0;
-    case kColStatus: return parents && RecordOf(fA)->mFileExist && !RecordOf(fB)->mFileExist;
-    case kColIcon: return parents && !HasCheckOrChoice(fA) && HasCheckOrChoice(fB);
+    case D::kColStatus: return parents && RecordOf(fA)->mFileExist && !RecordOf(fB)->mFileExist;
+    case D::kColIcon: return parents && !HasCheckOrChoice(fA) && HasCheckOrChoice(fB);
     default: return 0;
-  }
-}
-
-// Dropped files become candidates of the selected row's picture, the last one its choice.
-void CPixtrovarDlog::WAPDragFileOW(int32, CWString& fNames) {
-  std::wstring names(fNames.Get() ? fNames.Get() : L"");
-  size_t start = 0;
-  while (start < names.size()) {
-    size_t end = names.find(L'\r', start);
-    if (end == std::wstring::npos) end = names.size();
-    CWString name(names.substr(start, end - start).c_str());
-    start = end + 1;
-    if (name.GetLength() == 0) continue;
-    if (ZFK_FolderExistsTimeout(name, kExistsTimeoutMs, nullptr) == 1 ||
-        ZFK_FileExistsTimeout(name, kExistsTimeoutMs, nullptr) != 1) {
-      ZFK_CheckErr(kLogCheckError, kLogSrcUser1, __FILE__, __LINE__, "WAPDragFileOW", errFailed);
-      return;
-    }
-    if (!mList) return;
-    mList->BeginSelectedRows();
-    COS_TreeListNode* parent = ParentOf(mList->NextSelectedRow());
-    CPictureArray* record = RecordOf(parent);
-    if (!record) return;
-    if (CB_LLArray* candidate = record->AddDroppedPicture(name.Get())) {
-      AddCandidateRow(parent, candidate);
-      CheckCandidateRow(parent, RowOfCandidate(candidate));
-    }
-  }
-}
-
-// ---- item events ----
-
-void CPixtrovarDlog::WAPItemHit(int32 fItemID, int32) {
-  if (!mItemsOK) return;
-  switch (fItemID) {
-    case kAssignYesBtn: mControl.SetState(CDlogControl::kSwapConfirmed); break;
-    case kAssignNoBtn: mControl.SetState(CDlogControl::kSwap); break;
-    case kReassignPicturesBtn: ReassignPictures(); break;
-    case kSearchBtn: StartStop(); break;
-    case kPrefPopup: SelectSetFromPopup(); break;
-    case kEditCfgBtn: OpenSettings(); break;
-    case kDelCfgBtn: DeleteSet(); break;
-    case kAddCfgBtn: NewOrCopySet(0); break;
-    case kCopyCfgBtn: NewOrCopySet(1); break;
-    default: break;
-  }
-}
-
-// ---- settings sets ----
-
-void CPixtrovarDlog::FillSetPopup() {
-  auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup));
-  if (!popup) return;
-  popup->DeleteAllEntries();
-  CWString name;
-  for (Settings().BeginSetNames(); Settings().NextSetName(name);) popup->AppendEntryW(name);
-}
-
-void CPixtrovarDlog::ShowSetInPopup(int32 fIndex) {
-  if (auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup))) popup->Select(fIndex);
-  mShownSet = fIndex;
-}
-
-void CPixtrovarDlog::SelectSetFromPopup() {
-  auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup));
-  int32 chosen = popup ? popup->GetSelection() : -1;
-  if (chosen < 0 || chosen == mShownSet) return;
-  mShownSet = Settings().SelectSetOrManual(chosen);
-  mPicScan.SetPrefSet(&Settings());
-  ApplyChangedSettings(1);
-}
-
-void CPixtrovarDlog::NewOrCopySet(int16 fCopy) {
-  CWString name;
-  if (fCopy) {
-    if (auto* popup = static_cast<COS_DlogItem_Uni_Popup*>(FindItem(kPrefPopup))) popup->GetEntryTextW(name, -1);
-    name.Append(L" Copy");
-  }
-  // Wide from the box to the preference file: a name in any script stays whole.
-  if (!ZFK_AskTextWideF(&name, fCopy ? kCaptionDuplicate : kCaptionNew, CPixtrovarMain::kStrings, kMsgNewSet, 0, 0) ||
-      name.GetLength() == 0)
-    return;
-  CPrefSettings& s = Settings();
-  int32 index = s.AddSet(name.Get());
-  if (index < 0) return;
-  s.mSetName.Assign(name);
-  if (!fCopy) s.ResetToDefaults();
-  if (s.SaveToSet(index) != errNoErr) ZFK_Alert(kMsgWarning | kMsgOK, CPixtrovarMain::kStrings, kMsgSetNotSaved);
-  s.SelectSetOrManual(index);
-  FillSetPopup();
-  ShowSetInPopup(index);
-  if (!fCopy) ApplyChangedSettings(1);
-}
-
-void CPixtrovarDlog::DeleteSet() {
-  if (ZFK_Alert(kQuestion, CPixtrovarMain::kStrings, kMsgReallyDelete) != kMsgResYes) return;
-  CPrefSettings& s = Settings();
-  int32 current = s.mCurSet;
-  if (current == 0) return;  // the manual set stays
-  s.DeleteSet(current);
-  s.SelectSetOrManual(current - 1);
-  FillSetPopup();
-  ShowSetInPopup(current - 1);
-  ApplyChangedSettings(1);
-}
-
-void CPixtrovarDlog::OpenSettings() {
-  int32 result = 0;
-  if (COS_DlogMgr* mgr = ZFK_GetDlogMgr()) mgr->OpenDlog(kModalFromResource, kSettingsDlog, &result, (void*)nullptr);
-  if (!PreviewsOn()) ShowNoPreview();
-  if (result == 0) return;
-  if (mAbort && mRescanPending) result = 1;  // a stopped frame scan is still owed
-  mAbort = 0;
-  ApplyChangedSettings(result);
-}
-
-// 1: the frames are stale (folders checked, frames scanned again); 2: only the search results
-// (candidate rows removed, folders checked, frames kept); others: the scanner takes the values.
-void CPixtrovarDlog::ApplyChangedSettings(int32 fKind) {
-  if (PreviewsOn()) ShowNoPreview();
-  mControl.WriteConfigPage();
-  mPicScan.SetPrefSet(&Settings());
-  mControl.UpdatePreviewAndInfo();
-  if (fKind == 1) {
-    mRescanPending = 1;
-    mControl.SetState(CDlogControl::kCountFolders);
-  } else if (fKind == 2) {
-    ClearCandidateRows();
-    mControl.SetState(CDlogControl::kCountFolders);
-    mRescanPending = 0;
   }
 }
