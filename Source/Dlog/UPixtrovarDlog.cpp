@@ -55,7 +55,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
       mLayoutReady(0), mCandidateRowsPresent(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0),
       mChoosing(kChoiceNone), mSwapCounting(kCountNone),
-      mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
+      mBoxRowStepMs(0), mFoundStepMs(0), mFoundSorted(1), mListHeld(0), mListTouched(0), mListHeldAt(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -266,17 +266,23 @@ void CPixtrovarDlog::StepBoxScan() {
   mControl.SetState(err ? CDlogControl::kBoxScanIdle : CDlogControl::kAddBoxRows);
 }
 
-// The per-tick row counts are the least a tick adds; it adds more while its time lasts.
+// A tick adds rows while its time lasts, a frame's information read only while the last one's
+// time still fits: on a busy machine a row costs many times its idle cost, so a count of rows
+// would hold the dialog's answers for as many.
 void CPixtrovarDlog::StepAddBoxRows() {
-  CTickBudget budget(PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview);
+  CTickBudget budget(1);
   int32 taken = 0;
   HoldListRedraw();
   CPictureArray* record = nullptr;
-  while (!mAbort && budget.More(taken) && mPicScan.LoadNextBoxInfo(record)) {
+  while (!mAbort && budget.More(taken, mBoxRowStepMs)) {
+    CTickBudget step(0);
+    if (!mPicScan.LoadNextBoxInfo(record)) break;
     ++taken;
-    if (!record) continue;
-    ++mRowCounter;
-    AddBoxRow(record);
+    if (record) {
+      ++mRowCounter;
+      AddBoxRow(record);
+    }
+    mBoxRowStepMs = step.ElapsedMs();
   }
   if (taken > 0) SetCountText(kNumPics, kMsgNumPics, mRowCounter);
   if (taken > 0 && !mAbort) return;

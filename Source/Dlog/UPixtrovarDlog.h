@@ -39,11 +39,10 @@ public:
     kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
-  // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often a
-  // list being filled is repainted; how often the ticks leave the thread's queue empty for a
+  // How often a list being filled is repainted; how often the ticks leave the thread's queue empty for a
   // moment (see EndTick: each such moment idles a timer period and more, 12 ms under Wine); how
   // often the search page is written and the relink's progress shown at most.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kRepaintMs = 1000, kIdleEveryMs = 250, kSearchPageMs = 250,
+  enum { kRepaintMs = 1000, kIdleEveryMs = 250, kSearchPageMs = 250,
          kProgressEveryMs = 250 };
   enum { kSettingsDlog = 20000 };
 
@@ -194,6 +193,7 @@ private:
   // The frames to relink, counted over ticks before the relink starts.
   enum { kCountNone = 0, kCounting = 1, kCounted = 2 };
   int16 mSwapCounting;
+  double mBoxRowStepMs;  // what the last frame's information and row took
   double mFoundStepMs;  // what the last found file's information and row took
   // The files the running disk search found, listed once it ended or stopped.
   std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
