@@ -54,7 +54,7 @@ CPixtrovarDlog::CPixtrovarDlog(int32 fResID, int32 fOpenFlags, COS_Dlog_Paras* f
       mShownSet(0), mCloseRequest(0), mFirstRun(1), mRescanPending(1), mAbort(0), mRunning(0), mLastStartStop(0),
       mSwapRecord(nullptr), mSwapCandidate(nullptr), mProgressMax(0), mProgressCount(0), mRowCounter(0),
       mLayoutReady(0), mTimerID(0), mItemsOK(0), mUnsearchedFolders(0), mChoosing(kChoiceNone),
-      mSwapCounting(kCountNone), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
+      mSwapCounting(kCountNone), mBoxRowStepMs(0), mInTick(0), mIdleAt(0), mSearchPageAt(0) {}
 
 CPixtrovarDlog::~CPixtrovarDlog() {}
 
@@ -260,17 +260,23 @@ void CPixtrovarDlog::StepBoxScan() {
   mControl.SetState(err ? CDlogControl::kBoxScanIdle : CDlogControl::kAddBoxRows);
 }
 
-// The per-tick row counts are the least a tick adds; it adds more while its time lasts.
+// A tick adds rows while its time lasts, a frame's information read only while the last one's
+// time still fits: on a busy machine a row costs many times its idle cost, so a count of rows
+// would hold the dialog's answers for as many.
 void CPixtrovarDlog::StepAddBoxRows() {
-  CTickBudget budget(PreviewsOn() ? kRowsPerTick : kRowsPerTickNoPreview);
+  CTickBudget budget(1);
   int32 taken = 0;
   mPicList.HoldRedraw();
   CPictureArray* record = nullptr;
-  while (!mAbort && budget.More(taken) && mPicScan.LoadNextBoxInfo(record)) {
+  while (!mAbort && budget.More(taken, mBoxRowStepMs)) {
+    CTickBudget step(0);
+    if (!mPicScan.LoadNextBoxInfo(record)) break;
     ++taken;
-    if (!record) continue;
-    ++mRowCounter;
-    mPicList.AddBoxRow(record);
+    if (record) {
+      ++mRowCounter;
+      mPicList.AddBoxRow(record);
+    }
+    mBoxRowStepMs = step.ElapsedMs();
   }
   if (taken > 0) SetCountText(kNumPics, kMsgNumPics, mRowCounter);
   if (taken > 0 && !mAbort) return;

@@ -37,10 +37,10 @@ public:
     kBmpDeleteSet = 20024, kBmpStart = 20025, kBmpCopySet = 20026, kBmpStop = 20027, kBmpAssign = 20028,
     kBmpAssignLayout = 20029, kBmpAssignOther = 20030, kBmpNoPreview = 20032
   };
-  // The least rows a tick of the frame scan adds (it adds more while its time lasts); how often
-  // the ticks leave the thread's queue empty for a moment (see EndTick: each such moment idles a timer period and more, 12 ms under Wine); how
-  // often the search page is written and the relink's progress shown at most.
-  enum { kRowsPerTick = 10, kRowsPerTickNoPreview = 30, kIdleEveryMs = 250, kSearchPageMs = 250,
+  // How often the ticks leave the thread's queue empty for a moment (see EndTick: each such
+  // moment idles a timer period and more, 12 ms under Wine); how often the search page is written
+  // and the relink's progress shown at most.
+  enum { kIdleEveryMs = 250, kSearchPageMs = 250,
          kProgressEveryMs = 250 };
   enum { kSettingsDlog = 20000 };
 
@@ -139,6 +139,7 @@ private:
   // The frames to relink, counted over ticks before the relink starts.
   enum { kCountNone = 0, kCounting = 1, kCounted = 2 };
   int16 mSwapCounting;
+  double mBoxRowStepMs;  // what the last frame's information and row took
   int16 mInTick;        // WAPTimer runs
   DWORD mIdleAt;        // the ticks last left the queue empty
   DWORD mSearchPageAt;  // the search page was last written
