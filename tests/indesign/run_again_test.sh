@@ -5,15 +5,7 @@
 # program is stopped at its time limit (on the job's own sample, written there too) fails and still
 # tells its summary, with the frames of a document it did not save as still missing; a missing
 # folder is named on one line.
-set -uo pipefail
-here=$(cd "$(dirname "$0")/../.." && pwd)
-. "$here/scripts/env.sh"
-work=$(mktemp -d /tmp/pixtrovar-again.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-said=""
-fail() { echo "FAILED: $*"; [ -n "$said" ] && { echo "--- run.sh said:"; cat "$said"; }; exit 1; }
-win() { echo "Z:${1//\//\\}"; }
-aid="$PIX_BUILD/mainjob"
+. "$(dirname "$0")/run_kit.sh" again
 job() { said="$work/said-$1.txt"; shift; bash "$here/scripts/run.sh" "$@" > "$said" 2>&1; }
 
 bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$aid/LayoutSampleGen.exe" "$(win "$work/sample")" >/dev/null || fail "no sample"

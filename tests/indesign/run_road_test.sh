@@ -9,15 +9,9 @@
 # kept, and the tool's settings come back as they were. A document relinked into the U+FFFF folder
 # is one that XML readers other than the program's take (written raw, it was refused as not
 # well-formed), its link's path in the document's form.
-set -uo pipefail
-here=$(cd "$(dirname "$0")/../.." && pwd)
-. "$here/scripts/env.sh"
-work=$(mktemp -d /tmp/pixtrovar-road.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAILED: $*"; echo "--- run.sh said:"; cat "$work/said.txt"; exit 1; }
-win() { echo "Z:${1//\//\\}"; }
+. "$(dirname "$0")/run_kit.sh" road
+said="$work/said.txt"
 run() { bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$@"; }
-aid="$PIX_BUILD/mainjob"
 
 run "$aid/LayoutSampleGen.exe" "$(win "$work/sample")" >/dev/null || fail "no sample"
 docs="$work/Aufträge/Dokumente"

@@ -5,14 +5,7 @@
 # as root). The loop is not walked: no frame is relinked through it. The unreadable folder is
 # told by the dialog ("1 folder(s) could not be searched"), as the summary's own walk counts it,
 # and its picture stays missing. A second run ends by itself.
-set -uo pipefail
-here=$(cd "$(dirname "$0")/../.." && pwd)
-. "$here/scripts/env.sh"
-work=$(mktemp -d /tmp/pixtrovar-walk.XXXXXX)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
-said=""
-fail() { echo "FAILED: $*"; [ -n "$said" ] && { echo "--- run.sh said:"; cat "$said"; }; exit 1; }
-win() { echo "Z:${1//\//\\}"; }
+. "$(dirname "$0")/run_kit.sh" walk
 job() {
   said="$work/said-$1.txt"
   shift
