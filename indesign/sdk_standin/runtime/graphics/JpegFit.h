@@ -17,7 +17,7 @@ std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide);
 std::string EncodeRGBJPEG(const std::vector<uint8_t>& fRGB, unsigned fWidth, unsigned fHeight);
 // The size of a picture fitted into a square of fMaxSide pixels: never enlarged, at least 1.
 void FitSize(unsigned fWidth, unsigned fHeight, int32_t fMaxSide, unsigned& fFitWidth, unsigned& fFitHeight);
-// CMYK ink to RGB by the simple complement; fInverted: stored as 255 - ink (Adobe-marked JPEGs).
+// CMYK ink to RGB by the simple complement; fInverted: stored as 255 - ink (JPEGs with the APP14 colour marker).
 void InkToRGB(const uint8_t* fCmyk, bool fInverted, uint8_t* fRgb);
 // The whole picture as 32-bit BGRA rows, top row first; false when it does not decode.
 bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA);
