@@ -3,7 +3,8 @@
 // does, and times each answer; what the dialog shows between two of them (its rows, whether its
 // progress line is shown) tells the phase. The close is the wait of the message that the dialog's end
 // left unanswered. Ends when the dialog has gone after it was seen, or when FLAG exists; prints the
-// longest answer of each phase.
+// longest answer of each phase, beside the longest of a bare window on a thread of the probe's
+// own, asked right after each look: what a message costs through Wine's server at the same load.
 //   dialog_probe.exe FLAG
 #include <windows.h>
 #include <commctrl.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "BenchClock.h"
 #include "MainJob.h"
@@ -67,6 +69,7 @@ struct Answers {
   int looks[kPhases] = {};
   double lastLook = 0;
   double closeMs = -1;  // the close not seen
+  double bareMs = 0;    // the reference's longest answer
 
   void Add(Phase fPhase, double fWaitMs) {
     longest[fPhase] = std::max(longest[fPhase], fWaitMs);
@@ -83,12 +86,41 @@ struct Answers {
                 " (the phase's span by the looks):", kEveryMs);
     for (int p = 0; p < kPhases; ++p)
       if (looks[p]) std::printf(" %s %.0f ms (%.1f s),", kPhaseNames[p], longest[p], SpanOf(p));
-    if (closeMs >= 0) std::printf(" the close %.0f ms\n", closeMs);
-    else std::printf(" the close not seen\n");
+    if (closeMs >= 0) std::printf(" the close %.0f ms;", closeMs);
+    else std::printf(" the close not seen;");
+    std::printf(" beside a bare window on another thread: the longest %.0f ms\n", bareMs);
   }
 };
 
+// The reference window: the default procedure answers it on a thread that does nothing else.
+DWORD WINAPI BareWindowThread(LPVOID fReady) {
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  auto* ready = static_cast<std::pair<HWND, HANDLE>*>(fReady);
+  ready->first = window;
+  SetEvent(ready->second);
+  MSG msg;
+  while (window && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
+}
+
+HWND StartBareWindow() {
+  std::pair<HWND, HANDLE> ready{nullptr, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = CreateThread(nullptr, 0, BareWindowThread, &ready, 0, nullptr);
+  if (thread) WaitForSingleObject(ready.second, INFINITE);
+  CloseHandle(ready.second);
+  if (thread) CloseHandle(thread);
+  return ready.first;
+}
+
+double AnswerMs(HWND fWindow) {
+  DWORD_PTR answer = 0;
+  double sent = BenchSeconds();
+  SendMessageTimeoutW(fWindow, WM_NULL, 0, 0, SMTO_NORMAL, kLongestWaitMs, &answer);
+  return (BenchSeconds() - sent) * 1000.0;
+}
+
 Answers Watch(HWND fDialog, const char* fFlag) {
+  const HWND bare = StartBareWindow();
   Answers answers;
   Phase phase = kScan;
   LRESULT rows = 0;
@@ -103,6 +135,7 @@ Answers Watch(HWND fDialog, const char* fFlag) {
     phase = now == kChoice && phase < kFoundRows ? kFoundRows : std::max(phase, now);
     rows = look.rows;
     answers.Add(phase, look.waitMs);
+    if (bare) answers.bareMs = std::max(answers.bareMs, AnswerMs(bare));
     Sleep(kEveryMs);
   }
   return answers;

@@ -10,7 +10,7 @@
 # per frame in each thousand (bench_layoutadapter.exe, run after it), and the working set after
 # opening and before save-all beside the process's peak (VmHWM) and the phase that reached it;
 # dialog_probe.exe sends the dialog a message every 50 ms and prints the longest answer of each
-# phase and the close's.
+# phase and the close's, beside the longest of a bare window on a thread of its own.
 #   bench/mainjob/real_road.sh WORK [FRAMES [FILES]]      (WORK: a new folder)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
