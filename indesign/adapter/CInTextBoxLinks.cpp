@@ -99,12 +99,14 @@ int16 CInTextBox::ConvertLinkMarkersInRange(int32 fStart, int32 fLength) {
 int16 CInTextBox::RemoveStrayMarks() {
   if (!mStory.IsValid()) return -1;
   std::wstring text = GetStoryText().Text();
+  // Without the plug-in's hidden text no anchor could be told from a stray one.
   InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  if (!hidden) return -1;
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mStory.mDataBase, "Remove Stray Marks");
   for (size_t i = text.size(); i-- > 1;) {
     int32 index = static_cast<int32>(i);
-    if (text[i] != kAnchorCharacter || (hidden && hidden->HasHiddenText(mStory, index))) continue;
+    if (text[i] != kAnchorCharacter || hidden->HasHiddenText(mStory, index)) continue;
     if (int16 deleted = DeleteRange(index, 1)) return deleted;
   }
   sequence.SetCode(kSuccess);
