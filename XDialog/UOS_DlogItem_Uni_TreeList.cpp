@@ -350,9 +350,13 @@ void COS_DlogItem_Uni_TreeList::ForgetRows(int32, int32) {}
 void COS_DlogItem_Uni_TreeList::DeleteRow(COS_TreeListNode* fRow) {
   int32 index = ViewIndexOf(fRow);
   if (index < 0) return;
-  int32 end = IndexAfterSubtree(index);
-  std::vector<COS_TreeListNode*> rows(mShown.begin() + index, mShown.begin() + end);
-  ViewRemoveRange(index, end);
+  RemoveShownRange(index, IndexAfterSubtree(index));
+}
+
+// The shown rows from fFirst to before fEnd leave the view, and they and their subtrees are freed.
+void COS_DlogItem_Uni_TreeList::RemoveShownRange(int32 fFirst, int32 fEnd) {
+  std::vector<COS_TreeListNode*> rows(mShown.begin() + fFirst, mShown.begin() + fEnd);
+  ViewRemoveRange(fFirst, fEnd);
   std::vector<COS_TreeListNode*> freed;
   for (COS_TreeListNode* row : rows) FreeSubtree(row, freed);
   ForgetRecords(freed);
@@ -363,11 +367,7 @@ void COS_DlogItem_Uni_TreeList::RemoveAllRows() {
   DeselectAll();
   mIter.clear();
   mIterCursor = 0;
-  std::vector<COS_TreeListNode*> shown(mShown);
-  ViewRemoveRange(0, GetRowCount());
-  std::vector<COS_TreeListNode*> freed;
-  for (COS_TreeListNode* row : shown) FreeSubtree(row, freed);
-  ForgetRecords(freed);
+  RemoveShownRange(0, GetRowCount());
   SetRedraw(1);
 }
 

@@ -167,6 +167,7 @@ private:
   void FreeSubtree(COS_TreeListNode* fRow, std::vector<COS_TreeListNode*>& fFreed);
   void ForgetRecords(const std::vector<COS_TreeListNode*>& fFreed);
   void ViewRemoveRange(int32 fFirst, int32 fEnd);
+  void RemoveShownRange(int32 fFirst, int32 fEnd);
   COS_TreeListImage* FindOrAddImage(int32 fID, const char* fText, intptr_t fData);
   // A copied row's image cells are registered again in this list (rows from another list).
   void AdoptImages(COS_DlogItem_Uni_TreeList* fSource, COS_TreeListNode* fRow);
