@@ -7,8 +7,6 @@
 
 namespace {
 
-const int32 kAskFlagPromptUTF8 = 0x2;  // the prompt, the proposed text and the title in UTF-8
-const int32 kAskFlagAnswerUTF8 = 0x400;
 const int32 kAskTextFFlags = 0x2008;
 
 int16 AskTextV(int32 fFlags, CString* fText, int32 fOption, int32 fPromptListID, int32 fPromptIndex, int32 fLabelListID,
@@ -57,7 +55,7 @@ int16 ZFK_AskText(ZFK_AskTextRecord* fRecord) {
     format.Assign(given ? given : "");
   } else {
     ZFK_GetListString(format, fRecord->mPromptListID, fRecord->mPromptIndex);
-    if (fRecord->mFlags & kAskFlagPromptUTF8) format.Convert(kConvFromSystem | kConvToUTF8);
+    if (fRecord->mFlags & kAskTextUTF8) format.Convert(kConvFromSystem | kConvToUTF8);
   }
   ZFK_FormatMessageBuffer(format.Get(), args);
   va_end(args);
@@ -84,7 +82,7 @@ int16 ZFK_AskTextWideF(CWString* fText, int32 fOption, int32 fPromptListID, int3
   CString text(fText->GetUTF8());
   va_list args;
   va_start(args, fLabelIndex);
-  int16 result = AskTextV(kAskTextFFlags | kAskFlagPromptUTF8 | kAskFlagAnswerUTF8, &text, fOption, fPromptListID,
+  int16 result = AskTextV(kAskTextFFlags | kAskTextUTF8 | kAskAnswerUTF8, &text, fOption, fPromptListID,
                           fPromptIndex, fLabelListID, fLabelIndex, args);
   va_end(args);
   if (result) fText->mString.AssignUTF8(text.Get());

@@ -96,6 +96,9 @@ extern char ZFK_MessageBuffer[kMessageBufferSize];
 // Formats into ZFK_MessageBuffer with ZFK_Format (so "%n" writes nothing); a longer text is cut.
 void ZFK_FormatMessageBuffer(const char* fFormat, va_list fArgs);
 
+// ZFK_AskTextRecord's flags that the ask-text dialog reads: the title and the text are UTF-8;
+// the answer is read as UTF-8.
+enum { kAskTextUTF8 = 0x2, kAskAnswerUTF8 = 0x400 };
 struct ZFK_AskTextRecord {
   int32 mFlags;
   CString* mText;     // input and output

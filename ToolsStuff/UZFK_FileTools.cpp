@@ -48,6 +48,14 @@ int16 ItemFor(Made<IWIN_FileSystemItem>& fItem, const uchar16* fPath) {
   return fItem->SetPath(&path.mString, 0, 0);
 }
 
+// The file object attached to a wide path and opened in fMode: 0, or the first step's error.
+int16 OpenFileW(Made<IWIN_FileSystemItem>& fItem, Made<IWIN_File>& fFile, const uchar16* fPath, int32 fMode) {
+  if (!fFile) return errFactoryNoObject;
+  int16 err = ItemFor(fItem, fPath);
+  if (!err) err = fFile->Attach(fItem.get());
+  return err ? err : fFile->Open(0, fMode);
+}
+
 // The attributes of a Windows path of any length; INVALID_FILE_ATTRIBUTES for a device name.
 DWORD AttributesOf(const char* fWindowsPath) {
   std::wstring path = OS_LongPathW(fWindowsPath);
@@ -192,8 +200,7 @@ int16 ZFK_FileCanOpen(const char* fPath, int16 bReadOnly) {
 int16 ZFK_FileCanOpenW(CWString& fPath, int16 bReadOnly) {
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_File> file(kObjFile);
-  if (!file || ItemFor(item, fPath.Get()) || file->Attach(item.get())) return 0;
-  if (file->Open(0, bReadOnly ? kFileOpenRead : kFileOpenReadWrite)) return 0;
+  if (OpenFileW(item, file, fPath.Get(), bReadOnly ? kFileOpenRead : kFileOpenReadWrite)) return 0;
   file->Close();
   return 1;
 }
@@ -292,8 +299,7 @@ int16 ZFK_ReadFileToHandle(const char* fPath, COS_Handle& fOut) {
 int16 ZFK_ReadFileToHandleW(CWString& fPath, COS_Handle& fOut) {
   Made<IWIN_FileSystemItem> item(kObjFileSystemItem);
   Made<IWIN_File> file(kObjFile);
-  if (!file || ItemFor(item, fPath.Get()) || file->Attach(item.get()) || file->Open(0, kFileOpenRead))
-    return errFileNotFound;
+  if (OpenFileW(item, file, fPath.Get(), kFileOpenRead)) return errFileNotFound;
   int64 size = file->GetSize();
   int16 err = size > 0x7FFFFFFF || !fOut.SetSize(static_cast<int32>(size)) ? errMemory : 0;
   int32 count = static_cast<int32>(size);

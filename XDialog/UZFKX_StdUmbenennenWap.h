@@ -7,8 +7,8 @@
 // caption), 4 the label (null or empty keeps "Name"), 5 optional address of the int16 result
 // (0 from the start, 1 after confirm).
 #include "UOS_Dlog.h"
+#include "UStringTools.h"  // the flags
 
-enum { kAskTextUTF8 = 0x2, kAskAnswerUTF8 = 0x400 };
 enum { kZFKX_StdCaptionsID = 30002 };   // string table XSTR 30002: button captions
 
 class CZFKX_StdUmbenennenWap : public COS_Dlog {
