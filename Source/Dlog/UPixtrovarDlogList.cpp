@@ -106,7 +106,7 @@ void CPixtrovarDlogList::SetDimensions(COS_TreeListNode* fRow, CWString fHeight,
 // A cell set with redrawing on repaints that row alone, if it is in sight: cheap enough for the
 // disk search, where a repaint of the whole list would take longer than a tick. It still costs a
 // call into the window server (0.13 ms) for a row out of sight, so the search writes only the
-// rows in sight (see the dialog's StepDiskSearch).
+// rows in sight (see KeepFound and FollowRowsInSight).
 void CPixtrovarDlogList::ShowCandidateCount(CPictureArray* fRecord) {
   COS_TreeListNode* row = static_cast<COS_TreeListNode*>(fRecord->mRow);
   if (!row || !mList) return;

@@ -48,7 +48,6 @@ public:
   void KeepFound(CPictureArray* fRecord, CB_LLArray* fCandidate);
   int16 HasUnlistedFound() const { return !mFoundRows.empty(); }
   void ListFoundCandidates();
-  void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
   // 1 when the last search's candidates are (or may still be) in the list.
   int16 HasCandidateRows() const { return mCandidateRowsPresent; }
   void ClearCandidateRows();
@@ -58,7 +57,6 @@ public:
 
   // The choice.
   int16 MarkSelectedCandidates(CPicScanner& fScan);  // 1 when every record has had its choice
-  void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
   // A toggled check box in idle: one checked candidate per picture at most, the choice follows.
   void SelectCandidateRow(COS_TreeListNode* fRow);
   // A node opened: its shown children's checks follow the record's choice.
@@ -88,6 +86,8 @@ public:
   int16 CompareRows(COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn, int16 fInfo);
 
 private:
+  void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
+  void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
   COS_TreeListNode* ParentOf(COS_TreeListNode* fRow);
   void SortFoundByRow();
   void ShowCandidateCount(CPictureArray* fRecord);
