@@ -108,10 +108,6 @@ Windows LookAgain(HWND fDialog, DWORD& fFullAt) {
   return w;
 }
 
-}  // namespace
-
-namespace {
-
 // The text of another program's item: the message is carried across, unlike GetWindowText.
 std::string TextOf(HWND fItem) {
   wchar_t text[2048] = {};
@@ -261,6 +257,7 @@ const wchar_t kProgramEndedFlag[] = L"program-ended";
 const char MainDialogWatch::kShotChoiceWaits[] = "the choice, waiting for its user";
 const char MainDialogWatch::kShotRelinking[] = "the choice, its relink under way";
 const char MainDialogWatch::kShotRelinkFailed[] = "after its relink failed";
+const char MainDialogWatch::kShotIdleNoFrame[] = "idle, with no frame listed";
 const char MainDialogWatch::kShotBeforeChoice[] = "its rows before the choice: the relink came and went between two looks";
 
 void MainDialogWatch::ProgramEnded(const std::wstring& fWorkFolder) {
@@ -294,9 +291,10 @@ bool MainDialogWatch::MenuReturned() {
 
 void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" + fName, "1\n"); }
 
-// The state after the choice: the screenshot and the pages go to the work folder first.
-void MainDialogWatch::Choose(HWND fDialog) {
-  ShootWaiting(fDialog, kShotChoiceWaits);
+// The state after the choice (or the idle dialog with no frame, fMoment): the screenshot and
+// the pages go to the work folder first.
+void MainDialogWatch::Choose(HWND fDialog, const char* fMoment) {
+  ShootWaiting(fDialog, fMoment);
   KeepPages();
 }
 
@@ -385,7 +383,7 @@ bool MainDialogWatch::Watch() {
     if (next == Told::kReportGoesOn && Settled(dialog)) next = Told::kChoiceWaits;  // no further box came
     if (next == Told::kChoiceWaits && Settled(dialog)) {
       // The report is over: the dialog waits for its user with the choice shown.
-      Choose(dialog);
+      Choose(dialog, kShotChoiceWaits);
       mAssignPressed = IsWindowEnabled(GetDlgItem(dialog, kAssignBtn)) != FALSE;
       if (mAssignPressed) PostClick(dialog, kAssignBtn);
       else PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -398,7 +396,7 @@ bool MainDialogWatch::Watch() {
       next = Told::kNothing;
     } else if (!closing && IdleWithNoFrame(dialog) && Settled(dialog) && IdleWithNoFrame(dialog)) {
       // Seen again once the dialog took its messages: the look fell between no two steps.
-      Choose(dialog);
+      Choose(dialog, kShotIdleNoFrame);
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       closing = true;
     } else if (mShot.empty() && ShootRun(dialog)) {

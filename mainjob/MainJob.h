@@ -51,12 +51,13 @@ public:
   bool mRelinkFailed = false;
   std::wstring mShot;                  // the screenshot's file in the work folder, empty when none
   const char* mShotShows = "";         // what the screenshot shows, one of these:
-  static const char kShotChoiceWaits[], kShotRelinking[], kShotRelinkFailed[], kShotBeforeChoice[];
+  static const char kShotChoiceWaits[], kShotRelinking[], kShotRelinkFailed[], kShotIdleNoFrame[],
+      kShotBeforeChoice[];
   std::string mFailure;
 
 private:
   bool Watch();
-  void Choose(HWND fDialog);
+  void Choose(HWND fDialog, const char* fMoment);
   void KeepShot();
   void KeepPages();
   bool ShootRun(HWND fDialog);

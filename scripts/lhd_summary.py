@@ -161,9 +161,10 @@ def picture_name(path):
 
 NOT_FOUND, LOCKED, UNSHOWN = "no candidate was found", "on a locked layer", "not in any frame's view (a story no frame shows)"
 NOT_SAVED = "the program did not save this document"
+CANDIDATE = "candidate"  # a reason put in words by what the dialog said (candidate_reason)
 # Each reason as the totals count it.
 COUNTED = {NOT_SAVED: "in a document the program did not save", NOT_FOUND: "with no candidate found",
-           "candidate": "with a candidate that was not relinked", LOCKED: "on a locked layer",
+           CANDIDATE: "with a candidate that was not relinked", LOCKED: "on a locked layer",
            UNSHOWN: "in a story no frame shows"}
 
 
@@ -177,7 +178,7 @@ def why_missing(uid, link, locked, unshown, found, saved):
     if uid in unshown:
         return UNSHOWN
     if link["path"].replace("\\", "/").rsplit("/", 1)[-1] in found:
-        return "candidate" if saved else NOT_SAVED
+        return CANDIDATE if saved else NOT_SAVED
     return NOT_FOUND
 
 
@@ -356,8 +357,8 @@ def list_content(relinked, missing):
 def report(a, t, said, folders):
     """The lists (short) and the totals, the whole list to --list, the counts beside the
     dialog's."""
-    reason = candidate_reason(sum(why == "candidate" for _, why in t.missed), said.get("relink failed", 0))
-    left = [(row, reason if why == "candidate" else why) for row, why in t.missed]
+    reason = candidate_reason(sum(why == CANDIDATE for _, why in t.missed), said.get("relink failed", 0))
+    left = [(row, reason if why == CANDIDATE else why) for row, why in t.missed]
     if a.list:
         write_list(a.list, [(*r, STALE if r[:2] in t.stale else "") for r in t.relinks] +
                    [(d, u, o, "", why) for (d, u, o, _), why in left])
