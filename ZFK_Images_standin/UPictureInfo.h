@@ -39,7 +39,7 @@ const uint64 kJpegMemory = (uint64)32 << 20;
 
 // The coefficients a progressive picture may have, the packed part included:
 // 64 MB and 1 KB per byte of the file, so that a forged header of a few hundred bytes cannot make
-// it write gigabytes; even a flat real picture takes a few bits of the file for a block's 128 bytes.
+// it allocate or pass over gigabytes; even a flat real picture takes a few bits of the file for a block's 128 bytes.
 inline uint64 JpegCoefficientLimit(uint64 fFileSize) {
   const uint64 kBase = (uint64)64 << 20, kPerFileByte = 1024;
   return kBase + fFileSize * kPerFileByte;

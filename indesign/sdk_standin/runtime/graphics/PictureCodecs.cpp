@@ -162,8 +162,8 @@ ClassID ClassOfContainer(const GUID& fContainer) {
 std::string EncodeJPEG(const ThreadWIC& fWIC, IWICBitmapSource* fSource, int32_t fMaxSide) {
   UINT w = 0, h = 0;
   if (FAILED(fSource->GetSize(&w, &h)) || !w || !h) return std::string();
-  double scale = std::min(1.0, static_cast<double>(fMaxSide) / std::max(w, h));
-  UINT sw = std::max(1u, static_cast<UINT>(w * scale + 0.5)), sh = std::max(1u, static_cast<UINT>(h * scale + 0.5));
+  unsigned sw = 0, sh = 0;
+  FitSize(w, h, fMaxSide, sw, sh);
   Com<IWICBitmapScaler> scaler;
   Com<IWICFormatConverter> bgr;
   Com<IStream> stream;
