@@ -82,7 +82,8 @@ void TimeStyleTags(IOS_TextBox* fBox) {
 int main() {
   BenchHost host(BuildPath(PIX_STAGE_DIR));
   if (!host.PlaceHooks(BuildPath(ZFK_HOOKS_MODULE_FILE), "GetValue * -> 1 48\n")) return 1;
-  printf("load averages (1, 5, 15 min) at the start: %s\n", BenchLoadAverages().c_str());
+  BenchPrintRoad("the plug-in's text objects in-process on the stand-in program's runtime (no program window), each"
+                 " beside its reference");
   IDataBase* doc = host.Load() ? host.Open("bench.lhd", Document(Words(kFlowCharacters))) : nullptr;
   if (!doc) return 1;
   host.StartModule("BenchText");
@@ -115,7 +116,7 @@ int main() {
   for (int i = 0; i < kUnclosedTags; ++i) unclosed += "a<";
   TimeTaggedImport(host, other, "tagged import of 4*10^4 unclosed \"<\"", unclosed);
   TimeStyleTags(other);
-  printf("load averages at the end: %s\n", BenchLoadAverages().c_str());
+  BenchPrintEndLoad();
   other->Release();
   box->Release();
   return 0;

@@ -3,7 +3,6 @@
 #include "BridgeCommands.h"
 #include "CInHiddenLink.h"
 #include "HiddenTextAccess.h"
-#include "PixtrovarStrings.h"
 
 #include <cmath>
 
