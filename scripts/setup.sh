@@ -18,10 +18,13 @@ need_packages() {
               googletest tcl8.6 cmake ninja-build dpkg-dev make nasm python3
               libz-mingw-w64-dev libimage-exiftool-perl libvips-tools chromium fonts-wine ccache
               gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)
-  # One query for all of them: a package is there when dpkg lists it as installed ("ii").
-  local installed missing=()
-  installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${pkgs[@]}" 2>/dev/null | awk '$2=="ii"{print $1}' || true)
-  for p in "${pkgs[@]}"; do grep -qxF "$p" <<<"$installed" || missing+=("$p"); done
+  # One query for all of them: a package is there when dpkg lists it as installed ("ii"). Told
+  # apart without a process per package: each costs a run of the job whose tree changed.
+  local -A installed=()
+  local p status missing=()
+  while read -r p status; do [ "${status:0:2}" != ii ] || installed[$p]=1; done \
+    < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${pkgs[@]}" 2>/dev/null || true)
+  for p in "${pkgs[@]}"; do [ -n "${installed[$p]:-}" ] || missing+=("$p"); done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "setup: installing ${missing[*]}"
   apt-get update -qq
