@@ -212,7 +212,11 @@ build_gtest() {
 # The sources are fetched one after another (apt-get holds a lock), then every library is built
 # side by side, each with every core: on a fresh machine this is most of the set-up's time.
 build_deps() {
-  local pkg; for pkg in sqlite3 mxml libjpeg-turbo libpng1.6 libdeflate tiff giflib; do fetch_source "$pkg" >/dev/null; done
+  # A source already unpacked is seen by its folder, without a process (most runs have them all).
+  local pkg; for pkg in sqlite3 mxml libjpeg-turbo libpng1.6 libdeflate tiff giflib; do
+    set -- "$PIX_DEPS/src/$pkg"-[0-9]*/
+    [ -d "$1" ] || fetch_source "$pkg" >/dev/null
+  done
   local logs="$PIX_DEPS/src/logs" step pids=() names=() failed=0 i
   mkdir -p "$logs"
   for step in build_sqlite build_mxml build_jpeg build_png build_tiff build_gtest fetch_pictures; do
