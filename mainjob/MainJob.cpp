@@ -182,6 +182,13 @@ Told Answer(HWND fBox, std::vector<std::string>& fMessages, const std::function<
   return told;
 }
 
+// Another program's window painted before a shot: the repaint's messages are sent to its thread,
+// and the message after them returns once that thread has taken them all, so no time is waited.
+void Paint(HWND fWindow) {
+  RedrawWindow(fWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SendMessageTimeoutW(fWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+}
+
 void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
   CreateDirectoryW(fTo.c_str(), nullptr);
   WIN32_FIND_DATAW entry;
@@ -291,16 +298,25 @@ bool MainDialogWatch::MenuReturned() {
 
 void MainDialogWatch::Flag(const wchar_t* fName) { TestWriteTextW(mWork + L"\\" + fName, "1\n"); }
 
-// The state after the choice (or the idle dialog with no frame, fMoment): the screenshot and
-// the pages go to the work folder first.
-void MainDialogWatch::Choose(HWND fDialog, const char* fMoment) {
-  ShootWaiting(fDialog, fMoment);
+// The state after the choice (or the idle dialog with no frame, fMoment): shot and its pages
+// kept before the user acts (fAct); the shot's picture is written after, so the dialog does not
+// wait for its encoding.
+void MainDialogWatch::Choose(HWND fDialog, const char* fMoment, const std::function<void()>& fAct) {
+  UIShot shot = ShootWaiting(fDialog);
   KeepPages();
+  fAct();
+  SaveShot(shot, fMoment);
 }
 
-// A dialog that waits for its user: painted first, and shot as it stands.
-void MainDialogWatch::ShootWaiting(HWND fDialog, const char* fMoment) {
-  if (!UIScreenshot(mShotName.c_str(), fDialog)) return;
+// A dialog that waits for its user, shot as it stands once painted, in front of other programs' windows.
+UIShot MainDialogWatch::ShootWaiting(HWND fDialog) {
+  SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Paint(fDialog);
+  return UITakeShot(fDialog);
+}
+
+void MainDialogWatch::SaveShot(const UIShot& fShot, const char* fMoment) {
+  if (!UISaveShot(fShot, mShotName.c_str())) return;
   KeepShot();
   mShotShows = fMoment;
 }
@@ -333,12 +349,7 @@ bool MainDialogWatch::ShootRun(HWND fDialog) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
   }
-  if (relinking) {
-    // Painted between two of the dialog's ticks: the message after the repaint returns once
-    // the dialog's thread has taken both.
-    RedrawWindow(fDialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-  }
+  if (relinking) Paint(fDialog);  // between two of the dialog's ticks
   UIShot shot = UITakeShot(fDialog);
   if (!IsWindowVisible(fDialog) || Find().mBox) return waited;
   mRunShot = shot;
@@ -383,21 +394,22 @@ bool MainDialogWatch::Watch() {
     if (next == Told::kReportGoesOn && Settled(dialog)) next = Told::kChoiceWaits;  // no further box came
     if (next == Told::kChoiceWaits && Settled(dialog)) {
       // The report is over: the dialog waits for its user with the choice shown.
-      Choose(dialog, kShotChoiceWaits);
-      mAssignPressed = IsWindowEnabled(GetDlgItem(dialog, kAssignBtn)) != FALSE;
-      if (mAssignPressed) PostClick(dialog, kAssignBtn);
-      else PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      Choose(dialog, kShotChoiceWaits, [&] {
+        mAssignPressed = IsWindowEnabled(GetDlgItem(dialog, kAssignBtn)) != FALSE;
+        if (mAssignPressed) PostClick(dialog, kAssignBtn);
+        else PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      });
       next = Told::kNothing;
     } else if (next == Told::kRelinkFailed && Settled(dialog)) {
       // The dialog stays open for its user to see which frames are left: shot so, then closed.
       mRelinkFailed = true;
-      ShootWaiting(dialog, kShotRelinkFailed);
+      UIShot shot = ShootWaiting(dialog);
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      SaveShot(shot, kShotRelinkFailed);
       next = Told::kNothing;
     } else if (!closing && IdleWithNoFrame(dialog) && Settled(dialog) && IdleWithNoFrame(dialog)) {
       // Seen again once the dialog took its messages: the look fell between no two steps.
-      Choose(dialog, kShotIdleNoFrame);
-      PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      Choose(dialog, kShotIdleNoFrame, [&] { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); });
       closing = true;
     } else if (mShot.empty() && ShootRun(dialog)) {
       continue;  // it has looked for the relink for a look's time

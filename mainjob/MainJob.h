@@ -18,6 +18,7 @@
 //   dialog.txt.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,12 @@ public:
 
 private:
   bool Watch();
-  void Choose(HWND fDialog, const char* fMoment);
+  void Choose(HWND fDialog, const char* fMoment, const std::function<void()>& fAct);
   void KeepShot();
   void KeepPages();
   bool ShootRun(HWND fDialog);
-  void ShootWaiting(HWND fDialog, const char* fMoment);
+  UIShot ShootWaiting(HWND fDialog);
+  void SaveShot(const UIShot& fShot, const char* fMoment);
   void Flag(const wchar_t* fName);
   void Report();
   bool HasProgramEnded() const;

@@ -18,10 +18,13 @@ need_packages() {
               googletest tcl8.6 cmake ninja-build dpkg-dev make nasm python3
               libz-mingw-w64-dev libimage-exiftool-perl libvips-tools chromium fonts-wine ccache
               gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)
-  # One query for all of them: a package is there when dpkg lists it as installed ("ii").
-  local installed missing=()
-  installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${pkgs[@]}" 2>/dev/null | awk '$2=="ii"{print $1}' || true)
-  for p in "${pkgs[@]}"; do grep -qxF "$p" <<<"$installed" || missing+=("$p"); done
+  # One query for all of them: a package is there when dpkg lists it as installed ("ii"). Told
+  # apart without a process per package: each costs a run of the job whose tree changed.
+  local -A installed=()
+  local p status missing=()
+  while read -r p status; do [ "${status:0:2}" != ii ] || installed[$p]=1; done \
+    < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${pkgs[@]}" 2>/dev/null || true)
+  for p in "${pkgs[@]}"; do [ -n "${installed[$p]:-}" ] || missing+=("$p"); done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "setup: installing ${missing[*]}"
   apt-get update -qq
@@ -209,7 +212,11 @@ build_gtest() {
 # The sources are fetched one after another (apt-get holds a lock), then every library is built
 # side by side, each with every core: on a fresh machine this is most of the set-up's time.
 build_deps() {
-  local pkg; for pkg in sqlite3 mxml libjpeg-turbo libpng1.6 libdeflate tiff giflib; do fetch_source "$pkg" >/dev/null; done
+  # A source already unpacked is seen by its folder, without a process (most runs have them all).
+  local pkg; for pkg in sqlite3 mxml libjpeg-turbo libpng1.6 libdeflate tiff giflib; do
+    set -- "$PIX_DEPS/src/$pkg"-[0-9]*/
+    [ -d "$1" ] || fetch_source "$pkg" >/dev/null
+  done
   local logs="$PIX_DEPS/src/logs" step pids=() names=() failed=0 i
   mkdir -p "$logs"
   for step in build_sqlite build_mxml build_jpeg build_png build_tiff build_gtest fetch_pictures; do

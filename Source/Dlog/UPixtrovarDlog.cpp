@@ -108,14 +108,25 @@ void CPixtrovarDlog::WAPStart() {
 // ---- the tick ----
 
 // An alert shown by a step runs a modal loop that delivers the timer again: the step must not
-// start over inside its own alert (it would alert again, without end).
+// start over inside its own alert (it would alert again, without end). A step that moved the
+// machine on early in its tick is followed by the next state's step at once: the timer period
+// between two such steps would pass idle (12 ms under Wine), most of what a small job spends in
+// the dialog. Only within a timer period of the tick's start, and never past waiting input or a
+// posted command (Stop), so a tick grows by that much at most.
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK || mInTick) return;
   CTickScope tick(mInTick);
-  if (mPicList.ReleaseRedrawIfDue()) {
-    EndTick();
-    return;
+  CTickBudget chain(1, CDlogControl::kStepPeriodMs);
+  for (int32 steps = 0; chain.More(steps) && (steps == 0 || !HIWORD(GetQueueStatus(QS_POSTMESSAGE))); ++steps) {
+    int32 state = mControl.GetState();
+    if (!RunStep() || !mTimerID || mControl.GetState() == state) break;
   }
+  EndTick();
+}
+
+// The state's step; 0 when the tick let the held list go instead.
+int16 CPixtrovarDlog::RunStep() {
+  if (mPicList.ReleaseRedrawIfDue()) return 0;
   int32 state = mControl.GetState();
   mPicList.BeginTick();
   if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) mPicList.ListFoundCandidates();
@@ -140,7 +151,7 @@ void CPixtrovarDlog::WAPTimer(int32) {
       break;
     default: break;
   }
-  EndTick();
+  return 1;
 }
 
 // A tick that used its time finds the step timer due again at its end, so the thread's queue

@@ -77,7 +77,8 @@ public:
   COS_DlogItem_Uni_TreeList* PictureList() const { return mPicList.Item(); }
 
 private:
-  // Steps of the machine (one tick each), and the end of every tick.
+  // Steps of the machine (one tick each, see WAPTimer), and the end of every tick.
+  int16 RunStep();
   void EndTick();
   void StepCountFolders();
   void CheckTempFolder();
