@@ -145,28 +145,41 @@ ClassID ClassOfContainer(const GUID& fContainer) {
   return hostimageclass::kOther;
 }
 
-// A JPEG of the source, fitted into a square of fMaxSide pixels. Each fitted row takes the
-// source row at its place, read through a converter to 32-bit BGRA (which every decoder converts
-// to), and is encoded by libjpeg-turbo, as the other proxies are: WIC's scaler and JPEG encoder
-// each read a pixel format's bit length from the registry for every picture, a call into the
-// server apiece.
+// The bytes a pixel of the formats whose rows are read as the decoder gives them (blue, green,
+// red first); 0 for the others, read through a converter to 32-bit BGRA, which every decoder
+// converts to. The converter reads the source format's bit length from the registry for every
+// picture, a call into the server.
+unsigned DirectBytes(const WICPixelFormatGUID& fFormat) {
+  if (IsEqualGUID(fFormat, GUID_WICPixelFormat24bppBGR)) return 3;
+  return IsEqualGUID(fFormat, GUID_WICPixelFormat32bppBGRA) || IsEqualGUID(fFormat, GUID_WICPixelFormat32bppBGR) ? 4 : 0;
+}
+
+// A JPEG of the source, fitted into a square of fMaxSide pixels: each fitted row takes the source
+// row at its place, and libjpeg-turbo encodes it, as the other proxies are made (WIC's scaler and
+// JPEG encoder read bit lengths from the registry for every picture too).
 std::string EncodeJPEG(const ThreadWIC& fWIC, IWICBitmapSource* fSource, int32_t fMaxSide) {
   UINT w = 0, h = 0;
-  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h) return std::string();
+  WICPixelFormatGUID format;
+  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h || FAILED(fSource->GetPixelFormat(&format))) return std::string();
   unsigned fitW = 0, fitH = 0;
   FitSize(w, h, fMaxSide, fitW, fitH);
+  unsigned bytes = DirectBytes(format);
   Com<IWICFormatConverter> bgra;
-  if (FAILED(fWIC.Factory()->CreateFormatConverter(&bgra)) ||
-      FAILED(bgra->Initialize(fSource, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
-                              WICBitmapPaletteTypeCustom)))
-    return std::string();
-  std::vector<BYTE> line(static_cast<size_t>(w) * 4);
+  if (!bytes) {
+    if (FAILED(fWIC.Factory()->CreateFormatConverter(&bgra)) ||
+        FAILED(bgra->Initialize(fSource, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                WICBitmapPaletteTypeCustom)))
+      return std::string();
+    bytes = 4;
+  }
+  IWICBitmapSource* rowsOf = bgra.p ? static_cast<IWICBitmapSource*>(bgra.p) : fSource;
+  std::vector<BYTE> line(static_cast<size_t>(w) * bytes);
   std::vector<uint8_t> rows(static_cast<size_t>(fitW) * 3 * fitH);
   for (unsigned target = 0; target < fitH; ++target) {
     WICRect row = {0, static_cast<INT>(static_cast<uint64_t>(target) * h / fitH), static_cast<INT>(w), 1};
-    if (FAILED(bgra->CopyPixels(&row, w * 4, static_cast<UINT>(line.size()), line.data()))) return std::string();
+    if (FAILED(rowsOf->CopyPixels(&row, w * bytes, static_cast<UINT>(line.size()), line.data()))) return std::string();
     for (unsigned x = 0; x < fitW; ++x) {
-      const BYTE* from = &line[static_cast<size_t>(x) * w / fitW * 4];
+      const BYTE* from = &line[static_cast<size_t>(x) * w / fitW * bytes];
       uint8_t* to = &rows[(static_cast<size_t>(target) * fitW + x) * 3];
       to[0] = from[2], to[1] = from[1], to[2] = from[0];
     }
