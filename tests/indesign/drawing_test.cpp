@@ -142,8 +142,9 @@ TEST(Proxies, AJPEGFileIsRecognisedAndFittedIntoTheSquareWithItsColours) {
 }
 
 // The other formats go through the system's decoders, each found by its pattern, and their
-// proxies through its JPEG encoder; a format known only by its first bytes is recognised
-// without being read further, and gets no proxy.
+// proxies are fitted from the rows they give, in their colours (read as they come or through a
+// converter); a format known only by its first bytes is recognised without being read further,
+// and gets no proxy.
 TEST(Proxies, OtherFormatsAreRecognisedAndFittedThroughTheSystemsDecoders) {
   struct Case {
     TestPicFormat mFormat;
@@ -151,10 +152,11 @@ TEST(Proxies, OtherFormatsAreRecognisedAndFittedThroughTheSystemsDecoders) {
     TestPicPixels mPixels;
     ClassID mClass;
     int32_t mColour;
-  } cases[] = {{TestPicFormat::Png, "p.png", TestPicPixels::Rgb, hostimageclass::kPNG, kColourRGB},
-               {TestPicFormat::Tiff, "p.tif", TestPicPixels::Cmyk, hostimageclass::kTIFF, kColourCMYK},
-               {TestPicFormat::Bmp, "p.bmp", TestPicPixels::Rgb, hostimageclass::kDIB, kColourRGB},
-               {TestPicFormat::Gif, "p.gif", TestPicPixels::Indexed, hostimageclass::kGIF, kColourRGB}};
+    COLORREF mBottom;  // every one is red above
+  } cases[] = {{TestPicFormat::Png, "p.png", TestPicPixels::Rgb, hostimageclass::kPNG, kColourRGB, RGB(0, 0, 255)},
+               {TestPicFormat::Tiff, "p.tif", TestPicPixels::Cmyk, hostimageclass::kTIFF, kColourCMYK, RGB(0, 0, 0)},
+               {TestPicFormat::Bmp, "p.bmp", TestPicPixels::Rgb, hostimageclass::kDIB, kColourRGB, RGB(0, 0, 255)},
+               {TestPicFormat::Gif, "p.gif", TestPicPixels::Indexed, hostimageclass::kGIF, kColourRGB, RGB(0, 0, 255)}};
   TestTempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mLeaf);
@@ -166,9 +168,11 @@ TEST(Proxies, OtherFormatsAreRecognisedAndFittedThroughTheSystemsDecoders) {
     EXPECT_EQ(data.mHeight, 300);
     EXPECT_EQ(data.mColour, c.mColour);
     int32_t w = 0, h = 0;
-    EXPECT_TRUE(ImageUtils::JPEGSize(ImageUtils::MakeProxy(TestWideText(dir.File(c.mLeaf))), w, h));
+    std::string bgra;
+    ASSERT_TRUE(ImageUtils::DecodeJPEG(ImageUtils::MakeProxy(TestWideText(dir.File(c.mLeaf))), w, h, bgra));
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 128);
+    ExpectHalves(bgra, w, h, RGB(255, 0, 0), c.mBottom);
   }
   std::string psd = "8BPS" + std::string(22, '\0');
   psd[17] = 50, psd[21] = 80, psd[25] = 3;  // height 50, width 80, RGB

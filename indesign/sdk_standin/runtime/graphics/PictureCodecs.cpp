@@ -41,11 +41,11 @@ uint32_t BigEndian(const uint8_t* p, int fBytes) {
 
 namespace {
 
-// The thread's WIC, gathered on its first use: the factory and the information of the decoders
-// and of the JPEG encoder. The factory's own lookups walk the registry for every decoder and
-// encoder they make, each as dear as decoding a proxy's picture. The thread's COM, entered then
-// (or counted once more on the apartment it has), is kept for the thread's life, as these
-// objects live in it; none of them is released.
+// The thread's WIC, gathered on its first use: the factory and the information of the decoders.
+// The factory's own lookups walk the registry for every decoder they make, each as dear as
+// decoding a proxy's picture. The thread's COM, entered then (or counted once more on the
+// apartment it has), is kept for the thread's life, as these objects live in it; none of them is
+// released.
 class ThreadWIC {
 public:
   static const ThreadWIC& Get() {
@@ -67,8 +67,6 @@ public:
     }
     return false;
   }
-  // As the factory's CreateEncoder for JPEG.
-  bool JPEGEncoder(IWICBitmapEncoder** fEncoder) const { return mJPEG && SUCCEEDED(mJPEG->CreateInstance(fEncoder)); }
 
 private:
   ThreadWIC() {
@@ -79,16 +77,6 @@ private:
     for (IUnknown* component : Components(WICDecoder)) {
       IWICBitmapDecoderInfo* info = nullptr;
       if (SUCCEEDED(component->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(&info)))) mDecoders.push_back(info);
-      component->Release();
-    }
-    for (IUnknown* component : Components(WICEncoder)) {
-      IWICBitmapEncoderInfo* info = nullptr;
-      GUID container;
-      if (!mJPEG && SUCCEEDED(component->QueryInterface(IID_IWICBitmapEncoderInfo, reinterpret_cast<void**>(&info))) &&
-          SUCCEEDED(info->GetContainerFormat(&container)) && IsEqualGUID(container, GUID_ContainerFormatJpeg))
-        mJPEG = info;
-      else if (info)
-        info->Release();
       component->Release();
     }
   }
@@ -103,7 +91,6 @@ private:
   }
   IWICImagingFactory* mFactory = nullptr;
   std::vector<IWICBitmapDecoderInfo*> mDecoders;
-  IWICBitmapEncoderInfo* mJPEG = nullptr;
 };
 
 constexpr int32_t kProxySide = 256;
@@ -158,46 +145,46 @@ ClassID ClassOfContainer(const GUID& fContainer) {
   return hostimageclass::kOther;
 }
 
-// A JPEG of the source, scaled to fit a square of fMaxSide pixels.
+// The bytes a pixel of the formats whose rows are read as the decoder gives them (blue, green,
+// red first); 0 for the others, read through a converter to 32-bit BGRA, which every decoder
+// converts to. The converter reads the source format's bit length from the registry for every
+// picture, a call into the server.
+unsigned DirectBytes(const WICPixelFormatGUID& fFormat) {
+  if (IsEqualGUID(fFormat, GUID_WICPixelFormat24bppBGR)) return 3;
+  return IsEqualGUID(fFormat, GUID_WICPixelFormat32bppBGRA) || IsEqualGUID(fFormat, GUID_WICPixelFormat32bppBGR) ? 4 : 0;
+}
+
+// A JPEG of the source, fitted into a square of fMaxSide pixels: each fitted row takes the source
+// row at its place, and libjpeg-turbo encodes it, as the other proxies are made (WIC's scaler and
+// JPEG encoder read bit lengths from the registry for every picture too).
 std::string EncodeJPEG(const ThreadWIC& fWIC, IWICBitmapSource* fSource, int32_t fMaxSide) {
   UINT w = 0, h = 0;
-  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h) return std::string();
-  unsigned sw = 0, sh = 0;
-  FitSize(w, h, fMaxSide, sw, sh);
-  Com<IWICBitmapScaler> scaler;
-  Com<IWICFormatConverter> bgr;
-  Com<IStream> stream;
-  Com<IWICBitmapEncoder> encoder;
-  Com<IWICBitmapFrameEncode> frame;
-  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-  // Decoded to 32-bit BGRA, which every decoder converts to, scaled by nearest neighbour and
-  // packed into 24-bit rows here: the other conversions and scaling modes are not there on
-  // every system this runs on.
-  std::vector<BYTE> bgra(static_cast<size_t>(sw) * 4 * sh), rows(static_cast<size_t>(sw) * 3 * sh);
-  IWICImagingFactory* factory = fWIC.Factory();
-  bool good = SUCCEEDED(factory->CreateFormatConverter(&bgr)) &&
-              SUCCEEDED(bgr->Initialize(fSource, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
-                                        WICBitmapPaletteTypeCustom)) &&
-              SUCCEEDED(factory->CreateBitmapScaler(&scaler)) &&
-              SUCCEEDED(scaler->Initialize(bgr.p, sw, sh, WICBitmapInterpolationModeNearestNeighbor)) &&
-              SUCCEEDED(scaler->CopyPixels(nullptr, sw * 4, static_cast<UINT>(bgra.size()), bgra.data()));
-  for (size_t i = 0; good && i < static_cast<size_t>(sw) * sh; ++i)
-    for (int k = 0; k < 3; ++k) rows[i * 3 + k] = bgra[i * 4 + k];
-  good = good && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) && fWIC.JPEGEncoder(&encoder) &&
-         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) && SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
-         SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(sw, sh)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
-         IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
-         SUCCEEDED(frame->WritePixels(sh, sw * 3, static_cast<UINT>(rows.size()), rows.data())) && SUCCEEDED(frame->Commit()) &&
-         SUCCEEDED(encoder->Commit());
-  if (!good) return std::string();
-  HGLOBAL memory = nullptr;
-  if (FAILED(GetHGlobalFromStream(stream.p, &memory))) return std::string();
-  STATSTG stat;
-  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return std::string();
-  const char* bytes = static_cast<const char*>(GlobalLock(memory));
-  std::string out(bytes, static_cast<size_t>(stat.cbSize.QuadPart));
-  GlobalUnlock(memory);
-  return out;
+  WICPixelFormatGUID format;
+  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h || FAILED(fSource->GetPixelFormat(&format))) return std::string();
+  unsigned fitW = 0, fitH = 0;
+  FitSize(w, h, fMaxSide, fitW, fitH);
+  unsigned bytes = DirectBytes(format);
+  Com<IWICFormatConverter> bgra;
+  if (!bytes) {
+    if (FAILED(fWIC.Factory()->CreateFormatConverter(&bgra)) ||
+        FAILED(bgra->Initialize(fSource, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                WICBitmapPaletteTypeCustom)))
+      return std::string();
+    bytes = 4;
+  }
+  IWICBitmapSource* rowsOf = bgra.p ? static_cast<IWICBitmapSource*>(bgra.p) : fSource;
+  std::vector<BYTE> line(static_cast<size_t>(w) * bytes);
+  std::vector<uint8_t> rows(static_cast<size_t>(fitW) * 3 * fitH);
+  for (unsigned target = 0; target < fitH; ++target) {
+    WICRect row = {0, static_cast<INT>(static_cast<uint64_t>(target) * h / fitH), static_cast<INT>(w), 1};
+    if (FAILED(rowsOf->CopyPixels(&row, w * bytes, static_cast<UINT>(line.size()), line.data()))) return std::string();
+    for (unsigned x = 0; x < fitW; ++x) {
+      const BYTE* from = &line[static_cast<size_t>(x) * w / fitW * bytes];
+      uint8_t* to = &rows[(static_cast<size_t>(target) * fitW + x) * 3];
+      to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    }
+  }
+  return EncodeRGBJPEG(rows, fitW, fitH);
 }
 
 std::string ProxyOfDecoder(const ThreadWIC& fWIC, IWICBitmapDecoder* fDecoder, int32_t fMaxSide) {
