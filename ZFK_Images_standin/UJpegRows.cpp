@@ -37,15 +37,20 @@ bool HasSeveralScans(const jpeg_decompress_struct& fInfo) {
   return fInfo.progressive_mode || fInfo.comps_in_scan < fInfo.num_components;
 }
 
-// A scan whose data runs into a marker other than the file's end before its last row of blocks
-// is a forged or broken one: past that point libjpeg decodes nothing of it yet still walks the
-// whole coefficient buffer, so a picture of several scans fails there and then (ten bytes an
-// empty scan cost a pass over every block). A file that ends early still gives what it holds,
-// and a scan a few bits short at its end is read as libjpeg reads it.
+// A scan whose data runs into a marker before its last row of blocks: another segment (a forged
+// or broken scan), or the file's end inside the first row of the first scan (nothing of the
+// picture would show). Past that point libjpeg decodes nothing of the scan yet still walks the
+// whole coefficient buffer, and again for the output, so a picture of several scans fails there
+// and then (ten bytes an empty scan cost a pass over every block). A file that ends later still
+// gives what it holds, and a scan a few bits short at its end is read as libjpeg reads it.
+bool CutShort(const jpeg_decompress_struct& fInfo) {
+  if (fInfo.input_iMCU_row + 1 >= fInfo.total_iMCU_rows) return false;
+  return fInfo.unread_marker != JPEG_EOI || (fInfo.input_scan_number == 1 && fInfo.input_iMCU_row == 0);
+}
+
 void OnMessage(j_common_ptr fInfo, int fLevel) {
   const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(fInfo);
-  if (fLevel < 0 && fInfo->err->msg_code == JWRN_HIT_MARKER && HasSeveralScans(*info) &&
-      info->unread_marker != JPEG_EOI && info->input_iMCU_row + 1 < info->total_iMCU_rows)
+  if (fLevel < 0 && fInfo->err->msg_code == JWRN_HIT_MARKER && HasSeveralScans(*info) && CutShort(*info))
     JumpOnError(fInfo);
 }
 

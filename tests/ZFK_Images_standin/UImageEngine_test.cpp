@@ -403,9 +403,10 @@ std::vector<std::pair<size_t, size_t>> ScanData(const std::vector<unsigned char>
 
 // A progressive picture damaged or forged: one whose file ends early shows what it holds, and a
 // scan a few bits short at its end is read as it is, but a scan whose data another segment cuts
-// short (each such scan of a forged file costs ten bytes and libjpeg a pass over every block)
-// fails the picture at once, before its coefficients are walked again.
-TEST(EnginePreview, ProgressiveJpegWithScansCutShortByTheNextIsRefused) {
+// short (each such scan of a forged file costs ten bytes and libjpeg a pass over every block),
+// or the file's end before a row of blocks shows, fails the picture at once, before its
+// coefficients are walked again.
+TEST(EnginePreview, ProgressiveJpegWithAScanCutShortIsRefused) {
   const std::vector<unsigned char> whole = LibjpegPicture(400, 320, kScripts[0]);
   const std::vector<std::pair<size_t, size_t>> scans = ScanData(whole);
   ASSERT_GE(scans.size(), 6u);
@@ -419,6 +420,8 @@ TEST(EnginePreview, ProgressiveJpegWithScansCutShortByTheNextIsRefused) {
   const struct { const char* why; std::vector<unsigned char> bytes; bool converts; } cases[] = {
       {"whole", whole, true},
       {"cut in half", std::vector<unsigned char>(whole.begin(), whole.begin() + (long)whole.size() / 2), true},
+      {"cut in the first scan's first row of blocks",
+       std::vector<unsigned char>(whole.begin(), whole.begin() + (long)scans[0].first + 8), false},
       {"first scan a byte short at its end", oneByteShort, true},
       {"first scan cut short by the next", cutByNext, false},
       {"20 empty scans after the first", emptyScans, false},
