@@ -7,7 +7,6 @@
 
 #include <io.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -15,6 +14,7 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 namespace {
@@ -24,38 +24,66 @@ const uint64 kRowAllowance = 16u << 20;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the operation that called into the library. Warnings (a cut file, say) are not shown; the
-// rows then end in gray, as with every other reader.
+// rows then end in gray, as with every other reader (but see OnMessage).
 struct SJpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
 };
 
 void JumpOnError(j_common_ptr fInfo) { longjmp(reinterpret_cast<SJpegError*>(fInfo->err)->jump, 1); }
-void IgnoreMessage(j_common_ptr, int) {}
 
-// Each scan libjpeg decodes is a pass over every block of the picture, however few bytes of the
-// file it takes (an empty scan costs ten): a picture may have at most kMaxJpegScans of them, and
-// its scans together at most this many block passes, a base and 32 a byte of the file (a real
-// scan takes at least a bit a block, or a few bytes for a run of empty ones).
+// Whether libjpeg keeps the whole picture's coefficients, walking them once per scan.
+bool HasSeveralScans(const jpeg_decompress_struct& fInfo) {
+  return fInfo.progressive_mode || fInfo.comps_in_scan < fInfo.num_components;
+}
+
+// A scan whose data runs into a marker before its last row of blocks: another segment (a forged
+// or broken scan), or the file's end inside the first row of the first scan (nothing of the
+// picture would show). Past that point libjpeg decodes nothing of the scan yet still walks the
+// whole coefficient buffer, and again for the output, so a picture of several scans fails there
+// and then (ten bytes an empty scan cost a pass over every block). A file that ends later still
+// gives what it holds, and a scan a few bits short at its end is read as libjpeg reads it.
+bool CutShort(const jpeg_decompress_struct& fInfo) {
+  if (fInfo.input_iMCU_row + 1 >= fInfo.total_iMCU_rows) return false;
+  return fInfo.unread_marker != JPEG_EOI || (fInfo.input_scan_number == 1 && fInfo.input_iMCU_row == 0);
+}
+
+void OnMessage(j_common_ptr fInfo, int fLevel) {
+  const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(fInfo);
+  if (fLevel < 0 && fInfo->err->msg_code == JWRN_HIT_MARKER && HasSeveralScans(*info) && CutShort(*info))
+    JumpOnError(fInfo);
+}
+
+// Each scan libjpeg decodes is a pass over every block of its components, however few bytes of
+// the file it takes: a picture may have at most kMaxJpegScans of them, and its scans together at
+// most this many block passes, a base and 32 a byte of the file (a real scan of DC terms takes at
+// least a bit a block; one of AC terms a few bytes for a run of empty blocks).
 const int kMaxJpegScans = 100;
 uint64 ScanBlockLimit(uint64 fFileSize) { return ((uint64)16 << 20) + 32 * fFileSize; }
 
-// libjpeg asks this during its passes over the scans: past the bound the picture fails.
-struct SScanLimit {
+// libjpeg asks this before each row of blocks it reads: a new scan's blocks are counted before
+// its pass begins, and past either bound the picture fails.
+struct SScanBudget {
   jpeg_progress_mgr mgr;
-  int maxScans;
+  uint64 limit;
+  uint64 spent;
+  int counted;
 };
 
-void CheckScans(j_common_ptr fInfo) {
-  const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(fInfo);
-  if (info->input_scan_number > reinterpret_cast<SScanLimit*>(fInfo->progress)->maxScans) JumpOnError(fInfo);
+uint64 ScanBlocks(const jpeg_decompress_struct& fInfo) {
+  uint64 blocks = 0;
+  for (int c = 0; c < fInfo.comps_in_scan; ++c)
+    blocks += (uint64)fInfo.cur_comp_info[c]->width_in_blocks * fInfo.cur_comp_info[c]->height_in_blocks;
+  return blocks;
 }
 
-uint64 BlockCount(const jpeg_decompress_struct& fInfo) {
-  uint64 blocks = 0;
-  for (int c = 0; c < fInfo.num_components; ++c)
-    blocks += (uint64)fInfo.comp_info[c].width_in_blocks * fInfo.comp_info[c].height_in_blocks;
-  return blocks;
+void CountScan(j_common_ptr fInfo) {
+  const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(fInfo);
+  SScanBudget& budget = *reinterpret_cast<SScanBudget*>(fInfo->progress);
+  if (info->input_scan_number == budget.counted) return;
+  budget.counted = info->input_scan_number;
+  budget.spent += ScanBlocks(*info);
+  if (budget.counted > kMaxJpegScans || budget.spent > budget.limit) JumpOnError(fInfo);
 }
 
 // The largest reduction 1/8, 1/4, 1/2 that keeps at least the wanted size (0: full size).
@@ -71,7 +99,7 @@ public:
   CJpegRows() {
     mInfo.err = jpeg_std_error(&mError.mgr);
     mError.mgr.error_exit = JumpOnError;
-    mError.mgr.emit_message = IgnoreMessage;
+    mError.mgr.emit_message = OnMessage;
   }
   ~CJpegRows() override {
     if (mCreated) jpeg_destroy_decompress(&mInfo);
@@ -113,10 +141,9 @@ public:
   }
 
   void LimitScans() {
-    const uint64 passes = ScanBlockLimit((uint64)_filelengthi64(_fileno(mFile))) / std::max<uint64>(1, BlockCount(mInfo));
-    mScanLimit.maxScans = (int)std::min<uint64>(kMaxJpegScans, std::max<uint64>(1, passes));
-    mScanLimit.mgr.progress_monitor = CheckScans;
-    mInfo.progress = &mScanLimit.mgr;
+    mScanBudget.limit = ScanBlockLimit((uint64)_filelengthi64(_fileno(mFile)));
+    mScanBudget.mgr.progress_monitor = CountScan;
+    mInfo.progress = &mScanBudget.mgr;
   }
 
   uint32 Width() const override { return mInfo.output_width; }
@@ -141,7 +168,7 @@ private:
   SJpegError mError = {};
   FILE* mFile = nullptr;
   std::unique_ptr<CJpegScanSource> mSource;
-  SScanLimit mScanLimit = {};
+  SScanBudget mScanBudget = {};
   bool mCreated = false;
   bool mCmyk = false;
   bool mInverted = false;

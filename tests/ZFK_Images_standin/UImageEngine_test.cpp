@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -297,9 +298,26 @@ TEST(EnginePreview, SixteenBitBigEndianTiffLooksLikeItsEightBitTwin) {
   }
 }
 
-// A JPEG of a detailed pattern written by libjpeg itself, baseline or progressive with the
-// library's standard scans (the DC terms in two scans, the second refining the first).
-std::vector<unsigned char> LibjpegPicture(unsigned fW, unsigned fH, bool fProgressive) {
+// Scan scripts as encoders write them, each component's coefficients whole in the end: DC terms
+// by component and by successive approximation, and AC terms by spectral selection only.
+const jpeg_scan_info kDcByComponent[] = {
+    {1, {0}, 0, 0, 0, 2}, {1, {1}, 0, 0, 0, 2}, {1, {2}, 0, 0, 0, 2}, {1, {0}, 1, 5, 0, 2},
+    {1, {2}, 1, 63, 0, 1}, {1, {1}, 1, 63, 0, 1}, {1, {0}, 6, 63, 0, 2}, {1, {0}, 1, 63, 2, 1},
+    {1, {0}, 0, 0, 2, 1}, {1, {1}, 0, 0, 2, 1}, {1, {2}, 0, 0, 2, 1}, {1, {0}, 0, 0, 1, 0},
+    {1, {1}, 0, 0, 1, 0}, {1, {2}, 0, 0, 1, 0}, {1, {2}, 1, 63, 1, 0}, {1, {1}, 1, 63, 1, 0},
+    {1, {0}, 1, 63, 1, 0}};
+const jpeg_scan_info kSpectralOnly[] = {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 2, 0, 0}, {1, {0}, 3, 9, 0, 0},
+                                        {1, {0}, 10, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+
+struct SScanScript {
+  const char* why;
+  bool progressive;
+  const jpeg_scan_info* scans;  // progressive without: the library's standard scans
+  int count;
+};
+
+// A JPEG of a detailed pattern written by libjpeg itself, baseline or progressive by the script.
+std::vector<unsigned char> LibjpegPicture(unsigned fW, unsigned fH, const SScanScript& fScript) {
   jpeg_compress_struct c = {};
   jpeg_error_mgr err = {};
   c.err = jpeg_std_error(&err);
@@ -313,7 +331,12 @@ std::vector<unsigned char> LibjpegPicture(unsigned fW, unsigned fH, bool fProgre
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 85, TRUE);
-  if (fProgressive) jpeg_simple_progression(&c);
+  if (fScript.progressive && !fScript.scans) {
+    jpeg_simple_progression(&c);
+  } else if (fScript.scans) {
+    c.scan_info = fScript.scans;
+    c.num_scans = fScript.count;
+  }
   jpeg_start_compress(&c, TRUE);
   std::vector<unsigned char> row(fW * 3);
   for (unsigned y = 0; y < fH; ++y) {
@@ -328,25 +351,88 @@ std::vector<unsigned char> LibjpegPicture(unsigned fW, unsigned fH, bool fProgre
   return file;
 }
 
+const SScanScript kBaseline = {"baseline", false, nullptr, 0};
+const SScanScript kScripts[] = {
+    {"libjpeg's standard scans", true, nullptr, 0},
+    {"DC terms by component and approximation", true, kDcByComponent, (int)(sizeof kDcByComponent / sizeof *kDcByComponent)},
+    {"spectral selection only", true, kSpectralOnly, (int)(sizeof kSpectralOnly / sizeof *kSpectralOnly)},
+};
+
 // At 1/8 scale a progressive picture's AC scans of the brightness are passed over unread (those
 // of its subsampled colour, which libjpeg decodes at 1/4 from its AC terms, are read): its preview
 // is still the one its baseline twin (the same coefficients in one scan) gives, at 1/8 and at 1/4
-// alike.
+// alike, whatever script of scans it was written in.
 TEST(EnginePreview, ProgressiveJpegPreviewIsItsBaselineTwins) {
   TestTempDir dir;
   const std::string baseline = dir.File("baseline.jpg"), progressive = dir.File("progressive.jpg");
-  ASSERT_TRUE(TestWriteFile(baseline, LibjpegPicture(400, 320, false)));
-  ASSERT_TRUE(TestWriteFile(progressive, LibjpegPicture(400, 320, true)));
-  for (const char* size : {"50", "100"}) {
-    TestBmp previews[2];
-    for (int i = 0; i < 2; ++i) {
-      const std::string target = dir.File("p.bmp"), bmp3 = "bmp3:" + target;
-      ASSERT_EQ(0, Convert({"", "-resize", size, (i ? progressive : baseline).c_str(), bmp3.c_str()})) << size;
-      ASSERT_TRUE(TestReadBmp(target, previews[i])) << size;
+  ASSERT_TRUE(TestWriteFile(baseline, LibjpegPicture(400, 320, kBaseline)));
+  for (const SScanScript& script : kScripts) {
+    ASSERT_TRUE(TestWriteFile(progressive, LibjpegPicture(400, 320, script)));
+    for (const char* size : {"50", "100"}) {
+      TestBmp previews[2];
+      for (int i = 0; i < 2; ++i) {
+        const std::string target = dir.File("p.bmp"), bmp3 = "bmp3:" + target;
+        ASSERT_EQ(0, Convert({"", "-resize", size, (i ? progressive : baseline).c_str(), bmp3.c_str()}))
+            << script.why << " at " << size;
+        ASSERT_TRUE(TestReadBmp(target, previews[i])) << size;
+      }
+      EXPECT_EQ(std::atoi(size), previews[0].width);
+      EXPECT_TRUE(previews[0].bgr == previews[1].bgr) << script.why << " at " << size;
+      EXPECT_NE(previews[0].bgr.front(), previews[0].bgr[previews[0].bgr.size() / 2 + 7]) << "no detail at " << size;
     }
-    EXPECT_EQ(std::atoi(size), previews[0].width);
-    EXPECT_TRUE(previews[0].bgr == previews[1].bgr) << size;
-    EXPECT_NE(previews[0].bgr.front(), previews[0].bgr[previews[0].bgr.size() / 2 + 7]) << "no detail at " << size;
+  }
+}
+
+// Where each scan's entropy-coded data begins and ends (at the next marker that is no stuffed
+// byte or restart).
+std::vector<std::pair<size_t, size_t>> ScanData(const std::vector<unsigned char>& fJpeg) {
+  std::vector<std::pair<size_t, size_t>> scans;
+  for (size_t i = 2; i + 3 < fJpeg.size();) {
+    const unsigned char code = fJpeg[i + 1];
+    const size_t length = (size_t)fJpeg[i + 2] << 8 | fJpeg[i + 3];
+    if (code == 0xD9) break;
+    i += 2 + length;
+    if (code != 0xDA) continue;
+    size_t end = i;
+    while (!(fJpeg[end] == 0xFF && fJpeg[end + 1] != 0 && (fJpeg[end + 1] & 0xF8) != 0xD0)) ++end;
+    scans.emplace_back(i, end);
+    i = end;
+  }
+  return scans;
+}
+
+// A progressive picture damaged or forged: one whose file ends early shows what it holds, and a
+// scan a few bits short at its end is read as it is, but a scan whose data another segment cuts
+// short (each such scan of a forged file costs ten bytes and libjpeg a pass over every block),
+// or the file's end before a row of blocks shows, fails the picture at once, before its
+// coefficients are walked again.
+TEST(EnginePreview, ProgressiveJpegWithAScanCutShortIsRefused) {
+  const std::vector<unsigned char> whole = LibjpegPicture(400, 320, kScripts[0]);
+  const std::vector<std::pair<size_t, size_t>> scans = ScanData(whole);
+  ASSERT_GE(scans.size(), 6u);
+  const size_t firstEnd = scans[0].second, stuffed = whole[firstEnd - 2] == 0xFF ? 2 : 1;
+  std::vector<unsigned char> oneByteShort = whole, cutByNext = whole, emptyScans = whole;
+  oneByteShort.erase(oneByteShort.begin() + (long)(firstEnd - stuffed), oneByteShort.begin() + (long)firstEnd);
+  cutByNext.erase(cutByNext.begin() + (long)scans[0].first + 16, cutByNext.begin() + (long)firstEnd);
+  // Refinements of the brightness's DC terms without data, after the first scan.
+  const unsigned char empty[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x10};
+  for (int i = 0; i < 20; ++i) emptyScans.insert(emptyScans.begin() + (long)firstEnd, empty, empty + sizeof empty);
+  const struct { const char* why; std::vector<unsigned char> bytes; bool converts; } cases[] = {
+      {"whole", whole, true},
+      {"cut in half", std::vector<unsigned char>(whole.begin(), whole.begin() + (long)whole.size() / 2), true},
+      {"cut in the first scan's first row of blocks",
+       std::vector<unsigned char>(whole.begin(), whole.begin() + (long)scans[0].first + 8), false},
+      {"first scan a byte short at its end", oneByteShort, true},
+      {"first scan cut short by the next", cutByNext, false},
+      {"20 empty scans after the first", emptyScans, false},
+  };
+  TestTempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.File("p.jpg"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+    ASSERT_TRUE(TestWriteFile(path, c.bytes));
+    ASSERT_EQ(0, ImageEngineOfModule().ReadInfo(path.c_str())) << c.why;
+    for (const char* size : {"50", "100"})
+      EXPECT_EQ(c.converts, Convert({"", "-resize", size, path.c_str(), bmp3.c_str()}) == 0) << c.why << " at " << size;
   }
 }
 
