@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // The framework names its own integer types as libtiff's old ones.
@@ -154,7 +155,8 @@ private:
     return mBits == 8 ? fRow[fI] : mBits == 4 ? fRow[fI / 2] >> (fI & 1 ? 0 : 4) & 15 : fRow[fI / 8] >> (7 - fI % 8) & 1;
   }
 
-  // fN pixels of samples into mRow as BGRA, one loop a colour kind.
+  // fN pixels of samples into mRow as opaque BGRA, one loop a colour kind, then the alpha where
+  // there is one.
   void Convert(const uint8* fRow, uint32 fN) {
     const uint16 colour = ColourSamples(), n = mSamples;
     const bool alpha = n > colour && (mAlpha == EXTRASAMPLE_ASSOCALPHA || mAlpha == EXTRASAMPLE_UNASSALPHA);
@@ -163,36 +165,43 @@ private:
     uint8* d = mRow.data();
     switch (mPhotometric) {
       case PHOTOMETRIC_MINISWHITE:
-        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) d[0] = d[1] = d[2] = (uint8)(255 - s[0]);
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
+          d[0] = d[1] = d[2] = (uint8)(255 - s[0]);
+          d[3] = 255;
+        }
         break;
       case PHOTOMETRIC_MINISBLACK:
-        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) d[0] = d[1] = d[2] = s[0];
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
+          d[0] = d[1] = d[2] = s[0];
+          d[3] = 255;
+        }
         break;
       case PHOTOMETRIC_PALETTE:
         for (uint32 x = 0; x < fN; ++x, d += 4) {
           const uint32 i = Index(fRow, x);
           for (int k = 0; k < 3; ++k) d[2 - k] = i < (1u << mBits) ? (uint8)(mMap[k][i] >> 8) : 0;
+          d[3] = 255;
         }
         break;
       case PHOTOMETRIC_RGB:
+        // A word a pixel: the most common kind, and byte stores cost twice as much.
         for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
-          d[0] = s[2];
-          d[1] = s[1];
-          d[2] = s[0];
+          const uint32 bgra = 0xFF000000u | (uint32)s[0] << 16 | (uint32)s[1] << 8 | s[2];
+          memcpy(d, &bgra, 4);
         }
         break;
       default:
         for (uint32 x = 0; x < fN; ++x, s += n, d += 4) CmykToBgra(s, false, d);
     }
-    SetAlpha(alpha ? samples + colour : nullptr, fN);
+    if (alpha) SetAlpha(samples + colour, fN);
   }
 
-  // The alpha of each pixel (every mSamples-th sample from fAlpha, or opaque without).
+  // The alpha of each pixel, every mSamples-th sample from fAlpha.
   // Associated alpha is already multiplied in: taken out, as the preview lays it over white.
   void SetAlpha(const uint8* fAlpha, uint32 fN) {
     uint8* d = mRow.data();
     for (uint32 x = 0; x < fN; ++x, d += 4) {
-      const uint32 a = fAlpha ? fAlpha[(size_t)x * mSamples] : 255;
+      const uint32 a = fAlpha[(size_t)x * mSamples];
       if (mAlpha == EXTRASAMPLE_ASSOCALPHA && a > 0 && a < 255)
         for (int k = 0; k < 3; ++k) d[k] = (uint8)std::min<uint32>(255, d[k] * 255 / a);
       d[3] = (uint8)a;
