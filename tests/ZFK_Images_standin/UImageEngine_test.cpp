@@ -15,6 +15,9 @@
 extern "C" {
 #include <jpeglib.h>
 }
+// The framework names its own integer types as libtiff's old ones.
+#define TIFF_DISABLE_DEPRECATED
+#include <tiffio.h>
 
 namespace {
 
@@ -347,6 +350,48 @@ TEST(EnginePreview, ProgressiveJpegPreviewIsItsBaselineTwins) {
     EXPECT_EQ(std::atoi(size), previews[0].width);
     EXPECT_TRUE(previews[0].bgr == previews[1].bgr) << size;
     EXPECT_NE(previews[0].bgr.front(), previews[0].bgr[previews[0].bgr.size() / 2 + 7]) << "no detail at " << size;
+  }
+}
+
+// An RGB TIFF of a detailed pattern written by libtiff itself (with the horizontal predictor),
+// in strips of fRowsPerStrip rows.
+bool LibtiffPicture(const std::string& fPath, uint32 fW, uint32 fH, uint16 fCompression, uint32 fRowsPerStrip) {
+  TIFF* t = TIFFOpen(fPath.c_str(), "w");
+  if (!t) return false;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, fW);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, fH);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, fCompression);
+  TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, fRowsPerStrip);
+  std::vector<unsigned char> row((size_t)fW * 3);
+  bool ok = true;
+  for (uint32 y = 0; y < fH && ok; ++y) {
+    for (uint32 x = 0; x < row.size(); ++x) row[x] = (unsigned char)(x * 7 + y * 13 + (x * y) % 29);
+    ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
+  }
+  TIFFClose(t);
+  return ok;
+}
+
+// A strip too large to decode whole is read row by row: the picture must come out as its twin
+// in small strips (each decoded whole) does, for both codecs of such strips.
+TEST(EnginePreview, OneStripTiffPastTheWholeStripSizeIsItsStripTwin) {
+  const uint32 kW = 3100, kH = 1900;  // 17.7 MB of samples in one strip
+  TestTempDir dir;
+  for (uint16 compression : {COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW}) {
+    TestBmp previews[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string file = dir.File(i ? "strips.tif" : "one-strip.tif");
+      ASSERT_TRUE(LibtiffPicture(file, kW, kH, compression, i ? 64 : kH)) << compression;
+      ASSERT_TRUE(PreviewOf(dir, file, "p.bmp", previews[i])) << compression;
+    }
+    EXPECT_EQ(150, previews[0].width);
+    EXPECT_TRUE(previews[0].bgr == previews[1].bgr) << compression;
+    EXPECT_NE(previews[0].bgr.front(), previews[0].bgr[previews[0].bgr.size() / 2 + 7]) << "no detail";
   }
 }
 
