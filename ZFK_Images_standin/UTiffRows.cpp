@@ -1,6 +1,7 @@
 #include "UTiffRows.h"
 
 #include "UFileBytes.h"
+#include "UOS_Thread.h"
 #include "UPictureInfo.h"
 #include "UZFKObject.h"
 
@@ -20,9 +21,74 @@ namespace {
 const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
 // The largest strip decoded whole.
 const uint64 kMaxWholeStrip = (uint64)16 << 20;
+// The smallest strip decoded ahead: below it, handing strips between threads costs more than it saves.
+const uint64 kMinStripAhead = (uint64)1 << 20;
 
 // Messages are not shown; a failure is seen in what the call answers.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Strips decoded one ahead on a thread of its own, into two buffers in turn, while the caller
+// turns the last one into colour and hands it on: the decode and the preview's work overlap.
+// The caller takes every strip in order up to the end or the first that fails, after which the
+// thread has ended and the file is the caller's again.
+class CStripsAhead {
+public:
+  CStripsAhead(TIFF* fTif, uint32 fRowsPerStrip, uint32 fH, size_t fStripBytes)
+      : mTif(fTif), mRowsPerStrip(fRowsPerStrip), mH(fH), mRowBytes(fStripBytes / fRowsPerStrip) {
+    for (SSlot& slot : mSlots) slot.rows.resize(fStripBytes);
+    mFree = CreateSemaphoreW(nullptr, 2, 2, nullptr);
+    mFilled = CreateSemaphoreW(nullptr, 0, 2, nullptr);
+  }
+  ~CStripsAhead() {
+    mThread.Wait(-1);
+    if (mFree) CloseHandle(mFree);
+    if (mFilled) CloseHandle(mFilled);
+  }
+  [[nodiscard]] bool Start() { return mFree && mFilled && mThread.Start(Decode, this) == 0; }
+
+  // The next strip: its rows and first row; false at the end or at a strip that failed (fY its
+  // first row), the thread then ended. Each call hands the strip before it back.
+  bool Next(const uint8*& fRows, uint32& fY, uint32& fCount) {
+    if (mTaken++) ReleaseSemaphore(mFree, 1, nullptr);
+    WaitForSingleObject(mFilled, INFINITE);
+    const SSlot& slot = mSlots[(mTaken - 1) % 2];
+    fY = slot.y;
+    if (!slot.ok) {
+      mThread.Wait(-1);
+      return false;
+    }
+    fRows = slot.rows.data();
+    fCount = std::min(mRowsPerStrip, mH - slot.y);
+    return true;
+  }
+
+private:
+  struct SSlot {
+    std::vector<uint8> rows;
+    uint32 y = 0;
+    bool ok = false;
+  };
+  static void Decode(void* fSelf) { static_cast<CStripsAhead*>(fSelf)->DecodeAll(); }
+  void DecodeAll() {
+    for (uint32 y = 0, k = 0;; y += mRowsPerStrip, ++k) {
+      WaitForSingleObject(mFree, INFINITE);
+      SSlot& slot = mSlots[k % 2];
+      slot.y = y;
+      slot.ok = y < mH && TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, y, 0), slot.rows.data(),
+                                               (tmsize_t)(std::min(mRowsPerStrip, mH - y) * mRowBytes)) >= 0;
+      ReleaseSemaphore(mFilled, 1, nullptr);
+      if (!slot.ok) return;
+    }
+  }
+
+  TIFF* mTif;
+  const uint32 mRowsPerStrip, mH;
+  const size_t mRowBytes;
+  SSlot mSlots[2];
+  HANDLE mFree = nullptr, mFilled = nullptr;
+  uint32 mTaken = 0;
+  COS_Thread mThread;
+};
 
 class CTiffRows : public CPixelRows {
 public:
@@ -80,25 +146,40 @@ private:
   }
 
   // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
-  // and a call a strip costs less than one a row); larger ones, and the rest of a picture from a
-  // strip that fails whole, row by row.
+  // and a call a strip costs less than one a row), those of kMinStripAhead or more one ahead on
+  // a thread of their own; larger ones, and the rest of a picture from a strip that fails whole,
+  // row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
     uint32 rowsPerStrip = 0;
     TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * std::min(rowsPerStrip, mH);
+    rowsPerStrip = std::min(rowsPerStrip, mH);
+    const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * rowsPerStrip;
     if (rowBytes == 0) return errFailed;
     if (stripBytes == 0 || stripBytes > kMaxWholeStrip) return SendScanlines(fSink, 0);
+    if (stripBytes >= kMinStripAhead) {
+      CStripsAhead ahead(mTif, rowsPerStrip, mH, (size_t)stripBytes);
+      if (ahead.Start()) {
+        const uint8* rows = nullptr;
+        uint32 y = 0, count = 0;
+        while (ahead.Next(rows, y, count)) SendRows(fSink, rows, y, count, rowBytes);
+        return y < mH ? SendScanlines(fSink, y) : 0;
+      }
+    }
     std::vector<uint8> strip((size_t)stripBytes);
     for (uint32 y = 0; y < mH; y += rowsPerStrip) {
       const uint32 rows = std::min(rowsPerStrip, mH - y);
       if (TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, y, 0), strip.data(), (tmsize_t)(rows * rowBytes)) < 0)
         return SendScanlines(fSink, y);
-      for (uint32 r = 0; r < rows; ++r) {
-        Convert(strip.data() + r * rowBytes, mW);
-        fSink.Put(y + r, 0, 1, mW, mRow.data());
-      }
+      SendRows(fSink, strip.data(), y, rows, rowBytes);
     }
     return 0;
+  }
+
+  void SendRows(CRowSink& fSink, const uint8* fRows, uint32 fY, uint32 fCount, uint64 fRowBytes) {
+    for (uint32 r = 0; r < fCount; ++r) {
+      Convert(fRows + r * fRowBytes, mW);
+      fSink.Put(fY + r, 0, 1, mW, mRow.data());
+    }
   }
 
   ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -377,21 +378,40 @@ bool LibtiffPicture(const std::string& fPath, uint32 fW, uint32 fH, uint16 fComp
   return ok;
 }
 
-// A strip too large to decode whole is read row by row: the picture must come out as its twin
-// in small strips (each decoded whole) does, for both codecs of such strips.
-TEST(EnginePreview, OneStripTiffPastTheWholeStripSizeIsItsStripTwin) {
-  const uint32 kW = 3100, kH = 1900;  // 17.7 MB of samples in one strip
+// A strip too large to decode whole is read row by row, large strips are decoded one ahead on a
+// thread of their own, small ones one after another: the picture must come out the same from
+// each, for both codecs of such strips, and a damaged file shows what it holds.
+TEST(EnginePreview, TiffStripsOfEverySizeGiveOnePicture) {
+  const uint32 kW = 3100, kH = 1900;  // 17.7 MB of samples
+  // Row by row, 0.6 MB strips in turn, 3.7 MB strips ahead (the last one shorter).
+  const uint32 kRowsPerStrip[] = {kH, 64, 400};
   TestTempDir dir;
   for (uint16 compression : {COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW}) {
-    TestBmp previews[2];
-    for (int i = 0; i < 2; ++i) {
-      const std::string file = dir.File(i ? "strips.tif" : "one-strip.tif");
-      ASSERT_TRUE(LibtiffPicture(file, kW, kH, compression, i ? 64 : kH)) << compression;
-      ASSERT_TRUE(PreviewOf(dir, file, "p.bmp", previews[i])) << compression;
+    TestBmp previews[3];
+    for (int i = 0; i < 3; ++i) {
+      const std::string file = dir.File("strips.tif");
+      ASSERT_TRUE(LibtiffPicture(file, kW, kH, compression, kRowsPerStrip[i])) << compression;
+      ASSERT_TRUE(PreviewOf(dir, file, "p.bmp", previews[i])) << compression << " " << kRowsPerStrip[i];
+      EXPECT_TRUE(previews[0].bgr == previews[i].bgr) << compression << " " << kRowsPerStrip[i];
     }
     EXPECT_EQ(150, previews[0].width);
-    EXPECT_TRUE(previews[0].bgr == previews[1].bgr) << compression;
     EXPECT_NE(previews[0].bgr.front(), previews[0].bgr[previews[0].bgr.size() / 2 + 7]) << "no detail";
+    // The strips ahead with the second half of their data overwritten (libtiff writes the
+    // directory behind the data, at the offset in bytes 4-7): its top as it was, its bottom white.
+    if (compression != COMPRESSION_ADOBE_DEFLATE) continue;  // zeros are valid LZW codes
+    std::vector<unsigned char> bytes = TestReadFile(dir.File("strips.tif"));
+    ASSERT_GT(bytes.size(), 8u);
+    const size_t directory = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | (size_t)bytes[7] << 24;
+    ASSERT_LT(directory, bytes.size());
+    std::fill(bytes.begin() + directory / 2, bytes.begin() + directory, 0);
+    const std::string cut = dir.File("cut.tif");
+    ASSERT_TRUE(TestWriteFile(cut, bytes));
+    TestBmp cutPreview;
+    ASSERT_TRUE(PreviewOf(dir, cut, "p.bmp", cutPreview)) << compression;
+    ASSERT_EQ(previews[0].bgr.size(), cutPreview.bgr.size());
+    EXPECT_TRUE(std::equal(cutPreview.At(0, 0), cutPreview.At(0, 1), previews[0].At(0, 0))) << compression;
+    const unsigned char* bottom = cutPreview.At(0, cutPreview.height - 1);
+    EXPECT_TRUE(bottom[0] == 255 && bottom[1] == 255 && bottom[2] == 255) << compression;
   }
 }
 
