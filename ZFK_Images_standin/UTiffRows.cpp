@@ -21,68 +21,78 @@ namespace {
 const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
 // The largest strip decoded whole.
 const uint64 kMaxWholeStrip = (uint64)16 << 20;
-// The smallest strip decoded ahead: below it, handing strips between threads costs more than it saves.
-const uint64 kMinStripAhead = (uint64)1 << 20;
+// The smallest chunk of rows decoded ahead: below it, handing chunks between threads costs more
+// than it saves.
+const uint64 kMinChunkAhead = (uint64)1 << 20;
 
 // Messages are not shown; a failure is seen in what the call answers.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// Strips decoded one ahead on a thread of its own, into two buffers in turn, while the caller
-// turns the last one into colour and hands it on: the decode and the preview's work overlap.
-// The caller takes every strip in order up to the end or the first that fails, after which the
-// thread has ended and the file is the caller's again.
-class CStripsAhead {
+// Rows decoded one chunk ahead on a thread of their own, into two buffers in turn, while the
+// caller turns the last chunk into colour and hands it on: the decode and the preview's work
+// overlap. A chunk is a whole strip, or (fWholeStrips false) rows of a strip too large to decode
+// whole, read row by row up to the first that fails. The caller takes every chunk in order up to
+// the end or a failure, after which the thread has ended and the file is the caller's again.
+class CRowsAhead {
 public:
-  CStripsAhead(TIFF* fTif, uint32 fRowsPerStrip, uint32 fH, size_t fStripBytes)
-      : mTif(fTif), mRowsPerStrip(fRowsPerStrip), mH(fH), mRowBytes(fStripBytes / fRowsPerStrip) {
-    for (SSlot& slot : mSlots) slot.rows.resize(fStripBytes);
+  CRowsAhead(TIFF* fTif, bool fWholeStrips, uint32 fChunkRows, uint32 fH, size_t fRowBytes)
+      : mTif(fTif), mWholeStrips(fWholeStrips), mChunkRows(fChunkRows), mH(fH), mRowBytes(fRowBytes) {
+    for (SSlot& slot : mSlots) slot.rows.resize(fRowBytes * fChunkRows);
     mFree = CreateSemaphoreW(nullptr, 2, 2, nullptr);
     mFilled = CreateSemaphoreW(nullptr, 0, 2, nullptr);
   }
-  ~CStripsAhead() {
+  ~CRowsAhead() {
     mThread.Wait(-1);
     if (mFree) CloseHandle(mFree);
     if (mFilled) CloseHandle(mFilled);
   }
   [[nodiscard]] bool Start() { return mFree && mFilled && mThread.Start(Decode, this) == 0; }
 
-  // The next strip: its rows and first row; false at the end or at a strip that failed (fY its
-  // first row), the thread then ended. Each call hands the strip before it back.
+  // The next chunk: its rows and first row; false at the end or at a chunk that failed (fY its
+  // first row), the thread then ended. Each call hands the chunk before it back.
   bool Next(const uint8*& fRows, uint32& fY, uint32& fCount) {
     if (mTaken++) ReleaseSemaphore(mFree, 1, nullptr);
     WaitForSingleObject(mFilled, INFINITE);
     const SSlot& slot = mSlots[(mTaken - 1) % 2];
     fY = slot.y;
-    if (!slot.ok) {
-      mThread.Wait(-1);
-      return false;
-    }
     fRows = slot.rows.data();
-    fCount = std::min(mRowsPerStrip, mH - slot.y);
-    return true;
+    fCount = slot.count;
+    if (!fCount) mThread.Wait(-1);
+    return fCount > 0;
   }
 
 private:
   struct SSlot {
     std::vector<uint8> rows;
-    uint32 y = 0;
-    bool ok = false;
+    uint32 y = 0, count = 0;
   };
-  static void Decode(void* fSelf) { static_cast<CStripsAhead*>(fSelf)->DecodeAll(); }
+  static void Decode(void* fSelf) { static_cast<CRowsAhead*>(fSelf)->DecodeAll(); }
   void DecodeAll() {
-    for (uint32 y = 0, k = 0;; y += mRowsPerStrip, ++k) {
+    bool more = true;
+    for (uint32 y = 0, k = 0;; ++k) {
       WaitForSingleObject(mFree, INFINITE);
       SSlot& slot = mSlots[k % 2];
       slot.y = y;
-      slot.ok = y < mH && TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, y, 0), slot.rows.data(),
-                                               (tmsize_t)(std::min(mRowsPerStrip, mH - y) * mRowBytes)) >= 0;
+      slot.count = more && y < mH ? Read(y, slot.rows.data(), more) : 0;
       ReleaseSemaphore(mFilled, 1, nullptr);
-      if (!slot.ok) return;
+      if (!slot.count) return;
+      y += slot.count;
     }
+  }
+  // The rows of the chunk at fY that could be read; fMore false after a row that failed.
+  uint32 Read(uint32 fY, uint8* fTo, bool& fMore) {
+    const uint32 n = std::min(mChunkRows, mH - fY);
+    if (mWholeStrips)
+      return TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, fY, 0), fTo, (tmsize_t)(n * mRowBytes)) < 0 ? 0 : n;
+    uint32 r = 0;
+    while (r < n && TIFFReadScanline(mTif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
+    fMore = r == n;
+    return r;
   }
 
   TIFF* mTif;
-  const uint32 mRowsPerStrip, mH;
+  const bool mWholeStrips;
+  const uint32 mChunkRows, mH;
   const size_t mRowBytes;
   SSlot mSlots[2];
   HANDLE mFree = nullptr, mFilled = nullptr;
@@ -146,25 +156,28 @@ private:
   }
 
   // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
-  // and a call a strip costs less than one a row), those of kMinStripAhead or more one ahead on
-  // a thread of their own; larger ones, and the rest of a picture from a strip that fails whole,
-  // row by row.
+  // and a call a strip costs less than one a row); larger ones row by row, in chunks of about
+  // kMinChunkAhead. Chunks of that size or more are decoded one ahead on a thread of their own.
+  // The rest of a picture from a strip that fails whole is read row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
     uint32 rowsPerStrip = 0;
     TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::min(rowsPerStrip, mH);
     const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * rowsPerStrip;
     if (rowBytes == 0) return errFailed;
-    if (stripBytes == 0 || stripBytes > kMaxWholeStrip) return SendScanlines(fSink, 0);
-    if (stripBytes >= kMinStripAhead) {
-      CStripsAhead ahead(mTif, rowsPerStrip, mH, (size_t)stripBytes);
+    const bool whole = stripBytes > 0 && stripBytes <= kMaxWholeStrip;
+    if (!whole || stripBytes >= kMinChunkAhead) {
+      const uint32 chunkRows = whole ? rowsPerStrip : (uint32)std::clamp<uint64>(kMinChunkAhead / rowBytes, 1, mH);
+      CRowsAhead ahead(mTif, whole, chunkRows, mH, (size_t)rowBytes);
       if (ahead.Start()) {
         const uint8* rows = nullptr;
         uint32 y = 0, count = 0;
         while (ahead.Next(rows, y, count)) SendRows(fSink, rows, y, count, rowBytes);
-        return y < mH ? SendScanlines(fSink, y) : 0;
+        if (y >= mH) return 0;
+        return whole ? SendScanlines(fSink, y) : y ? 0 : errFailed;  // a cut file ends there
       }
     }
+    if (!whole) return SendScanlines(fSink, 0);
     std::vector<uint8> strip((size_t)stripBytes);
     for (uint32 y = 0; y < mH; y += rowsPerStrip) {
       const uint32 rows = std::min(rowsPerStrip, mH - y);
