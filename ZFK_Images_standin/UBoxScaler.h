@@ -26,6 +26,9 @@ private:
     // How many source indices cover preview index fO.
     uint64 Covering(uint32 fO) const { return out <= n ? FirstSource(fO + 1) - FirstSource(fO) : 1; }
   };
+  // The sums of fN pixels: plain (SumRun), or each colour weighed by its alpha (SumRunWeighed).
+  static void SumRun(const uint8* fBgra, uint32 fN, uint64& fS0, uint64& fS1, uint64& fS2, uint64& fA);
+  static void SumRunWeighed(const uint8* fBgra, uint32 fN, uint64& fS0, uint64& fS1, uint64& fS2, uint64& fA);
   void Add(uint32 fOy0, uint32 fOy1, uint32 fOx, uint64 fS0, uint64 fS1, uint64 fS2, uint64 fAlpha);
 
   SAxis mX, mY;

@@ -1,12 +1,14 @@
 #include "UTiffRows.h"
 
 #include "UFileBytes.h"
+#include "UOS_Thread.h"
 #include "UPictureInfo.h"
 #include "UZFKObject.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // The framework names its own integer types as libtiff's old ones.
@@ -19,9 +21,84 @@ namespace {
 const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
 // The largest strip decoded whole.
 const uint64 kMaxWholeStrip = (uint64)16 << 20;
+// The smallest chunk of rows decoded ahead: below it, handing chunks between threads costs more
+// than it saves.
+const uint64 kMinChunkAhead = (uint64)1 << 20;
 
 // Messages are not shown; a failure is seen in what the call answers.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Rows decoded one chunk ahead on a thread of their own, into two buffers in turn, while the
+// caller turns the last chunk into colour and hands it on: the decode and the preview's work
+// overlap. A chunk is a whole strip, or (fWholeStrips false) rows of a strip too large to decode
+// whole, read row by row up to the first that fails. The caller takes every chunk in order up to
+// the end or a failure, after which the thread has ended and the file is the caller's again.
+class CRowsAhead {
+public:
+  CRowsAhead(TIFF* fTif, bool fWholeStrips, uint32 fChunkRows, uint32 fH, size_t fRowBytes)
+      : mTif(fTif), mWholeStrips(fWholeStrips), mChunkRows(fChunkRows), mH(fH), mRowBytes(fRowBytes) {
+    for (SSlot& slot : mSlots) slot.rows.resize(fRowBytes * fChunkRows);
+    mFree = CreateSemaphoreW(nullptr, 2, 2, nullptr);
+    mFilled = CreateSemaphoreW(nullptr, 0, 2, nullptr);
+  }
+  ~CRowsAhead() {
+    mThread.Wait(-1);
+    if (mFree) CloseHandle(mFree);
+    if (mFilled) CloseHandle(mFilled);
+  }
+  [[nodiscard]] bool Start() { return mFree && mFilled && mThread.Start(Decode, this) == 0; }
+
+  // The next chunk: its rows and first row; false at the end or at a chunk that failed (fY its
+  // first row), the thread then ended. Each call hands the chunk before it back.
+  bool Next(const uint8*& fRows, uint32& fY, uint32& fCount) {
+    if (mTaken++) ReleaseSemaphore(mFree, 1, nullptr);
+    WaitForSingleObject(mFilled, INFINITE);
+    const SSlot& slot = mSlots[(mTaken - 1) % 2];
+    fY = slot.y;
+    fRows = slot.rows.data();
+    fCount = slot.count;
+    if (!fCount) mThread.Wait(-1);
+    return fCount > 0;
+  }
+
+private:
+  struct SSlot {
+    std::vector<uint8> rows;
+    uint32 y = 0, count = 0;
+  };
+  static void Decode(void* fSelf) { static_cast<CRowsAhead*>(fSelf)->DecodeAll(); }
+  void DecodeAll() {
+    bool more = true;
+    for (uint32 y = 0, k = 0;; ++k) {
+      WaitForSingleObject(mFree, INFINITE);
+      SSlot& slot = mSlots[k % 2];
+      slot.y = y;
+      slot.count = more && y < mH ? Read(y, slot.rows.data(), more) : 0;
+      ReleaseSemaphore(mFilled, 1, nullptr);
+      if (!slot.count) return;
+      y += slot.count;
+    }
+  }
+  // The rows of the chunk at fY that could be read; fMore false after a row that failed.
+  uint32 Read(uint32 fY, uint8* fTo, bool& fMore) {
+    const uint32 n = std::min(mChunkRows, mH - fY);
+    if (mWholeStrips)
+      return TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, fY, 0), fTo, (tmsize_t)(n * mRowBytes)) < 0 ? 0 : n;
+    uint32 r = 0;
+    while (r < n && TIFFReadScanline(mTif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
+    fMore = r == n;
+    return r;
+  }
+
+  TIFF* mTif;
+  const bool mWholeStrips;
+  const uint32 mChunkRows, mH;
+  const size_t mRowBytes;
+  SSlot mSlots[2];
+  HANDLE mFree = nullptr, mFilled = nullptr;
+  uint32 mTaken = 0;
+  COS_Thread mThread;
+};
 
 class CTiffRows : public CPixelRows {
 public:
@@ -79,25 +156,43 @@ private:
   }
 
   // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
-  // and a call a strip costs less than one a row); larger ones, and the rest of a picture from a
-  // strip that fails whole, row by row.
+  // and a call a strip costs less than one a row); larger ones row by row, in chunks of about
+  // kMinChunkAhead. Chunks of that size or more are decoded one ahead on a thread of their own.
+  // The rest of a picture from a strip that fails whole is read row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
     uint32 rowsPerStrip = 0;
     TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * std::min(rowsPerStrip, mH);
+    rowsPerStrip = std::min(rowsPerStrip, mH);
+    const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * rowsPerStrip;
     if (rowBytes == 0) return errFailed;
-    if (stripBytes == 0 || stripBytes > kMaxWholeStrip) return SendScanlines(fSink, 0);
+    const bool whole = stripBytes > 0 && stripBytes <= kMaxWholeStrip;
+    if (!whole || stripBytes >= kMinChunkAhead) {
+      const uint32 chunkRows = whole ? rowsPerStrip : (uint32)std::clamp<uint64>(kMinChunkAhead / rowBytes, 1, mH);
+      CRowsAhead ahead(mTif, whole, chunkRows, mH, (size_t)rowBytes);
+      if (ahead.Start()) {
+        const uint8* rows = nullptr;
+        uint32 y = 0, count = 0;
+        while (ahead.Next(rows, y, count)) SendRows(fSink, rows, y, count, rowBytes);
+        if (y >= mH) return 0;
+        return whole ? SendScanlines(fSink, y) : y ? 0 : errFailed;  // a cut file ends there
+      }
+    }
+    if (!whole) return SendScanlines(fSink, 0);
     std::vector<uint8> strip((size_t)stripBytes);
     for (uint32 y = 0; y < mH; y += rowsPerStrip) {
       const uint32 rows = std::min(rowsPerStrip, mH - y);
       if (TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, y, 0), strip.data(), (tmsize_t)(rows * rowBytes)) < 0)
         return SendScanlines(fSink, y);
-      for (uint32 r = 0; r < rows; ++r) {
-        Convert(strip.data() + r * rowBytes, mW);
-        fSink.Put(y + r, 0, 1, mW, mRow.data());
-      }
+      SendRows(fSink, strip.data(), y, rows, rowBytes);
     }
     return 0;
+  }
+
+  void SendRows(CRowSink& fSink, const uint8* fRows, uint32 fY, uint32 fCount, uint64 fRowBytes) {
+    for (uint32 r = 0; r < fCount; ++r) {
+      Convert(fRows + r * fRowBytes, mW);
+      fSink.Put(fY + r, 0, 1, mW, mRow.data());
+    }
   }
 
   ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom) {
@@ -154,7 +249,8 @@ private:
     return mBits == 8 ? fRow[fI] : mBits == 4 ? fRow[fI / 2] >> (fI & 1 ? 0 : 4) & 15 : fRow[fI / 8] >> (7 - fI % 8) & 1;
   }
 
-  // fN pixels of samples into mRow as BGRA, one loop a colour kind.
+  // fN pixels of samples into mRow as opaque BGRA, one loop a colour kind, then the alpha where
+  // there is one.
   void Convert(const uint8* fRow, uint32 fN) {
     const uint16 colour = ColourSamples(), n = mSamples;
     const bool alpha = n > colour && (mAlpha == EXTRASAMPLE_ASSOCALPHA || mAlpha == EXTRASAMPLE_UNASSALPHA);
@@ -163,36 +259,43 @@ private:
     uint8* d = mRow.data();
     switch (mPhotometric) {
       case PHOTOMETRIC_MINISWHITE:
-        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) d[0] = d[1] = d[2] = (uint8)(255 - s[0]);
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
+          d[0] = d[1] = d[2] = (uint8)(255 - s[0]);
+          d[3] = 255;
+        }
         break;
       case PHOTOMETRIC_MINISBLACK:
-        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) d[0] = d[1] = d[2] = s[0];
+        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
+          d[0] = d[1] = d[2] = s[0];
+          d[3] = 255;
+        }
         break;
       case PHOTOMETRIC_PALETTE:
         for (uint32 x = 0; x < fN; ++x, d += 4) {
           const uint32 i = Index(fRow, x);
           for (int k = 0; k < 3; ++k) d[2 - k] = i < (1u << mBits) ? (uint8)(mMap[k][i] >> 8) : 0;
+          d[3] = 255;
         }
         break;
       case PHOTOMETRIC_RGB:
+        // A word a pixel: the most common kind, and byte stores cost twice as much.
         for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
-          d[0] = s[2];
-          d[1] = s[1];
-          d[2] = s[0];
+          const uint32 bgra = 0xFF000000u | (uint32)s[0] << 16 | (uint32)s[1] << 8 | s[2];
+          memcpy(d, &bgra, 4);
         }
         break;
       default:
         for (uint32 x = 0; x < fN; ++x, s += n, d += 4) CmykToBgra(s, false, d);
     }
-    SetAlpha(alpha ? samples + colour : nullptr, fN);
+    if (alpha) SetAlpha(samples + colour, fN);
   }
 
-  // The alpha of each pixel (every mSamples-th sample from fAlpha, or opaque without).
+  // The alpha of each pixel, every mSamples-th sample from fAlpha.
   // Associated alpha is already multiplied in: taken out, as the preview lays it over white.
   void SetAlpha(const uint8* fAlpha, uint32 fN) {
     uint8* d = mRow.data();
     for (uint32 x = 0; x < fN; ++x, d += 4) {
-      const uint32 a = fAlpha ? fAlpha[(size_t)x * mSamples] : 255;
+      const uint32 a = fAlpha[(size_t)x * mSamples];
       if (mAlpha == EXTRASAMPLE_ASSOCALPHA && a > 0 && a < 255)
         for (int k = 0; k < 3; ++k) d[k] = (uint8)std::min<uint32>(255, d[k] * 255 / a);
       d[3] = (uint8)a;

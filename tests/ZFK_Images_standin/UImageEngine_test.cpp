@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,9 @@
 extern "C" {
 #include <jpeglib.h>
 }
+// The framework names its own integer types as libtiff's old ones.
+#define TIFF_DISABLE_DEPRECATED
+#include <tiffio.h>
 
 namespace {
 
@@ -433,6 +437,67 @@ TEST(EnginePreview, ProgressiveJpegWithAScanCutShortIsRefused) {
     ASSERT_EQ(0, ImageEngineOfModule().ReadInfo(path.c_str())) << c.why;
     for (const char* size : {"50", "100"})
       EXPECT_EQ(c.converts, Convert({"", "-resize", size, path.c_str(), bmp3.c_str()}) == 0) << c.why << " at " << size;
+  }
+}
+
+// An RGB TIFF of a detailed pattern written by libtiff itself (with the horizontal predictor),
+// in strips of fRowsPerStrip rows.
+bool LibtiffPicture(const std::string& fPath, uint32 fW, uint32 fH, uint16 fCompression, uint32 fRowsPerStrip) {
+  TIFF* t = TIFFOpen(fPath.c_str(), "w");
+  if (!t) return false;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, fW);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, fH);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, fCompression);
+  TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, fRowsPerStrip);
+  std::vector<unsigned char> row((size_t)fW * 3);
+  bool ok = true;
+  for (uint32 y = 0; y < fH && ok; ++y) {
+    for (uint32 x = 0; x < row.size(); ++x) row[x] = (unsigned char)(x * 7 + y * 13 + (x * y) % 29);
+    ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
+  }
+  TIFFClose(t);
+  return ok;
+}
+
+// A strip too large to decode whole is read row by row, large strips are decoded one ahead on a
+// thread of their own, small ones one after another: the picture must come out the same from
+// each, for both codecs of such strips, and a damaged file shows what it holds.
+TEST(EnginePreview, TiffStripsOfEverySizeGiveOnePicture) {
+  const uint32 kW = 3100, kH = 1900;  // 17.7 MB of samples
+  // Row by row, 0.6 MB strips in turn, 3.7 MB strips ahead (the last one shorter).
+  const uint32 kRowsPerStrip[] = {kH, 64, 400};
+  TestTempDir dir;
+  for (uint16 compression : {COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW}) {
+    TestBmp previews[3];
+    for (int i = 0; i < 3; ++i) {
+      const std::string file = dir.File("strips.tif");
+      ASSERT_TRUE(LibtiffPicture(file, kW, kH, compression, kRowsPerStrip[i])) << compression;
+      ASSERT_TRUE(PreviewOf(dir, file, "p.bmp", previews[i])) << compression << " " << kRowsPerStrip[i];
+      EXPECT_TRUE(previews[0].bgr == previews[i].bgr) << compression << " " << kRowsPerStrip[i];
+    }
+    EXPECT_EQ(150, previews[0].width);
+    EXPECT_NE(previews[0].bgr.front(), previews[0].bgr[previews[0].bgr.size() / 2 + 7]) << "no detail";
+    // The strips ahead with the second half of their data overwritten (libtiff writes the
+    // directory behind the data, at the offset in bytes 4-7): its top as it was, its bottom white.
+    if (compression != COMPRESSION_ADOBE_DEFLATE) continue;  // zeros are valid LZW codes
+    std::vector<unsigned char> bytes = TestReadFile(dir.File("strips.tif"));
+    ASSERT_GT(bytes.size(), 8u);
+    const size_t directory = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | (size_t)bytes[7] << 24;
+    ASSERT_LT(directory, bytes.size());
+    std::fill(bytes.begin() + directory / 2, bytes.begin() + directory, 0);
+    const std::string cut = dir.File("cut.tif");
+    ASSERT_TRUE(TestWriteFile(cut, bytes));
+    TestBmp cutPreview;
+    ASSERT_TRUE(PreviewOf(dir, cut, "p.bmp", cutPreview)) << compression;
+    ASSERT_EQ(previews[0].bgr.size(), cutPreview.bgr.size());
+    EXPECT_TRUE(std::equal(cutPreview.At(0, 0), cutPreview.At(0, 1), previews[0].At(0, 0))) << compression;
+    const unsigned char* bottom = cutPreview.At(0, cutPreview.height - 1);
+    EXPECT_TRUE(bottom[0] == 255 && bottom[1] == 255 && bottom[2] == 255) << compression;
   }
 }
 
