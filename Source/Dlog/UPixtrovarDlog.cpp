@@ -114,6 +114,7 @@ void CPixtrovarDlog::WAPTimer(int32) {
   CTickScope tick(mInTick);
   if (mEmptying) {
     StepClosing();
+    EndTick();
     return;
   }
   if (mPicList.ReleaseRedrawIfDue()) {
