@@ -365,15 +365,8 @@ void COS_DlogItem_Uni_TreeList::RemoveShownRange(int32 fFirst, int32 fEnd) {
 void COS_DlogItem_Uni_TreeList::RemoveAllRows() {
   SetRedraw(0);
   DeselectAll();
-  mIter.clear();
-  mIterCursor = 0;
-  RemoveShownRange(0, GetRowCount());
+  RemoveAllRowsForDestroy();
   SetRedraw(1);
-}
-
-void COS_DlogItem_Uni_TreeList::RemoveLastRows(int32 fCount) {
-  int32 count = GetRowCount();
-  RemoveShownRange(std::max<int32>(0, count - std::max<int32>(0, fCount)), count);
 }
 
 void COS_DlogItem_Uni_TreeList::RemoveAllRowsForDestroy() {
@@ -381,6 +374,11 @@ void COS_DlogItem_Uni_TreeList::RemoveAllRowsForDestroy() {
   mIter.clear();
   mIterCursor = 0;
   RemoveShownRange(0, GetRowCount());
+}
+
+void COS_DlogItem_Uni_TreeList::RemoveLastRows(int32 fCount) {
+  int32 count = GetRowCount();
+  RemoveShownRange(std::max<int32>(0, count - std::max<int32>(0, fCount)), count);
 }
 
 int16 COS_DlogItem_Uni_TreeList::SetRowData(COS_TreeListNode* fRow, intptr_t fValue) {
