@@ -365,10 +365,20 @@ void COS_DlogItem_Uni_TreeList::RemoveShownRange(int32 fFirst, int32 fEnd) {
 void COS_DlogItem_Uni_TreeList::RemoveAllRows() {
   SetRedraw(0);
   DeselectAll();
+  RemoveAllRowsForDestroy();
+  SetRedraw(1);
+}
+
+void COS_DlogItem_Uni_TreeList::RemoveAllRowsForDestroy() {
+  SetRedraw(0);
   mIter.clear();
   mIterCursor = 0;
   RemoveShownRange(0, GetRowCount());
-  SetRedraw(1);
+}
+
+void COS_DlogItem_Uni_TreeList::RemoveLastRows(int32 fCount) {
+  int32 count = GetRowCount();
+  RemoveShownRange(std::max<int32>(0, count - std::max<int32>(0, fCount)), count);
 }
 
 int16 COS_DlogItem_Uni_TreeList::SetRowData(COS_TreeListNode* fRow, intptr_t fValue) {

@@ -98,6 +98,12 @@ public:
   int16 IsNodeRow(COS_TreeListNode* fRow);
   int16 IsRowShown(COS_TreeListNode* fRow);
   void RemoveAllRows();
+  // The last fCount rows of the view leave it and are freed with their subtrees: a long list
+  // emptied in steps, each a few hundred rows, so its owner answers between them.
+  void RemoveLastRows(int32 fCount);
+  // Every row freed while the window goes: no row is deselected first (the view would tell
+  // each row's change of state, 40 ms with 10^4 rows) and nothing is repainted.
+  void RemoveAllRowsForDestroy();
   void InsertRowNotify(COS_TreeListNode* fParent, COS_TreeListNode* fRow, int32 fPosition);
   // Opens a closed node, closes an open one (painting suspended meanwhile).
   void ToggleNode(COS_TreeListNode* fRow);

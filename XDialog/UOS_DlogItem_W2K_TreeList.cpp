@@ -81,7 +81,7 @@ void COS_DlogItem_W2K_TreeList::Destroy() {
   CancelClick();
   if (mEditor) mEditor->Cancel();
   StopScrolling();
-  RemoveAllRows();
+  RemoveAllRowsForDestroy();
   FreeImages();
 }
 

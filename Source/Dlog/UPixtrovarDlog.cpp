@@ -116,10 +116,15 @@ void CPixtrovarDlog::WAPStart() {
 void CPixtrovarDlog::WAPTimer(int32) {
   if (!mItemsOK || mInTick) return;
   CTickScope tick(mInTick);
+  if (mEmptying) {
+    StepClosing();
+    EndTick();
+    return;
+  }
   CTickBudget chain(1, CDlogControl::kStepPeriodMs);
   for (int32 steps = 0; chain.More(steps) && (steps == 0 || !HIWORD(GetQueueStatus(QS_POSTMESSAGE))); ++steps) {
     int32 state = mControl.GetState();
-    if (!RunStep() || !mTimerID || mControl.GetState() == state) break;
+    if (!RunStep() || !mTimerID || mEmptying || mControl.GetState() == state) break;
   }
   EndTick();
 }
@@ -558,13 +563,38 @@ void CPixtrovarDlog::StepSwapFinished() {
 // ---- enabling and closing ----
 
 void CPixtrovarDlog::WAPUpdateEnabling() {
-  if (!mItemsOK || mControl.GetState() == CDlogControl::kClosing) return;
+  if (!mItemsOK || mEmptying || mControl.GetState() == CDlogControl::kClosing) return;
   int32 phase = mControl.GetSecondaryState();
   // Only a change reaches the list: enabling it again repaints all its rows, after every tick.
   BOOL enable = !(phase >= CDlogControl::kStartSwap && phase <= CDlogControl::kAskSwap);
   COS_DlogItem_Uni_TreeList* list = mPicList.Item();
   if (list && (IsWindowEnabled(list->GetWindow()) != FALSE) != (enable != FALSE)) list->Enable(enable ? 1 : 0);
-  if (Settings().mAutoClose && mCloseRequest && mPicList.HasRows()) CloseOK();
+  if (Settings().mAutoClose && mCloseRequest && mPicList.HasRows()) BeginClosing();
+}
+
+// The automatic close hides the dialog at once and frees its rows, then its records' candidates,
+// for a tick's time each tick before the window goes: at 10^4 pictures freeing them in one go held
+// the program 0.2 s, the list window's own removal of all its items growing with their square.
+void CPixtrovarDlog::BeginClosing() {
+  mEmptying = 1;
+  if (COS_DlogItem_Uni_TreeList* list = mPicList.Item()) list->DeselectAll();
+  ::ShowWindow(GetHwnd(), SW_HIDE);
+  mPicScan.RewindRecords();
+  if (!mTimerID) mTimerID = StartTimer(CDlogControl::kStepPeriodMs, CDlogControl::kStepTimer);
+}
+
+void CPixtrovarDlog::StepClosing() {
+  CTickBudget budget(1);
+  if (!mPicList.RemoveRowsForClose(budget)) return;
+  CPictureArray* record = nullptr;
+  for (int32 done = 0; budget.More(done); ++done) {
+    if (!mPicScan.NextPictureArray(record)) {
+      mPicScan.FreeRecords();
+      CloseOK();
+      return;
+    }
+    if (record) record->ClearCandidates();
+  }
 }
 
 int32 CPixtrovarDlog::WAPCloseRequest() {

@@ -93,6 +93,8 @@ private:
   void StepSwap();
   void StepSwapConfirmed();
   void StepSwapFinished();
+  void BeginClosing();
+  void StepClosing();
   void SwapKept();
   int16 ReportSearchResult(int16 fAborted);
   void ShowCounts();
@@ -142,6 +144,7 @@ private:
   int16 mSwapCounting;
   double mBoxRowStepMs;  // what the last frame's information and row took
   int16 mInTick;        // WAPTimer runs
+  int16 mEmptying = 0;  // the automatic close frees the rows and records before the window goes
   DWORD mIdleAt;        // the ticks last left the queue empty
   DWORD mSearchPageAt;  // the search page was last written
   DWORD mProgressShownAt = 0;  // the relink's progress was last shown

@@ -350,6 +350,17 @@ int16 CPixtrovarDlogList::RemoveCandidateRows(CTickBudget& fBudget) {
   return 1;
 }
 
+int16 CPixtrovarDlogList::RemoveRowsForClose(CTickBudget& fBudget) {
+  if (!mList) return 1;
+  mFoundRows.clear();
+  HoldRedraw();
+  for (int32 done = 0; mList->GetRowCount() > 0 && fBudget.More(done); ++done) mList->RemoveLastRows(kCloseSlice);
+  if (mList->GetRowCount() > 0) return 0;
+  mCandidateRows.clear();
+  mCandidateRowsPresent = 0;
+  return 1;
+}
+
 int16 CPixtrovarDlogList::HasCandidateRowInView() {
   for (int32 i = 0, count = mList->GetRowCount(); i < count; ++i)
     if (mList->RowAt(i)->mParent) return 1;

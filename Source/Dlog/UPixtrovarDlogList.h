@@ -54,6 +54,10 @@ public:
   // The same for a tick's time each tick: begun by Start, done before the search starts.
   void BeginRemovingCandidateRows();
   int16 RemoveCandidateRows(CTickBudget& fBudget);  // 1 when no candidate row is left
+  // The dialog's close: every row goes, kCloseSlice rows a step from the last one up, for the
+  // budget's time; 1 when the list is empty.
+  enum { kCloseSlice = 200 };
+  int16 RemoveRowsForClose(CTickBudget& fBudget);
 
   // The choice.
   int16 MarkSelectedCandidates(CPicScanner& fScan);  // 1 when every record has had its choice

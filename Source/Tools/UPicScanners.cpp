@@ -134,6 +134,12 @@ CPictureArray* CPicScanner::RecordAt(int32 fIndex) {
 
 int32 CPicScanner::CountRecords() { return mAllBoxes ? mAllBoxes->Count() : 0; }
 
+void CPicScanner::FreeRecords() {
+  delete mAllBoxes;
+  mAllBoxes = nullptr;
+  mRecordCursor = -1;
+}
+
 void CPicScanner::RewindRecords() { mRecordCursor = -1; }
 
 int16 CPicScanner::NextPictureArray(CPictureArray*& fRecord) {

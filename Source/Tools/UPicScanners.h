@@ -60,6 +60,7 @@ public:
   void SetupNextPictureArray() { RewindRecords(); }
   int16 NextPictureArray(CPictureArray*& fRecord);
   int32 CountRecords();
+  void FreeRecords();  // every record and its candidates; the next frame scan makes them anew
 
   // Swap. NextSwapBox answers 1 with the next frame to relink, 0 at the end. SwapPicture relinks
   // the iterator's current frame; relinked and failed frames are counted from StartSwap on.

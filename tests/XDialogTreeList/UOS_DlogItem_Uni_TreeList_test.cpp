@@ -107,6 +107,30 @@ TEST_F(TreeListModel, RowsGoWherePositionsSay) {
   EXPECT_EQ(-1, list->SetRowData(nullptr, 1));
 }
 
+// A list emptied from its end in steps: each step takes the last rows of the view, a closed
+// node with its hidden children, and leaves the rows above it and an iteration over them whole.
+TEST_F(TreeListModel, TheLastRowsLeaveWithTheirSubtrees) {
+  Open();
+  const struct { int32 count; const char* left; } cases[] = {
+      {0, "a b b1 b2 c"}, {1, "a b b1 b2"}, {3, "a b"}, {4, "a"}, {5, ""}, {9, ""}, {-1, "a b b1 b2 c"}};
+  for (const auto& c : cases) {
+    list->RemoveAllRows();
+    COS_TreeListNode* a = AddTextRow(list, nullptr, "a", 1, 1);
+    AddTextRow(list, a, "hidden", 2);
+    list->ToggleNode(a);
+    COS_TreeListNode* b = AddTextRow(list, nullptr, "b", 3, 1);
+    AddTextRow(list, b, "b1", 4);
+    AddTextRow(list, b, "b2", 5);
+    AddTextRow(list, nullptr, "c", 6);
+    list->BeginRows(nullptr, 0);
+    list->RemoveLastRows(c.count);
+    EXPECT_EQ(c.left, ColumnTexts(list, 0)) << c.count;
+    if (c.count >= 4) continue;  // b was taken with them
+    EXPECT_EQ(a, list->NextRow()) << c.count;
+    EXPECT_EQ(b, list->NextRow()) << c.count;
+  }
+}
+
 TEST_F(TreeListModel, ClosingParksCellsAndOpeningRestoresThem) {
   Open();
   COS_TreeListNode* node = AddTextRow(list, nullptr, "n\t\tk0", 10, 1);
