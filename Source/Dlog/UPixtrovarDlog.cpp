@@ -129,9 +129,10 @@ void CPixtrovarDlog::WAPTimer(int32) {
   EndTick();
 }
 
-// The state's step; 0 when the tick let the held list go instead.
+// The state's step; 0 when the tick let the held list go or repainted its bands instead.
 int16 CPixtrovarDlog::RunStep() {
   if (mPicList.ReleaseRedrawIfDue()) return 0;
+  if (mPicList.RepaintBandsIfDue()) return 0;
   int32 state = mControl.GetState();
   mPicList.BeginTick();
   if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) mPicList.ListFoundCandidates();
@@ -151,6 +152,7 @@ int16 CPixtrovarDlog::RunStep() {
     case CDlogControl::kIdle:
       if (mPicList.HasUnlistedFound()) break;  // a stopped search's files are still being listed
       mPicList.ReleaseRedraw();
+      if (mPicList.RepaintPending()) break;  // its bands come with the next ticks
       if (mTimerID) StopTimer(mTimerID);
       mTimerID = 0;
       break;

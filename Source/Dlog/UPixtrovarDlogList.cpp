@@ -250,10 +250,37 @@ void CPixtrovarDlogList::HoldRedraw() {
   mListHeldAt = GetTickCount();
 }
 
+// Turning the redrawing on invalidates the whole list, and its one paint took 100 to 180 ms at a
+// load of 20 (the dialog answered nothing meanwhile): the list is repainted in bands instead, a
+// tick's time each tick (RepaintBandsIfDue).
 void CPixtrovarDlogList::ReleaseRedraw() {
   if (!mListHeld) return;
   mListHeld = 0;
   mList->EnableRedraw(1);
+  if (HWND window = mList->GetWindow()) {
+    ValidateRect(window, nullptr);
+    mRepaintFrom = 0;
+  }
+}
+
+int16 CPixtrovarDlogList::RepaintBandsIfDue() {
+  HWND window = mList && mRepaintFrom >= 0 ? mList->GetWindow() : nullptr;
+  RECT client = {};
+  if (!window || mListHeld || !GetClientRect(window, &client)) {
+    mRepaintFrom = -1;
+    return 0;
+  }
+  CTickBudget budget(1);
+  for (int32 done = 0; mRepaintFrom < client.bottom && budget.More(done, mRepaintBandMs); ++done) {
+    CTickBudget band(0);
+    RECT strip = {client.left, mRepaintFrom, client.right, std::min<LONG>(client.bottom, mRepaintFrom + kRepaintBandPx)};
+    InvalidateRect(window, &strip, TRUE);
+    UpdateWindow(window);
+    mRepaintFrom = strip.bottom;
+    mRepaintBandMs = band.ElapsedMs();
+  }
+  if (mRepaintFrom >= client.bottom) mRepaintFrom = -1;
+  return 1;
 }
 
 int16 CPixtrovarDlogList::ReleaseRedrawIfDue() {

@@ -25,8 +25,8 @@ class CTickBudget;
 
 class CPixtrovarDlogList {
 public:
-  // How often a list being filled is repainted.
-  enum { kRepaintMs = 1000 };
+  // How often a list being filled is repainted, and the height of a band of its repaint.
+  enum { kRepaintMs = 1000, kRepaintBandPx = 48 };
 
   explicit CPixtrovarDlogList(CDlogControl& fControl) : mControl(fControl) {}
   CPixtrovarDlogList(const CPixtrovarDlogList&) = delete;
@@ -80,6 +80,10 @@ public:
   // At a tick's start: lets the held list go when its repaint is due or the last tick did not
   // touch it; 1 when it did (the tick ends there).
   int16 ReleaseRedrawIfDue();
+  // At a tick's start, after a release: repaints the list's next bands for the tick's time; 1
+  // when it did (the tick ends there).
+  int16 RepaintBandsIfDue();
+  int16 RepaintPending() const { return mRepaintFrom >= 0; }
 
   // What a row stands for; a child row's record is its parent's.
   CPictureArray* RecordOf(COS_TreeListNode* fRow);
@@ -126,6 +130,8 @@ private:
   int16 mListHeld = 0;      // the list's redrawing is off
   int16 mListTouched = 0;   // the running tick changed the list (between ticks: the last one did)
   DWORD mListHeldAt = 0;
+  int32 mRepaintFrom = -1;     // the released list's repaint has come down to this pixel row
+  double mRepaintBandMs = 0;   // what its last band took
   int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
   int32 mRemoveAt = 0;  // the candidate rows' removal has come up to this row
 };
