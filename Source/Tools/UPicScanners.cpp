@@ -72,9 +72,9 @@ CB_NamedList* CPicScanner::NewMap() {
 // file name) is keyed by its head and a hash of the whole name, so two long names that share
 // their first 256 bytes stay two records. Ignoring case, the hash is of the units the map's
 // comparison folds them to, so names it finds equal get one key.
+// The key is converted into fKey itself: the name's own narrow view would stay with the record.
 void CPicScanner::MapKey(CWString& fName, CString& fKey) {
-  const char* utf8 = fName.GetUTF8();
-  fKey.Assign(utf8 ? utf8 : "");
+  if (!fKey.AssignConverted(fName.Get(), 0, kConvFromUTF16 | kConvToUTF8)) fKey.Clear();
   if (fKey.GetLength() <= kNamedListMaxName) return;
   uint64 hash = 1469598103934665603ull;
   const uchar16* units = fName.Get();
@@ -516,8 +516,11 @@ ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) 
   int32 frame = mpBoxScanner->GetItem();
   IOS_Application* host = ZFK_GetHostApplication();
   bool bySet = host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep;
-  LogText("Replace:", fRecord->mPicPath.GetUTF8());
-  LogText("With:", path.GetUTF8());
+  // Only for the log: a record's narrow view of its path would stay with it.
+  if (ZFK_IsLogOn()) {
+    LogText("Replace:", fRecord->mPicPath.GetUTF8());
+    LogText("With:", path.GetUTF8());
+  }
   // The set decides the embedding, or the frame keeps its own, which the relink reads itself.
   int16 embed = mPrefSet->mIDEmbeddedRow == CPrefSettings::kEmbedAll ? 1 : 0;
   ZFKErr err = bySet ? OS_PlacePictureInBox(frame, path.Get(), fRecord->mMasterFlag, embed)
