@@ -25,7 +25,9 @@ namespace {
 typedef CDlogControl C;
 typedef CPixtrovarDlog D;
 const int32 kPictures = 2000;
-const int32 kTreeCopies = 4;  // the search's folders: the tree, listed this often
+// The search's folders: the tree, listed this often. A calm machine walks a copy in well under a
+// second from the file cache: the search must outlast the test's two seconds before its Stop.
+const int32 kTreeCopies = 16;
 
 bool FolderExists(const std::string& fPath) {
   DWORD attributes = GetFileAttributesA(fPath.c_str());
@@ -212,8 +214,8 @@ SearchTimes BigDialogTest::SearchStopAndClose() {
     pressed = GetTickCount();
     DialogDriver::Press(D::kSearchBtn);
   });
-  // The search walks 10^5 files kTreeCopies times, at least a second each. Its second second is
-  // measured, after the screenshot.
+  // The search walks 10^5 files kTreeCopies times, seconds in all. Its second second is measured,
+  // after the screenshot.
   driver.Then("a second into the search", [&] { return GetTickCount() - pressed >= 1000; }, [&] {
     ASSERT_TRUE(InState(C::kDiskSearch));
     UIScreenshot("maindlg_during_search", DialogDriver::Window());
