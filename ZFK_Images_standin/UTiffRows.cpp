@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -45,36 +46,37 @@ TIFF* OpenTiff(const std::wstring& fPath) {
 // and hands it on: the decode and the preview's work overlap. A chunk is a whole strip, or
 // (fWholeStrips false) rows of a strip too large to decode whole, read row by row up to the first
 // that fails. Whole strips given a second handle on the file (fTwin, owned) are decoded on two
-// threads, every other strip each, as one decoder is slower than the rest of the work; each
-// chunk has a buffer of its own among one more than there are decoders, so the caller takes them
-// in order. The caller takes every chunk up to the end or a failure, after which the threads
-// have ended and the file is the caller's again.
+// threads, as one decoder is slower than the rest of the work. The buffers, one more than there
+// are decoders, are used in turn: a decoder takes a free one, then the next chunk's number, so
+// chunk k goes where chunk k - buffers was and that one has been handed back (taking a buffer
+// fixed by chunk number before its turn could leave it to the wrong chunk and wait forever).
+// The caller takes every chunk in order up to the end or a failure, after which the threads have
+// ended and the file is the caller's again.
 class CRowsAhead {
 public:
   CRowsAhead(TIFF* fTif, TIFF* fTwin, bool fWholeStrips, uint32 fChunkRows, uint32 fH, size_t fRowBytes)
       : mWholeStrips(fWholeStrips), mChunkRows(fChunkRows), mH(fH), mRowBytes(fRowBytes),
-        mDecoders{{this, fTif, 0, {}}, {this, fTwin, 1, {}}}, mDecoderCount(fTwin && fWholeStrips ? 2 : 1),
+        mDecoders{{this, fTif, {}}, {this, fTwin, {}}}, mDecoderCount(fTwin && fWholeStrips ? 2 : 1),
         mSlots(mDecoderCount + 1) {
     for (SSlot& slot : mSlots) {
       slot.rows.resize(fRowBytes * fChunkRows);
-      slot.free = CreateSemaphoreW(nullptr, 1, 1, nullptr);
       slot.filled = CreateSemaphoreW(nullptr, 0, 1, nullptr);
     }
+    mFree = CreateSemaphoreW(nullptr, (LONG)mSlots.size(), (LONG)mSlots.size(), nullptr);
     mStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   }
   ~CRowsAhead() {
     Stop();
-    for (SSlot& slot : mSlots) {
-      if (slot.free) CloseHandle(slot.free);
+    for (SSlot& slot : mSlots)
       if (slot.filled) CloseHandle(slot.filled);
-    }
+    if (mFree) CloseHandle(mFree);
     if (mStop) CloseHandle(mStop);
     if (mDecoders[1].tif) TIFFClose(mDecoders[1].tif);
   }
   [[nodiscard]] bool Start() {
-    if (!mStop) return false;
+    if (!mFree || !mStop) return false;
     for (const SSlot& slot : mSlots)
-      if (!slot.free || !slot.filled) return false;
+      if (!slot.filled) return false;
     for (; mStarted < mDecoderCount; ++mStarted)
       if (mDecoders[mStarted].thread.Start(Decode, &mDecoders[mStarted]) != 0) {
         Stop();
@@ -86,7 +88,7 @@ public:
   // The next chunk: its rows and first row; false at the end or at a chunk that failed (fY its
   // first row), the threads then ended. Each call hands the chunk before it back.
   bool Next(const uint8*& fRows, uint32& fY, uint32& fCount) {
-    if (mTaken) ReleaseSemaphore(mSlots[(mTaken - 1) % mSlots.size()].free, 1, nullptr);
+    if (mTaken) ReleaseSemaphore(mFree, 1, nullptr);
     fY = mY;
     fCount = 0;
     if (!mLast && mY < mH) {
@@ -105,12 +107,11 @@ private:
   struct SSlot {
     std::vector<uint8> rows;
     uint32 count = 0;
-    HANDLE free = nullptr, filled = nullptr;
+    HANDLE filled = nullptr;
   };
   struct SDecoder {
     CRowsAhead* self;
     TIFF* tif;
-    uint32 first;
     COS_Thread thread;
   };
 
@@ -121,14 +122,15 @@ private:
   }
   static void Decode(void* fDecoder) {
     SDecoder& d = *static_cast<SDecoder*>(fDecoder);
-    d.self->DecodeAll(d.tif, d.first);
+    d.self->DecodeAll(d.tif);
   }
-  // Chunks fFirst, fFirst + the decoders, ... to the end or the first one short.
-  void DecodeAll(TIFF* fTif, uint32 fFirst) {
-    for (uint64 k = fFirst; k * mChunkRows < mH; k += mDecoderCount) {
+  // The next chunk not taken, again and again, to the end or the first one short.
+  void DecodeAll(TIFF* fTif) {
+    const HANDLE wait[2] = {mStop, mFree};
+    while (WaitForMultipleObjects(2, wait, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+      const uint64 k = mNext++;
+      if (k * mChunkRows >= mH) return;
       SSlot& slot = mSlots[k % mSlots.size()];
-      const HANDLE wait[2] = {mStop, slot.free};
-      if (WaitForMultipleObjects(2, wait, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
       const uint32 y = (uint32)(k * mChunkRows), n = std::min(mChunkRows, mH - y);
       slot.count = Read(fTif, y, n, slot.rows.data());
       ReleaseSemaphore(slot.filled, 1, nullptr);
@@ -150,7 +152,8 @@ private:
   SDecoder mDecoders[2];
   const uint32 mDecoderCount;
   std::vector<SSlot> mSlots;
-  HANDLE mStop = nullptr;
+  HANDLE mFree = nullptr, mStop = nullptr;
+  std::atomic<uint32> mNext{0};
   uint32 mStarted = 0, mTaken = 0, mY = 0;
   bool mLast = false;
 };
