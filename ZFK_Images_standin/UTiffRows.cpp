@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -28,76 +29,133 @@ const uint64 kMinChunkAhead = (uint64)1 << 20;
 // Messages are not shown; a failure is seen in what the call answers.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// Rows decoded one chunk ahead on a thread of their own, into two buffers in turn, while the
-// caller turns the last chunk into colour and hands it on: the decode and the preview's work
-// overlap. A chunk is a whole strip, or (fWholeStrips false) rows of a strip too large to decode
-// whole, read row by row up to the first that fails. The caller takes every chunk in order up to
-// the end or a failure, after which the thread has ended and the file is the caller's again.
+// Opens fPath for reading with libtiff's allocations bounded and its messages quiet.
+TIFF* OpenTiff(const std::wstring& fPath) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+  // Read, not mapped: a mapped file would count all its touched pages.
+  TIFF* tif = TIFFOpenWExt(FileApiPath(fPath).c_str(), "rm", options);
+  TIFFOpenOptionsFree(options);
+  return tif;
+}
+
+// Rows decoded ahead on threads of their own while the caller turns the last chunk into colour
+// and hands it on: the decode and the preview's work overlap. A chunk is a whole strip, or
+// (fWholeStrips false) rows of a strip too large to decode whole, read row by row up to the first
+// that fails. Whole strips given a second handle on the file (fTwin, owned) are decoded on two
+// threads, as one decoder is slower than the rest of the work. The buffers, one more than there
+// are decoders, are used in turn: a decoder takes a free one, then the next chunk's number, so
+// chunk k goes where chunk k - buffers was and that one has been handed back (taking a buffer
+// fixed by chunk number before its turn could leave it to the wrong chunk and wait forever).
+// The caller takes every chunk in order up to the end or a failure, after which the threads have
+// ended and the file is the caller's again.
 class CRowsAhead {
 public:
-  CRowsAhead(TIFF* fTif, bool fWholeStrips, uint32 fChunkRows, uint32 fH, size_t fRowBytes)
-      : mTif(fTif), mWholeStrips(fWholeStrips), mChunkRows(fChunkRows), mH(fH), mRowBytes(fRowBytes) {
-    for (SSlot& slot : mSlots) slot.rows.resize(fRowBytes * fChunkRows);
-    mFree = CreateSemaphoreW(nullptr, 2, 2, nullptr);
-    mFilled = CreateSemaphoreW(nullptr, 0, 2, nullptr);
+  CRowsAhead(TIFF* fTif, TIFF* fTwin, bool fWholeStrips, uint32 fChunkRows, uint32 fH, size_t fRowBytes)
+      : mWholeStrips(fWholeStrips), mChunkRows(fChunkRows), mH(fH), mRowBytes(fRowBytes),
+        mDecoders{{this, fTif, {}}, {this, fTwin, {}}}, mDecoderCount(fTwin && fWholeStrips ? 2 : 1),
+        mSlots(mDecoderCount + 1) {
+    for (SSlot& slot : mSlots) {
+      slot.rows.resize(fRowBytes * fChunkRows);
+      slot.filled = CreateSemaphoreW(nullptr, 0, 1, nullptr);
+    }
+    mFree = CreateSemaphoreW(nullptr, (LONG)mSlots.size(), (LONG)mSlots.size(), nullptr);
+    mStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   }
   ~CRowsAhead() {
-    mThread.Wait(-1);
+    Stop();
+    for (SSlot& slot : mSlots)
+      if (slot.filled) CloseHandle(slot.filled);
     if (mFree) CloseHandle(mFree);
-    if (mFilled) CloseHandle(mFilled);
+    if (mStop) CloseHandle(mStop);
+    if (mDecoders[1].tif) TIFFClose(mDecoders[1].tif);
   }
-  [[nodiscard]] bool Start() { return mFree && mFilled && mThread.Start(Decode, this) == 0; }
+  [[nodiscard]] bool Start() {
+    if (!mFree || !mStop) return false;
+    for (const SSlot& slot : mSlots)
+      if (!slot.filled) return false;
+    for (; mStarted < mDecoderCount; ++mStarted)
+      if (mDecoders[mStarted].thread.Start(Decode, &mDecoders[mStarted]) != 0) {
+        Stop();
+        return false;
+      }
+    return true;
+  }
 
   // The next chunk: its rows and first row; false at the end or at a chunk that failed (fY its
-  // first row), the thread then ended. Each call hands the chunk before it back.
+  // first row), the threads then ended. Each call hands the chunk before it back.
   bool Next(const uint8*& fRows, uint32& fY, uint32& fCount) {
-    if (mTaken++) ReleaseSemaphore(mFree, 1, nullptr);
-    WaitForSingleObject(mFilled, INFINITE);
-    const SSlot& slot = mSlots[(mTaken - 1) % 2];
-    fY = slot.y;
-    fRows = slot.rows.data();
-    fCount = slot.count;
-    if (!fCount) mThread.Wait(-1);
+    if (mTaken) ReleaseSemaphore(mFree, 1, nullptr);
+    fY = mY;
+    fCount = 0;
+    if (!mLast && mY < mH) {
+      const SSlot& slot = mSlots[mTaken++ % mSlots.size()];
+      WaitForSingleObject(slot.filled, INFINITE);
+      fRows = slot.rows.data();
+      fCount = slot.count;
+      mY += fCount;
+      mLast = fCount < std::min(mChunkRows, mH - fY);  // its decoder has ended
+    }
+    if (!fCount) Stop();
     return fCount > 0;
   }
 
 private:
   struct SSlot {
     std::vector<uint8> rows;
-    uint32 y = 0, count = 0;
+    uint32 count = 0;
+    HANDLE filled = nullptr;
   };
-  static void Decode(void* fSelf) { static_cast<CRowsAhead*>(fSelf)->DecodeAll(); }
-  void DecodeAll() {
-    bool more = true;
-    for (uint32 y = 0, k = 0;; ++k) {
-      WaitForSingleObject(mFree, INFINITE);
-      SSlot& slot = mSlots[k % 2];
-      slot.y = y;
-      slot.count = more && y < mH ? Read(y, slot.rows.data(), more) : 0;
-      ReleaseSemaphore(mFilled, 1, nullptr);
-      if (!slot.count) return;
-      y += slot.count;
+  struct SDecoder {
+    CRowsAhead* self;
+    TIFF* tif;
+    COS_Thread thread;
+  };
+
+  // Ends the decoders, wherever they wait.
+  void Stop() {
+    if (mStop) SetEvent(mStop);
+    for (; mStarted > 0; --mStarted) mDecoders[mStarted - 1].thread.Wait(-1);
+  }
+  static void Decode(void* fDecoder) {
+    SDecoder& d = *static_cast<SDecoder*>(fDecoder);
+    d.self->DecodeAll(d.tif);
+  }
+  // The next chunk not taken, again and again, to the end or the first one short.
+  void DecodeAll(TIFF* fTif) {
+    const HANDLE wait[2] = {mStop, mFree};
+    while (WaitForMultipleObjects(2, wait, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+      const uint64 k = mNext++;
+      if (k * mChunkRows >= mH) return;
+      SSlot& slot = mSlots[k % mSlots.size()];
+      const uint32 y = (uint32)(k * mChunkRows), n = std::min(mChunkRows, mH - y);
+      slot.count = Read(fTif, y, n, slot.rows.data());
+      ReleaseSemaphore(slot.filled, 1, nullptr);
+      if (slot.count < n) return;
     }
   }
-  // The rows of the chunk at fY that could be read; fMore false after a row that failed.
-  uint32 Read(uint32 fY, uint8* fTo, bool& fMore) {
-    const uint32 n = std::min(mChunkRows, mH - fY);
+  // The rows of the fN at fY that could be read: all or none of a whole strip.
+  uint32 Read(TIFF* fTif, uint32 fY, uint32 fN, uint8* fTo) {
     if (mWholeStrips)
-      return TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, fY, 0), fTo, (tmsize_t)(n * mRowBytes)) < 0 ? 0 : n;
+      return TIFFReadEncodedStrip(fTif, TIFFComputeStrip(fTif, fY, 0), fTo, (tmsize_t)(fN * mRowBytes)) < 0 ? 0 : fN;
     uint32 r = 0;
-    while (r < n && TIFFReadScanline(mTif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
-    fMore = r == n;
+    while (r < fN && TIFFReadScanline(fTif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
     return r;
   }
 
-  TIFF* mTif;
   const bool mWholeStrips;
   const uint32 mChunkRows, mH;
   const size_t mRowBytes;
-  SSlot mSlots[2];
-  HANDLE mFree = nullptr, mFilled = nullptr;
-  uint32 mTaken = 0;
-  COS_Thread mThread;
+  SDecoder mDecoders[2];
+  const uint32 mDecoderCount;
+  std::vector<SSlot> mSlots;
+  HANDLE mFree = nullptr, mStop = nullptr;
+  std::atomic<uint32> mNext{0};
+  uint32 mStarted = 0, mTaken = 0, mY = 0;
+  bool mLast = false;
 };
 
 class CTiffRows : public CPixelRows {
@@ -107,14 +165,8 @@ public:
   }
 
   ZFKErr Open(const std::wstring& fPath) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) return errNewFailed;
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
-    TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-    // Read, not mapped: a mapped file would count all its touched pages.
-    mTif = TIFFOpenWExt(FileApiPath(fPath).c_str(), "rm", options);
-    TIFFOpenOptionsFree(options);
+    mPath = fPath;
+    mTif = OpenTiff(fPath);
     if (!mTif) return GetFileAttributesW(FileApiPath(fPath).c_str()) == INVALID_FILE_ATTRIBUTES ? errFileNotFound
                                                                                                  : errFailed;
     uint16 planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT, extraCount = 0;
@@ -157,7 +209,8 @@ private:
 
   // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
   // and a call a strip costs less than one a row); larger ones row by row, in chunks of about
-  // kMinChunkAhead. Chunks of that size or more are decoded one ahead on a thread of their own.
+  // kMinChunkAhead. Chunks of that size or more are decoded ahead on threads of their own
+  // (strips of a picture of more than one on two, each with its own handle on the file).
   // The rest of a picture from a strip that fails whole is read row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
     uint32 rowsPerStrip = 0;
@@ -168,7 +221,8 @@ private:
     const bool whole = stripBytes > 0 && stripBytes <= kMaxWholeStrip;
     if (!whole || stripBytes >= kMinChunkAhead) {
       const uint32 chunkRows = whole ? rowsPerStrip : (uint32)std::clamp<uint64>(kMinChunkAhead / rowBytes, 1, mH);
-      CRowsAhead ahead(mTif, whole, chunkRows, mH, (size_t)rowBytes);
+      CRowsAhead ahead(mTif, whole && mH > rowsPerStrip ? OpenTiff(mPath) : nullptr, whole, chunkRows, mH,
+                       (size_t)rowBytes);
       if (ahead.Start()) {
         const uint8* rows = nullptr;
         uint32 y = 0, count = 0;
@@ -302,6 +356,7 @@ private:
     }
   }
 
+  std::wstring mPath;
   TIFF* mTif = nullptr;
   uint32 mW = 0, mH = 0;
   uint16 mSamples = 1, mBits = 1, mPhotometric = 0, mAlpha = EXTRASAMPLE_UNSPECIFIED;

@@ -501,4 +501,30 @@ TEST(EnginePreview, TiffStripsOfEverySizeGiveOnePicture) {
   }
 }
 
+// Strips decoded ahead on two threads, in turn: one damaged strip amid good ones ends the
+// picture there (its top as the whole file's, its bottom white) while the other thread has
+// decoded past it and waits for a buffer the caller never hands back; the preview must still come.
+TEST(EnginePreview, TiffStripDamagedAmidStripsAheadEndsThePicture) {
+  const uint32 kW = 3100, kH = 1900, kRowsPerStrip = 120, kDamaged = 6;  // 1.1 MB strips
+  TestTempDir dir;
+  const std::string file = dir.File("strips.tif"), damaged = dir.File("damaged.tif");
+  ASSERT_TRUE(LibtiffPicture(file, kW, kH, COMPRESSION_ADOBE_DEFLATE, kRowsPerStrip));
+  TestBmp whole, cut;
+  ASSERT_TRUE(PreviewOf(dir, file, "whole.bmp", whole));
+  TIFF* t = TIFFOpen(file.c_str(), "r");
+  ASSERT_TRUE(t);
+  const uint64 offset = TIFFGetStrileOffset(t, kDamaged), size = TIFFGetStrileByteCount(t, kDamaged);
+  TIFFClose(t);
+  std::vector<unsigned char> bytes = TestReadFile(file);
+  ASSERT_LE(offset + size, bytes.size());
+  std::fill(bytes.begin() + offset, bytes.begin() + offset + size, 0);  // not a Deflate stream
+  ASSERT_TRUE(TestWriteFile(damaged, bytes));
+  ASSERT_TRUE(PreviewOf(dir, damaged, "cut.bmp", cut));
+  ASSERT_EQ(whole.bgr.size(), cut.bgr.size());
+  const int top = whole.height * kDamaged * kRowsPerStrip / kH - 2;
+  EXPECT_TRUE(std::equal(cut.At(0, 0), cut.At(0, top), whole.At(0, 0))) << "rows above the damaged strip";
+  const unsigned char* bottom = cut.At(0, cut.height - 1);
+  EXPECT_TRUE(bottom[0] == 255 && bottom[1] == 255 && bottom[2] == 255);
+}
+
 }  // namespace
