@@ -2,8 +2,10 @@
 
 #include "UFileBytes.h"
 #include "UPictureInfo.h"
+#include "URowsAhead.h"
 #include "UZFKObject.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -15,12 +17,16 @@ namespace {
 // A larger file buffer than the C library's: libpng asks for each chunk in small reads.
 const size_t kFileBuffer = 256 * 1024;
 
+// A plain picture of more rows than this holds (in BGRA) is decoded a chunk this size ahead of
+// the sink: below it, handing chunks between threads costs more than it saves.
+const size_t kChunkAhead = 1 << 20;
+
 // libpng reports fatal errors by jumping back to the operation that called into it; warnings
 // (an ancillary chunk's checksum, say) are not shown.
 void JumpOnError(png_structp fPng, png_const_charp) { png_longjmp(fPng, 1); }
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-class CPngRows : public CPixelRows {
+class CPngRows : public CPixelRows, private CRowsAhead::CReader {
 public:
   ~CPngRows() override {
     if (mPng) png_destroy_read_struct(&mPng, mInfo ? &mInfo : nullptr, nullptr);
@@ -63,8 +69,21 @@ public:
   // Rows in order; an interlaced picture pass by pass, each pass's rows holding every n-th
   // pixel (libpng is not asked to gather the passes, which would need the whole picture). Data
   // that ends early or is damaged ends the picture there, as a cut file does, once a row is in.
+  // A plain picture of many rows is decoded on a thread of its own, a chunk ahead of the sink.
   ZFKErr SendTo(CRowSink& fSink) override {
-    mRow.resize((size_t)mW * 4);
+    const size_t rowBytes = (size_t)mW * 4;
+    const uint32 chunkRows = (uint32)std::clamp<size_t>(kChunkAhead / rowBytes, 1, mH);
+    if (!mInterlaced && mH > chunkRows) {
+      CRowsAhead ahead(*this, 1, chunkRows, mH, rowBytes);
+      if (ahead.Start()) {
+        const uint8* rows = nullptr;
+        uint32 y = 0, count = 0;
+        while (ahead.Next(rows, y, count))
+          for (uint32 r = 0; r < count; ++r) fSink.Put(y + r, 0, 1, mW, rows + r * rowBytes);
+        return y ? 0 : errFailed;
+      }
+    }
+    mRow.resize(rowBytes);
     volatile bool anyRow = false;
     if (setjmp(png_jmpbuf(mPng))) return anyRow ? 0 : errFailed;
     const int passes = mInterlaced ? 7 : 1;
@@ -83,6 +102,15 @@ public:
   }
 
 private:
+  // Rows in order on the one decoder thread, which is the only one to call libpng meanwhile; its
+  // errors jump back here.
+  uint32 Read(uint32, uint32, uint32 fN, uint8* fTo) override {
+    volatile uint32 r = 0;
+    if (setjmp(png_jmpbuf(mPng))) return r;
+    for (uint32 i = 0; i < fN; r = ++i) png_read_row(mPng, fTo + (size_t)i * mW * 4, nullptr);
+    return r;
+  }
+
   FILE* mFile = nullptr;
   png_structp mPng = nullptr;
   png_infop mInfo = nullptr;
