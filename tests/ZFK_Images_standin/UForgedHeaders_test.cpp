@@ -381,9 +381,14 @@ TEST(ForgedHeaders, TopDownAndBitFieldBmpsThatAnswerAPreviewConvert) {
 }
 
 // A damaged PNG answers a preview exactly when libpng gets its first row, which the preview then
-// shows; libpng reads image data in pieces of 8 KB and fails at one the file cuts short.
+// shows; libpng reads image data in pieces of 8 KB and fails at one the file cuts short. A
+// picture of more than 1 MB of rows is decoded on a thread of its own, where libpng's error
+// must come back too.
 TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
   const std::string whole = Png(40, 30, Deflated(PngRows(120, 30)));
+  const std::string tall = Png(600, 500, Deflated(PngRows(1800, 500)));
+  std::string brokenTall = Deflated(PngRows(1800, 500));
+  brokenTall[2] = '\xFF';  // the first block of a kind that does not exist
   const size_t data = whole.find("IDAT") + 4;
   std::string wrongHeaderSum = whole;
   wrongHeaderSum[29] ^= 1;
@@ -397,6 +402,10 @@ TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
       {"cut after libpng's first piece", Png(40, 100, Deflated(PngRows(120, 100))).substr(0, data + 9000), true},
       {"interlaced, data of the first pass's row only", Png(40, 30, Deflated(PngRows(15, 1)), 2, true), true},
       {"header checksum wrong", wrongHeaderSum, true},
+      {"many rows, whole", tall, true},
+      {"many rows, cut after libpng's first piece", tall.substr(0, data + 9000), true},
+      {"many rows, zlib data broken before the first row", Png(600, 500, brokenTall), false},
+      {"many rows, first row's filter type unknown", Png(600, 500, Deflated(PngRows(1800, 500, 9))), false},
   };
   TestTempDir dir;
   for (const auto& c : cases) {
