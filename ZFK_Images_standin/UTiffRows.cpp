@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 // The framework names its own integer types as libtiff's old ones.
@@ -244,11 +243,7 @@ private:
         }
         break;
       case PHOTOMETRIC_RGB:
-        // A word a pixel: the most common kind, and byte stores cost twice as much.
-        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
-          const uint32 bgra = 0xFF000000u | (uint32)s[0] << 16 | (uint32)s[1] << 8 | s[2];
-          memcpy(d, &bgra, 4);
-        }
+        RgbToBgra(s, n, fN, d);
         break;
       default:
         for (uint32 x = 0; x < fN; ++x, s += n, d += 4) CmykToBgra(s, false, d);

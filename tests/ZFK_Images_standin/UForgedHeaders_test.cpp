@@ -418,6 +418,47 @@ TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
   }
 }
 
+// The rows of a picture of one colour, each filtered by none; interlaced, pass by pass.
+std::string SolidPngRows(uint32_t w, uint32_t h, const std::string& pixel, bool interlaced) {
+  const uint32_t x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+  const uint32_t y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  std::string b;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const uint32_t cols = interlaced ? (w > x0[pass] ? (w - x0[pass] + dx[pass] - 1) / dx[pass] : 0) : w;
+    const uint32_t rows = interlaced ? (h > y0[pass] ? (h - y0[pass] + dy[pass] - 1) / dy[pass] : 0) : h;
+    for (uint32_t y = 0; cols && y < rows; ++y) {
+      b += '\0';
+      for (uint32_t x = 0; x < cols; ++x) b += pixel;
+    }
+  }
+  return b;
+}
+
+// 8-bit RGB is made BGRA by the module, the rest by libpng: each kind keeps its colour, decoded
+// ahead (more than 1 MB of rows) or not, plain or interlaced.
+TEST(ForgedHeaders, PngsKeepTheirColours) {
+  const std::string rgb("\xC8\x64\x1E", 3), rgba("\xC8\x64\x1E\xFF", 4);
+  const struct { const char* why; uint32_t w, h; const std::string& pixel; uint8_t colourType; bool interlaced; } cases[] = {
+      {"RGB", 40, 30, rgb, 2, false},
+      {"RGB of many rows", 600, 500, rgb, 2, false},
+      {"RGB interlaced", 40, 30, rgb, 2, true},
+      {"RGBA of many rows", 600, 500, rgba, 6, false},
+  };
+  TestTempDir dir;
+  for (const auto& c : cases) {
+    const std::string bytes = Png(c.w, c.h, Deflated(SolidPngRows(c.w, c.h, c.pixel, c.interlaced)), c.colourType, c.interlaced);
+    const std::string path = dir.File("p.png"), target = dir.File("t.bmp");
+    ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(bytes.begin(), bytes.end())));
+    ASSERT_EQ(0, Convert(path, target)) << c.why;
+    TestBmp preview;
+    ASSERT_TRUE(TestReadBmp(target, preview)) << c.why;
+    const unsigned char* p = preview.At(preview.width / 2, preview.height / 2);
+    EXPECT_EQ(0xC8, p[2]) << c.why;
+    EXPECT_EQ(0x64, p[1]) << c.why;
+    EXPECT_EQ(0x1E, p[0]) << c.why;
+  }
+}
+
 // libpng's own bound of a million pixels a row once failed the conversion of a PNG that the
 // answer gave a preview: the bound is the module's, in both.
 TEST(ForgedHeaders, PngsAsWideAsTheModuleDecodesConvert) {
