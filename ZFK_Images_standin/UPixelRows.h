@@ -4,6 +4,8 @@
 // a row (interlaced passes), in any order, so that a large picture never needs a full copy.
 #include "UZFKTypes.h"
 
+#include <cstring>
+
 class CRowSink {
 public:
   virtual ~CRowSink() = default;
@@ -29,4 +31,13 @@ inline void CmykToBgra(const uint8* fCmyk, bool fInverted, uint8* fBgra) {
   fBgra[1] = (uint8)(m * k / 255);
   fBgra[2] = (uint8)(c * k / 255);
   fBgra[3] = 255;
+}
+
+// fN pixels of 8-bit RGB samples, fStride bytes from one pixel to the next, to opaque BGRA: a
+// word a pixel, as byte stores cost twice as much.
+inline void RgbToBgra(const uint8* fRgb, size_t fStride, uint32 fN, uint8* fBgra) {
+  for (uint32 x = 0; x < fN; ++x, fRgb += fStride, fBgra += 4) {
+    const uint32 bgra = 0xFF000000u | (uint32)fRgb[0] << 16 | (uint32)fRgb[1] << 8 | fRgb[2];
+    memcpy(fBgra, &bgra, 4);
+  }
 }

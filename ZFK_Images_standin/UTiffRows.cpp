@@ -1,15 +1,13 @@
 #include "UTiffRows.h"
 
 #include "UFileBytes.h"
-#include "UOS_Thread.h"
 #include "UPictureInfo.h"
+#include "URowsAhead.h"
 #include "UZFKObject.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <vector>
 
 // The framework names its own integer types as libtiff's old ones.
@@ -42,120 +40,33 @@ TIFF* OpenTiff(const std::wstring& fPath) {
   return tif;
 }
 
-// Rows decoded ahead on threads of their own while the caller turns the last chunk into colour
-// and hands it on: the decode and the preview's work overlap. A chunk is a whole strip, or
-// (fWholeStrips false) rows of a strip too large to decode whole, read row by row up to the first
-// that fails. Whole strips given a second handle on the file (fTwin, owned) are decoded on two
-// threads, as one decoder is slower than the rest of the work. The buffers, one more than there
-// are decoders, are used in turn: a decoder takes a free one, then the next chunk's number, so
-// chunk k goes where chunk k - buffers was and that one has been handed back (taking a buffer
-// fixed by chunk number before its turn could leave it to the wrong chunk and wait forever).
-// The caller takes every chunk in order up to the end or a failure, after which the threads have
-// ended and the file is the caller's again.
-class CRowsAhead {
+// The chunks CRowsAhead decodes ahead: whole strips, or (fWholeStrips false) rows of a strip too
+// large to decode whole, read row by row up to the first that fails. Whole strips given a second
+// handle on the file (fTwin, owned) are decoded on two threads, as one decoder is slower than the
+// rest of the work.
+class CTiffChunks : public CRowsAhead::CReader {
 public:
-  CRowsAhead(TIFF* fTif, TIFF* fTwin, bool fWholeStrips, uint32 fChunkRows, uint32 fH, size_t fRowBytes)
-      : mWholeStrips(fWholeStrips), mChunkRows(fChunkRows), mH(fH), mRowBytes(fRowBytes),
-        mDecoders{{this, fTif, {}}, {this, fTwin, {}}}, mDecoderCount(fTwin && fWholeStrips ? 2 : 1),
-        mSlots(mDecoderCount + 1) {
-    for (SSlot& slot : mSlots) {
-      slot.rows.resize(fRowBytes * fChunkRows);
-      slot.filled = CreateSemaphoreW(nullptr, 0, 1, nullptr);
-    }
-    mFree = CreateSemaphoreW(nullptr, (LONG)mSlots.size(), (LONG)mSlots.size(), nullptr);
-    mStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  CTiffChunks(TIFF* fTif, TIFF* fTwin, bool fWholeStrips, size_t fRowBytes)
+      : mHandles{fTif, fTwin}, mWholeStrips(fWholeStrips), mRowBytes(fRowBytes) {}
+  ~CTiffChunks() override {
+    if (mHandles[1]) TIFFClose(mHandles[1]);
   }
-  ~CRowsAhead() {
-    Stop();
-    for (SSlot& slot : mSlots)
-      if (slot.filled) CloseHandle(slot.filled);
-    if (mFree) CloseHandle(mFree);
-    if (mStop) CloseHandle(mStop);
-    if (mDecoders[1].tif) TIFFClose(mDecoders[1].tif);
-  }
-  [[nodiscard]] bool Start() {
-    if (!mFree || !mStop) return false;
-    for (const SSlot& slot : mSlots)
-      if (!slot.filled) return false;
-    for (; mStarted < mDecoderCount; ++mStarted)
-      if (mDecoders[mStarted].thread.Start(Decode, &mDecoders[mStarted]) != 0) {
-        Stop();
-        return false;
-      }
-    return true;
-  }
+  uint32 Decoders() const { return mHandles[1] && mWholeStrips ? 2 : 1; }
 
-  // The next chunk: its rows and first row; false at the end or at a chunk that failed (fY its
-  // first row), the threads then ended. Each call hands the chunk before it back.
-  bool Next(const uint8*& fRows, uint32& fY, uint32& fCount) {
-    if (mTaken) ReleaseSemaphore(mFree, 1, nullptr);
-    fY = mY;
-    fCount = 0;
-    if (!mLast && mY < mH) {
-      const SSlot& slot = mSlots[mTaken++ % mSlots.size()];
-      WaitForSingleObject(slot.filled, INFINITE);
-      fRows = slot.rows.data();
-      fCount = slot.count;
-      mY += fCount;
-      mLast = fCount < std::min(mChunkRows, mH - fY);  // its decoder has ended
-    }
-    if (!fCount) Stop();
-    return fCount > 0;
-  }
-
-private:
-  struct SSlot {
-    std::vector<uint8> rows;
-    uint32 count = 0;
-    HANDLE filled = nullptr;
-  };
-  struct SDecoder {
-    CRowsAhead* self;
-    TIFF* tif;
-    COS_Thread thread;
-  };
-
-  // Ends the decoders, wherever they wait.
-  void Stop() {
-    if (mStop) SetEvent(mStop);
-    for (; mStarted > 0; --mStarted) mDecoders[mStarted - 1].thread.Wait(-1);
-  }
-  static void Decode(void* fDecoder) {
-    SDecoder& d = *static_cast<SDecoder*>(fDecoder);
-    d.self->DecodeAll(d.tif);
-  }
-  // The next chunk not taken, again and again, to the end or the first one short.
-  void DecodeAll(TIFF* fTif) {
-    const HANDLE wait[2] = {mStop, mFree};
-    while (WaitForMultipleObjects(2, wait, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-      const uint64 k = mNext++;
-      if (k * mChunkRows >= mH) return;
-      SSlot& slot = mSlots[k % mSlots.size()];
-      const uint32 y = (uint32)(k * mChunkRows), n = std::min(mChunkRows, mH - y);
-      slot.count = Read(fTif, y, n, slot.rows.data());
-      ReleaseSemaphore(slot.filled, 1, nullptr);
-      if (slot.count < n) return;
-    }
-  }
-  // The rows of the fN at fY that could be read: all or none of a whole strip.
-  uint32 Read(TIFF* fTif, uint32 fY, uint32 fN, uint8* fTo) {
+  // All or none of a whole strip.
+  uint32 Read(uint32 fDecoder, uint32 fY, uint32 fN, uint8* fTo) override {
+    TIFF* tif = mHandles[fDecoder];
     if (mWholeStrips)
-      return TIFFReadEncodedStrip(fTif, TIFFComputeStrip(fTif, fY, 0), fTo, (tmsize_t)(fN * mRowBytes)) < 0 ? 0 : fN;
+      return TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, fY, 0), fTo, (tmsize_t)(fN * mRowBytes)) < 0 ? 0 : fN;
     uint32 r = 0;
-    while (r < fN && TIFFReadScanline(fTif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
+    while (r < fN && TIFFReadScanline(tif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
     return r;
   }
 
+private:
+  TIFF* const mHandles[2];
   const bool mWholeStrips;
-  const uint32 mChunkRows, mH;
   const size_t mRowBytes;
-  SDecoder mDecoders[2];
-  const uint32 mDecoderCount;
-  std::vector<SSlot> mSlots;
-  HANDLE mFree = nullptr, mStop = nullptr;
-  std::atomic<uint32> mNext{0};
-  uint32 mStarted = 0, mTaken = 0, mY = 0;
-  bool mLast = false;
 };
 
 class CTiffRows : public CPixelRows {
@@ -221,8 +132,8 @@ private:
     const bool whole = stripBytes > 0 && stripBytes <= kMaxWholeStrip;
     if (!whole || stripBytes >= kMinChunkAhead) {
       const uint32 chunkRows = whole ? rowsPerStrip : (uint32)std::clamp<uint64>(kMinChunkAhead / rowBytes, 1, mH);
-      CRowsAhead ahead(mTif, whole && mH > rowsPerStrip ? OpenTiff(mPath) : nullptr, whole, chunkRows, mH,
-                       (size_t)rowBytes);
+      CTiffChunks chunks(mTif, whole && mH > rowsPerStrip ? OpenTiff(mPath) : nullptr, whole, (size_t)rowBytes);
+      CRowsAhead ahead(chunks, chunks.Decoders(), chunkRows, mH, (size_t)rowBytes);
       if (ahead.Start()) {
         const uint8* rows = nullptr;
         uint32 y = 0, count = 0;
@@ -332,11 +243,7 @@ private:
         }
         break;
       case PHOTOMETRIC_RGB:
-        // A word a pixel: the most common kind, and byte stores cost twice as much.
-        for (uint32 x = 0; x < fN; ++x, s += n, d += 4) {
-          const uint32 bgra = 0xFF000000u | (uint32)s[0] << 16 | (uint32)s[1] << 8 | s[2];
-          memcpy(d, &bgra, 4);
-        }
+        RgbToBgra(s, n, fN, d);
         break;
       default:
         for (uint32 x = 0; x < fN; ++x, s += n, d += 4) CmykToBgra(s, false, d);

@@ -381,9 +381,14 @@ TEST(ForgedHeaders, TopDownAndBitFieldBmpsThatAnswerAPreviewConvert) {
 }
 
 // A damaged PNG answers a preview exactly when libpng gets its first row, which the preview then
-// shows; libpng reads image data in pieces of 8 KB and fails at one the file cuts short.
+// shows; libpng reads image data in pieces of 8 KB and fails at one the file cuts short. A
+// picture of more than 1 MB of rows is decoded on a thread of its own, where libpng's error
+// must come back too.
 TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
   const std::string whole = Png(40, 30, Deflated(PngRows(120, 30)));
+  const std::string tall = Png(600, 500, Deflated(PngRows(1800, 500)));
+  std::string brokenTall = Deflated(PngRows(1800, 500));
+  brokenTall[2] = '\xFF';  // the first block of a kind that does not exist
   const size_t data = whole.find("IDAT") + 4;
   std::string wrongHeaderSum = whole;
   wrongHeaderSum[29] ^= 1;
@@ -397,6 +402,10 @@ TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
       {"cut after libpng's first piece", Png(40, 100, Deflated(PngRows(120, 100))).substr(0, data + 9000), true},
       {"interlaced, data of the first pass's row only", Png(40, 30, Deflated(PngRows(15, 1)), 2, true), true},
       {"header checksum wrong", wrongHeaderSum, true},
+      {"many rows, whole", tall, true},
+      {"many rows, cut after libpng's first piece", tall.substr(0, data + 9000), true},
+      {"many rows, zlib data broken before the first row", Png(600, 500, brokenTall), false},
+      {"many rows, first row's filter type unknown", Png(600, 500, Deflated(PngRows(1800, 500, 9))), false},
   };
   TestTempDir dir;
   for (const auto& c : cases) {
@@ -406,6 +415,47 @@ TEST(ForgedHeaders, DamagedPngsAnswerAPreviewExactlyWhenTheyConvert) {
     const std::string path = dir.File("p.png");
     ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(c.bytes.begin(), c.bytes.end())));
     EXPECT_EQ(c.preview, Convert(path, dir.File("t.bmp")) == 0) << c.why;
+  }
+}
+
+// The rows of a picture of one colour, each filtered by none; interlaced, pass by pass.
+std::string SolidPngRows(uint32_t w, uint32_t h, const std::string& pixel, bool interlaced) {
+  const uint32_t x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+  const uint32_t y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  std::string b;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const uint32_t cols = interlaced ? (w > x0[pass] ? (w - x0[pass] + dx[pass] - 1) / dx[pass] : 0) : w;
+    const uint32_t rows = interlaced ? (h > y0[pass] ? (h - y0[pass] + dy[pass] - 1) / dy[pass] : 0) : h;
+    for (uint32_t y = 0; cols && y < rows; ++y) {
+      b += '\0';
+      for (uint32_t x = 0; x < cols; ++x) b += pixel;
+    }
+  }
+  return b;
+}
+
+// 8-bit RGB is made BGRA by the module, the rest by libpng: each kind keeps its colour, decoded
+// ahead (more than 1 MB of rows) or not, plain or interlaced.
+TEST(ForgedHeaders, PngsKeepTheirColours) {
+  const std::string rgb("\xC8\x64\x1E", 3), rgba("\xC8\x64\x1E\xFF", 4);
+  const struct { const char* why; uint32_t w, h; const std::string& pixel; uint8_t colourType; bool interlaced; } cases[] = {
+      {"RGB", 40, 30, rgb, 2, false},
+      {"RGB of many rows", 600, 500, rgb, 2, false},
+      {"RGB interlaced", 40, 30, rgb, 2, true},
+      {"RGBA of many rows", 600, 500, rgba, 6, false},
+  };
+  TestTempDir dir;
+  for (const auto& c : cases) {
+    const std::string bytes = Png(c.w, c.h, Deflated(SolidPngRows(c.w, c.h, c.pixel, c.interlaced)), c.colourType, c.interlaced);
+    const std::string path = dir.File("p.png"), target = dir.File("t.bmp");
+    ASSERT_TRUE(TestWriteFile(path, std::vector<unsigned char>(bytes.begin(), bytes.end())));
+    ASSERT_EQ(0, Convert(path, target)) << c.why;
+    TestBmp preview;
+    ASSERT_TRUE(TestReadBmp(target, preview)) << c.why;
+    const unsigned char* p = preview.At(preview.width / 2, preview.height / 2);
+    EXPECT_EQ(0xC8, p[2]) << c.why;
+    EXPECT_EQ(0x64, p[1]) << c.why;
+    EXPECT_EQ(0x1E, p[0]) << c.why;
   }
 }
 
