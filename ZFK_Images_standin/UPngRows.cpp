@@ -17,10 +17,6 @@ namespace {
 // A larger file buffer than the C library's: libpng asks for each chunk in small reads.
 const size_t kFileBuffer = 256 * 1024;
 
-// A plain picture of more rows than this holds (in BGRA) is decoded a chunk this size ahead of
-// the sink: below it, handing chunks between threads costs more than it saves.
-const size_t kChunkAhead = 1 << 20;
-
 // libpng reports fatal errors by jumping back to the operation that called into it; warnings
 // (an ancillary chunk's checksum, say) are not shown.
 void JumpOnError(png_structp fPng, png_const_charp) { png_longjmp(fPng, 1); }
@@ -79,7 +75,7 @@ public:
   // A plain picture of many rows is decoded on a thread of its own, a chunk ahead of the sink.
   ZFKErr SendTo(CRowSink& fSink) override {
     const size_t rowBytes = (size_t)mW * mPixelBytes;
-    const uint32 chunkRows = (uint32)std::clamp<size_t>(kChunkAhead / ((size_t)mW * 4), 1, mH);
+    const uint32 chunkRows = (uint32)std::clamp<size_t>(CRowsAhead::kMinChunkBytes / ((size_t)mW * 4), 1, mH);
     mRow.resize((size_t)mW * 4);
     if (!mInterlaced && mH > chunkRows) {
       CRowsAhead ahead(*this, 1, chunkRows, mH, rowBytes);

@@ -17,6 +17,10 @@
 
 class CRowsAhead {
 public:
+  // The smallest chunk worth decoding ahead: below it, handing chunks between threads costs more
+  // than it saves.
+  static constexpr size_t kMinChunkBytes = (size_t)1 << 20;
+
   class CReader {
   public:
     virtual ~CReader() = default;

@@ -20,9 +20,6 @@ namespace {
 const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
 // The largest strip decoded whole.
 const uint64 kMaxWholeStrip = (uint64)16 << 20;
-// The smallest chunk of rows decoded ahead: below it, handing chunks between threads costs more
-// than it saves.
-const uint64 kMinChunkAhead = (uint64)1 << 20;
 
 // Messages are not shown; a failure is seen in what the call answers.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
@@ -120,9 +117,10 @@ private:
 
   // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
   // and a call a strip costs less than one a row); larger ones row by row, in chunks of about
-  // kMinChunkAhead. Chunks of that size or more are decoded ahead on threads of their own
-  // (strips of a picture of more than one on two, each with its own handle on the file).
-  // The rest of a picture from a strip that fails whole is read row by row.
+  // CRowsAhead::kMinChunkBytes. Chunks of that size or more are decoded ahead on threads of their
+  // own (strips of a picture of more than one on two, each with its own handle on the file); both
+  // roads read through CTiffChunks. The rest of a picture from a strip that fails whole is read
+  // row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
     uint32 rowsPerStrip = 0;
     TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -130,9 +128,11 @@ private:
     const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * rowsPerStrip;
     if (rowBytes == 0) return errFailed;
     const bool whole = stripBytes > 0 && stripBytes <= kMaxWholeStrip;
-    if (!whole || stripBytes >= kMinChunkAhead) {
-      const uint32 chunkRows = whole ? rowsPerStrip : (uint32)std::clamp<uint64>(kMinChunkAhead / rowBytes, 1, mH);
-      CTiffChunks chunks(mTif, whole && mH > rowsPerStrip ? OpenTiff(mPath) : nullptr, whole, (size_t)rowBytes);
+    const bool decodeAhead = !whole || stripBytes >= CRowsAhead::kMinChunkBytes;
+    CTiffChunks chunks(mTif, decodeAhead && whole && mH > rowsPerStrip ? OpenTiff(mPath) : nullptr, whole, (size_t)rowBytes);
+    if (decodeAhead) {
+      const uint32 chunkRows =
+          whole ? rowsPerStrip : (uint32)std::clamp<uint64>(CRowsAhead::kMinChunkBytes / rowBytes, 1, mH);
       CRowsAhead ahead(chunks, chunks.Decoders(), chunkRows, mH, (size_t)rowBytes);
       if (ahead.Start()) {
         const uint8* rows = nullptr;
@@ -146,8 +146,7 @@ private:
     std::vector<uint8> strip((size_t)stripBytes);
     for (uint32 y = 0; y < mH; y += rowsPerStrip) {
       const uint32 rows = std::min(rowsPerStrip, mH - y);
-      if (TIFFReadEncodedStrip(mTif, TIFFComputeStrip(mTif, y, 0), strip.data(), (tmsize_t)(rows * rowBytes)) < 0)
-        return SendScanlines(fSink, y);
+      if (chunks.Read(0, y, rows, strip.data()) < rows) return SendScanlines(fSink, y);
       SendRows(fSink, strip.data(), y, rows, rowBytes);
     }
     return 0;
