@@ -60,6 +60,8 @@ int Watch(const std::vector<std::wstring>& fArgs) {
   MainDialogWatch watch(fArgs[1], fArgs[2], fArgs[3]);
   bool good = watch.Run();
   if (!watch.mFailure.empty()) fprintf(stderr, "JobAssist: %s\n", watch.mFailure.c_str());
+  // Its exit code alone would read as a watcher that failed to watch.
+  else if (watch.mRelinkFailed) fprintf(stderr, "JobAssist: the dialog told that frames could not be relinked\n");
   return good ? 0 : 1;
 }
 
