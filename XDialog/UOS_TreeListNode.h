@@ -15,6 +15,7 @@
 #include "UString.h"
 #include "UWString.h"
 #include "UB_Array.h"
+#include "UB_PackedTexts.h"
 
 enum { kTreeListMaxColumns = 128, kTreeListMaxIcons = 60 };
 // The longest cell text read from the view, in characters (bytes for 8-bit texts).
@@ -34,19 +35,8 @@ struct COS_TreeListSavedCell {
   intptr_t value = 0;
 };
 
-// The texts of a row's cells, packed in one block: each cell's text ended by a zero, in column
-// order, as far as the last cell set.
-class COS_TreeListTexts {
-public:
-  // The cell's text, L"" for a cell never set; valid until the next Set.
-  const uchar16* Get(int32 fColumn) const;
-  // 0 when memory runs out (the text stays as it was).
-  ZFKOk Set(int32 fColumn, const uchar16* fText);
-
-private:
-  size_t Start(int32 fColumn) const;   // npos when the row has fewer cells
-  std::basic_string<uchar16> mUnits;
-};
+// The texts of a row's cells, by column.
+typedef CB_PackedTexts<uchar16> COS_TreeListTexts;
 
 class COS_TreeListNode {
 public:
