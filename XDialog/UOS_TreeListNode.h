@@ -16,6 +16,7 @@
 #include "UWString.h"
 #include "UB_Array.h"
 #include "UB_PackedTexts.h"
+#include "UB_SlotPool.h"
 
 enum { kTreeListMaxColumns = 128, kTreeListMaxIcons = 60 };
 // The longest cell text read from the view, in characters (bytes for 8-bit texts).
@@ -38,7 +39,9 @@ struct COS_TreeListSavedCell {
 // The texts of a row's cells, by column.
 typedef CB_PackedTexts<uchar16> COS_TreeListTexts;
 
-class COS_TreeListNode {
+// From the slot pool with its cells: a list of ten thousand rows gives their memory back with
+// its dialog.
+class COS_TreeListNode : public CB_SlotPooled<COS_TreeListNode> {
 public:
   COS_TreeListNode() : mKind(kRowLeaf), mRowData(0), mParent(nullptr), mSortSequence(0), mViewIndex(-1) {}
   COS_TreeListNode(const COS_TreeListNode&) = delete;
@@ -54,7 +57,7 @@ public:
   }
 
   int32 mKind;
-  std::vector<intptr_t> mCells;
+  std::vector<intptr_t, CB_SlotAllocator<intptr_t>> mCells;
   intptr_t mRowData;
   COS_TreeListNode* mParent;
   CB_Array<COS_TreeListNode*> mHiddenChildren;   // only while the children are out of the view

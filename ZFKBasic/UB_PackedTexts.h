@@ -2,11 +2,14 @@
 // CB_PackedTexts: numbered texts kept in one exactly sized block, each ended by a zero, in
 // order of their numbers, as far as the last one set. For the masses of small texts a dialog
 // keeps per row or per picture: a framework string holds its inline room (32 or 128 bytes) and
-// a heap block beside it for a longer text, whatever it holds. A text holds no zero of its own.
+// a heap block beside it for a longer text, whatever it holds. The block comes from the slot
+// pool, which gives it back to the system with the dialog that held it. A text holds no zero of
+// its own.
 #include <algorithm>
 #include <new>
 #include <string>
 
+#include "UB_SlotPool.h"
 #include "UZFKTypes.h"
 
 template <typename Unit>
@@ -42,7 +45,7 @@ public:
   }
 
 private:
-  typedef std::basic_string<Unit> Block;
+  typedef std::basic_string<Unit, std::char_traits<Unit>, CB_SlotAllocator<Unit>> Block;
   static constexpr Unit kEmpty[1] = {0};
 
   size_t Start(int32 fNumber) const { return StartIn(mUnits, fNumber); }

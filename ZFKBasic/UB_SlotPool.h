@@ -32,3 +32,22 @@ public:
   static void operator delete(void* object, size_t bytes) { CB_SlotPool::Free(object, bytes); }
   static void operator delete(void* object, const std::nothrow_t&) noexcept { CB_SlotPool::Free(object, sizeof(T)); }
 };
+
+// The pool as a container's allocator, for the blocks of containers kept by the ten thousand
+// (a row's or a record's texts): their memory leaves the process with the dialog that held them.
+template <typename T>
+struct CB_SlotAllocator {
+  typedef T value_type;
+  CB_SlotAllocator() = default;
+  template <typename U>
+  CB_SlotAllocator(const CB_SlotAllocator<U>&) {}
+  T* allocate(size_t count) {
+    if (void* block = CB_SlotPool::Allocate(count * sizeof(T))) return static_cast<T*>(block);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* block, size_t count) { CB_SlotPool::Free(block, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const CB_SlotAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const CB_SlotAllocator<U>&) const { return false; }
+};
