@@ -243,12 +243,14 @@ CPictureCandidate* CPictureArray::AddCandidate(const uchar16* fPath, const uchar
     ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "File Allready in Array", "");
     return nullptr;
   }
+  CPictureCandidate* c = nullptr;
   try {
-    mCandidates.emplace_back(new CPictureCandidate(fPath));
+    std::unique_ptr<CPictureCandidate> made(new CPictureCandidate(fPath));
+    c = made.get();
+    mCandidates.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  CPictureCandidate* c = mCandidates.back().get();
   if (fDate) c->Set(K::kDate, fDate);
   return c;
 }
