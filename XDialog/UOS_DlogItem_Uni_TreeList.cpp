@@ -164,29 +164,6 @@ void COS_DlogItem_Uni_TreeList::FreeImages() {
 
 // Cell texts
 
-const uchar16* COS_TreeListTexts::Get(int32 fColumn) const {
-  size_t at = Start(fColumn);
-  return at == std::basic_string<uchar16>::npos ? L"" : mUnits.c_str() + at;
-}
-
-size_t COS_TreeListTexts::Start(int32 fColumn) const {
-  size_t at = 0;
-  for (int32 c = 0; c < fColumn && at < mUnits.size(); ++c) at = mUnits.find(uchar16(0), at) + 1;
-  return at < mUnits.size() ? at : std::basic_string<uchar16>::npos;
-}
-
-ZFKOk COS_TreeListTexts::Set(int32 fColumn, const uchar16* fText) {
-  try {
-    size_t cells = static_cast<size_t>(std::count(mUnits.begin(), mUnits.end(), uchar16(0)));
-    if (cells <= static_cast<size_t>(fColumn)) mUnits.append(static_cast<size_t>(fColumn) + 1 - cells, uchar16(0));
-    size_t at = Start(fColumn);
-    mUnits.replace(at, mUnits.find(uchar16(0), at) - at, fText ? fText : L"");
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  return 1;
-}
-
 int16 COS_DlogItem_Uni_TreeList::SetCellTextW(CWString& fText, COS_TreeListNode* fRow, int32 fColumn, int32) {
   int32 index = ViewIndexOf(fRow);
   if (index < 0 || fColumn < 0 || fColumn >= mColumnCount || !fRow->mTexts.Set(fColumn, fText.Get())) return -1;

@@ -15,6 +15,8 @@
 #include "UString.h"
 #include "UWString.h"
 #include "UB_Array.h"
+#include "UB_PackedTexts.h"
+#include "UB_SlotPool.h"
 
 enum { kTreeListMaxColumns = 128, kTreeListMaxIcons = 60 };
 // The longest cell text read from the view, in characters (bytes for 8-bit texts).
@@ -34,21 +36,12 @@ struct COS_TreeListSavedCell {
   intptr_t value = 0;
 };
 
-// The texts of a row's cells, packed in one block: each cell's text ended by a zero, in column
-// order, as far as the last cell set.
-class COS_TreeListTexts {
-public:
-  // The cell's text, L"" for a cell never set; valid until the next Set.
-  const uchar16* Get(int32 fColumn) const;
-  // 0 when memory runs out (the text stays as it was).
-  ZFKOk Set(int32 fColumn, const uchar16* fText);
+// The texts of a row's cells, by column.
+typedef CB_PackedTexts<uchar16> COS_TreeListTexts;
 
-private:
-  size_t Start(int32 fColumn) const;   // npos when the row has fewer cells
-  std::basic_string<uchar16> mUnits;
-};
-
-class COS_TreeListNode {
+// From the slot pool with its cells: a list of ten thousand rows gives their memory back with
+// its dialog.
+class COS_TreeListNode : public CB_SlotPooled<COS_TreeListNode> {
 public:
   COS_TreeListNode() : mKind(kRowLeaf), mRowData(0), mParent(nullptr), mSortSequence(0), mViewIndex(-1) {}
   COS_TreeListNode(const COS_TreeListNode&) = delete;
@@ -64,7 +57,7 @@ public:
   }
 
   int32 mKind;
-  std::vector<intptr_t> mCells;
+  std::vector<intptr_t, CB_SlotAllocator<intptr_t>> mCells;
   intptr_t mRowData;
   COS_TreeListNode* mParent;
   CB_Array<COS_TreeListNode*> mHiddenChildren;   // only while the children are out of the view

@@ -179,17 +179,10 @@ CB_LLArray* SubArrayOf(CB_LLArrayItem* item) {
 
 // One item class per value class; the value lives inside the item, the item in the pool.
 template <class V>
-class CItem : public CB_LLArrayItem {
+class CItem : public CB_LLArrayItem, public CB_SlotPooled<CItem<V>> {
 public:
   CItem() {
     if (CB_LLArray* sub = SubArrayOf(this)) sub->SetHolder(this);
-  }
-  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
-    return CB_SlotPool::Allocate(bytes);
-  }
-  static void operator delete(void* item, size_t bytes) { CB_SlotPool::Free(item, bytes); }
-  static void operator delete(void* item, const std::nothrow_t&) noexcept {
-    CB_SlotPool::Free(item, sizeof(CItem));
   }
   CB_LLValue* GetValue() override { return &mValue; }
   bool Failed() const { return mValue.Failed(); }

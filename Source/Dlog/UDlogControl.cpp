@@ -217,7 +217,7 @@ void CDlogControl::WriteSearchEndPage(int16 fStopped) {
     ZFK_TraceFailedAt(__FILE__, __LINE__);
 }
 
-void CDlogControl::WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandidate) {
+void CDlogControl::WritePicInfoPage(CPictureArray* fRecord, CPictureCandidate* fCandidate) {
   if (!mpDlog) return;
   CFileLog page(&mpDlog->Settings());
   NamePage(page, kPicInfoPage);
@@ -240,7 +240,7 @@ void CDlogControl::UpdatePreviewAndInfo() {
   list->BeginSelectedRows();
   COS_TreeListNode* row = list->NextSelectedRow();
   CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
+  CPictureCandidate* candidate = nullptr;
   CString preview;
   if (row && list->GetRowDepth(row) == kPictureRowDepth) {
     record = rows.RecordOf(row);

@@ -9,7 +9,7 @@
 #include "UWString.h"
 #include "UZFKTypes.h"
 
-class CB_LLArray;
+class CPictureCandidate;
 class CFileLog;
 class CPictureArray;
 class CPixtrovarDlog;
@@ -44,7 +44,7 @@ public:
   // The search page once the search is done or stopped: the folders and files it searched.
   void WriteSearchEndPage(int16 fStopped);
   // The page of a record, else of a candidate, else an empty one.
-  void WritePicInfoPage(CPictureArray* fRecord, CB_LLArray* fCandidate);
+  void WritePicInfoPage(CPictureArray* fRecord, CPictureCandidate* fCandidate);
   void DeleteTmpFiles();
 
   // The look of one state: which switches it sets (the table is in the source).

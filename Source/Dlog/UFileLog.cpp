@@ -40,6 +40,15 @@ void ReplaceFirst(std::string& fText, const char* fFind, const std::string& fBy)
 
 std::string Utf8(CWString& fText) { return fText.GetLength() ? std::string(fText.GetUTF8()) : std::string(); }
 std::string Utf8(CString& fText) { return fText.GetLength() ? std::string(fText.GetUTF8()) : std::string(); }
+// A record's or a candidate's texts; the narrow ones are in the system code page.
+std::string Utf8(const uchar16* fText) {
+  CWString text(fText);
+  return Utf8(text);
+}
+std::string Utf8(const char* fText) {
+  CString text(fText);
+  return Utf8(text);
+}
 
 std::string Number(int32 fValue) { return std::to_string(static_cast<long>(fValue)); }
 
@@ -54,13 +63,6 @@ std::string PixString(int32 fTable, int32 fIndex) {
   CString text;
   if (ZFK_GetListString(text, fTable, fIndex) != errNoErr) return std::string();
   return Utf8(text);
-}
-
-std::string PixItemText(CB_LLArray* fTree, int32 fKey) {
-  if (!fTree) return std::string();
-  if (CWString* wide = fTree->GetAsCWString(fKey)) return Utf8(*wide);
-  if (CString* narrow = fTree->GetAsCString(fKey)) return Utf8(*narrow);
-  return std::string();
 }
 
 CFileLog::CFileLog(CPrefSettings* fSettings) : mSettings(fSettings) {}
@@ -118,10 +120,6 @@ void CFileLog::Row(const std::string& fLabel, const std::string& fValue) {
   mPage += row;
 }
 
-void CFileLog::InfoRow(int32 fLabel, CB_LLArray* fTree, int32 fKey) {
-  Row(PixString(kFileInfoStrings, fLabel), PixItemText(fTree, fKey));
-}
-
 void CFileLog::InfoRowText(int32 fLabel, const std::string& fText) { Row(PixString(kFileInfoStrings, fLabel), fText); }
 
 void CFileLog::InfoRowNumber(int32 fLabel, int32 fNumber) {
@@ -151,33 +149,35 @@ ZFKErr CFileLog::WritePage() {
 
 ZFKErr CFileLog::WritePicInfo(CPictureArray* fRecord) {
   Header(false, kPicInfoHeader);
-  if (fRecord && fRecord->mPicPath.GetLength() > 0) {
+  using R = CPictureArray;
+  if (fRecord && *fRecord->Text(R::kPicPath)) {
     InfoRowNumber(kLblPage, fRecord->mPageNum);
-    InfoRowText(kLblLayer, Utf8(fRecord->mLayerName));
-    if (fRecord->mHeight.GetLength() && fRecord->mWidth.GetLength())
-      InfoRowText(kLblDimensions, Utf8(fRecord->mHeight) + " " + kTimes + " " + Utf8(fRecord->mWidth));
+    InfoRowText(kLblLayer, Utf8(fRecord->Text(R::kLayerName)));
+    std::string height = Utf8(fRecord->Text(R::kHeight)), width = Utf8(fRecord->Text(R::kWidth));
+    if (!height.empty() && !width.empty()) InfoRowText(kLblDimensions, height + " " + kTimes + " " + width);
     InfoRowNumber(kLblDPI, fRecord->mDPI);
-    InfoRowText(kLblModel, Utf8(fRecord->mModel));
-    InfoRowText(kLblFormat, Utf8(fRecord->mFormat));
+    InfoRowText(kLblModel, Utf8(fRecord->Text(R::kModel)));
+    InfoRowText(kLblFormat, Utf8(fRecord->Text(R::kFormat)));
     if (fRecord->mStatus == kPicEmbedded) InfoRowText(kLblStatus, PixString(CPixtrovarMain::kStrings, kMsgEmbedded));
-    InfoRowText(kLblPath, Utf8(fRecord->mPicPath));
+    InfoRowText(kLblPath, Utf8(fRecord->Text(R::kPicPath)));
   }
   AppendTemplate(kPicInfoFooter);
   return WritePage();
 }
 
-ZFKErr CFileLog::WriteCandidateInfo(CB_LLArray* fCandidate) {
+ZFKErr CFileLog::WriteCandidateInfo(CPictureCandidate* fCandidate) {
+  using K = CPictureCandidate;
   Header(false, kPicInfoHeader);
-  if (!PixItemText(fCandidate, CPictureArray::kCandPath).empty()) {
-    InfoRow(kLblSize, fCandidate, CPictureArray::kCandSize);
-    std::string height = PixItemText(fCandidate, CPictureArray::kCandHeight);
-    std::string width = PixItemText(fCandidate, CPictureArray::kCandWidth);
+  if (fCandidate && *fCandidate->Text(K::kPath)) {
+    InfoRowText(kLblSize, Utf8(fCandidate->Text(K::kSize)));
+    std::string height = Utf8(fCandidate->Text(K::kHeight));
+    std::string width = Utf8(fCandidate->Text(K::kWidth));
     if (!height.empty() && !width.empty()) InfoRowText(kLblDimensions, height + " " + kTimes + " " + width);
-    InfoRowNumber(kLblDPI, fCandidate->GetValue<int32>(CPictureArray::kCandDPI, 0));
-    InfoRow(kLblDate, fCandidate, CPictureArray::kCandDate);
-    InfoRow(kLblModel, fCandidate, CPictureArray::kCandModel);
-    InfoRow(kLblFormat, fCandidate, CPictureArray::kCandFormat);
-    InfoRow(kLblPath, fCandidate, CPictureArray::kCandPath);
+    InfoRowNumber(kLblDPI, fCandidate->Get(K::kDPI));
+    InfoRowText(kLblDate, Utf8(fCandidate->Text(K::kDate)));
+    InfoRowText(kLblModel, Utf8(fCandidate->Text(K::kModel)));
+    InfoRowText(kLblFormat, Utf8(fCandidate->Text(K::kFormat)));
+    InfoRowText(kLblPath, Utf8(fCandidate->Text(K::kPath)));
   }
   AppendTemplate(kPicInfoFooter);
   return WritePage();

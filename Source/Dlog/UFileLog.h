@@ -9,8 +9,8 @@
 #include "UWString.h"
 #include "UZFKTypes.h"
 
-class CB_LLArray;
 class CPictureArray;
+class CPictureCandidate;
 class CPrefSettings;
 
 class CFileLog {
@@ -25,7 +25,7 @@ public:
 
   // Each builds the whole page and writes the file: 0, or the file tools' code.
   [[nodiscard]] ZFKErr WritePicInfo(CPictureArray* fRecord);
-  [[nodiscard]] ZFKErr WriteCandidateInfo(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKErr WriteCandidateInfo(CPictureCandidate* fCandidate);
   [[nodiscard]] ZFKErr WriteConfig();
   [[nodiscard]] ZFKErr WriteSearchInfo(const CWString& fFolder, const CWString& fLastFound);
   // The page once the search ended (fStopped: by Stop): what it walked, and no reload.
@@ -39,7 +39,6 @@ public:
 private:
   void Header(bool fRefresh, int32 fTemplate);
   void Row(const std::string& fLabel, const std::string& fValue);
-  void InfoRow(int32 fLabel, CB_LLArray* fTree, int32 fKey);
   void InfoRowText(int32 fLabel, const std::string& fText);
   void InfoRowNumber(int32 fLabel, int32 fNumber);
   void CfgRow(const std::string& fText);
@@ -59,5 +58,3 @@ private:
 
 // A string table entry in the current language as UTF-8 (empty when missing).
 std::string PixString(int32 fTable, int32 fIndex);
-// The text of a record or candidate item (narrow or wide) as UTF-8; empty when missing.
-std::string PixItemText(CB_LLArray* fTree, int32 fKey);

@@ -111,7 +111,7 @@ void CFindReplaceListWap::LoadList(int16 fAllOpenDocs, int16 fMasterPages, int16
                                           mNoPreview, mNoInformation));
     CPictureArray* record = entry.mRecord.get();
     record->mFileExist = FileThere(path);
-    record->mPicPath.Assign(path.Get());
+    record->Set(CPictureArray::kPicPath, path.Get());
     ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "Adding Pic To List", path.GetUTF8());
     COS_TreeListNode* row = list ? list->AddRow(nullptr, kTreeRowLast, 0, nullptr) : nullptr;
     if (!row) {
@@ -134,7 +134,7 @@ void CFindReplaceListWap::ReplaceInRow(COS_TreeListNode* fRow) {
   CfgTextW(this, kReplaceETxt, replace);
   ZFK_Log(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, "CFindReplaceListWap::ReplaceInRow", "Replacing [%s] With [%s]",
           find.GetUTF8(), replace.GetUTF8());
-  CWString path(record->mPicPath);
+  CWString path(record->Text(CPictureArray::kPicPath));
   int32 at = CfgChecked(this, kWildcard)
                  ? path->ReplacePattern(0, find.Get(), replace.Get(), -1, nullptr)
                  : path->Replace(0, find.Get(), replace.Get(), CfgChecked(this, kCaseSensitive) ? 0 : 1);
@@ -142,7 +142,7 @@ void CFindReplaceListWap::ReplaceInRow(COS_TreeListNode* fRow) {
   record->mFileExist = FileThere(path);
   SetValidText(fRow, record->mFileExist);
   ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "On Picture", path.GetUTF8());
-  record->mPicPath.Assign(path.Get());
+  record->Set(CPictureArray::kPicPath, path.Get());
 }
 
 // A mask that cannot match as the user meant it is said so before any path changes.
@@ -276,10 +276,11 @@ ZFKErr CFindReplaceListWap::RelinkBox(int32 fFrame) {
   if (!entry.mRelinkMark) return 0;
   CPictureArray* record = entry.mRecord.get();
   ZFKErr err = errFailed;
-  if (record->mPicPath.GetLength() > 0) {
-    ZFK_TracePrintf("FR:LoadPicture Start: %s", record->mPicPath.GetUTF8());
-    err = OS_RelinkPictureBox(fFrame, record->mPicPath.Get(), record->mMasterFlag);
-    ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "fNewPath.GetUTF8()", record->mPicPath.GetUTF8());
+  CWString newPath(record->Text(CPictureArray::kPicPath));
+  if (newPath.GetLength() > 0) {
+    ZFK_TracePrintf("FR:LoadPicture Start: %s", newPath.GetUTF8());
+    err = OS_RelinkPictureBox(fFrame, newPath.Get(), record->mMasterFlag);
+    ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "fNewPath.GetUTF8()", newPath.GetUTF8());
     ZFK_TracePrintf("FR:LoadPicture End: Err: %ld", (long)err);
   }
   ZFK_LogInt32(kLogValueLine, kLogSrcUser1, __FILE__, __LINE__, "iErr", err);
@@ -349,7 +350,7 @@ int16 CFindReplaceListWap::WAPCellTextEdited(int32 fListID, intptr_t, COS_TreeLi
   CPictureArray* record = entry->mRecord.get();
   record->mFileExist = FileThere(fText);
   SetValidText(fRow, record->mFileExist);
-  record->mPicPath.Assign(fText.Get());
+  record->Set(CPictureArray::kPicPath, fText.Get());
   return 1;
 }
 

@@ -346,7 +346,7 @@ void CPixtrovarDlog::StepDiskSearch() {
   CTickBudget budget(1);
   for (int32 calls = 0; budget.More(calls); ++calls) {
     CPictureArray* record = nullptr;
-    CB_LLArray* candidate = nullptr;
+    CPictureCandidate* candidate = nullptr;
     if (!mPicScan.NextDiskMatch(record, candidate)) {
       mControl.WriteSearchEndPage(0);
       mControl.SetState(CDlogControl::kFinishSearch);
@@ -355,7 +355,7 @@ void CPixtrovarDlog::StepDiskSearch() {
     if (!record || !candidate) continue;
     ++found;
     mPicList.KeepFound(record, candidate);
-    mLastFoundPath.Assign(candidate->GetCWStringText(CPictureArray::kCandPath));
+    mLastFoundPath.Assign(candidate->Text(CPictureCandidate::kPath));
   }
   mRowCounter += found;
   if (found > 0) SetCountText(kNumFound, kMsgNumFound, mRowCounter);
@@ -484,7 +484,7 @@ void CPixtrovarDlog::StepStartSwap() {
     if (mPicScan.StartSwap()) mSwapCounting = kCounted;  // nothing to count; the start below tells why
   }
   CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
+  CPictureCandidate* candidate = nullptr;
   CTickBudget budget(1);
   for (int32 done = 0; mSwapCounting == kCounting && budget.More(done); ++done) {
     if (mPicScan.NextSwapBox(record, candidate, 0)) ++mProgressMax;
@@ -511,7 +511,7 @@ void CPixtrovarDlog::StepSwap() {
   int32 done = 0;
   for (CTickBudget budget(1); budget.More(done); ++done) {
     CPictureArray* record = nullptr;
-    CB_LLArray* candidate = nullptr;
+    CPictureCandidate* candidate = nullptr;
     if (mAbort || !mPicScan.NextSwapBox(record, candidate, ask)) {
       mControl.SetState(CDlogControl::kSwapFinished);
       break;

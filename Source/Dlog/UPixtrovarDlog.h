@@ -127,7 +127,7 @@ private:
   CWString mLastShownFolder;
   CWString mLastWrittenPath;  // the last found path the search page shows
   CPictureArray* mSwapRecord;
-  CB_LLArray* mSwapCandidate;
+  CPictureCandidate* mSwapCandidate;
   int32 mProgressMax;
   int32 mProgressCount;
   int32 mRowCounter;

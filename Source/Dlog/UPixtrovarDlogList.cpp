@@ -25,6 +25,7 @@
 namespace {
 
 using D = CPixtrovarDlog;
+using K = CPictureCandidate;
 
 bool IsLayoutHost() {
   IOS_Application* host = ZFK_GetHostApplication();
@@ -56,16 +57,16 @@ CPictureArray* CPixtrovarDlogList::RecordOf(COS_TreeListNode* fRow) {
   return parent && mList ? reinterpret_cast<CPictureArray*>(mList->GetRowData(parent)) : nullptr;
 }
 
-CB_LLArray* CPixtrovarDlogList::CandidateOf(COS_TreeListNode* fRow) {
-  return fRow && fRow->mParent && mList ? reinterpret_cast<CB_LLArray*>(mList->GetRowData(fRow)) : nullptr;
+CPictureCandidate* CPixtrovarDlogList::CandidateOf(COS_TreeListNode* fRow) {
+  return fRow && fRow->mParent && mList ? reinterpret_cast<CPictureCandidate*>(mList->GetRowData(fRow)) : nullptr;
 }
 
 COS_TreeListNode* CPixtrovarDlogList::ParentOf(COS_TreeListNode* fRow) {
   return fRow && fRow->mParent ? fRow->mParent : fRow;
 }
 
-COS_TreeListNode* CPixtrovarDlogList::RowOfCandidate(CB_LLArray* fCandidate) {
-  int32 id = fCandidate ? fCandidate->GetValue<int32>(CPictureArray::kCandRowID, 0) : 0;
+COS_TreeListNode* CPixtrovarDlogList::RowOfCandidate(CPictureCandidate* fCandidate) {
+  int32 id = fCandidate ? fCandidate->Get(K::kRowID) : 0;
   return id > 0 && id <= static_cast<int32>(mCandidateRows.size()) ? mCandidateRows[id - 1] : nullptr;
 }
 
@@ -129,7 +130,7 @@ void CPixtrovarDlogList::FollowRowsInSight() {
   if (first != mSightFirst || end != mSightEnd) ShowCountsInSight(first, end);
 }
 
-void CPixtrovarDlogList::KeepFound(CPictureArray* fRecord, CB_LLArray* fCandidate) {
+void CPixtrovarDlogList::KeepFound(CPictureArray* fRecord, CPictureCandidate* fCandidate) {
   mFoundRows.emplace_back(fRecord, fCandidate);
   mFoundSorted = 0;
   int32 row = mList && fRecord->mRow ? mList->ViewIndexOf(static_cast<COS_TreeListNode*>(fRecord->mRow)) : -1;
@@ -150,7 +151,7 @@ void CPixtrovarDlogList::ShowCountsInSight(int32 fFirst, int32 fEnd) {
 // One row stands for every frame of the picture: a count of relinked frames above the count of
 // rows must not look like a fault.
 CWString CPixtrovarDlogList::PictureName(CPictureArray* fRecord) {
-  CWString name = FileName(fRecord->mPicPath, IsLayoutHost() ? 1 : 0);
+  CWString name = FileName(fRecord->Text(CPictureArray::kPicPath), IsLayoutHost() ? 1 : 0);
   if (fRecord->mFrames < 2) return name;
   CString frames;
   frames.Format(mFramesFormat.Get(), static_cast<long>(fRecord->mFrames));
@@ -162,38 +163,37 @@ CWString CPixtrovarDlogList::PictureName(CPictureArray* fRecord) {
 void CPixtrovarDlogList::FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord) {
   SetText(fRow, D::kColName, PictureName(fRecord));
   SetText(fRow, D::kColCount, CWString(L"0"));
-  SetDimensions(fRow, fRecord->mHeight, fRecord->mWidth);
-  SetText(fRow, D::kColFormat, CWString(fRecord->mFormat));
-  if (fRecord->mModel.GetLength() > 1) SetText(fRow, D::kColModel, CWString(fRecord->mModel));
+  SetDimensions(fRow, fRecord->Text(CPictureArray::kHeight), fRecord->Text(CPictureArray::kWidth));
+  SetText(fRow, D::kColFormat, CWString(fRecord->Text(CPictureArray::kFormat)));
+  CString model(fRecord->Text(CPictureArray::kModel));
+  if (model.GetLength() > 1) SetText(fRow, D::kColModel, CWString(model));
   if (fRecord->mDPI > 0) {
     CWString dpi;
     dpi.Format(L"%ld", static_cast<long>(fRecord->mDPI));
     SetText(fRow, D::kColDPI, dpi);
   }
-  if (fRecord->mPreviewPath.GetLength() > 0)
-    mList->SetCellImage(fRow, D::kColPreview, -1, fRecord->mPreviewPath.Get(), -1);
+  if (*fRecord->Text(CPictureArray::kPreviewPath))
+    mList->SetCellImage(fRow, D::kColPreview, -1, fRecord->Text(CPictureArray::kPreviewPath), -1);
   SetText(fRow, D::kColStatus, fRecord->mFileExist ? mPresentText : mMissingText);
   SetCheck(fRow, 0);
 }
 
-void CPixtrovarDlogList::FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate) {
-  SetText(fRow, D::kColName, FileName(CWString(fCandidate->GetCWStringText(CPictureArray::kCandPath)), 0));
+void CPixtrovarDlogList::FillChildCells(COS_TreeListNode* fRow, CPictureCandidate* fCandidate) {
+  SetText(fRow, D::kColName, FileName(CWString(fCandidate->Text(K::kPath)), 0));
   SetText(fRow, D::kColCount, CWString(L"1"));
-  CWString height, width;
-  fCandidate->GetCWString(CPictureArray::kCandHeight, height);
-  fCandidate->GetCWString(CPictureArray::kCandWidth, width);
+  CWString height(fCandidate->Text(K::kHeight)), width(fCandidate->Text(K::kWidth));
   SetDimensions(fRow, height, width);
-  SetText(fRow, D::kColFormat, CWString(fCandidate->GetCStringText(CPictureArray::kCandFormat)));
-  CString model(fCandidate->GetCStringText(CPictureArray::kCandModel));
+  SetText(fRow, D::kColFormat, CWString(fCandidate->Text(K::kFormat)));
+  CString model(fCandidate->Text(K::kModel));
   if (model.GetLength() > 1) SetText(fRow, D::kColModel, CWString(model));
-  int32 dpi = fCandidate->GetValue<int32>(CPictureArray::kCandDPI, 0);
+  int32 dpi = fCandidate->Get(K::kDPI);
   if (dpi != 0) {
     CWString text;
     text.Format(L"%ld", static_cast<long>(dpi));
     SetText(fRow, D::kColDPI, text);
   }
-  const char* preview = fCandidate->GetCStringText(CPictureArray::kCandPreview);
-  if (preview && *preview) mList->SetCellImage(fRow, D::kColPreview, -1, preview, -1);
+  const char* preview = fCandidate->Text(K::kPreview);
+  if (*preview) mList->SetCellImage(fRow, D::kColPreview, -1, preview, -1);
 }
 
 void CPixtrovarDlogList::Restart() {
@@ -214,13 +214,13 @@ void CPixtrovarDlogList::AddBoxRow(CPictureArray* fRecord) {
   mList->SetRowData(row, reinterpret_cast<intptr_t>(fRecord));
 }
 
-void CPixtrovarDlogList::AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate) {
+void CPixtrovarDlogList::AddCandidateRow(COS_TreeListNode* fParent, CPictureCandidate* fCandidate) {
   CPictureArray* record = RecordOf(fParent);
   if (!mList || !record || !fCandidate) return;
   COS_TreeListNode* row = mList->AddRow(fParent, kTreeRowLast, 0, nullptr);
   if (!row) return;
   mCandidateRows.push_back(row);
-  fCandidate->SetInt32(CPictureArray::kCandRowID, static_cast<int32>(mCandidateRows.size()));
+  fCandidate->Set(K::kRowID, static_cast<int32>(mCandidateRows.size()));
   FillChildCells(row, fCandidate);
   SetCheck(row, record->mCurUsedPic == fCandidate ? 1 : 0);
   mList->SetRowData(row, reinterpret_cast<intptr_t>(fCandidate));
@@ -298,7 +298,7 @@ void CPixtrovarDlogList::SortFoundByRow() {
     order.emplace_back(row && mList ? mList->ViewIndexOf(row) : -1, i);
   }
   std::sort(order.begin(), order.end());  // by row, then in the order found
-  std::vector<std::pair<CPictureArray*, CB_LLArray*>> sorted;
+  std::vector<std::pair<CPictureArray*, CPictureCandidate*>> sorted;
   sorted.reserve(order.size());
   for (const auto& o : order) sorted.push_back(mFoundRows[o.second]);
   mFoundRows.swap(sorted);
@@ -317,7 +317,7 @@ void CPixtrovarDlogList::ListFoundCandidates() {
   for (CTickBudget budget(1); done < mFoundRows.size() && budget.More((int32)done, mFoundStepMs); ++done) {
     CTickBudget step(0);
     CPictureArray* record = mFoundRows[done].first;
-    CB_LLArray* candidate = mFoundRows[done].second;
+    CPictureCandidate* candidate = mFoundRows[done].second;
     ZFKErr err = record->LoadHDPictureInformation(candidate);
     if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
     if (record->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), candidate);
@@ -344,7 +344,7 @@ void CPixtrovarDlogList::BeginRemovingCandidateRows() {
 
 // A candidate's row in a closed node is not in the view: only its candidate forgets it.
 void CPixtrovarDlogList::RemoveCandidateRow(COS_TreeListNode* fRow) {
-  if (CB_LLArray* candidate = CandidateOf(fRow)) candidate->SetInt32(CPictureArray::kCandRowID, 0);
+  if (CPictureCandidate* candidate = CandidateOf(fRow)) candidate->Set(K::kRowID, 0);
   mList->DeleteRow(fRow);
 }
 
@@ -483,7 +483,7 @@ int16 CPixtrovarDlogList::AddDroppedFile(CWString& fPath) {
   COS_TreeListNode* parent = ParentOf(mList->NextSelectedRow());
   CPictureArray* record = RecordOf(parent);
   if (!record) return 0;
-  if (CB_LLArray* candidate = record->AddDroppedPicture(fPath.Get())) {
+  if (CPictureCandidate* candidate = record->AddDroppedPicture(fPath.Get())) {
     AddCandidateRow(parent, candidate);
     CheckCandidateRow(parent, RowOfCandidate(candidate));
   }
@@ -507,8 +507,7 @@ int16 CPixtrovarDlogList::CompareRows(COS_TreeListNode* fA, COS_TreeListNode* fB
       if (!fInfo) return 0;
       if (parents) return RecordOf(fA)->mDPI < RecordOf(fB)->mDPI;
       if (children)
-        return CandidateOf(fA)->GetValue<int32>(CPictureArray::kCandDPI, 0) <
-               CandidateOf(fB)->GetValue<int32>(CPictureArray::kCandDPI, 0);
+        return CandidateOf(fA)->Get(K::kDPI) < CandidateOf(fB)->Get(K::kDPI);
       return 0;
     case D::kColStatus: return parents && RecordOf(fA)->mFileExist && !RecordOf(fB)->mFileExist;
     case D::kColIcon: return parents && !HasCheckOrChoice(fA) && HasCheckOrChoice(fB);

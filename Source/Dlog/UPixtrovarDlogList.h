@@ -15,12 +15,12 @@
 #include "UWString.h"
 #include "UZFKTypes.h"
 
-class CB_LLArray;
 class CDlogControl;
 class COS_DlogItem_Uni_TreeList;
 class COS_TreeListNode;
 class CPicScanner;
 class CPictureArray;
+class CPictureCandidate;
 class CTickBudget;
 
 class CPixtrovarDlogList {
@@ -45,7 +45,7 @@ public:
   // time each tick once the search ended or stopped.
   void NoteRowsInSight();
   void FollowRowsInSight();
-  void KeepFound(CPictureArray* fRecord, CB_LLArray* fCandidate);
+  void KeepFound(CPictureArray* fRecord, CPictureCandidate* fCandidate);
   int16 HasUnlistedFound() const { return !mFoundRows.empty(); }
   void ListFoundCandidates();
   // 1 when the last search's candidates are (or may still be) in the list.
@@ -68,7 +68,7 @@ public:
   // A dropped file becomes a candidate of the selected row's picture, and its choice; 0 when no
   // picture row is selected.
   int16 AddDroppedFile(CWString& fPath);
-  COS_TreeListNode* RowOfCandidate(CB_LLArray* fCandidate);
+  COS_TreeListNode* RowOfCandidate(CPictureCandidate* fCandidate);
   void SelectAndShowRow(COS_TreeListNode* fRow);
   void SelectFirstRow();
   void GoToBox(COS_TreeListNode* fRow);  // selects the row's frame in the layout
@@ -87,14 +87,14 @@ public:
 
   // What a row stands for; a child row's record is its parent's.
   CPictureArray* RecordOf(COS_TreeListNode* fRow);
-  CB_LLArray* CandidateOf(COS_TreeListNode* fRow);
+  CPictureCandidate* CandidateOf(COS_TreeListNode* fRow);
   // The row's preview, made at its first showing; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
   // The list's sort order (WAPCompareRows); fInfo: the information columns are shown.
   int16 CompareRows(COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn, int16 fInfo);
 
 private:
-  void AddCandidateRow(COS_TreeListNode* fParent, CB_LLArray* fCandidate);
+  void AddCandidateRow(COS_TreeListNode* fParent, CPictureCandidate* fCandidate);
   void CheckCandidateRow(COS_TreeListNode* fParent, COS_TreeListNode* fCandidateRow);
   COS_TreeListNode* ParentOf(COS_TreeListNode* fRow);
   void SortFoundByRow();
@@ -104,7 +104,7 @@ private:
   void ShowCountsInSight(int32 fFirst, int32 fEnd);
   void FillParentCells(COS_TreeListNode* fRow, CPictureArray* fRecord);
   CWString PictureName(CPictureArray* fRecord);  // with the frames it stands for, when more than one
-  void FillChildCells(COS_TreeListNode* fRow, CB_LLArray* fCandidate);
+  void FillChildCells(COS_TreeListNode* fRow, CPictureCandidate* fCandidate);
   void RemoveCandidateRow(COS_TreeListNode* fRow);
   int16 HasCandidateRowInView();
   void UpdateBoxIcon(COS_TreeListNode* fRow);
@@ -124,7 +124,7 @@ private:
   CWString mPresentText, mMissingText;
   CString mFramesFormat;
   // The files the running disk search found, listed once it ended or stopped.
-  std::vector<std::pair<CPictureArray*, CB_LLArray*>> mFoundRows;
+  std::vector<std::pair<CPictureArray*, CPictureCandidate*>> mFoundRows;
   int16 mFoundSorted = 1;   // mFoundRows is in the list's order
   double mFoundStepMs = 0;  // what the last found file's information and row took
   int16 mListHeld = 0;      // the list's redrawing is off

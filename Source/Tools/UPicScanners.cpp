@@ -118,7 +118,8 @@ ZFKErr CPicScanner::StageRecord(CPictureArray* fRecord) {
   if (mStagingCount > kStagingBatch) MergeStaging();
   ++mStagingCount;
   CString key;
-  MapKey(fRecord->mLookupName, key);
+  CWString name(fRecord->Text(CPictureArray::kLookupName));
+  MapKey(name, key);
   if (!mStaging || !mStaging->AddObject(key.Get(), fRecord)) {
     delete fRecord;
     return errTreeItemFailed;  // the item could not be added to the staging list
@@ -228,8 +229,8 @@ int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
   CPictureArray* record = new (std::nothrow) CPictureArray(frame, mpBoxScanner->GetDocument(), mpBoxScanner->IsOnMasterPage(),
                                                            mPrefSet->mShowPicturePreview, mPrefSet->mShowPictureInformation);
   if (!record) return 0;  // out of memory ends the scan
-  record->mPicPath.Assign(path);
-  record->mLookupName.Assign(name);
+  record->Set(CPictureArray::kPicPath, path.Get());
+  record->Set(CPictureArray::kLookupName, name.Get());
   record->mFileExist = exists ? 1 : 0;
   if (StageRecord(record)) return 0;
   fRecord = record;
@@ -322,7 +323,7 @@ int16 CPicScanner::StartNextFolder() {
   return 0;
 }
 
-int16 CPicScanner::NextDiskMatch(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+int16 CPicScanner::NextDiskMatch(CPictureArray*& fRecord, CPictureCandidate*& fCandidate) {
   fRecord = nullptr;
   fCandidate = nullptr;
   if (!mPrefSet || !mAllBoxes) return 0;
@@ -367,7 +368,7 @@ void CPicScanner::GetCurrentFolder(CWString& fFolder) {
   fFolder.Assign(mCurrentFolder);
 }
 
-ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CPictureCandidate*& fCandidate) {
   int32 attributes = 0;
   if (!mFolderScan || !mFolderScan->NextEntry(&attributes)) return errEndOfList;
   if (attributes & kFSItemFolder) {
@@ -400,7 +401,7 @@ void CPicScanner::CountFolderEntry(int32 fAttributes) {
 }
 
 // Runs once per file of the walk: the key is made in a reused buffer, without copies of the name.
-ZFKErr CPicScanner::MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+ZFKErr CPicScanner::MatchByName(CPictureArray*& fRecord, CPictureCandidate*& fCandidate) {
   const uchar16* units = mEntryName.Get();
   int32 cut = CPixtrovarMain::SuffixStart(*mPrefSet, units, mEntryName.GetLength());
   mEntryKey.resize((size_t)cut * 3 + 1);  // the most UTF-8 bytes a unit can need
@@ -423,20 +424,21 @@ ZFKErr CPicScanner::MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate
 
 // The file matches a record when it begins with the record name's first N characters and the
 // rest of it matches the mask from its first character.
-ZFKErr CPicScanner::MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate) {
+ZFKErr CPicScanner::MatchWildcard(CPictureArray*& fRecord, CPictureCandidate*& fCandidate) {
   int32 n = mPrefSet->mWildcardMatchCnt;
   CPictureArray* record = nullptr;
   if (mEntryName.GetLength() < n || !NextPictureArray(record)) return errEndOfList;
-  if (!record || record->mLookupName.GetLength() < n) return errNoErr;
+  const uchar16* recordName = record ? record->Text(CPictureArray::kLookupName) : nullptr;
+  if (!recordName || static_cast<int32>(std::char_traits<uchar16>::length(recordName)) < n) return errNoErr;
   const uchar16* name = mEntryName.Get();
-  if (ZFK_WStrCompareN(name, record->mLookupName.Get(), n, 0) != 0) return errNoErr;
+  if (ZFK_WStrCompareN(name, recordName, n, 0) != 0) return errNoErr;
   if (ZFK_WildcardMatchW(mPrefSet->mWildcardEdit.Get() ? mPrefSet->mWildcardEdit.Get() : L"", name + n) < 0)
     return errNoErr;
   fRecord = record;
   return AddFoundFile(record, fCandidate);
 }
 
-ZFKErr CPicScanner::AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate) {
+ZFKErr CPicScanner::AddFoundFile(CPictureArray* fRecord, CPictureCandidate*& fCandidate) {
   if (mEntryPath.GetLength() == 0) mFolderScan->GetPath(&mEntryPath.mString);
   if (fRecord->HasCandidate(mEntryPath.Get())) {
     fCandidate = nullptr;
@@ -444,7 +446,7 @@ ZFKErr CPicScanner::AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate
   }
   if (ZFK_IsLogOn() && !mPrefSet->mWildcardSearchChk) {
     LogText("Found HD Pic: ", mEntryPath.GetUTF8());
-    LogText("For: ", fRecord->mPicPath.GetUTF8());
+    LogText("For: ", CWString(fRecord->Text(CPictureArray::kPicPath)).GetUTF8());
   }
   // Its size and date come from the walk, which has read them with the name; its picture
   // information is read when it is listed.
@@ -477,7 +479,7 @@ ZFKErr CPicScanner::StartSwap() {
 
 // Frames whose link is intact stay as they are when linked pictures are ignored, as they got no
 // record; a frame that cannot be shown is passed over rather than ending the swap.
-int16 CPicScanner::NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate, int16 fShow) {
+int16 CPicScanner::NextSwapBox(CPictureArray*& fRecord, CPictureCandidate*& fCandidate, int16 fShow) {
   fRecord = nullptr;
   fCandidate = nullptr;
   if (!mpBoxScanner || !mPrefSet) return 0;
@@ -506,9 +508,9 @@ int16 CPicScanner::NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate,
   return 0;
 }
 
-ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) {
+ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CPictureCandidate* fCandidate) {
   if (!mpBoxScanner || !fRecord || !fCandidate || !mPrefSet) return errPointerNULL;
-  CWString path(fCandidate->GetCWStringText(CPictureArray::kCandPath));
+  CWString path(fCandidate->Text(CPictureCandidate::kPath));
   if (path.GetLength() == 0) {
     ++mRelinkFailed;
     return -1;
@@ -518,7 +520,7 @@ ZFKErr CPicScanner::SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate) 
   bool bySet = host && host->GetHostKind() == kHostKindLayoutApp && mPrefSet->mIDEmbeddedRow != CPrefSettings::kEmbedKeep;
   // Only for the log: a record's narrow view of its path would stay with it.
   if (ZFK_IsLogOn()) {
-    LogText("Replace:", fRecord->mPicPath.GetUTF8());
+    LogText("Replace:", CWString(fRecord->Text(CPictureArray::kPicPath)).GetUTF8());
     LogText("With:", path.GetUTF8());
   }
   // The set decides the embedding, or the frame keeps its own, which the relink reads itself.

@@ -15,7 +15,7 @@
 class COS_BoxIterator;
 class CPictureArray;
 class CPrefSettings;
-class CB_LLArray;
+class CPictureCandidate;
 class IWIN_FileSystemItem;
 
 class CPicScanner {
@@ -42,7 +42,7 @@ public:
 
   // Disk search: 1 while there is work left (fRecord and fCandidate set when a file was found), 0 at the end.
   [[nodiscard]] ZFKErr StartDiskSearch();
-  int16 NextDiskMatch(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  int16 NextDiskMatch(CPictureArray*& fRecord, CPictureCandidate*& fCandidate);
   void GetCurrentFolder(CWString& fFolder);
   // Folders that could not be walked in the last search, set folders (logged and marked invalid)
   // and folders below them (logged), and whether the search ended before its folders were done
@@ -65,8 +65,8 @@ public:
   // Swap. NextSwapBox answers 1 with the next frame to relink, 0 at the end. SwapPicture relinks
   // the iterator's current frame; relinked and failed frames are counted from StartSwap on.
   [[nodiscard]] ZFKErr StartSwap();
-  int16 NextSwapBox(CPictureArray*& fRecord, CB_LLArray*& fCandidate, int16 fShow);
-  [[nodiscard]] ZFKErr SwapPicture(CPictureArray* fRecord, CB_LLArray* fCandidate);
+  int16 NextSwapBox(CPictureArray*& fRecord, CPictureCandidate*& fCandidate, int16 fShow);
+  [[nodiscard]] ZFKErr SwapPicture(CPictureArray* fRecord, CPictureCandidate* fCandidate);
   int32 CountRelinked() const { return mRelinked; }
   int32 CountRelinkFailed() const { return mRelinkFailed; }
 
@@ -85,11 +85,11 @@ private:
   CPictureArray* RecordAt(int32 fIndex);
   int16 NextActiveRecord(CPictureArray*& fRecord);
   int16 StartNextFolder();
-  [[nodiscard]] ZFKErr NextFolderEntry(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
+  [[nodiscard]] ZFKErr NextFolderEntry(CPictureArray*& fRecord, CPictureCandidate*& fCandidate);
   void CountFolderEntry(int32 fAttributes);
-  [[nodiscard]] ZFKErr MatchByName(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
-  [[nodiscard]] ZFKErr MatchWildcard(CPictureArray*& fRecord, CB_LLArray*& fCandidate);
-  [[nodiscard]] ZFKErr AddFoundFile(CPictureArray* fRecord, CB_LLArray*& fCandidate);
+  [[nodiscard]] ZFKErr MatchByName(CPictureArray*& fRecord, CPictureCandidate*& fCandidate);
+  [[nodiscard]] ZFKErr MatchWildcard(CPictureArray*& fRecord, CPictureCandidate*& fCandidate);
+  [[nodiscard]] ZFKErr AddFoundFile(CPictureArray* fRecord, CPictureCandidate*& fCandidate);
 
   COS_BoxIterator* mpBoxScanner;
   IWIN_FileSystemItem* mFolderScan;

@@ -12,7 +12,7 @@
 #include "IUNI_NodeTree.h"
 #include "IUNI_PicConvert.h"
 #include "IWIN_FileSystemItem.h"
-#include "UB_SlotPool.h"
+#include "UB_LLArray.h"
 #include "UExistsWait.h"
 #include "UZFKMadeObject.h"
 #include "UOS_HostCalls.h"
@@ -24,19 +24,8 @@
 
 namespace {
 
+using K = CPictureCandidate;
 const int32 kNoDPIRule = -1;
-
-CB_LLArray* ArrayOf(CB_LLItem* fItem) {
-  CB_LLArrayItem* item = static_cast<CB_LLArrayItem*>(fItem);
-  return item && item->GetType() == kLLType_Array ? static_cast<CB_LLArray*>(item->GetValue()->GetData()) : nullptr;
-}
-
-// The candidate entry following fItem (or the first from fItem itself when fSelf).
-CB_LLArray* CandidateFrom(CB_LLItem* fItem, bool fSelf) {
-  for (CB_LLItem* it = fSelf ? fItem : (fItem ? fItem->GetNext() : nullptr); it; it = it->GetNext())
-    if (static_cast<CB_LLArrayItem*>(it)->GetID() == CPictureArray::kCandidate && ArrayOf(it)) return ArrayOf(it);
-  return nullptr;
-}
 
 void WideOfAnswer(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, int32 fID, CWString& fOut) {
   fOut.Assign(L"");
@@ -61,21 +50,6 @@ CPictureArray::CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, con
 }
 
 CPictureArray::~CPictureArray() {}
-
-void* CPictureArray::operator new(size_t fBytes) {
-  if (void* record = CB_SlotPool::Allocate(fBytes)) return record;
-  throw std::bad_alloc();
-}
-
-void* CPictureArray::operator new(size_t fBytes, const std::nothrow_t&) noexcept {
-  return CB_SlotPool::Allocate(fBytes);
-}
-
-void CPictureArray::operator delete(void* fRecord, size_t fBytes) { CB_SlotPool::Free(fRecord, fBytes); }
-
-void CPictureArray::operator delete(void* fRecord, const std::nothrow_t&) noexcept {
-  CB_SlotPool::Free(fRecord, sizeof(CPictureArray));
-}
 
 void CPictureArray::ReadStatus() {
   int32 status = mStatus;
@@ -123,14 +97,14 @@ void CPictureArray::CleanDimension(CWString& fText) {
   fText.Assign(text.c_str(), (int32)text.size());
 }
 
-void CPictureArray::SetFileFacts(CB_LLArray* fCandidate, IWIN_FileSystemItem& fFile) {
+void CPictureArray::SetFileFacts(CPictureCandidate* fCandidate, IWIN_FileSystemItem& fFile) {
   int64 size = 0;
   if (fFile.GetSize(&size) != errNoErr) size = 0;
   CString text;
   FileSizeText(size, text);
-  fCandidate->SetCStringText(kCandSize, text.Get());
-  CWString date;
-  if (ZFK_GetItemDateW(fFile, date) == errNoErr) fCandidate->SetCStringText(kCandDate, date.GetAnsi());
+  fCandidate->Set(K::kSize, text.Get());
+  CWString date;  // digits and separators, as the file system's time is shown
+  if (ZFK_GetItemDateW(fFile, date) == errNoErr) fCandidate->Set(K::kDate, date.Get());
 }
 
 // ---- the picture-information exchange ----
@@ -166,24 +140,24 @@ ZFKErr CPictureArray::CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, C
 }
 
 // Asked once per picture: a picture the host has no preview of is not asked again.
-const char* CPictureArray::PreviewFile(CB_LLArray* fCandidate) {
+const char* CPictureArray::PreviewFile(CPictureCandidate* fCandidate) {
   if (!mpCreatePreview) return "";
-  int16 asked = fCandidate ? fCandidate->GetValue<int32>(kCandPreviewAsked, 0) != 0 : mPreviewAsked;
+  int16 asked = fCandidate ? fCandidate->Get(K::kPreviewAsked) != 0 : mPreviewAsked;
   if (!asked) {
-    if (fCandidate) fCandidate->SetInt32(kCandPreviewAsked, 1);
+    if (fCandidate) fCandidate->Set(K::kPreviewAsked, 1);
     else mPreviewAsked = 1;
-    CWString path(fCandidate ? fCandidate->GetCWStringText(kCandPath) : L"");
+    CWString path(fCandidate ? fCandidate->Text(K::kPath) : L"");
     Made<IUNI_NodeTree> tree(kObjNodeTree);
     CB_LLArray* answer = nullptr;
     if (tree && RequestPictureInfo(tree.get(), fCandidate ? path.Get() : nullptr, 1))
       answer = tree->GetArray(nullptr, kPicInfoAnswer);
     CString file;
     if (answer && CreatePreview(tree.get(), answer, file) == errNoErr) {
-      if (fCandidate) fCandidate->SetCStringText(kCandPreview, file.Get());
-      else mPreviewPath.Assign(file.Get());
+      if (fCandidate) fCandidate->Set(K::kPreview, file.Get());
+      else Set(kPreviewPath, file.Get());
     }
   }
-  const char* file = fCandidate ? fCandidate->GetCStringText(kCandPreview) : mPreviewPath.Get();
+  const char* file = fCandidate ? fCandidate->Text(K::kPreview) : Text(kPreviewPath);
   return file ? file : "";
 }
 
@@ -197,106 +171,113 @@ ZFKErr CPictureArray::LoadPictureInformation() {
   } else if (CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer)) {
     if (mpCreateInformation) {
       mDPI = tree->GetLong(answer, kPicInfoDPI, 0);
-      ModelText(tree->GetLong(answer, kPicInfoModel, 0), mModel);
-      FormatText(tree->GetLong(answer, kPicInfoFormat, 0), mFormat);
-      WideOfAnswer(tree.get(), answer, kPicInfoFirstDim, mHeight);
-      WideOfAnswer(tree.get(), answer, kPicInfoSecondDim, mWidth);
+      CString text;
+      ModelText(tree->GetLong(answer, kPicInfoModel, 0), text);
+      Set(kModel, text.Get());
+      FormatText(tree->GetLong(answer, kPicInfoFormat, 0), text);
+      Set(kFormat, text.Get());
+      CWString dimension;
+      WideOfAnswer(tree.get(), answer, kPicInfoFirstDim, dimension);
+      Set(kHeight, dimension.Get());
+      WideOfAnswer(tree.get(), answer, kPicInfoSecondDim, dimension);
+      Set(kWidth, dimension.Get());
       mPageNum = OS_GetPageOfBox(mBoxId);
-      result = layer->GetLayerOfItem(mBoxId, &mLayerName);
+      CString layerName;
+      result = layer->GetLayerOfItem(mBoxId, &layerName);
+      Set(kLayerName, layerName.Get());
     }
   }
   ReadStatus();
   return result;
 }
 
-ZFKErr CPictureArray::LoadHDPictureInformation(CB_LLArray* fCandidate) {
+ZFKErr CPictureArray::LoadHDPictureInformation(CPictureCandidate* fCandidate) {
   if (!fCandidate) return errPointerNULL;
-  CWString path(fCandidate->GetCWStringText(kCandPath));
-  const char* size = fCandidate->GetCStringText(kCandSize);
-  if (!size || !*size) {  // a file found by the walk has them already
+  CWString path(fCandidate->Text(K::kPath));
+  if (!*fCandidate->Text(K::kSize)) {  // a file found by the walk has them already
     Made<IWIN_FileSystemItem> file(kObjFileSystemItem);
     if (file && file->SetPath(&path.mString, 0, 0) == errNoErr) SetFileFacts(fCandidate, *file.get());
   }
   Made<IUNI_NodeTree> tree(kObjNodeTree);
   if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) {
-    fCandidate->SetInt32(kCandUnreadable, 1);  // an empty or cut file: the choice passes it over
+    fCandidate->Set(K::kUnreadable, 1);  // an empty or cut file: the choice passes it over
     return errFailed;
   }
   CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
   if (!answer || !mpCreateInformation) return errNoErr;
   CWString dimension;
   WideOfAnswer(tree.get(), answer, kPicInfoFirstDim, dimension);
-  fCandidate->SetCWString(kCandHeight, dimension);
+  fCandidate->Set(K::kHeight, dimension.Get());
   WideOfAnswer(tree.get(), answer, kPicInfoSecondDim, dimension);
-  fCandidate->SetCWString(kCandWidth, dimension);
-  fCandidate->SetInt32(kCandDPI, tree->GetLong(answer, kPicInfoDPI, 0));
+  fCandidate->Set(K::kWidth, dimension.Get());
+  fCandidate->Set(K::kDPI, tree->GetLong(answer, kPicInfoDPI, 0));
   CString text;
   ModelText(tree->GetLong(answer, kPicInfoModel, 0), text);
-  fCandidate->SetCStringText(kCandModel, text.Get());
+  fCandidate->Set(K::kModel, text.Get());
   FormatText(tree->GetLong(answer, kPicInfoFormat, 0), text);
-  fCandidate->SetCStringText(kCandFormat, text.Get());
+  fCandidate->Set(K::kFormat, text.Get());
   return errNoErr;
 }
 
 // ---- candidates ----
 
-CB_LLArray* CPictureArray::FirstCandidate() { return CandidateFrom(mCandidates.GetFirst(), true); }
+CPictureCandidate* CPictureArray::FirstCandidate() { return mCandidates.empty() ? nullptr : mCandidates.front().get(); }
 
-CB_LLArray* CPictureArray::NextCandidate(CB_LLArray* fCandidate) {
-  for (CB_LLItem* it = mCandidates.GetFirst(); it; it = it->GetNext())
-    if (ArrayOf(it) == fCandidate) return CandidateFrom(it, false);
+CPictureCandidate* CPictureArray::NextCandidate(CPictureCandidate* fCandidate) {
+  for (size_t i = 0; i + 1 < mCandidates.size(); ++i)
+    if (mCandidates[i].get() == fCandidate) return mCandidates[i + 1].get();
   return nullptr;
 }
 
 int16 CPictureArray::HasCandidate(const uchar16* fPath) {
   CWString path(fPath ? fPath : L"");
-  for (CB_LLArray* c = FirstCandidate(); c; c = NextCandidate(c))
-    if (path->Compare(c->GetCWStringText(kCandPath)) == 0) return 1;
+  for (const std::unique_ptr<CPictureCandidate>& c : mCandidates)
+    if (path->Compare(c->Text(K::kPath)) == 0) return 1;
   return 0;
 }
 
-int32 CPictureArray::CandidateCount() {
-  int32 n = 0;
-  for (CB_LLItem* it = mCandidates.GetFirst(); it; it = it->GetNext())
-    if (static_cast<CB_LLArrayItem*>(it)->GetID() == kCandidate) ++n;
-  return n;
-}
+int32 CPictureArray::CandidateCount() { return static_cast<int32>(mCandidates.size()); }
 
-CB_LLArray* CPictureArray::AddCandidate(const uchar16* fPath, const uchar16* fDate) {
+CPictureCandidate* CPictureArray::AddCandidate(const uchar16* fPath, const uchar16* fDate) {
   if (HasCandidate(fPath)) {
     ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "File Allready in Array", "");
     return nullptr;
   }
-  CB_LLArray* c = mCandidates.AddCB_LLArray(kCandidate, 0);
-  if (!c) return nullptr;
-  c->AddCWStringItem(kCandPath, fPath ? fPath : L"");
-  c->AddCWStringItem(kCandDate, fDate ? fDate : L"");
-  c->AddCWStringItem(kCandHeight, L"");
-  c->AddCWStringItem(kCandWidth, L"");
-  c->AddInt32(kCandDPI, 0);
-  for (int32 id = kCandModel; id <= kCandPreview; ++id) c->AddCString(id, "");
+  CPictureCandidate* c = nullptr;
+  try {
+    std::unique_ptr<CPictureCandidate> made(new CPictureCandidate(fPath));
+    c = made.get();
+    mCandidates.push_back(std::move(made));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (fDate) c->Set(K::kDate, fDate);
   return c;
 }
 
-void CPictureArray::RemoveCandidate(CB_LLArray* fCandidate) {
+void CPictureArray::RemoveCandidate(CPictureCandidate* fCandidate) {
   if (!fCandidate) return;
-  CWString path(fCandidate->GetCWStringText(kCandPath));
+  CWString path(fCandidate->Text(K::kPath));
   ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "Removed File from Array: ", path.GetUTF8());
   if (mCurUsedPic == fCandidate) mCurUsedPic = nullptr;
-  mCandidates.DeleteCB_LLArray(fCandidate);
+  for (auto it = mCandidates.begin(); it != mCandidates.end(); ++it)
+    if (it->get() == fCandidate) {
+      mCandidates.erase(it);
+      return;
+    }
 }
 
 void CPictureArray::ClearCandidates() {
   mCurUsedPic = nullptr;
-  mCandidates.DeleteItems(kCandidate);
+  std::vector<std::unique_ptr<CPictureCandidate>>().swap(mCandidates);  // the list's room goes too
 }
 
-CB_LLArray* CPictureArray::AddDroppedPicture(const uchar16* fPath) {
+CPictureCandidate* CPictureArray::AddDroppedPicture(const uchar16* fPath) {
   CWString path(fPath ? fPath : L"");
   if (path.GetLength() == 0 || ZFK_FolderExistsTimeout(path, kExistsTimeoutMs, nullptr) == 1 ||
       ZFK_FileExistsTimeout(path, kExistsTimeoutMs, nullptr) != 1)
     return nullptr;
-  CB_LLArray* c = AddCandidate(path.Get(), nullptr);
+  CPictureCandidate* c = AddCandidate(path.Get(), nullptr);
   if (!c) return nullptr;
   ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "AddDroppedPicture: ", path.GetUTF8());
   if (LoadHDPictureInformation(c) != errNoErr) {
@@ -310,10 +291,10 @@ CB_LLArray* CPictureArray::AddDroppedPicture(const uchar16* fPath) {
 // ---- the automatic choice ----
 
 // Whether a candidate passes the model filter (when given) and the resolution rule (when given).
-bool CPictureArray::Qualifies(CB_LLArray* fCandidate, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
-  if (fModel && strcmp(fCandidate->GetCStringText(kCandModel), const_cast<CString*>(fModel)->Get()) != 0) return false;
+bool CPictureArray::Qualifies(CPictureCandidate* fCandidate, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
+  if (fModel && strcmp(fCandidate->Text(K::kModel), const_cast<CString*>(fModel)->Get()) != 0) return false;
   if (fDPIOperator == kNoDPIRule) return true;
-  int32 dpi = fCandidate->GetValue<int32>(kCandDPI, 0);
+  int32 dpi = fCandidate->Get(K::kDPI);
   if (dpi == 0) return false;
   switch (fDPIOperator) {
     case CPrefSettings::kDPIEqual: return dpi == fDPI;
@@ -328,21 +309,22 @@ bool CPictureArray::Qualifies(CB_LLArray* fCandidate, const CString* fModel, int
 // A file whose picture could not be read (empty, cut) would only fail its relink, so it is
 // taken only when no readable one qualifies. Times are read only once two candidates compete:
 // most pictures have one, and each read is a call into the file system.
-CB_LLArray* CPictureArray::Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
+CPictureCandidate* CPictureArray::Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI) {
   for (bool readable : {true, false})
-    if (CB_LLArray* c = ChooseAmong(readable, fNewest, fModel, fDPIOperator, fDPI)) return c;
+    if (CPictureCandidate* c = ChooseAmong(readable, fNewest, fModel, fDPIOperator, fDPI)) return c;
   return nullptr;
 }
 
-CB_LLArray* CPictureArray::ChooseAmong(bool fReadable, bool fNewest, const CString* fModel, int32 fDPIOperator,
-                                       int32 fDPI) {
-  CB_LLArray* best = nullptr;
+CPictureCandidate* CPictureArray::ChooseAmong(bool fReadable, bool fNewest, const CString* fModel,
+                                              int32 fDPIOperator, int32 fDPI) {
+  CPictureCandidate* best = nullptr;
   int64 bestTime = 0;
   bool bestUsable = false, bestTimed = false;
-  for (CB_LLArray* c = FirstCandidate(); c; c = NextCandidate(c)) {
-    if ((c->GetValue<int32>(kCandUnreadable, 0) == 0) != fReadable) continue;
+  for (const std::unique_ptr<CPictureCandidate>& candidate : mCandidates) {
+    CPictureCandidate* c = candidate.get();
+    if ((c->Get(K::kUnreadable) == 0) != fReadable) continue;
     if (!Qualifies(c, fModel, fDPIOperator, fDPI)) continue;
-    CWString path(c->GetCWStringText(kCandPath));
+    CWString path(c->Text(K::kPath));
     if (path.GetLength() == 0) continue;
     if (!fNewest) return c;
     if (!best) {
@@ -350,7 +332,7 @@ CB_LLArray* CPictureArray::ChooseAmong(bool fReadable, bool fNewest, const CStri
       continue;
     }
     if (!bestTimed) {
-      CWString bestPath(best->GetCWStringText(kCandPath));
+      CWString bestPath(best->Text(K::kPath));
       bestUsable = ZFK_GetFileTimeW(bestPath, &bestTime) == errNoErr;
       bestTimed = true;
     }
@@ -369,7 +351,7 @@ void CPictureArray::SelectByModel(CPrefSettings& fSettings) {
   static const char* const kWanted[] = {"RGB", "CMYK", "Gray"};
   CString wanted;
   int32 row = fSettings.mModelRowData;
-  wanted.Assign(row >= 0 && row <= 2 ? kWanted[row] : mModel.Get());
+  wanted.Assign(row >= 0 && row <= 2 ? kWanted[row] : Text(kModel));
   if (wanted.GetLength() == 0) return;
   mCurUsedPic = Choose(fSettings.mUseLastModified != 0, &wanted, kNoDPIRule, 0);
 }
@@ -389,10 +371,11 @@ void CPictureArray::SelectCandidate(CPrefSettings& fSettings) {
     mCurUsedPic = nullptr;
 }
 
-ZFKErr CPictureArray::CheckAspectRatio(CB_LLArray* fCandidate) {
+ZFKErr CPictureArray::CheckAspectRatio(CPictureCandidate* fCandidate) {
   if (!fCandidate) return errPointerNULL;
-  CWString height(fCandidate->GetCWStringText(kCandHeight)), width(fCandidate->GetCWStringText(kCandWidth));
-  double recordH = mHeight->ToDouble(), recordW = mWidth->ToDouble();
+  CWString height(fCandidate->Text(K::kHeight)), width(fCandidate->Text(K::kWidth));
+  CWString ownHeight(Text(kHeight)), ownWidth(Text(kWidth));
+  double recordH = ownHeight->ToDouble(), recordW = ownWidth->ToDouble();
   double candH = height->ToDouble(), candW = width->ToDouble();
   ZFKErr result = errNoErr;
   if (recordH == 0 || recordW == 0 || candH == 0 || candW == 0) result = kAspectUnknown;

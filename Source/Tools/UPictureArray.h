@@ -2,27 +2,34 @@
 // CPictureArray: the record of one distinct picture of the scanned documents: the first frame
 // that showed it, its information and preview, and the candidate files the disk search found,
 // with the one chosen to replace it. Records are entries of the scanner's record map, which
-// owns and deletes them; a record owns its candidate list. A candidate is a sub-array (id 1000)
-// of that list; the chosen candidate points into it.
-#include <new>
+// owns and deletes them; a record owns its candidates, in the order they were found; the chosen
+// candidate is one of them. A dialog holds a record per picture, ten thousand and more: its
+// texts are kept in two exactly sized blocks (the keys below) and it comes from the slot pool.
+#include <memory>
+#include <vector>
 
-#include "UB_LLArray.h"
 #include "UB_NamedList.h"
+#include "UB_SlotPool.h"
+#include "UPictureCandidate.h"
 #include "UString.h"
 #include "UWString.h"
 
+class CB_LLArray;
 class CPrefSettings;
 class IWIN_FileSystemItem;
 class IUNI_NodeTree;
 
-class CPictureArray : public CB_NamedListBase {
+struct CPictureRecordKeys {
+  // kLookupName: the name the record map knows it by, whole.
+  enum Wide { kPicPath, kLookupName, kHeight, kWidth };
+  enum Narrow { kPreviewPath, kFormat, kModel, kLayerName };  // kPreviewPath: made by PreviewFile
+};
+
+class CPictureArray : public CB_NamedListBase,
+                      public CPictureRecordKeys,
+                      public CB_KeyedTexts<CPictureRecordKeys::Wide, CPictureRecordKeys::Narrow>,
+                      public CB_SlotPooled<CPictureArray> {
 public:
-  // Keys of a candidate entry.
-  enum {
-    kCandidate = 1000, kCandPath = 1001, kCandDate = 1002, kCandHeight = 1100, kCandWidth = 1101,
-    kCandDPI = 1102, kCandModel = 1103, kCandFormat = 1104, kCandSize = 1105, kCandPreview = 1106,
-    kCandRowID = 1107, kCandPreviewAsked = 1108, kCandUnreadable = 1109
-  };
   // Results of CheckAspectRatio beside 0.
   enum { kAspectUnknown = 29042, kAspectDiffers = 29005 };
   // LoadPictureInformation's answer when the host gave no information of the frame.
@@ -30,39 +37,36 @@ public:
 
   CPictureArray(int32 fBoxId, int32 fDocuId, int16 fMasterFlag, const int16& fCreatePreview,
                 const int16& fCreateInformation);
+  // A dialog makes and frees a record per picture, ten thousand and more: from the slot pool
+  // (the base), their memory leaves the process with them.
   ~CPictureArray() override;
-  // A dialog makes and frees a record per picture, ten thousand and more: from the slot pool,
-  // their memory leaves the process with them.
-  static void* operator new(size_t fBytes);
-  static void* operator new(size_t fBytes, const std::nothrow_t&) noexcept;
-  static void operator delete(void* fRecord, size_t fBytes);
-  static void operator delete(void* fRecord, const std::nothrow_t&) noexcept;
 
   // The picture-information exchange with the host: fills the request (the file when fPath is
   // given, else the frame) for the information when it is wanted and the preview when fPreview,
   // and asks. 1 when asked successfully or when nothing is wanted.
   [[nodiscard]] ZFKOk RequestPictureInfo(IUNI_NodeTree* fTree, const uchar16* fPath, int16 fPreview);
   [[nodiscard]] ZFKErr LoadPictureInformation();  // of the record's own frame
-  [[nodiscard]] ZFKErr LoadHDPictureInformation(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKErr LoadHDPictureInformation(CPictureCandidate* fCandidate);
   // The preview file of the record's picture (fCandidate null) or of a candidate's file, made
   // when it is first wanted and kept: a list of thousands of pictures shows a few of them, and
   // each preview costs the host a decode and the image engine a conversion. Empty when previews
   // are off or the picture has none.
-  const char* PreviewFile(CB_LLArray* fCandidate);
+  const char* PreviewFile(CPictureCandidate* fCandidate);
 
-  CB_LLArray* AddCandidate(const uchar16* fPath, const uchar16* fDate);  // null: already there
+  // Null when the file is a candidate already or memory runs out.
+  CPictureCandidate* AddCandidate(const uchar16* fPath, const uchar16* fDate);
   int16 HasCandidate(const uchar16* fPath);
   int32 CandidateCount();
-  void RemoveCandidate(CB_LLArray* fCandidate);
+  void RemoveCandidate(CPictureCandidate* fCandidate);
   void ClearCandidates();  // also clears the choice
-  CB_LLArray* FirstCandidate();
-  CB_LLArray* NextCandidate(CB_LLArray* fCandidate);
-  CB_LLArray* AddDroppedPicture(const uchar16* fPath);
+  CPictureCandidate* FirstCandidate();
+  CPictureCandidate* NextCandidate(CPictureCandidate* fCandidate);
+  CPictureCandidate* AddDroppedPicture(const uchar16* fPath);
 
   void SelectCandidate(CPrefSettings& fSettings);
-  [[nodiscard]] ZFKErr CheckAspectRatio(CB_LLArray* fCandidate);
+  [[nodiscard]] ZFKErr CheckAspectRatio(CPictureCandidate* fCandidate);
   // The candidate's size and date as fFile answers them (the disk walk's item: from the walk).
-  static void SetFileFacts(CB_LLArray* fCandidate, IWIN_FileSystemItem& fFile);
+  static void SetFileFacts(CPictureCandidate* fCandidate, IWIN_FileSystemItem& fFile);
 
   // Texts of the host's codes and of a file size; the cleaning of a dimension text.
   static void ModelText(int32 fCode, CString& fText);
@@ -76,20 +80,12 @@ public:
   const int16& mpCreatePreview;
   const int16& mpCreateInformation;
   int32 mStatus;
-  CWString mHeight;
-  CWString mWidth;
   int32 mDPI;
   int32 mPageNum;
-  CString mPreviewPath;     // made by PreviewFile
-  CString mFormat;
-  CString mModel;
-  CString mLayerName;
-  CB_LLArray mCandidates;
-  CB_LLArray* mCurUsedPic;  // points into mCandidates; null when no file is chosen
-  CWString mPicPath;
+  std::vector<std::unique_ptr<CPictureCandidate>> mCandidates;
+  CPictureCandidate* mCurUsedPic;  // one of mCandidates; null when no file is chosen
   void* mRow;               // the record's row in the picture list; null when it has none
   int16 mFileExist;
-  CWString mLookupName;     // the name the record map knows it by, whole
   // Why the host could not give the record's information (0 when it did): the record keeps
   // its row, its information cells stay empty, and it is searched for and relinked all the same.
   ZFKErr mInfoError;
@@ -98,11 +94,11 @@ public:
 
 private:
   [[nodiscard]] ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);
-  bool Qualifies(CB_LLArray* fCandidate, const CString* fModel, int32 fDPIOperator, int32 fDPI);
+  bool Qualifies(CPictureCandidate* fCandidate, const CString* fModel, int32 fDPIOperator, int32 fDPI);
   void SelectByModel(CPrefSettings& fSettings);
   void SelectByDPI(CPrefSettings& fSettings);
-  CB_LLArray* Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI);
-  CB_LLArray* ChooseAmong(bool fReadable, bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI);
+  CPictureCandidate* Choose(bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI);
+  CPictureCandidate* ChooseAmong(bool fReadable, bool fNewest, const CString* fModel, int32 fDPIOperator, int32 fDPI);
   void ReadStatus();
 };
 

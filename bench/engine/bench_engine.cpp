@@ -126,7 +126,7 @@ int main() {
   set.AddPath(root.c_str(), 1);
   CPicScanner scanner(&set);
   CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
+  CPictureCandidate* candidate = nullptr;
 
   BenchMust(scanner.StartBoxScan(), "StartBoxScan");
   Phase("frame scan", [&] { return scanner.NextBox(record); });

@@ -45,7 +45,7 @@ void Prepare(ToolSession& fSession, CPixtrovarMain* fApp) {
 double EngineFilesPerSecond(CPixtrovarMain* fApp) {
   CPicScanner scanner(&fApp->PREFSET);
   CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
+  CPictureCandidate* candidate = nullptr;
   BenchMust(scanner.StartBoxScan(), "StartBoxScan");
   while (scanner.NextBox(record)) {}
   BenchMust(scanner.BeginCollectInfo(), "BeginCollectInfo");

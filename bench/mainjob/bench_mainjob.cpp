@@ -96,8 +96,8 @@ double BareReads(const std::vector<std::wstring>& fPaths) {
 void EnginePhases(CPixtrovarMain* fApp, double fSeconds[kPhases], std::vector<std::wstring>& fFound) {
   CPicScanner scanner(&fApp->PREFSET);
   CPictureArray* record = nullptr;
-  CB_LLArray* candidate = nullptr;
-  std::vector<std::pair<CPictureArray*, CB_LLArray*>> found;
+  CPictureCandidate* candidate = nullptr;
+  std::vector<std::pair<CPictureArray*, CPictureCandidate*>> found;
   fSeconds[kFrameScan] = Timed([&] {
     BenchMust(scanner.StartBoxScan(), "StartBoxScan");
     while (scanner.NextBox(record)) {}
@@ -116,7 +116,7 @@ void EnginePhases(CPixtrovarMain* fApp, double fSeconds[kPhases], std::vector<st
     for (auto& f : found) static_cast<void>(f.first->LoadHDPictureInformation(f.second));
   });
   fFound.clear();
-  for (auto& f : found) fFound.push_back(reinterpret_cast<const wchar_t*>(f.second->GetCWStringText(CPictureArray::kCandPath)));
+  for (auto& f : found) fFound.push_back(reinterpret_cast<const wchar_t*>(f.second->Text(CPictureCandidate::kPath)));
   fSeconds[kChoice] = Timed([&] {
     scanner.RewindRecords();
     while (scanner.SelectNextCandidate(record)) {}

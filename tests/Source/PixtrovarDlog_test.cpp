@@ -341,7 +341,7 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
     ASSERT_TRUE(older && newer);
     EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 1);  // the automatic choice: the newest
     // A preview is made when its row is shown, and its row's cell shows that one.
-    CB_LLArray* logo = RecordOf(RowNamed(L"logo.png"))->FirstCandidate();
+    CPictureCandidate* logo = RecordOf(RowNamed(L"logo.png"))->FirstCandidate();
     for (COS_TreeListNode* row : {older, newer}) {
       List()->DeselectAll();
       List()->SelectRow(row);
@@ -351,13 +351,13 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
     COS_TreeListImage* newerImage = List()->CellImage(newer, D::kColPreview);
     ASSERT_TRUE(olderImage && newerImage);
     EXPECT_NE(olderImage, newerImage);
-    EXPECT_STREQ(olderImage->mText.Get(), reinterpret_cast<CB_LLArray*>(List()->GetRowData(older))->GetCStringText(CPictureArray::kCandPreview));
+    EXPECT_STREQ(olderImage->mText.Get(), reinterpret_cast<CPictureCandidate*>(List()->GetRowData(older))->Text(CPictureCandidate::kPreview));
     EXPECT_TRUE(TestFileExists(olderImage->mText.Get()));
-    EXPECT_STREQ(logo->GetCStringText(CPictureArray::kCandPreview), "");
+    EXPECT_STREQ(logo->Text(CPictureCandidate::kPreview), "");
     ClickCheck(older);
   });
   driver.Then("the older one chosen by hand", [&] {
-    return RecordOf(photo)->mCurUsedPic == reinterpret_cast<CB_LLArray*>(List()->GetRowData(older));
+    return RecordOf(photo)->mCurUsedPic == reinterpret_cast<CPictureCandidate*>(List()->GetRowData(older));
   }, [&] {
     EXPECT_EQ(List()->GetCellValue(older, D::kColCheck), 1);
     EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 0);

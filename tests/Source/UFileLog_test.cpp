@@ -36,26 +36,26 @@ protected:
   // A record as the frame scan leaves it (no frame behind it: the page reads only its fields).
   std::unique_ptr<CPictureArray> Record(const wchar_t* fPath, const char* fLayer) {
     std::unique_ptr<CPictureArray> record(new CPictureArray(101, 1, 0, mOn, mOn));
-    record->mPicPath.Assign(fPath);
-    record->mLayerName.Assign(fLayer);
+    record->Set(CPictureArray::kPicPath, fPath);
+    record->Set(CPictureArray::kLayerName, fLayer);
     record->mPageNum = 2;
-    record->mHeight.Assign(L"16.93");
-    record->mWidth.Assign(L"8.47");
+    record->Set(CPictureArray::kHeight, L"16.93");
+    record->Set(CPictureArray::kWidth, L"8.47");
     record->mDPI = 300;
-    record->mModel.Assign("RGB");
-    record->mFormat.Assign("TIFF");
+    record->Set(CPictureArray::kModel, "RGB");
+    record->Set(CPictureArray::kFormat, "TIFF");
     record->mStatus = kPicEmbedded;
     return record;
   }
 
-  CB_LLArray* Candidate(CPictureArray& fRecord, const wchar_t* fPath) {
-    CB_LLArray* c = fRecord.AddCandidate(fPath, L"12.03.2026 10:15");
-    c->SetCStringText(CPictureArray::kCandSize, "1.2 MB");
-    c->SetCWStringText(CPictureArray::kCandHeight, L"33.87");
-    c->SetCWStringText(CPictureArray::kCandWidth, L"16.93");
-    c->SetInt32(CPictureArray::kCandDPI, 150);
-    c->SetCStringText(CPictureArray::kCandModel, "CMYK");
-    c->SetCStringText(CPictureArray::kCandFormat, "JPEG");
+  CPictureCandidate* Candidate(CPictureArray& fRecord, const wchar_t* fPath) {
+    CPictureCandidate* c = fRecord.AddCandidate(fPath, L"12.03.2026 10:15");
+    c->Set(CPictureCandidate::kSize, "1.2 MB");
+    c->Set(CPictureCandidate::kHeight, L"33.87");
+    c->Set(CPictureCandidate::kWidth, L"16.93");
+    c->Set(CPictureCandidate::kDPI, 150);
+    c->Set(CPictureCandidate::kModel, "CMYK");
+    c->Set(CPictureCandidate::kFormat, "JPEG");
     return c;
   }
 
@@ -82,7 +82,7 @@ protected:
 TEST_F(PageTest, EveryKindOfPageMatchesItsGoldenFileAndRendersInChromium) {
   std::unique_ptr<CPictureArray> record = Record(L"C:\\Layout\\Bilder\\Grüße.tif", "Ebene \xDC" "ber");  // system code page
   std::unique_ptr<CPictureArray> empty = Record(L"", "Layer 1");
-  CB_LLArray* candidate = Candidate(*record, L"D:\\Archiv\\Grüße.jpg");
+  CPictureCandidate* candidate = Candidate(*record, L"D:\\Archiv\\Grüße.jpg");
   Set().AddPath(L"D:\\Archiv\\Müller", 1);
   Set().AddPath(L"E:\\Gone", 0);
   Set().mIgnoreSuffix = 1;
@@ -150,7 +150,7 @@ TEST_F(PageTest, TheSettingsPageFollowsTheSwitches) {
 TEST_F(PageTest, HostileNamesShowAsText) {
   const char* layer = "<script>document.title='owned'</script>";
   std::unique_ptr<CPictureArray> record = Record(L"C:\\A & B\\\"q\" <img src=x onerror=alert(1)>.tif", layer);
-  CB_LLArray* candidate = Candidate(*record, L"D:\\<b>bold</b> & co.jpg");
+  CPictureCandidate* candidate = Candidate(*record, L"D:\\<b>bold</b> & co.jpg");
   Set().AddPath(L"D:\\</td></tr><script>x()</script>", 1);
   Set().mWildcardSearchChk = 1;
   Set().mWildcardMatchCnt = 1;

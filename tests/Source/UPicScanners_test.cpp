@@ -104,8 +104,8 @@ protected:
   }
 
   CPrefSettings& Set() { return mApp->PREFSET; }
-  std::wstring Leaf(CB_LLArray* fCandidate) {
-    std::wstring path = fCandidate ? fCandidate->GetCWStringText(CPictureArray::kCandPath) : L"";
+  std::wstring Leaf(CPictureCandidate* fCandidate) {
+    std::wstring path = fCandidate ? fCandidate->Text(CPictureCandidate::kPath) : L"";
     return path.empty() ? L"" : path.substr(path.find(L"\\Pics\\") + 6);
   }
   CPictureArray* Record(const wchar_t* fName) {
@@ -121,7 +121,7 @@ protected:
     while (mScanner->NextBox(record)) {}
     EXPECT_EQ(mScanner->BeginCollectInfo(), 0);
     while (mScanner->LoadNextBoxInfo(record))
-      if (record) shown.push_back(record->mLookupName.Get());
+      if (record) shown.push_back(record->Text(CPictureArray::kLookupName));
     std::sort(shown.begin(), shown.end());
     return shown;
   }
@@ -129,7 +129,7 @@ protected:
   int32 Search() {
     EXPECT_EQ(mScanner->StartDiskSearch(), 0);
     CPictureArray* record = nullptr;
-    CB_LLArray* candidate = nullptr;
+    CPictureCandidate* candidate = nullptr;
     int32 found = 0;
     while (mScanner->NextDiskMatch(record, candidate))
       if (record && candidate) {
@@ -147,15 +147,15 @@ protected:
   // The number of frames whose relink answered a failure.
   int32 Swap() {
     CPictureArray* record = nullptr;
-    CB_LLArray* candidate = nullptr;
+    CPictureCandidate* candidate = nullptr;
     EXPECT_EQ(mScanner->StartSwap(), 0);
     int32 failed = 0;
     while (mScanner->NextSwapBox(record, candidate, 0))
       if (mScanner->SwapPicture(record, candidate) != errNoErr) ++failed;
     return failed;
   }
-  CB_LLArray* CandidateNamed(CPictureArray* fRecord, const std::wstring& fLeaf) {
-    for (CB_LLArray* c = fRecord->FirstCandidate(); c; c = fRecord->NextCandidate(c))
+  CPictureCandidate* CandidateNamed(CPictureArray* fRecord, const std::wstring& fLeaf) {
+    for (CPictureCandidate* c = fRecord->FirstCandidate(); c; c = fRecord->NextCandidate(c))
       if (Leaf(c) == fLeaf) return c;
     return nullptr;
   }
@@ -180,17 +180,17 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   EXPECT_EQ(Record(L"intact")->mFrames, 1);
   EXPECT_EQ(photo->mStatus, kPicMissing);
   EXPECT_EQ(photo->mFileExist, 0);
-  EXPECT_STREQ(photo->mModel.Get(), "RGB");
+  EXPECT_STREQ(photo->Text(CPictureArray::kModel), "RGB");
   EXPECT_EQ(photo->mDPI, 300);
-  EXPECT_EQ(std::wstring(photo->mHeight.Get()), L"16.93");
-  EXPECT_STREQ(photo->mLayerName.Get(), "Visible");
+  EXPECT_EQ(std::wstring(photo->Text(CPictureArray::kHeight)), L"16.93");
+  EXPECT_STREQ(photo->Text(CPictureArray::kLayerName), "Visible");
   EXPECT_EQ(photo->mPageNum, 1);
   EXPECT_EQ(Record(L"pasteboard")->mPageNum, -1);
   EXPECT_EQ(Record(L"modified")->mFileExist, 1);
   // The host has no preview of a frame and fails the request for one: the record's information,
   // asked for apart from it, stays.
   EXPECT_STREQ(photo->PreviewFile(nullptr), "");
-  EXPECT_STREQ(photo->mModel.Get(), "RGB");
+  EXPECT_STREQ(photo->Text(CPictureArray::kModel), "RGB");
 
   EXPECT_GE(Search(), 9);
   // The folder that is not there is logged, marked and passed; the next folder is searched.
@@ -207,31 +207,31 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   // Upper case does not match a case-sensitive search; the file without suffix does.
   EXPECT_EQ(photo->CandidateCount(), 4);
   EXPECT_EQ(CandidateNamed(photo, L"PHOTO.bmp"), nullptr);
-  CB_LLArray* tif = CandidateNamed(photo, L"photo.tif");
-  CB_LLArray* jpg = CandidateNamed(photo, L"Sub\\photo.tif");
-  CB_LLArray* png = CandidateNamed(photo, L"Sub\\Deeper\\photo.png");
-  CB_LLArray* text = CandidateNamed(photo, L"photo");
+  CPictureCandidate* tif = CandidateNamed(photo, L"photo.tif");
+  CPictureCandidate* jpg = CandidateNamed(photo, L"Sub\\photo.tif");
+  CPictureCandidate* png = CandidateNamed(photo, L"Sub\\Deeper\\photo.png");
+  CPictureCandidate* text = CandidateNamed(photo, L"photo");
   ASSERT_TRUE(tif && jpg && png && text);
-  EXPECT_STREQ(tif->GetCStringText(CPictureArray::kCandModel), "RGB");
-  EXPECT_STREQ(tif->GetCStringText(CPictureArray::kCandFormat), "TIFF");
-  EXPECT_EQ(tif->GetValue<int32>(CPictureArray::kCandDPI, 0), 300);
-  EXPECT_EQ(std::wstring(tif->GetCWStringText(CPictureArray::kCandHeight)), L"16.93");
-  EXPECT_STREQ(jpg->GetCStringText(CPictureArray::kCandModel), "CMYK");
-  EXPECT_EQ(jpg->GetValue<int32>(CPictureArray::kCandDPI, 0), 150);
-  EXPECT_STREQ(png->GetCStringText(CPictureArray::kCandModel), "Gray");
+  EXPECT_STREQ(tif->Text(CPictureCandidate::kModel), "RGB");
+  EXPECT_STREQ(tif->Text(CPictureCandidate::kFormat), "TIFF");
+  EXPECT_EQ(tif->Get(CPictureCandidate::kDPI), 300);
+  EXPECT_EQ(std::wstring(tif->Text(CPictureCandidate::kHeight)), L"16.93");
+  EXPECT_STREQ(jpg->Text(CPictureCandidate::kModel), "CMYK");
+  EXPECT_EQ(jpg->Get(CPictureCandidate::kDPI), 150);
+  EXPECT_STREQ(png->Text(CPictureCandidate::kModel), "Gray");
   // A file's preview is made when it is first wanted, and once; a file that is no picture has none.
-  EXPECT_STREQ(tif->GetCStringText(CPictureArray::kCandPreview), "");
+  EXPECT_STREQ(tif->Text(CPictureCandidate::kPreview), "");
   CString preview(photo->PreviewFile(tif));
   EXPECT_TRUE(TestFileExists(preview.Get()));
   EXPECT_STREQ(photo->PreviewFile(tif), preview.Get());
   EXPECT_STREQ(photo->PreviewFile(text), "");
   // The file that is no picture is shown with its path, date and size only.
-  EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandModel), "");
-  EXPECT_STREQ(text->GetCStringText(CPictureArray::kCandSize), "13 B");
-  EXPECT_STRNE(text->GetCStringText(CPictureArray::kCandDate), "");
+  EXPECT_STREQ(text->Text(CPictureCandidate::kModel), "");
+  EXPECT_STREQ(text->Text(CPictureCandidate::kSize), "13 B");
+  EXPECT_STRNE(text->Text(CPictureCandidate::kDate), L"");
   ASSERT_EQ(Record(L"Grüße")->CandidateCount(), 1);
   ASSERT_EQ(Record(kLongName.c_str())->CandidateCount(), 1);
-  EXPECT_STREQ(Record(kLongName.c_str())->FirstCandidate()->GetCStringText(CPictureArray::kCandModel), "Gray");
+  EXPECT_STREQ(Record(kLongName.c_str())->FirstCandidate()->Text(CPictureCandidate::kModel), "Gray");
 
   // The newest of each record (no aspect check without information); every frame showing a
   // picture goes to its record's file. The host refuses one file: counted as failed, never as
@@ -239,13 +239,13 @@ TEST_F(EngineTest, FindsRecordsAndCandidatesWithTheirInformationAndRelinks) {
   Set().mShowPictureInformation = 0;
   Choose();
   EXPECT_EQ(photo->mCurUsedPic, png);
-  CB_LLArray* intact = Record(L"intact")->mCurUsedPic;
+  CPictureCandidate* intact = Record(L"intact")->mCurUsedPic;
   ASSERT_NE(intact, nullptr);
-  mSession.mHost.mRefusePlacePath = intact->GetCWStringText(CPictureArray::kCandPath);
+  mSession.mHost.mRefusePlacePath = intact->Text(CPictureCandidate::kPath);
   EXPECT_EQ(Swap(), 1) << "the refused file is answered as a failure";
   TestHost& host = mSession.mHost;
-  EXPECT_EQ(host.FindDocument(1)->mFrames[0].mLink, std::wstring(png->GetCWStringText(CPictureArray::kCandPath)));
-  EXPECT_EQ(host.FindDocument(1)->mFrames[8].mLink, std::wstring(png->GetCWStringText(CPictureArray::kCandPath)));
+  EXPECT_EQ(host.FindDocument(1)->mFrames[0].mLink, std::wstring(png->Text(CPictureCandidate::kPath)));
+  EXPECT_EQ(host.FindDocument(1)->mFrames[8].mLink, std::wstring(png->Text(CPictureCandidate::kPath)));
   EXPECT_EQ(host.FindDocument(1)->mFrames[2].mLink, mRoot + L"\\Pics\\intact.png");
   EXPECT_EQ(host.FindDocument(1)->mFrames[3].mLink, mRoot + L"\\Old\\embedded.tif");  // not scanned
   EXPECT_EQ(mScanner->CountRelinkFailed(), 1);
@@ -269,7 +269,7 @@ TEST_F(EngineTest, AFrameWithoutInformationIsListedSearchedAndRelinked) {
   Choose();
   ASSERT_NE(photo->mCurUsedPic, nullptr);
   EXPECT_EQ(Swap(), 0);
-  EXPECT_EQ(mSession.mHost.FindFrame(101)->mLink, std::wstring(photo->mCurUsedPic->GetCWStringText(CPictureArray::kCandPath)));
+  EXPECT_EQ(mSession.mHost.FindFrame(101)->mLink, std::wstring(photo->mCurUsedPic->Text(CPictureCandidate::kPath)));
 }
 
 // Which frames make records, by the document switches and the name rules.
@@ -321,7 +321,7 @@ TEST_F(EngineTest, LinksAreNotFollowedAndUnsearchableSubfoldersAreCounted) {
   CPictureArray* photo = Record(L"photo");
   ASSERT_NE(photo, nullptr);
   EXPECT_EQ(photo->CandidateCount(), 4);
-  for (CB_LLArray* c = photo->FirstCandidate(); c; c = photo->NextCandidate(c))
+  for (CPictureCandidate* c = photo->FirstCandidate(); c; c = photo->NextCandidate(c))
     EXPECT_EQ(Leaf(c).find(L"loop-to-parent"), std::wstring::npos) << Leaf(c);
 }
 

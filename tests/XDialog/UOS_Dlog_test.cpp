@@ -1,8 +1,15 @@
 // The controller's life, events, closing, timers and remembered positions, on real dialogs.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "DlogTestSupport.h"
 #include "UB_LLArray.h"
+#include "UB_PackedTexts.h"
 #include "UB_SlotPool.h"
 #include "TestMemory.h"
 #include "UOS_Dlog_W2K.h"
@@ -306,29 +313,53 @@ TEST(DlogMgr, ADialogThatHasEndedAnswersTheEndedSignNotItsController) {
   TestApp().mMakeDialog = nullptr;
 }
 
-// What a modal dialog made by the ten thousand and freed (the tool's records and candidates) leaves
-// the process when the dialog has ended: the system heap would keep it resident.
+// What a modal dialog made by the ten thousand and freed (the tool's records and candidates, the
+// list's rows: item-tree items, objects and texts from the slot pool) leaves the process when the
+// dialog has ended: the system heap would keep it resident.
 TEST(DlogMgr, AModalDialogsEndGivesTheMemoryItsObjectsFreedBack) {
-  static CB_LLArray* sLarge = nullptr;
+  typedef std::function<void()> Free;
+  static std::vector<std::unique_ptr<char[]>> sPins;
+  const struct {
+    const char* what;
+    Free (*fill)();  // makes the objects and answers how they are freed
+  } fills[] = {
+      {"item-tree items", [] {
+         CB_LLArray* large = new CB_LLArray;
+         for (int32 i = 0; i < 200000; ++i) large->AddCWStringItem(1001, L"C:\\Bilder\\Katalog\\Bild.tif");
+         return Free([large] { delete large; });
+       }},
+      // Between them blocks of the system heap that outlive the dialog, as the host's and the
+      // list window's do: the heap could give back none of the texts' room if it held them.
+      {"packed texts", [] {
+         auto* texts = new std::vector<CB_PackedTexts<uchar16>>(150000);
+         std::wstring path(200, L'x');
+         for (CB_PackedTexts<uchar16>& t : *texts) {
+           EXPECT_EQ(1, t.Set(1, path.c_str()));
+           sPins.push_back(std::make_unique<char[]>(16));
+         }
+         return Free([texts] { delete texts; });
+       }},
+  };
+  static Free (*sFill)();
+  static Free sFree;
   TestDescription d = ButtonDialog();
-  UseTestDialogs([](TestDlog* made) {
-    made->onFill = [](TestDlog*) {
-      sLarge = new CB_LLArray;
-      for (int32 i = 0; i < 200000; ++i) sLarge->AddCWStringItem(1001, L"C:\\Bilder\\Katalog\\Bild.tif");
-    };
-  });
-  CB_SlotPool::Trim();
-  const double before = TestResidentBytes();
-  double grown = 0;
-  UIWhenOpen(9000, [&](HWND fDialog) {
-    grown = TestResidentBytes() - before;
-    delete sLarge;
-    sLarge = nullptr;
-    UICloseBox(fDialog);
-  });
-  EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, d.Tree(), nullptr));
-  EXPECT_GT(grown, 50e6);
-  EXPECT_LT(TestResidentBytes() - before, grown / 5);
+  UseTestDialogs([](TestDlog* made) { made->onFill = [](TestDlog*) { sFree = sFill(); }; });
+  for (const auto& fill : fills) {
+    sFill = fill.fill;
+    CB_SlotPool::Trim();
+    const double before = TestResidentBytes();
+    double grown = 0;
+    UIWhenOpen(9000, [&](HWND fDialog) {
+      grown = TestResidentBytes() - before;
+      sFree();
+      sFree = nullptr;
+      UICloseBox(fDialog);
+    });
+    EXPECT_EQ(ZFK_DlogEnded(), TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, d.Tree(), nullptr));
+    EXPECT_GT(grown, 50e6) << fill.what;
+    EXPECT_LT(TestResidentBytes() - before, grown / 5) << fill.what;
+    std::vector<std::unique_ptr<char[]>>().swap(sPins);
+  }
   TestApp().mMakeDialog = nullptr;
 }
 
