@@ -89,6 +89,7 @@ private:
   int16 DrawsEveryKind();  // every column's cell kind is one DrawCell draws
   HWND ListHeader() { return reinterpret_cast<HWND>(SendMessageW(LVM_GETHEADER, 0, 0)); }
   COLORREF CellColour(int32 fIndex, COS_TreeListNode* fRow);
+  // A cell's or a header item's ground, with the grid's bottom line and right edge.
   void DrawBackground(HDC fDC, const RECT& fCell, COLORREF fColour);
   void DrawCellText(HDC fDC, RECT fArea, int32 fIndex, int32 fColumn, int16 fEllipsis);
   // A picture fitted into the area, laid on the cell's colour fGround where it is white.

@@ -14,6 +14,7 @@ const COLORREF kUnfocusedSelection = RGB(194, 194, 191);
 const COLORREF kHeaderColour = RGB(240, 240, 237);
 const COLORREF kPressedHeaderColour = RGB(218, 218, 215);
 const int32 kHeaderTextInset = 6;
+const int32 kHeaderTitleChars = 256;  // a longer column title is cut
 
 // This Wine asks its server for the menu check mark's size (65 us a call, two per check cell).
 const SIZE& MenuCheckSize() {
@@ -296,20 +297,17 @@ LRESULT COS_DlogItem_W2K_TreeList::CustomDraw(NMLVCUSTOMDRAW* fDraw) {
 LRESULT COS_DlogItem_W2K_TreeList::HeaderCustomDraw(NMCUSTOMDRAW* fDraw) {
   if (fDraw->dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
   if (fDraw->dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
-  wchar_t title[kMaxCellChars / 16] = {};
+  wchar_t title[kHeaderTitleChars] = {};
   HDITEMW item = {};
   item.mask = HDI_TEXT | HDI_FORMAT;
   item.pszText = title;
-  item.cchTextMax = static_cast<int>(sizeof title / sizeof title[0]);
+  item.cchTextMax = kHeaderTitleChars;
   ::SendMessageW(fDraw->hdr.hwndFrom, HDM_GETITEMW, fDraw->dwItemSpec, reinterpret_cast<LPARAM>(&item));
   const RECT& area = fDraw->rc;
-  Fill(fDraw->hdc, area, (fDraw->uItemState & CDIS_SELECTED) ? kPressedHeaderColour : kHeaderColour);
-  RECT line = {area.left, area.bottom - 1, area.right, area.bottom};
-  Fill(fDraw->hdc, line, kGridColour);
-  RECT edge = {area.right - 1, area.top, area.right, area.bottom};
-  Fill(fDraw->hdc, edge, kGridColour);
+  DrawBackground(fDraw->hdc, area, (fDraw->uItemState & CDIS_SELECTED) ? kPressedHeaderColour : kHeaderColour);
   RECT text = {area.left + kHeaderTextInset, area.top, area.right - kHeaderTextInset, area.bottom - 1};
-  UINT align = (item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
+  const int justify = item.fmt & HDF_JUSTIFYMASK;
+  UINT align = justify == HDF_RIGHT ? DT_RIGHT : justify == HDF_CENTER ? DT_CENTER : DT_LEFT;
   SetBkMode(fDraw->hdc, TRANSPARENT);
   SetTextColor(fDraw->hdc, GetSysColor(COLOR_BTNTEXT));
   ::DrawTextW(fDraw->hdc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
