@@ -218,7 +218,14 @@ void COS_DlogItem_W2K_TreeList::ViewRepaint(int32 fIndex) {
   if (fIndex >= 0) SendMessageW(LVM_REDRAWITEMS, static_cast<WPARAM>(fIndex), fIndex);
 }
 
+// Every row deselected is every selected row deselected: this Wine's list sets the state of each
+// item in turn when any is selected (1.0 s for 18,000 rows at a load of 5, one of them selected).
 void COS_DlogItem_W2K_TreeList::ViewSelect(int32 fIndex, int16 fOn, int16 fFocus) {
+  if (fIndex < 0 && !fOn) {
+    int32 left = static_cast<int32>(SendMessageW(LVM_GETSELECTEDCOUNT, 0, 0));
+    for (int32 at = -1; left > 0 && (at = ViewNextSelected(at)) >= 0; --left) ViewSelect(at, 0, fFocus);
+    return;
+  }
   LVITEMW item;
   ZeroMemory(&item, sizeof item);
   item.stateMask = LVIS_SELECTED | (fFocus ? LVIS_FOCUSED : 0);
@@ -376,6 +383,12 @@ int32 COS_DlogItem_W2K_TreeList::WindowMessage(HWND, UINT fMessage, WPARAM fWPar
     case WM_LBUTTONUP:
       if (mDragImage) EndInListDrag(1);
       return 0;
+    case WM_NOTIFY: {
+      NMHDR* header = reinterpret_cast<NMHDR*>(fLParam);
+      if (header->code != NM_CUSTOMDRAW || header->hwndFrom != ListHeader()) return 0;
+      *fResult = HeaderCustomDraw(reinterpret_cast<NMCUSTOMDRAW*>(fLParam));
+      return 1;
+    }
     case kMsgIsTreeList:
       *fResult = reinterpret_cast<LRESULT>(this);
       return 1;

@@ -7,6 +7,9 @@
 // the rows leave the view.
 #include <windows.h>
 #include <commctrl.h>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 #include "UOS_DlogItem_Uni_TreeList.h"
 
 class COS_TreeListEditor;
@@ -40,6 +43,7 @@ public:
   void BeforeDrop() override;
 
   // Tree-list operations the window implements.
+  void DeleteBitmap(HBITMAP fBitmap) override;
   int32 AddColumn(const char* fTitle, int32 fKind, int32 fWidth, int32 fFlags) override;
   int16 SetColumnTitle(CWString& fTitle, int32 fColumn) override;
   HBITMAP LoadBitmap(int32 fID, const char* fPath) override;
@@ -49,6 +53,9 @@ public:
   virtual void DragOverAt(int32 fX, int32 fY);                                               // 48
 
   LRESULT CustomDraw(NMLVCUSTOMDRAW* fDraw);
+  // The header's items, drawn by the list as its rows are: this Wine's own drawing of a header
+  // item took 1.7 ms, a repaint of an 11-column header 19 ms, against 3 ms drawn here.
+  LRESULT HeaderCustomDraw(NMCUSTOMDRAW* fDraw);
   LRESULT HandleNotify(WPARAM fWParam, NMHDR* fHeader);
   void SetBackgroundColour(COLORREF fColour);
 
@@ -77,10 +84,18 @@ private:
   // Drawing.
   void CellRect(int32 fIndex, int32 fColumn, RECT& fRect);
   int16 DrawCell(HDC fDC, int32 fIndex, int32 fColumn, int16 fDragImage);
-  void DrawBackground(HDC fDC, const RECT& fCell, int32 fIndex, COS_TreeListNode* fRow);
+  // Every cell of a row within the clip box: the row is drawn from one notification, not one per cell.
+  void DrawRow(HDC fDC, int32 fIndex);
+  int16 DrawsEveryKind();  // every column's cell kind is one DrawCell draws
+  HWND ListHeader() { return reinterpret_cast<HWND>(SendMessageW(LVM_GETHEADER, 0, 0)); }
+  COLORREF CellColour(int32 fIndex, COS_TreeListNode* fRow);
+  // A cell's or a header item's ground, with the grid's bottom line and right edge.
+  void DrawBackground(HDC fDC, const RECT& fCell, COLORREF fColour);
   void DrawCellText(HDC fDC, RECT fArea, int32 fIndex, int32 fColumn, int16 fEllipsis);
-  void DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& fArea, int16 fCentre, RECT* fDrawn);
-  void DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn);
+  // A picture fitted into the area, laid on the cell's colour fGround where it is white.
+  void DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& fArea, int16 fCentre, RECT* fDrawn, COLORREF fGround);
+  const std::vector<uint32_t>* LaidImage(HDC fDC, HBITMAP fBitmap, const BITMAP& fInfo, COLORREF fGround);
+  void DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn, COLORREF fGround);
   // The parts of a tree cell: the expander's place and where the text starts.
   void TreeCellParts(const RECT& fCell, COS_TreeListNode* fRow, int32 fColumn, RECT& fExpander, int32& fTextLeft);
   void CheckBoxRect(const RECT& fCell, RECT& fBox);
@@ -114,6 +129,16 @@ private:
   void SetDropHighlight(COS_TreeListNode* fRow);
   void AutoScroll();
 
+  // The pictures of the cells drawn, each laid on the colour it was last drawn on: one call draws
+  // one, where a transparent blit made a device context, a mask and their bitmaps each time
+  // (0.33 ms a picture under this Wine, three pictures a row). At most kLaidImagesKept, about
+  // 1 KB each for a row's preview; the rows in sight need a few dozen.
+  enum { kLaidImagesKept = 512 };
+  struct COS_TreeListLaidImage {
+    COLORREF mGround = CLR_INVALID;
+    std::vector<uint32_t> mPixels;  // top-down, 32 bits a pixel
+  };
+  std::unordered_map<HBITMAP, COS_TreeListLaidImage> mLaidImages;
   HBITMAP mIcons[kTreeListMaxIcons];
   int32 mIconCount;
   COLORREF mRowColours[2];

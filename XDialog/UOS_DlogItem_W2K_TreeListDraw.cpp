@@ -11,6 +11,16 @@ const COLORREF kGridColour = RGB(210, 210, 215);
 const COLORREF kShadedRow = RGB(254, 254, 251);
 const COLORREF kShadedNode = RGB(234, 234, 231);
 const COLORREF kUnfocusedSelection = RGB(194, 194, 191);
+const COLORREF kHeaderColour = RGB(240, 240, 237);
+const COLORREF kPressedHeaderColour = RGB(218, 218, 215);
+const int32 kHeaderTextInset = 6;
+const int32 kHeaderTitleChars = 256;  // a longer column title is cut
+
+// This Wine asks its server for the menu check mark's size (65 us a call, two per check cell).
+const SIZE& MenuCheckSize() {
+  static const SIZE size = {GetSystemMetrics(SM_CXMENUCHECK), GetSystemMetrics(SM_CYMENUCHECK)};
+  return size;
+}
 
 COLORREF Lighter(COLORREF fColour, int fBy) {
   return RGB(std::min(255, GetRValue(fColour) + fBy), std::min(255, GetGValue(fColour) + fBy),
@@ -32,6 +42,20 @@ SIZE FitImage(int32 fW, int32 fH, int32 fCellW, int32 fCellH) {
   }
   SIZE size = {static_cast<LONG>(std::min<double>(w, fCellW)), static_cast<LONG>(std::min<double>(h, fCellH))};
   return size;
+}
+
+// The list's pictures show through where they are white.
+const uint32_t kSeeThrough = 0xFFFFFF;
+
+BITMAPINFO TopDown32(int32 fWidth, int32 fHeight) {
+  BITMAPINFO bits = {};
+  bits.bmiHeader.biSize = sizeof bits.bmiHeader;
+  bits.bmiHeader.biWidth = fWidth;
+  bits.bmiHeader.biHeight = -fHeight;
+  bits.bmiHeader.biPlanes = 1;
+  bits.bmiHeader.biBitCount = 32;
+  bits.bmiHeader.biCompression = BI_RGB;
+  return bits;
 }
 
 }  // namespace
@@ -60,7 +84,7 @@ void COS_DlogItem_W2K_TreeList::CellRect(int32 fIndex, int32 fColumn, RECT& fRec
 }
 
 void COS_DlogItem_W2K_TreeList::CheckBoxRect(const RECT& fCell, RECT& fBox) {
-  int32 w = GetSystemMetrics(SM_CXMENUCHECK), h = GetSystemMetrics(SM_CYMENUCHECK);
+  int32 w = MenuCheckSize().cx, h = MenuCheckSize().cy;
   fBox.left = (fCell.left + fCell.right - w) / 2;
   fBox.top = (fCell.top + fCell.bottom - h) / 2;
   fBox.right = fBox.left + w;
@@ -83,12 +107,17 @@ COLORREF COS_DlogItem_W2K_TreeList::TextColour(int32 fIndex, int16 fDragImage) {
   return GetSysColor(COLOR_WINDOWTEXT);
 }
 
-void COS_DlogItem_W2K_TreeList::DrawBackground(HDC fDC, const RECT& fCell, int32 fIndex, COS_TreeListNode* fRow) {
+COLORREF COS_DlogItem_W2K_TreeList::CellColour(int32 fIndex, COS_TreeListNode* fRow) {
+  if (mPaintingDragImage) return RGB(255, 255, 255);  // the drag image's ground (BuildDragImage)
   COLORREF colour = mRowColours[fIndex % 2 == 0 ? 1 : 0];
   if (GetStyle() & kTreeListShadeNodes) colour = IsNodeRow(fRow) ? kShadedNode : kShadedRow;
   if (fRow == mDropRow) colour = Lighter(GetSysColor(COLOR_HIGHLIGHT), 30);
   else if (ViewIsSelected(fIndex)) colour = GetFocus() == GetWindow() ? GetSysColor(COLOR_HIGHLIGHT) : kUnfocusedSelection;
-  Fill(fDC, fCell, colour);
+  return colour;
+}
+
+void COS_DlogItem_W2K_TreeList::DrawBackground(HDC fDC, const RECT& fCell, COLORREF fColour) {
+  Fill(fDC, fCell, fColour);
   RECT line = {fCell.left, fCell.bottom - 1, fCell.right, fCell.bottom};
   Fill(fDC, line, kGridColour);
   RECT edge = {fCell.right - 1, fCell.top, fCell.right, fCell.bottom};
@@ -103,20 +132,42 @@ void COS_DlogItem_W2K_TreeList::DrawCellText(HDC fDC, RECT fArea, int32 fIndex, 
   ::DrawTextW(fDC, row->mTexts.Get(fColumn), -1, &fArea, format);
 }
 
-void COS_DlogItem_W2K_TreeList::DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& fArea, int16 fCentre, RECT* fDrawn) {
+const std::vector<uint32_t>* COS_DlogItem_W2K_TreeList::LaidImage(HDC fDC, HBITMAP fBitmap, const BITMAP& fInfo,
+                                                                    COLORREF fGround) {
+  if (mLaidImages.size() >= kLaidImagesKept && !mLaidImages.count(fBitmap)) mLaidImages.clear();
+  COS_TreeListLaidImage& laid = mLaidImages[fBitmap];
+  if (laid.mGround == fGround) return &laid.mPixels;
+  BITMAPINFO bits = TopDown32(fInfo.bmWidth, fInfo.bmHeight);
+  laid.mPixels.resize(static_cast<size_t>(fInfo.bmWidth) * static_cast<size_t>(fInfo.bmHeight));
+  if (!GetDIBits(fDC, fBitmap, 0, static_cast<UINT>(fInfo.bmHeight), laid.mPixels.data(), &bits, DIB_RGB_COLORS)) {
+    mLaidImages.erase(fBitmap);
+    return nullptr;
+  }
+  const uint32_t ground = (GetRValue(fGround) << 16) | (GetGValue(fGround) << 8) | GetBValue(fGround);
+  for (uint32_t& pixel : laid.mPixels) pixel = (pixel & 0xFFFFFF) == kSeeThrough ? ground : pixel;
+  laid.mGround = fGround;
+  return &laid.mPixels;
+}
+
+void COS_DlogItem_W2K_TreeList::DeleteBitmap(HBITMAP fBitmap) {
+  mLaidImages.erase(fBitmap);
+  COS_DlogItem_Uni_TreeList::DeleteBitmap(fBitmap);
+}
+
+void COS_DlogItem_W2K_TreeList::DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& fArea, int16 fCentre, RECT* fDrawn,
+                                          COLORREF fGround) {
   if (fDrawn) *fDrawn = {fArea.left, fArea.top, fArea.left, fArea.bottom};
   BITMAP info;
-  if (!fBitmap || !GetObjectW(fBitmap, sizeof info, &info)) return;
+  if (!fBitmap || !GetObjectW(fBitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return;
   SIZE size = FitImage(info.bmWidth, info.bmHeight, fArea.right - fArea.left, fArea.bottom - fArea.top);
   int32 x = fCentre ? (fArea.left + fArea.right - size.cx) / 2 : fArea.left;
   int32 y = (fArea.top + fArea.bottom - size.cy) / 2;
-  {
-    CMemoryDC source(fDC);
-    CSelectObject selected(source.Get(), fBitmap);
-    SetStretchBltMode(fDC, HALFTONE);
-    GdiTransparentBlt(fDC, x, y, size.cx, size.cy, source.Get(), 0, 0, info.bmWidth, info.bmHeight,
-                      RGB(255, 255, 255));
-  }
+  const std::vector<uint32_t>* pixels = LaidImage(fDC, fBitmap, info, fGround);
+  if (!pixels) return;
+  BITMAPINFO bits = TopDown32(info.bmWidth, info.bmHeight);
+  SetStretchBltMode(fDC, HALFTONE);
+  StretchDIBits(fDC, x, y, size.cx, size.cy, 0, 0, info.bmWidth, info.bmHeight, pixels->data(), &bits, DIB_RGB_COLORS,
+                SRCCOPY);
   if (fDrawn) *fDrawn = {x, y, x + size.cx, y + size.cy};
 }
 
@@ -144,17 +195,17 @@ void COS_DlogItem_W2K_TreeList::TreeCellParts(const RECT& fCell, COS_TreeListNod
   fTextLeft = end + 5 + (icon ? 0 : 8);
 }
 
-void COS_DlogItem_W2K_TreeList::DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn) {
+void COS_DlogItem_W2K_TreeList::DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn, COLORREF fGround) {
   COS_TreeListNode* row = RowAt(fIndex);
   RECT expander;
   int32 textLeft = 0;
   TreeCellParts(fCell, row, fColumn, expander, textLeft);
   HBITMAP icon = row->mKind == kRowOpenNode ? mIcons[0] : row->mKind == kRowClosedNode ? mIcons[1] : nullptr;
-  if (icon) DrawImage(fDC, icon, expander, 0, nullptr);
+  if (icon) DrawImage(fDC, icon, expander, 0, nullptr, fGround);
   if (GetColumnKind(fColumn) == kCellTreeImage) {
     if (COS_TreeListImage* image = CellImage(row, fColumn)) {
       RECT area = {expander.right + 4, fCell.top, fCell.right, fCell.bottom};
-      DrawImage(fDC, image->mBitmap, area, 0, nullptr);
+      DrawImage(fDC, image->mBitmap, area, 0, nullptr, fGround);
     }
   }
   RECT text = {textLeft, fCell.top, fCell.right - 7, fCell.bottom};
@@ -171,11 +222,12 @@ int16 COS_DlogItem_W2K_TreeList::DrawCell(HDC fDC, int32 fIndex, int32 fColumn, 
   if ((GetStyle() & kTreeListPlainNodes) && IsNodeRow(row)) {
     kind = kCellText;
   } else if (!CellShown(row, fColumn)) {
-    if (!fDragImage) DrawBackground(fDC, cell, fIndex, row);
+    if (!fDragImage) DrawBackground(fDC, cell, CellColour(fIndex, row));
     return 1;
   }
   if (kind < kCellText || kind > kCellTreeImage) return 0;
-  if (!fDragImage) DrawBackground(fDC, cell, fIndex, row);
+  const COLORREF ground = CellColour(fIndex, row);
+  if (!fDragImage) DrawBackground(fDC, cell, ground);
   RECT text = {cell.left + 4, cell.top, cell.right - 1, cell.bottom - 1};
   switch (kind) {
     case kCellCheck: {
@@ -193,30 +245,71 @@ int16 COS_DlogItem_W2K_TreeList::DrawCell(HDC fDC, int32 fIndex, int32 fColumn, 
       break;
     }
     case kCellImage:
-      if (COS_TreeListImage* image = CellImage(row, fColumn)) DrawImage(fDC, image->mBitmap, cell, 1, nullptr);
+      if (COS_TreeListImage* image = CellImage(row, fColumn)) DrawImage(fDC, image->mBitmap, cell, 1, nullptr, ground);
       break;
     case kCellImageText: {
       RECT drawn = {text.left, cell.top, text.left, cell.bottom};
-      if (COS_TreeListImage* image = CellImage(row, fColumn)) DrawImage(fDC, image->mBitmap, text, 0, &drawn);
+      if (COS_TreeListImage* image = CellImage(row, fColumn)) DrawImage(fDC, image->mBitmap, text, 0, &drawn, ground);
       text.left = drawn.right + 3;
       DrawCellText(fDC, text, fIndex, fColumn, 1);
       break;
     }
     case kCellTree:
     case kCellTreeEdit:
-    case kCellTreeImage: DrawTreeCell(fDC, cell, fIndex, fColumn); break;
+    case kCellTreeImage: DrawTreeCell(fDC, cell, fIndex, fColumn, ground); break;
     default: DrawCellText(fDC, text, fIndex, fColumn, 1); break;
   }
   return 1;
 }
 
+int16 COS_DlogItem_W2K_TreeList::DrawsEveryKind() {
+  for (int32 column = 0, count = GetColumnCount(); column < count; ++column)
+    if (GetColumnKind(column) < kCellText || GetColumnKind(column) > kCellTreeImage) return 0;
+  return 1;
+}
+
+void COS_DlogItem_W2K_TreeList::DrawRow(HDC fDC, int32 fIndex) {
+  RECT clip, cell, shown;
+  GetClipBox(fDC, &clip);
+  for (int32 column = 0, count = GetColumnCount(); column < count; ++column) {
+    CellRect(fIndex, column, cell);
+    if (IntersectRect(&shown, &cell, &clip)) DrawCell(fDC, fIndex, column, 0);
+  }
+}
+
+// A row of cells the list draws all: one notification for the row rather than two for each cell
+// (its text asked, then its drawing), each a round through the dialog's procedure.
 LRESULT COS_DlogItem_W2K_TreeList::CustomDraw(NMLVCUSTOMDRAW* fDraw) {
   switch (fDraw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      if (!DrawsEveryKind()) return CDRF_NOTIFYSUBITEMDRAW;
+      DrawRow(fDraw->nmcd.hdc, static_cast<int32>(fDraw->nmcd.dwItemSpec));
+      return CDRF_SKIPDEFAULT;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
       return DrawCell(fDraw->nmcd.hdc, static_cast<int32>(fDraw->nmcd.dwItemSpec), fDraw->iSubItem, 0) ? CDRF_SKIPDEFAULT
                                                                                                   : CDRF_DODEFAULT;
     default: return CDRF_DODEFAULT;
   }
+}
+
+// A flat item with its title, in the colours of the rows' grid; pressed while clicked.
+LRESULT COS_DlogItem_W2K_TreeList::HeaderCustomDraw(NMCUSTOMDRAW* fDraw) {
+  if (fDraw->dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (fDraw->dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  wchar_t title[kHeaderTitleChars] = {};
+  HDITEMW item = {};
+  item.mask = HDI_TEXT | HDI_FORMAT;
+  item.pszText = title;
+  item.cchTextMax = kHeaderTitleChars;
+  ::SendMessageW(fDraw->hdr.hwndFrom, HDM_GETITEMW, fDraw->dwItemSpec, reinterpret_cast<LPARAM>(&item));
+  const RECT& area = fDraw->rc;
+  DrawBackground(fDraw->hdc, area, (fDraw->uItemState & CDIS_SELECTED) ? kPressedHeaderColour : kHeaderColour);
+  RECT text = {area.left + kHeaderTextInset, area.top, area.right - kHeaderTextInset, area.bottom - 1};
+  const int justify = item.fmt & HDF_JUSTIFYMASK;
+  UINT align = justify == HDF_RIGHT ? DT_RIGHT : justify == HDF_CENTER ? DT_CENTER : DT_LEFT;
+  SetBkMode(fDraw->hdc, TRANSPARENT);
+  SetTextColor(fDraw->hdc, GetSysColor(COLOR_BTNTEXT));
+  ::DrawTextW(fDraw->hdc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+  return CDRF_SKIPDEFAULT;
 }

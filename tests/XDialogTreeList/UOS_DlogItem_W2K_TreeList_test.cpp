@@ -1,5 +1,5 @@
 // The tree-list window driven by real mouse and key messages: expanders, check boxes, the
-// drop-down and text editors (and their ending when the dialog, the list or the row goes),
+// drop-down and text editors (and their ending when the dialog, the list or the row goes), selection,
 // keyboard navigation, header sorting, drags between lists, and a screenshot of a full list.
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -404,4 +404,26 @@ TEST_F(TreeListWindow, FileDragsFromOutsideSelectTheRowTheyAreDroppedOn) {
   UIPump(50);
   ASSERT_FALSE(dlog->selections.empty());
   EXPECT_EQ(nullptr, dlog->selections.back().row);   // the notice of a drop names no row
+}
+
+// Deselecting every row clears the selected rows one by one (this Wine's list would set the
+// state of every item): none may be left, wherever they lie, and selecting a row clears the others.
+TEST(TreeListSelection, DeselectingEveryRowAndSelectingOneLeaveNoOtherRowSelected) {
+  TestDescription d(320, 300);
+  AddTreeList(d, 1, {10, 10, 310, 290}, {{"Name", 100, kCellText, 0}}, 1);
+  TreeDlog* dlog = OpenTreeDialog(d);
+  ASSERT_NE(nullptr, dlog);
+  COS_DlogItem_W2K_TreeList* list = dlog->List();
+  std::vector<COS_TreeListNode*> rows;
+  for (int32 i = 0; i < 6; ++i) rows.push_back(AddTextRow(list, nullptr, "row", i + 1));
+  for (int32 i : {1, 3, 5}) list->AddRowToSelection(rows[i]);
+  EXPECT_EQ(3, list->CountSelectedRows());
+  list->DeselectAll();
+  EXPECT_EQ(0, list->CountSelectedRows());
+  for (int32 i : {0, 4, 5}) list->AddRowToSelection(rows[i]);
+  list->SelectRow(rows[2]);
+  EXPECT_EQ(1, list->CountSelectedRows());
+  EXPECT_TRUE(list->IsRowSelected(rows[2]));
+  dlog->Close();
+  UIPump(20);
 }
