@@ -3,6 +3,8 @@
 // table (4 bytes a colour), then the pixel rows. COS_Picture holds one and draws it.
 #include <windows.h>
 
+#include <vector>
+
 #include "UZFKObject.h"
 #include "UZFKTypes.h"
 
@@ -33,6 +35,10 @@ int32 OS_DrawDIB(HDC fDC, int32 fX, int32 fY, int32 fWidth, int32 fHeight, HGLOB
                  int32 fSrcY, int32 fSrcWidth, int32 fSrcHeight, DWORD fRop);
 HGLOBAL OS_DIBFromBitmap(HBITMAP fBitmap, DWORD fCompression, int16 fBitCount, HPALETTE fPalette);
 void OS_GetBitmapSize(HBITMAP fBitmap, int32* fWidth, int32* fHeight);
+// The description of top-down 32-bit BGRA rows of that size, and a device bitmap's pixels as such
+// rows (false when the bitmap gave fewer).
+BITMAPINFO OS_TopDown32Info(int32 fWidth, int32 fHeight);
+bool OS_GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint32>& fOut);
 // Monochrome mask: key-coloured pixels 1, others 0; the key-coloured source pixels become black.
 HBITMAP OS_MakeMaskBitmap(HBITMAP fBitmap, int32 fWidth, int32 fHeight, COLORREF fKey);
 // A disabled look: pixels under a black mask pixel turn grey, the others keep their colour.

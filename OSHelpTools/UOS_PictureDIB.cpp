@@ -52,8 +52,19 @@ bool GrowDIB(HGLOBAL& fDIB, SIZE_T fBytes) {
   return true;
 }
 
-// The description of top-down 32-bit BGRA rows of that size.
-BITMAPINFO TopDown32Info(int32 fWidth, int32 fHeight) {
+bool SetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, const std::vector<uint32>& fPixels) {
+  BITMAPINFO bi = OS_TopDown32Info(fWidth, fHeight);
+  CWindowDC screen(nullptr);
+  return SetDIBits(screen.Get(), fBitmap, 0, (UINT)fHeight, fPixels.data(), &bi, DIB_RGB_COLORS) == fHeight;
+}
+
+inline uint32 RGBOf(uint32 fBGRA) { return fBGRA & 0x00FFFFFF; }
+inline uint32 BGRFromColorRef(COLORREF fColor) {
+  return ((uint32)GetRValue(fColor) << 16) | ((uint32)GetGValue(fColor) << 8) | GetBValue(fColor);
+}
+}  // namespace
+
+BITMAPINFO OS_TopDown32Info(int32 fWidth, int32 fHeight) {
   BITMAPINFO bi;
   memset(&bi, 0, sizeof bi);
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -65,26 +76,13 @@ BITMAPINFO TopDown32Info(int32 fWidth, int32 fHeight) {
   return bi;
 }
 
-// The pixels of a device bitmap as top-down 32-bit BGRA rows.
-bool GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint32>& fOut) {
+bool OS_GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint32>& fOut) {
   if (!fBitmap || fWidth <= 0 || fHeight <= 0) return false;
   fOut.assign((size_t)fWidth * (size_t)fHeight, 0);
-  BITMAPINFO bi = TopDown32Info(fWidth, fHeight);
+  BITMAPINFO bi = OS_TopDown32Info(fWidth, fHeight);
   CWindowDC screen(nullptr);
   return GetDIBits(screen.Get(), fBitmap, 0, (UINT)fHeight, fOut.data(), &bi, DIB_RGB_COLORS) == fHeight;
 }
-
-bool SetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, const std::vector<uint32>& fPixels) {
-  BITMAPINFO bi = TopDown32Info(fWidth, fHeight);
-  CWindowDC screen(nullptr);
-  return SetDIBits(screen.Get(), fBitmap, 0, (UINT)fHeight, fPixels.data(), &bi, DIB_RGB_COLORS) == fHeight;
-}
-
-inline uint32 RGBOf(uint32 fBGRA) { return fBGRA & 0x00FFFFFF; }
-inline uint32 BGRFromColorRef(COLORREF fColor) {
-  return ((uint32)GetRValue(fColor) << 16) | ((uint32)GetGValue(fColor) << 8) | GetBValue(fColor);
-}
-}  // namespace
 
 int32 OS_DIBColorCount(const BITMAPINFOHEADER& fHeader) {
   if (fHeader.biSize != sizeof(BITMAPCOREHEADER) && fHeader.biClrUsed != 0) return (int32)fHeader.biClrUsed;
@@ -281,7 +279,7 @@ void OS_GetBitmapSize(HBITMAP fBitmap, int32* fWidth, int32* fHeight) {
 
 HBITMAP OS_MakeMaskBitmap(HBITMAP fBitmap, int32 fWidth, int32 fHeight, COLORREF fKey) {
   std::vector<uint32> pixels;
-  if (!GetPixels32(fBitmap, fWidth, fHeight, pixels)) return nullptr;
+  if (!OS_GetPixels32(fBitmap, fWidth, fHeight, pixels)) return nullptr;
   uint32 key = BGRFromColorRef(fKey);
   int32 stride = ((fWidth + 15) / 16) * 2;  // monochrome rows are word-aligned
   std::vector<unsigned char> maskBits((size_t)stride * (size_t)fHeight, 0);
@@ -300,7 +298,7 @@ HBITMAP OS_MakeMaskBitmap(HBITMAP fBitmap, int32 fWidth, int32 fHeight, COLORREF
 
 HBITMAP OS_MakeGreyedBitmap(HBITMAP fBitmap, int32 fWidth, int32 fHeight, HBITMAP fMask) {
   std::vector<uint32> pixels, mask;
-  if (!GetPixels32(fBitmap, fWidth, fHeight, pixels) || !GetPixels32(fMask, fWidth, fHeight, mask)) return nullptr;
+  if (!OS_GetPixels32(fBitmap, fWidth, fHeight, pixels) || !OS_GetPixels32(fMask, fWidth, fHeight, mask)) return nullptr;
   for (size_t i = 0; i < pixels.size(); ++i) {
     if (RGBOf(mask[i]) != 0) continue;  // only pixels under a black mask pixel turn grey
     uint32 px = pixels[i];

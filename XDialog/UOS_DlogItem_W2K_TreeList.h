@@ -94,7 +94,7 @@ private:
   void DrawCellText(HDC fDC, RECT fArea, int32 fIndex, int32 fColumn, int16 fEllipsis);
   // A picture fitted into the area, laid on the cell's colour fGround where it is white.
   void DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& fArea, int16 fCentre, RECT* fDrawn, COLORREF fGround);
-  const std::vector<uint32_t>* LaidImage(HDC fDC, HBITMAP fBitmap, const BITMAP& fInfo, COLORREF fGround);
+  const std::vector<uint32_t>* LaidImage(HBITMAP fBitmap, const BITMAP& fInfo, COLORREF fGround);
   void DrawTreeCell(HDC fDC, const RECT& fCell, int32 fIndex, int32 fColumn, COLORREF fGround);
   // The parts of a tree cell: the expander's place and where the text starts.
   void TreeCellParts(const RECT& fCell, COS_TreeListNode* fRow, int32 fColumn, RECT& fExpander, int32& fTextLeft);

@@ -3,6 +3,7 @@
 #include "UOS_DlogItem_W2K_TreeList.h"
 #include <algorithm>
 #include "UOS_Dlog.h"
+#include "UOS_Picture.h"
 #include "UOS_Scoped.h"
 
 namespace {
@@ -47,16 +48,6 @@ SIZE FitImage(int32 fW, int32 fH, int32 fCellW, int32 fCellH) {
 // The list's pictures show through where they are white.
 const uint32_t kSeeThrough = 0xFFFFFF;
 
-BITMAPINFO TopDown32(int32 fWidth, int32 fHeight) {
-  BITMAPINFO bits = {};
-  bits.bmiHeader.biSize = sizeof bits.bmiHeader;
-  bits.bmiHeader.biWidth = fWidth;
-  bits.bmiHeader.biHeight = -fHeight;
-  bits.bmiHeader.biPlanes = 1;
-  bits.bmiHeader.biBitCount = 32;
-  bits.bmiHeader.biCompression = BI_RGB;
-  return bits;
-}
 
 }  // namespace
 
@@ -132,14 +123,12 @@ void COS_DlogItem_W2K_TreeList::DrawCellText(HDC fDC, RECT fArea, int32 fIndex, 
   ::DrawTextW(fDC, row->mTexts.Get(fColumn), -1, &fArea, format);
 }
 
-const std::vector<uint32_t>* COS_DlogItem_W2K_TreeList::LaidImage(HDC fDC, HBITMAP fBitmap, const BITMAP& fInfo,
+const std::vector<uint32_t>* COS_DlogItem_W2K_TreeList::LaidImage(HBITMAP fBitmap, const BITMAP& fInfo,
                                                                     COLORREF fGround) {
   if (mLaidImages.size() >= kLaidImagesKept && !mLaidImages.count(fBitmap)) mLaidImages.clear();
   COS_TreeListLaidImage& laid = mLaidImages[fBitmap];
   if (laid.mGround == fGround) return &laid.mPixels;
-  BITMAPINFO bits = TopDown32(fInfo.bmWidth, fInfo.bmHeight);
-  laid.mPixels.resize(static_cast<size_t>(fInfo.bmWidth) * static_cast<size_t>(fInfo.bmHeight));
-  if (!GetDIBits(fDC, fBitmap, 0, static_cast<UINT>(fInfo.bmHeight), laid.mPixels.data(), &bits, DIB_RGB_COLORS)) {
+  if (!OS_GetPixels32(fBitmap, fInfo.bmWidth, fInfo.bmHeight, laid.mPixels)) {
     mLaidImages.erase(fBitmap);
     return nullptr;
   }
@@ -162,9 +151,9 @@ void COS_DlogItem_W2K_TreeList::DrawImage(HDC fDC, HBITMAP fBitmap, const RECT& 
   SIZE size = FitImage(info.bmWidth, info.bmHeight, fArea.right - fArea.left, fArea.bottom - fArea.top);
   int32 x = fCentre ? (fArea.left + fArea.right - size.cx) / 2 : fArea.left;
   int32 y = (fArea.top + fArea.bottom - size.cy) / 2;
-  const std::vector<uint32_t>* pixels = LaidImage(fDC, fBitmap, info, fGround);
+  const std::vector<uint32_t>* pixels = LaidImage(fBitmap, info, fGround);
   if (!pixels) return;
-  BITMAPINFO bits = TopDown32(info.bmWidth, info.bmHeight);
+  BITMAPINFO bits = OS_TopDown32Info(info.bmWidth, info.bmHeight);
   SetStretchBltMode(fDC, HALFTONE);
   StretchDIBits(fDC, x, y, size.cx, size.cy, 0, 0, info.bmWidth, info.bmHeight, pixels->data(), &bits, DIB_RGB_COLORS,
                 SRCCOPY);
