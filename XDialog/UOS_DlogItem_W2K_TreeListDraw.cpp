@@ -45,6 +45,9 @@ SIZE FitImage(int32 fW, int32 fH, int32 fCellW, int32 fCellH) {
   return size;
 }
 
+// The cell kinds DrawCell draws; the list's own drawing is left to the others.
+bool DrawnKind(int32 fKind) { return fKind >= kCellText && fKind <= kCellTreeImage; }
+
 // The list's pictures show through where they are white.
 const uint32_t kSeeThrough = 0xFFFFFF;
 
@@ -214,7 +217,7 @@ int16 COS_DlogItem_W2K_TreeList::DrawCell(HDC fDC, int32 fIndex, int32 fColumn, 
     if (!fDragImage) DrawBackground(fDC, cell, CellColour(fIndex, row));
     return 1;
   }
-  if (kind < kCellText || kind > kCellTreeImage) return 0;
+  if (!DrawnKind(kind)) return 0;
   const COLORREF ground = CellColour(fIndex, row);
   if (!fDragImage) DrawBackground(fDC, cell, ground);
   RECT text = {cell.left + 4, cell.top, cell.right - 1, cell.bottom - 1};
@@ -253,7 +256,7 @@ int16 COS_DlogItem_W2K_TreeList::DrawCell(HDC fDC, int32 fIndex, int32 fColumn, 
 
 int16 COS_DlogItem_W2K_TreeList::DrawsEveryKind() {
   for (int32 column = 0, count = GetColumnCount(); column < count; ++column)
-    if (GetColumnKind(column) < kCellText || GetColumnKind(column) > kCellTreeImage) return 0;
+    if (!DrawnKind(GetColumnKind(column))) return 0;
   return 1;
 }
 
