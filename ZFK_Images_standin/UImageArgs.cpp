@@ -74,8 +74,7 @@ std::wstring WidePathOf(const std::string& fText, bool fPreferUtf8) {
 
 std::wstring PlainPathOf(const std::string& fText) {
   std::wstring system = WidePathOf(fText, false), utf8 = WidePathOf(fText, true);
-  if (utf8 == system || GetFileAttributesW(FileApiPath(system).c_str()) != INVALID_FILE_ATTRIBUTES)
-    return system;
+  if (utf8 == system) return system;
   return GetFileAttributesW(FileApiPath(utf8).c_str()) != INVALID_FILE_ATTRIBUTES ? utf8 : system;
 }
 

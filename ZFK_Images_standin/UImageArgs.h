@@ -34,6 +34,8 @@ struct SCompositeArgs {
 std::wstring WidePathOf(const std::string& fText, bool fPreferUtf8);
 
 // A plain (unprefixed) path: system code page text, or UTF-8 for a name the code page cannot
-// hold (a Cyrillic or CJK name). The reading that names an existing file wins; the system
-// code page when neither does.
+// hold (a Cyrillic or CJK name). A text that reads as UTF-8 beyond ASCII is taken so when that
+// names an existing file, else as code page text: code page text with letters beyond ASCII is
+// hardly ever valid UTF-8, and asking first for a name that is not there costs Wine a search of
+// its folder for each picture.
 std::wstring PlainPathOf(const std::string& fText);

@@ -123,14 +123,7 @@ protected:
   void Picture(const std::string& fLeaf, TestPicFormat fFormat, unsigned fW, unsigned fH, double fDpi, int fHoursAgo) {
     std::string path = mFiles.File(fLeaf);
     ASSERT_TRUE(TestWritePicture(path, fFormat, TestPicPixels::Rgb, fW, fH, fDpi));
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER value{{now.dwLowDateTime, now.dwHighDateTime}};
-    value.QuadPart -= static_cast<ULONGLONG>(fHoursAgo) * 36000000000ull;
-    FILETIME time = {value.LowPart, value.HighPart};
-    SetFileTime(file, nullptr, nullptr, &time);
-    CloseHandle(file);
+    ASSERT_TRUE(TestSetHoursAgo(TestWideText(path), fHoursAgo));
   }
   void Frame(TestDocument& fDoc, int32 fUID, const std::wstring& fLink) {
     fDoc.mFrames.push_back({fUID, 1, false, "Layer 1", mRoot + L"\\" + fLink, false, 300, 1, 10, 200, 100});

@@ -23,19 +23,6 @@ std::wstring Wide(const std::string& fText) {
   return wide;
 }
 
-void SetTime(const std::wstring& fPath, int fHoursAgo) {
-  HANDLE file = CreateFileW(fPath.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  SYSTEMTIME now;
-  GetSystemTime(&now);
-  FILETIME time;
-  SystemTimeToFileTime(&now, &time);
-  ULARGE_INTEGER value{{time.dwLowDateTime, time.dwHighDateTime}};
-  value.QuadPart -= (ULONGLONG)fHoursAgo * 3600ull * 10000000ull;
-  time = {value.LowPart, value.HighPart};
-  SetFileTime(file, nullptr, nullptr, &time);
-  CloseHandle(file);
-}
-
 const std::wstring kLongName = std::wstring(70, L'ä') + L"_long";  // over 256 bytes as UTF-8
 
 // The fixture's files: the document's links below Old\ (missing) and Pics\ (present), the
@@ -60,7 +47,7 @@ protected:
     Picture(L"Pics\\Sub\\Deeper\\photo.png", TestPicFormat::Png, TestPicPixels::Gray, 200, 90, 72, 10);
     Picture(L"Pics\\PHOTO.bmp", TestPicFormat::Bmp, TestPicPixels::Rgb, 40, 20, 96, 5);
     ASSERT_TRUE(TestWriteText(mFiles.File("Pics\\photo"), "not a picture"));  // no suffix
-    SetTime(mRoot + L"\\Pics\\photo", 40);
+    ASSERT_TRUE(TestSetHoursAgo(mRoot + L"\\Pics\\photo", 40));
     Picture(L"Pics\\modified.jpg", TestPicFormat::Jpeg, TestPicPixels::Rgb, 30, 30, 72, 1);
     Picture(L"Pics\\intact.png", TestPicFormat::Png, TestPicPixels::Rgb, 30, 30, 72, 1);
     Picture(L"Pics\\pasteboard.gif", TestPicFormat::Gif, TestPicPixels::Indexed, 30, 30, 72, 1);
@@ -100,7 +87,7 @@ protected:
     ASSERT_TRUE(TestWritePicture(temp, fFormat, fPixels, fW, fH, fDpi));
     std::wstring path = mRoot + L"\\" + fLeaf;
     ASSERT_TRUE(MoveFileExW(Wide(temp).c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
-    SetTime(path, fHoursAgo);
+    ASSERT_TRUE(TestSetHoursAgo(path, fHoursAgo));
   }
 
   CPrefSettings& Set() { return mApp->PREFSET; }

@@ -284,6 +284,42 @@ TEST_F(PictureRoad, StatusFollowsTheFiles) {
   EXPECT_EQ(Status(46), kPicLinked) << "the file is back";
 }
 
+// A missing link file is remembered while the folder above it is unchanged: a folder left alone
+// for an hour must still tell a file that comes back, in it or in a folder made below it.
+TEST_F(PictureRoad, AMissingFileComingBackIsSeenInAFolderUnchangedForLong) {
+  std::string error;
+  ASSERT_TRUE(TestWriteText(mDir.File("far.lhd"),
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><layout-document format=\"1\" name=\"far\" next-uid=\"90\">"
+                            "<setup page-width=\"595\" page-height=\"842\"/><layers><layer uid=\"10\" name=\"Main\"/></layers>"
+                            "<spreads><spread uid=\"30\"><page uid=\"31\"/><frame uid=\"40\" layer=\"10\" bounds=\"72 72 200 200\">"
+                            "<image uid=\"41\" format=\"PNG\" px=\"10 10\" dpi=\"72\" colour=\"RGB\"><link uid=\"42\" "
+                            "path=\"Alt\\back.png\" stored=\"linked\"/></image></frame></spread></spreads></layout-document>"));
+  IDataBase* below = DocumentUtils::Open(TestWideText(mDir.File("far.lhd")), error);
+  ASSERT_NE(below, nullptr) << error;
+  auto belowState = [&] {
+    InterfacePtr<ILinkResource> r(static_cast<ILinkResource*>(below->Instantiate(42, hostlinkiid::kLinkResource)));
+    return r ? r->GetState() : -1;
+  };
+  const std::wstring folder = TestWideText(mDir.Path());
+  ASSERT_TRUE(TestSetHoursAgo(folder, 1));
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(LinkState(48), kLinkMissing) << ask;
+    EXPECT_EQ(belowState(), kLinkMissing) << ask;
+  }
+  ASSERT_TRUE(TestWritePicture(mDir.File("gone.png"), TestPicFormat::Png, TestPicPixels::Rgb, 10, 10, 72));
+  EXPECT_EQ(LinkState(48), kLinkNormal) << "the file is back";
+  ASSERT_TRUE(DeleteFileA(mDir.File("gone.png").c_str()));
+  ASSERT_TRUE(TestSetHoursAgo(folder, 1));
+  EXPECT_EQ(LinkState(48), kLinkMissing) << "and gone again";
+
+  ASSERT_TRUE(CreateDirectoryW((folder + L"\\Alt").c_str(), nullptr));
+  ASSERT_TRUE(TestSetHoursAgo(folder + L"\\Alt", 1));
+  EXPECT_EQ(belowState(), kLinkMissing) << "its folder is there, the file is not";
+  ASSERT_TRUE(TestWritePicture(mDir.File("Alt\\back.png"), TestPicFormat::Png, TestPicPixels::Rgb, 10, 10, 72));
+  EXPECT_EQ(belowState(), kLinkNormal) << "the file is back in the new folder";
+  DocumentUtils::Close(below);
+}
+
 TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
   std::string before = Saved(mDoc);
   EXPECT_EQ(Place(46, "gone-too.png", 0), -1);

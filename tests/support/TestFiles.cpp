@@ -100,6 +100,21 @@ bool TestFileExists(const std::string& path) {
   return GetFileAttributesW(TestLongPathW(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool TestSetHoursAgo(const std::wstring& path, int hoursAgo) {
+  // Backup semantics open a folder as well as a file.
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER value{{now.dwLowDateTime, now.dwHighDateTime}};
+  value.QuadPart -= static_cast<ULONGLONG>(hoursAgo) * 36000000000ull;
+  FILETIME time = {value.LowPart, value.HighPart};
+  bool set = SetFileTime(file, nullptr, nullptr, &time) != FALSE;
+  CloseHandle(file);
+  return set;
+}
+
 std::wstring TestWideUTF8(const std::string& utf8) {
   std::wstring wide(utf8.size(), L'\0');
   int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &wide[0], (int)wide.size());

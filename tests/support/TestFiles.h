@@ -49,4 +49,6 @@ std::wstring TestWideUTF8(const std::string& utf8);
 std::string TestUTF8(const std::wstring& wide);
 bool TestWriteTextW(const std::wstring& path, const std::string& text);
 std::string TestReadTextW(const std::wstring& path);  // empty when missing
+// A file's or a folder's time of change set hoursAgo hours back.
+bool TestSetHoursAgo(const std::wstring& path, int hoursAgo);
 void TestRemoveTree(const std::string& path);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/JpegFit.h"
+#include "graphics/MissingFiles.h"
 #include "graphics/TiffFit.h"
 
 namespace rt {
@@ -26,8 +27,13 @@ std::string WhenOf(const FILETIME& fTime) {
 }  // namespace
 
 bool FileStamp(const std::wstring& fPath, uint64_t& fSize, std::string& fWhen) {
+  MissingFiles& missing = MissingFiles::Shared();
+  if (missing.StillMissing(fPath)) return false;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(fPath.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (!GetFileAttributesExW(fPath.c_str(), GetFileExInfoStandard, &data)) {
+    missing.Remember(fPath, GetLastError());
+    return false;
+  }
   fSize = SizeOf(data.nFileSizeHigh, data.nFileSizeLow);
   fWhen = WhenOf(data.ftLastWriteTime);
   return true;
