@@ -39,6 +39,8 @@ void OS_GetBitmapSize(HBITMAP fBitmap, int32* fWidth, int32* fHeight);
 // rows (false when the bitmap gave fewer).
 BITMAPINFO OS_TopDown32Info(int32 fWidth, int32 fHeight);
 bool OS_GetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, std::vector<uint32>& fOut);
+// A colour as such a row's pixel (blue in the low byte, no alpha).
+uint32 OS_BGRFromColorRef(COLORREF fColor);
 // Monochrome mask: key-coloured pixels 1, others 0; the key-coloured source pixels become black.
 HBITMAP OS_MakeMaskBitmap(HBITMAP fBitmap, int32 fWidth, int32 fHeight, COLORREF fKey);
 // A disabled look: pixels under a black mask pixel turn grey, the others keep their colour.

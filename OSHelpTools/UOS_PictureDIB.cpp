@@ -59,10 +59,11 @@ bool SetPixels32(HBITMAP fBitmap, int32 fWidth, int32 fHeight, const std::vector
 }
 
 inline uint32 RGBOf(uint32 fBGRA) { return fBGRA & 0x00FFFFFF; }
-inline uint32 BGRFromColorRef(COLORREF fColor) {
+}  // namespace
+
+uint32 OS_BGRFromColorRef(COLORREF fColor) {
   return ((uint32)GetRValue(fColor) << 16) | ((uint32)GetGValue(fColor) << 8) | GetBValue(fColor);
 }
-}  // namespace
 
 BITMAPINFO OS_TopDown32Info(int32 fWidth, int32 fHeight) {
   BITMAPINFO bi;
@@ -280,7 +281,7 @@ void OS_GetBitmapSize(HBITMAP fBitmap, int32* fWidth, int32* fHeight) {
 HBITMAP OS_MakeMaskBitmap(HBITMAP fBitmap, int32 fWidth, int32 fHeight, COLORREF fKey) {
   std::vector<uint32> pixels;
   if (!OS_GetPixels32(fBitmap, fWidth, fHeight, pixels)) return nullptr;
-  uint32 key = BGRFromColorRef(fKey);
+  uint32 key = OS_BGRFromColorRef(fKey);
   int32 stride = ((fWidth + 15) / 16) * 2;  // monochrome rows are word-aligned
   std::vector<unsigned char> maskBits((size_t)stride * (size_t)fHeight, 0);
   for (int32 y = 0; y < fHeight; ++y)

@@ -51,7 +51,6 @@ bool DrawnKind(int32 fKind) { return fKind >= kCellText && fKind <= kCellTreeIma
 // The list's pictures show through where they are white.
 const uint32_t kSeeThrough = 0xFFFFFF;
 
-
 }  // namespace
 
 void COS_DlogItem_W2K_TreeList::CellRect(int32 fIndex, int32 fColumn, RECT& fRect) {
@@ -135,7 +134,7 @@ const std::vector<uint32_t>* COS_DlogItem_W2K_TreeList::LaidImage(HBITMAP fBitma
     mLaidImages.erase(fBitmap);
     return nullptr;
   }
-  const uint32_t ground = (GetRValue(fGround) << 16) | (GetGValue(fGround) << 8) | GetBValue(fGround);
+  const uint32_t ground = OS_BGRFromColorRef(fGround);
   for (uint32_t& pixel : laid.mPixels) pixel = (pixel & 0xFFFFFF) == kSeeThrough ? ground : pixel;
   laid.mGround = fGround;
   return &laid.mPixels;
