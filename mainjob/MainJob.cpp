@@ -23,11 +23,6 @@ enum { kBoxText = 4, kBoxLeftButton = 5, kBoxMiddleButton = 6, kBoxRightButton =
 const wchar_t kDialogTitle[] = L"Pixtrovar";
 const DWORD kLookMs = 20;  // between two looks at the dialog, which lives in another program
 const DWORD kRelinkLookMs = 2;  // between two looks for a relink, which may take a few ticks only
-// A look for the dialog and a box over it asks every window of the desktop for its items, a
-// hundred calls into Wine's server that the program's own calls queue behind. A modal box
-// disables the dialog before it shows, so between two such looks (at most kFullLookMs apart) a
-// box is looked for only while the dialog is disabled.
-const DWORD kFullLookMs = 500;
 
 // What a message of the main dialog tells, read by its text in either language of the tool, and
 // so what its user does next.
@@ -69,6 +64,24 @@ struct Windows {
   HWND mBox = nullptr;
 };
 
+// A message box over the dialog. The dialog's own thread makes and runs every box that holds it,
+// so only that thread's few windows are asked, at every look: the box need not disable the dialog
+// (its owner is the program's main window), and a look over every window of the desktop is a
+// hundred calls into Wine's server that the program's own calls queue behind.
+HWND BoxOver(HWND fDialog) {
+  Windows look{fDialog, nullptr};
+  DWORD thread = GetWindowThreadProcessId(fDialog, nullptr);
+  if (!thread) return nullptr;
+  EnumThreadWindows(thread, [](HWND w, LPARAM p) -> BOOL {
+    Windows& l = *reinterpret_cast<Windows*>(p);
+    if (w == l.mDialog || !IsWindowVisible(w) || !GetDlgItem(w, kBoxText) || !GetDlgItem(w, kBoxRightButton) || GetDlgItem(w, kPicTreeList))
+      return TRUE;
+    l.mBox = w;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&look));
+  return look.mBox;
+}
+
 Windows Find() {
   Windows found;
   EnumWindows([](HWND w, LPARAM p) -> BOOL {
@@ -78,16 +91,7 @@ Windows Find() {
       reinterpret_cast<Windows*>(p)->mDialog = w;
     return TRUE;
   }, reinterpret_cast<LPARAM>(&found));
-  if (!found.mDialog) return found;
-  EnumWindows([](HWND w, LPARAM p) -> BOOL {
-    Windows& f = *reinterpret_cast<Windows*>(p);
-    DWORD mine = 0, its = 0;
-    GetWindowThreadProcessId(f.mDialog, &mine);
-    GetWindowThreadProcessId(w, &its);
-    if (its == mine && IsWindowVisible(w) && !GetDlgItem(w, kPicTreeList) && GetDlgItem(w, kBoxText) && GetDlgItem(w, kBoxRightButton))
-      f.mBox = w;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&found));
+  if (found.mDialog) found.mBox = BoxOver(found.mDialog);
   return found;
 }
 
@@ -97,14 +101,12 @@ HWND FindMainDialog() { return Find().mDialog; }
 
 namespace {
 
-// The known dialog while it is shown, and a box over it (see kFullLookMs).
-Windows LookAgain(HWND fDialog, DWORD& fFullAt) {
-  if (!IsWindowEnabled(fDialog) || GetTickCount() - fFullAt >= kFullLookMs) {
-    fFullAt = GetTickCount();
-    return Find();
-  }
+// The known dialog while it is shown, and a box over it.
+Windows LookAgain(HWND fDialog) {
   Windows w;
-  if (IsWindow(fDialog) && IsWindowVisible(fDialog)) w.mDialog = fDialog;
+  if (!IsWindow(fDialog) || !IsWindowVisible(fDialog)) return w;
+  w.mDialog = fDialog;
+  w.mBox = BoxOver(fDialog);
   return w;
 }
 
@@ -130,11 +132,11 @@ bool IdleWithNoFrame(HWND fDialog) {
          !IsWindowEnabled(GetDlgItem(fDialog, kSearchBtn));
 }
 
-// The dialog has taken every message sent before this one, and no box of its own holds it
-// (a modal box disables it before it takes any): a report that would go on has shown its next box.
+// The dialog has taken every message sent before this one, and neither a box nor another modal
+// window holds it: a report that would go on has shown its next box.
 bool Settled(HWND fDialog) {
   DWORD_PTR answer = 0;
-  return SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && IsWindowEnabled(fDialog) && !Find().mBox;
+  return SendMessageTimeoutW(fDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && IsWindowEnabled(fDialog) && !BoxOver(fDialog);
 }
 
 // The dialog relinks (its progress shown, the search's animation gone, no box over it); the window
@@ -351,7 +353,7 @@ bool MainDialogWatch::ShootRun(HWND fDialog) {
   }
   if (relinking) Paint(fDialog);  // between two of the dialog's ticks
   UIShot shot = UITakeShot(fDialog);
-  if (!IsWindowVisible(fDialog) || Find().mBox) return waited;
+  if (!IsWindowVisible(fDialog) || BoxOver(fDialog)) return waited;
   mRunShot = shot;
   mShotShows = relinking ? kShotRelinking : kShotBeforeChoice;
   return waited;
@@ -384,8 +386,7 @@ bool MainDialogWatch::Watch() {
   const HWND dialog = w.mDialog;
   Told next = Told::kNothing;
   bool closing = false;
-  DWORD fullAt = GetTickCount();
-  while ((w = LookAgain(dialog, fullAt)).mDialog) {
+  while ((w = LookAgain(dialog)).mDialog) {
     if (w.mBox) {
       Told told = Answer(w.mBox, mMessages, ended);
       if (told != Told::kOther) next = told;
