@@ -213,10 +213,12 @@ int16 COS_Dlog_W2K::RunModal(HWND fParent) {
   HWND foreground = OS_GetOwnForegroundWindow();
   HWND owner = (fParent && IsWindowVisible(fParent)) ? fParent : foreground;
   if (host) host->SetModalState(1);
+  // Every window above the owner that it owns, past the ones it does not: a drop-down list or a
+  // tooltip (popups of no owner) lies between the owner and its dialogs, and a walk that stopped
+  // there would leave the dialog under this one open to clicks.
   std::vector<HWND> disabled;
-  for (HWND w = owner ? ::GetWindow(owner, GW_HWNDPREV) : nullptr; w && ::GetWindow(w, GW_OWNER) == owner;
-       w = ::GetWindow(w, GW_HWNDPREV)) {
-    if (IsWindowEnabled(w)) {
+  for (HWND w = owner ? ::GetWindow(owner, GW_HWNDPREV) : nullptr; w; w = ::GetWindow(w, GW_HWNDPREV)) {
+    if (::GetWindow(w, GW_OWNER) == owner && IsWindowEnabled(w)) {
       EnableWindow(w, FALSE);
       disabled.push_back(w);
     }

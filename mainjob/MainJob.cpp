@@ -65,9 +65,9 @@ struct Windows {
 };
 
 // A message box over the dialog. The dialog's own thread makes and runs every box that holds it,
-// so only that thread's few windows are asked, at every look: the box need not disable the dialog
-// (its owner is the program's main window), and a look over every window of the desktop is a
-// hundred calls into Wine's server that the program's own calls queue behind.
+// so only that thread's few windows are asked, at every look, and the box is seen as it comes; a
+// look over every window of the desktop is a hundred calls into Wine's server that the program's
+// own calls queue behind.
 HWND BoxOver(HWND fDialog) {
   Windows look{fDialog, nullptr};
   DWORD thread = GetWindowThreadProcessId(fDialog, nullptr);

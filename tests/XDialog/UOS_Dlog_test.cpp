@@ -462,3 +462,27 @@ TEST(DlogMgr, AModalDialogNeverTakesAnotherProgramsWindowAsOwner) {
   CloseHandle(other.hProcess);
   CloseHandle(other.hThread);
 }
+
+// Regression: the walk over the owner's windows stopped at the first one the owner does not own,
+// and a drop-down list's window (a popup of no owner) lies right above the owner: a message box
+// over a dialog with a popup menu left that dialog enabled, to be clicked while the box waited.
+TEST(DlogMgr, AModalDialogDisablesTheOwnersDialogsAboveADropDownList) {
+  TestDescription outer = ButtonDialog();
+  outer.Item(1, kItemPopup, 40, 10, 62, 200);
+  TestDescription inner = ButtonDialog();
+  UseTestDialogs();
+  bool enabledUnder = true, enabledAfter = false;
+  UIWhenOpen(9000, [&](HWND fOuter) {
+    UIWhenOpen(9001, [&](HWND fInner) {
+      enabledUnder = IsWindowEnabled(fOuter) != 0;
+      UICloseBox(fInner);
+    });
+    TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9001, inner.Tree(), nullptr);
+    enabledAfter = IsWindowEnabled(fOuter) != 0;
+    UICloseBox(fOuter);
+  });
+  TestApp().GetDlogMgr().OpenDlog(kDlogModal | kDlogFromParam, 9000, outer.Tree(), nullptr);
+  TestApp().mMakeDialog = nullptr;
+  EXPECT_FALSE(enabledUnder);
+  EXPECT_TRUE(enabledAfter);
+}
