@@ -1,5 +1,9 @@
 # Shared settings of the project's scripts (sourced).
-PIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The folder is cut from the path by the shell itself: every script and test run sources this.
+_pix_here=${BASH_SOURCE[0]%/*}
+[ "$_pix_here" != "${BASH_SOURCE[0]}" ] || _pix_here=.
+PIX_ROOT=$(cd "$_pix_here/.." && pwd)
+unset _pix_here
 PIX_BUILD=${PIX_BUILD:-$PIX_ROOT/build}
 # Cross-built dependencies are cached per Debian source version, outside any build folder.
 PIX_DEPS=${PIX_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/pixtrovar/deps-bookworm}

@@ -9,7 +9,7 @@
 # (Set with the other variables: run directly, this file reads env.sh only after its own top.)
 
 wine_env_vars() {
-  WINE_LAUNCH=(setarch "$(uname -m)" -R "$WINE64")
+  WINE_LAUNCH=(setarch "$HOSTTYPE" -R "$WINE64")   # bash knows the machine: no uname started
   PIX_WINE=$PIX_BUILD/wine
   export WINEPREFIX=$PIX_WINE/prefix
   export WINEARCH=win64
@@ -22,7 +22,7 @@ wine_env_vars() {
 # persistent one that the set-up then waits on for ever. What is started under the lock and may
 # outlive it (the display, the server, the programs that start it) is given no copy of the lock's
 # descriptor (9>&-), so a killed set-up never leaves the lock held by them.
-wine_env_lock() { mkdir -p "$PIX_WINE"; exec 9>"$PIX_WINE/lock"; flock 9; }
+wine_env_lock() { [ -d "$PIX_WINE" ] || mkdir -p "$PIX_WINE"; exec 9>"$PIX_WINE/lock"; flock 9; }
 wine_env_unlock() { flock -u 9; exec 9>&-; }
 
 wine_env_up() {
@@ -46,8 +46,9 @@ wine_env_start() {
   local marlett=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
   if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then mkdir -p "$fonts" && cp "$marlett" "$fonts/"; fi
   local disp=""
-  if [ -f "$PIX_WINE/xvfb.pid" ] && kill -0 "$(cat "$PIX_WINE/xvfb.pid")" 2>/dev/null; then
-    disp=$(cat "$PIX_WINE/xvfb.display")
+  # Read by the shell itself: each program started costs a few milliseconds, at every run.
+  if [ -f "$PIX_WINE/xvfb.pid" ] && kill -0 "$(<"$PIX_WINE/xvfb.pid")" 2>/dev/null; then
+    disp=$(<"$PIX_WINE/xvfb.display")
   else
     local fifo="$PIX_WINE/xvfb.fd"
     rm -f "$fifo"; mkfifo "$fifo"

@@ -29,7 +29,9 @@ else
     if [ "$code" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
       echo "wine-run.sh: $program ended with exit code $code after $((SECONDS - started)) s and wrote nothing" >&2
     fi
-    cat "$out"; cat "$err" >&2 2>/dev/null || true; rm -f "$out" "$err"
+    if [ -s "$out" ]; then cat "$out"; fi
+    if [ -s "$err" ]; then cat "$err" >&2 2>/dev/null || true; fi
+    rm -f "$out" "$err"
   }
   # A run stopped from outside says so: its exit code would otherwise pass for the program's.
   trap 'if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi
