@@ -82,6 +82,7 @@ int16 CDlogControl::SetState(int32 fState) {
     ZFK_TraceFailedAt(__FILE__, __LINE__);
     return 0;
   }
+  const int32 before = mState;
   mState = fState;
   const Look* look = FindLook(fState);
   if (look) ConfigureItems(*look);
@@ -113,6 +114,8 @@ int16 CDlogControl::SetState(int32 fState) {
       break;
     default: break;
   }
+  // The check cells come or go with the state, and nothing else about the rows changes then.
+  if (ChecksShown(before) != ChecksShown(mState)) mpDlog->mPicList.RepaintInBands();
   return (look || fState == kDiskSearch || fState == kClosing) ? 1 : 0;
 }
 

@@ -35,6 +35,8 @@ public:
   // Stores the state and configures the dialog for it; 1 when a configuration was applied.
   int16 SetState(int32 fState);
   int32 GetState() const { return mState; }
+  // The picture list's check boxes are shown once the search and its choice are over.
+  static bool ChecksShown(int32 fState) { return fState > kFinishSearch; }
   int32 GetSecondaryState() const { return mSecondary; }
 
   void SetProgress(int32 fCurrent, int32 fMaximum);

@@ -60,7 +60,7 @@ int32 CPixtrovarDlog::WAPListSelect(int32, COS_TreeListNode* fRow, int32, int32 
 }
 
 void CPixtrovarDlog::WAPCellState(int32 fListID, COS_TreeListNode*, int32 fColumn, int32* fFlags) {
-  if (fListID == kPicTreeList && fColumn == kColCheck && fFlags && mControl.GetState() <= CDlogControl::kFinishSearch)
+  if (fListID == kPicTreeList && fColumn == kColCheck && fFlags && !CDlogControl::ChecksShown(mControl.GetState()))
     fFlags[1] = 0;
 }
 

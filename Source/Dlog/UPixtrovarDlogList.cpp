@@ -283,6 +283,10 @@ int16 CPixtrovarDlogList::RepaintBandsIfDue() {
   return 1;
 }
 
+void CPixtrovarDlogList::RepaintInBands() {
+  if (!mListHeld && mList && mList->GetWindow()) mRepaintFrom = 0;
+}
+
 int16 CPixtrovarDlogList::ReleaseRedrawIfDue() {
   if (!mListHeld || (mListTouched && GetTickCount() - mListHeldAt < static_cast<DWORD>(kRepaintMs))) return 0;
   ReleaseRedraw();

@@ -84,6 +84,8 @@ public:
   // when it did (the tick ends there).
   int16 RepaintBandsIfDue();
   int16 RepaintPending() const { return mRepaintFrom >= 0; }
+  // The shown list painted anew in bands over the next ticks (a held list is, once let go).
+  void RepaintInBands();
 
   // What a row stands for; a child row's record is its parent's.
   CPictureArray* RecordOf(COS_TreeListNode* fRow);

@@ -540,6 +540,54 @@ TEST_F(MainDialogTest, ATemporaryFolderThatCannotBeWrittenIsToldOnce) {
                                      "information or report pages: pictures are then not found or relinked.");
 }
 
+// Whether the display shows a drawn box in the row's check cell: its frame is the only dark
+// thing there, on the row's light ground.
+bool CheckBoxOnDisplay(const UIShot& fShot, COS_TreeListNode* fRow) {
+  HWND list = List()->GetWindow();
+  RECT cell = {LVIR_BOUNDS, D::kColCheck, 0, 0}, window = {};
+  SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(List()->ViewIndexOf(fRow)), reinterpret_cast<LPARAM>(&cell));
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+  GetWindowRect(list, &window);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, static_cast<HBITMAP>(fShot.mBitmap.get()));
+  bool dark = false;
+  for (LONG y = cell.top; y < cell.bottom && !dark; ++y)
+    for (LONG x = cell.left; x < cell.right && !dark; ++x) {
+      COLORREF c = GetPixel(dc, x - window.left, y - window.top);
+      dark = GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120;
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return dark;
+}
+
+// Regression: the check boxes come with the state after the search, and nothing painted the list
+// then, so the user deciding on the choice saw rows without check boxes until something else
+// happened to repaint them.
+TEST_F(MainDialogTest, TheCheckBoxesAreOnTheDisplayOnceTheSearchIsOver) {
+  Save();
+  DialogDriver driver;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("idle after the search, done painting", [] { return Idle(C::kSearchDone) && !DialogDriver::Dlog()->IsTicking(); },
+              [&] {
+                // In front of any other program's window; what that uncovers is painted, the rest is as it was.
+                SetWindowPos(DialogDriver::Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                UIShot shot = UITakeShot(List()->GetWindow());
+                ASSERT_TRUE(shot.mBitmap);
+                std::vector<COS_TreeListNode*> rows;
+                for (COS_TreeListNode* row : Rows()) {
+                  rows.push_back(row);
+                  for (COS_TreeListNode* child : Rows(row)) rows.push_back(child);
+                }
+                ASSERT_GE(rows.size(), 5u);  // three pictures, two of them with candidates
+                for (COS_TreeListNode* row : rows) EXPECT_TRUE(CheckBoxOnDisplay(shot, row)) << TestUTF8(Cell(row, D::kColName));
+                SetWindowPos(DialogDriver::Window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                DialogDriver::Close();
+              });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
+}
+
 // A check box toggled while the machine is not idle is undone at once.
 TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
   Save();
