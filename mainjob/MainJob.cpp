@@ -315,8 +315,8 @@ void MainDialogWatch::Choose(HWND fDialog, const char* fMoment, const std::funct
 }
 
 // A dialog that waits for its user, shot as it stands once painted, in front of other programs'
-// windows: its list has painted its last bands before the dialog stops to wait, so what the
-// move to the front uncovered is all there is to paint.
+// windows: its list has painted its last bands and its check column before the dialog stops to
+// wait, so what the move to the front uncovered is all there is to paint.
 UIShot MainDialogWatch::ShootWaiting(HWND fDialog) {
   SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   Paint(fDialog, false);

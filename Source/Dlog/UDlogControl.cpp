@@ -115,7 +115,7 @@ int16 CDlogControl::SetState(int32 fState) {
     default: break;
   }
   // The check cells come or go with the state, and nothing else about the rows changes then.
-  if (ChecksShown(before) != ChecksShown(mState)) mpDlog->mPicList.RepaintInBands();
+  if (ChecksShown(before) != ChecksShown(mState)) mpDlog->mPicList.RepaintChecks();
   return (look || fState == kDiskSearch || fState == kClosing) ? 1 : 0;
 }
 

@@ -283,8 +283,14 @@ int16 CPixtrovarDlogList::RepaintBandsIfDue() {
   return 1;
 }
 
-void CPixtrovarDlogList::RepaintInBands() {
-  if (!mListHeld && mList && mList->GetWindow()) mRepaintFrom = 0;
+void CPixtrovarDlogList::RepaintChecks() {
+  HWND window = mList && !mListHeld ? mList->GetWindow() : nullptr;
+  RECT client = {}, cell = {LVIR_BOUNDS, D::kColCheck, 0, 0};
+  if (!window || !GetClientRect(window, &client)) return;
+  WPARAM top = static_cast<WPARAM>(SendMessageW(window, LVM_GETTOPINDEX, 0, 0));
+  if (!SendMessageW(window, LVM_GETSUBITEMRECT, top, reinterpret_cast<LPARAM>(&cell))) return;  // no row shown
+  RECT strip = {cell.left, client.top, cell.right, client.bottom};
+  InvalidateRect(window, &strip, TRUE);
 }
 
 int16 CPixtrovarDlogList::ReleaseRedrawIfDue() {

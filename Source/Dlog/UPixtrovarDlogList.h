@@ -84,8 +84,9 @@ public:
   // when it did (the tick ends there).
   int16 RepaintBandsIfDue();
   int16 RepaintPending() const { return mRepaintFrom >= 0; }
-  // The shown list painted anew in bands over the next ticks (a held list is, once let go).
-  void RepaintInBands();
+  // The check column of the shown rows painted anew once the dialog's queue is empty: a narrow
+  // strip, a small part of a whole repaint (a held list is painted whole once let go).
+  void RepaintChecks();
 
   // What a row stands for; a child row's record is its parent's.
   CPictureArray* RecordOf(COS_TreeListNode* fRow);
