@@ -74,8 +74,9 @@ HWND BoxOver(HWND fDialog) {
   if (!thread) return nullptr;
   EnumThreadWindows(thread, [](HWND w, LPARAM p) -> BOOL {
     Windows& l = *reinterpret_cast<Windows*>(p);
-    if (w == l.mDialog || !IsWindowVisible(w) || !GetDlgItem(w, kBoxText) || !GetDlgItem(w, kBoxRightButton) || GetDlgItem(w, kPicTreeList))
-      return TRUE;
+    bool box = w != l.mDialog && IsWindowVisible(w) && GetDlgItem(w, kBoxText) && GetDlgItem(w, kBoxRightButton) &&
+               !GetDlgItem(w, kPicTreeList);
+    if (!box) return TRUE;
     l.mBox = w;
     return FALSE;
   }, reinterpret_cast<LPARAM>(&look));
