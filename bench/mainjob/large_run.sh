@@ -32,5 +32,5 @@ grep -v '^  relinked: ' "$work/said.txt" | tail -n 25
 echo "--- check against the rules:"
 grep -v '^  \(relinked\|still missing\): ' "$work/checked.txt" | tail -n 12
 awk -v f="$frames" -v n="$files" -v g="$t0" -v h="$t1" -v r="$t2" -v c="$t3" -v w="$t4" -v p="$t5" -v s="$status" 'BEGIN {
-  printf "frames %d, files %d: case written in %.1f s; run.sh %.1f s (exit %d); check %.1f s\n", f, n, h - g, r - h, s, c - r
+  printf "frames %d, files %d: case written in %.1f s; run.sh %.2f s (exit %d); check %.1f s\n", f, n, h - g, r - h, s, c - r
   printf "reference: find over the tree %.2f s, XML parse of the documents %.2f s\n", w - c, p - w }'

@@ -10,7 +10,9 @@
 # per frame in each thousand (bench_layoutadapter.exe, run after it), and the working set after
 # opening and before save-all beside the process's peak (VmHWM) and the phase that reached it;
 # dialog_probe.exe sends the dialog a message every 50 ms and prints the longest answer of each
-# phase and the close's, beside the longest of a bare window on a thread of its own.
+# phase and the close's, beside the longest of a bare window on a thread of its own. Last, the
+# floor of a run: scripts/run.sh on one document without frames (the same programs started, the
+# dialog opened and closed), and the job less that floor beside the bare program.
 #   bench/mainjob/real_road.sh WORK [FRAMES [FILES]]      (WORK: a new folder)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -48,9 +50,25 @@ real=$(sed -n 's/.*; run.sh \([0-9.]*\) s (exit.*/\1/p' "$work/real.txt")
 [ -n "$real" ] && [ -d "$work/real/out/originals" ] || { echo "the real road gave no time" >&2; exit 1; }
 read -r b1 w1 < <(bare first) && l1=$(load)
 read -r b2 w2 < <(bare second) && l2=$(load)
-awk -v r="$real" -v b1="$b1" -v b2="$b2" -v w1="$w1" -v w2="$w2" -v lr="$before / $after" -v l1="$l1" -v l2="$l2" 'BEGIN {
-  printf "real road: run.sh %.1f s (load %s, before / after)\n", r, lr
+# The floor: one page, no frame, so nothing is searched, chosen, relinked or saved.
+mkdir -p "$work/floor/documents"
+cat > "$work/floor/documents/Leer.lhd" <<'LHD'
+<?xml version="1.0" encoding="UTF-8"?>
+<layout-document format="1" name="Leer" next-uid="30">
+<setup page-width="595" page-height="842" />
+<layers><layer uid="10" name="Bilder" /></layers>
+<spreads><spread uid="20"><page uid="21" /></spread></spreads>
+</layout-document>
+LHD
+started=$EPOCHREALTIME
+bash "$here/scripts/run.sh" --documents "$work/floor/documents" --pictures "$work/floor/documents" --out "$work/floor/out" \
+  > "$work/floor.txt" 2>&1 || { echo "the floor's run failed: $work/floor.txt" >&2; exit 1; }
+floor=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') lf=$(load)
+awk -v r="$real" -v b1="$b1" -v b2="$b2" -v w1="$w1" -v w2="$w2" -v lr="$before / $after" -v l1="$l1" -v l2="$l2" \
+    -v f="$floor" -v lf="$lf" 'BEGIN {
+  printf "real road: run.sh %.2f s (load %s, before / after)\n", r, lr
   printf "reference: the bare same-work program %.2f s (load %s) and %.2f s (load %s); with its start through Wine %.2f and %.2f s\n", b1, l1, b2, l2, w1, w2
   m = b1 < b2 ? b2 : b1
   w = w1 < w2 ? w2 : w1
-  printf "ratio: real road / bare program %.1fx (against the slower bare round), %.1fx against it with its start\n", r / m, r / w }'
+  printf "ratio: real road / bare program %.1fx (against the slower bare round), %.1fx against it with its start\n", r / m, r / w
+  printf "floor: run.sh on one document without frames %.2f s (load %s); the job less it %.2f s, %.1fx the bare program (%.1fx with its start)\n", f, lf, r - f, (r - f) / m, (r - f) / w }'
