@@ -72,7 +72,8 @@ public:
   // What the steps and tests read.
   CDlogControl& Control() { return mControl; }
   int16 IsRunning() const { return mRunning; }
-  int16 IsTicking() const { return mTimerID != 0; }  // idle with its list painted, once not
+  // Its step timer runs; it stops once the dialog is idle and its list is painted.
+  int16 IsTicking() const { return mTimerID != 0; }
   int16 IsRescanPending() const { return mRescanPending; }
   int32 GetRowCounter() const { return mRowCounter; }
   COS_DlogItem_Uni_TreeList* PictureList() const { return mPicList.Item(); }
