@@ -187,12 +187,8 @@ Told Answer(HWND fBox, std::vector<std::string>& fMessages, const std::function<
 
 // Another program's window painted before a shot: the repaint's messages are sent to its thread,
 // and the message after them returns once that thread has taken them all, so no time is waited.
-// Whole, every part is painted anew; else only what waits to be painted, as it would be anyway
-// (a user makes no dialog paint itself whole, and its list alone takes a tick to).
-void Paint(HWND fWindow, bool fWhole) {
-  UINT how = RDW_ALLCHILDREN | RDW_UPDATENOW;
-  if (fWhole) how |= RDW_INVALIDATE | RDW_ERASE | RDW_FRAME;
-  RedrawWindow(fWindow, nullptr, nullptr, how);
+void Paint(HWND fWindow) {
+  RedrawWindow(fWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   SendMessageTimeoutW(fWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
 }
 
@@ -316,11 +312,12 @@ void MainDialogWatch::Choose(HWND fDialog, const char* fMoment, const std::funct
 }
 
 // A dialog that waits for its user, shot as it stands once painted, in front of other programs'
-// windows: its list has painted its last bands and its check column before the dialog stops to
-// wait, so what the move to the front uncovered is all there is to paint.
+// windows. Painted whole: what the move to the front or a box just gone uncovered reaches the
+// dialog from the display later, and a shot of only what waits to be painted showed the windows
+// that had been over it.
 UIShot MainDialogWatch::ShootWaiting(HWND fDialog) {
   SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  Paint(fDialog, false);
+  Paint(fDialog);
   return UITakeShot(fDialog);
 }
 
@@ -358,7 +355,7 @@ bool MainDialogWatch::ShootRun(HWND fDialog) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
   }
-  if (relinking) Paint(fDialog, true);  // between two of the dialog's ticks
+  if (relinking) Paint(fDialog);  // between two of the dialog's ticks
   UIShot shot = UITakeShot(fDialog);
   if (!IsWindowVisible(fDialog) || BoxOver(fDialog)) return waited;
   mRunShot = shot;
