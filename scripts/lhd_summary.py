@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # The main job's summary, what a user reads: the dialog's messages as the user read them, per
 # document what the program did with it (from its journal: saved, unchanged and left as it was,
-# skipped with the reason it did not open, or not saved: read as it stands, its frames counted as
-# left), the frames relinked (old link, new file) and those of them whose new preview could not be
+# skipped with the reason it did not open, or not saved, with the reason it could not be written
+# or because the program did not get to save it: read as it stands, its frames counted as left), the frames relinked (old link, new file) and those of them whose new preview could not be
 # made (they show the old one), the pictures still missing and why, the folders that could not be
 # searched, and the totals; "nothing to relink" when every picture was left as it is by the set's
 # rules, "nothing could be relinked" with the reasons when pictures are missing. The whole list of
@@ -10,7 +10,7 @@
 # a note: why it was left, or that its preview is the old one); the printed one is short. With --dialog (the watcher's dialog.txt)
 # its counts are set beside the dialog's own messages. With --expect (the job's sample's
 # expected-links.tsv) every frame must link exactly the file written there. Exit code 1 when a
-# document was skipped, not reached or does not read back, a relink points at a missing file or
+# document was skipped, not reached, could not be written or does not read back, a relink points at a missing file or
 # failed, the dialog did not open, an expected link is not there, or a count disagrees with the
 # dialog's.
 #   lhd_summary.py --journal FILE [--dialog FILE] [--list FILE] [--folder DIR]... [--expect FILE] <originals> <documents>
@@ -76,17 +76,18 @@ class Document:
 
 
 def journal_states(journal):
-    """Windows path (lower case) -> ("saved" | "unchanged" | "skipped", reason)."""
+    """Windows path (lower case) -> ("saved" | "unchanged" | "skipped" | "refused", reason): a
+    document refused was not written, for the reason the program gave."""
     states = {}
     try:
         lines = open(journal, encoding="utf-8", errors="replace").read().splitlines()
     except OSError:
         return states
     for line in lines:
-        for word, state in (("save ", "saved"), ("unchanged ", "unchanged"), ("skipped ", "skipped")):
+        for word, state in (("save ", "saved"), ("unchanged ", "unchanged"), ("skipped ", "skipped"), ("not-saved ", "refused")):
             if line.startswith(word):
                 rest = line[len(word):]
-                path, _, reason = rest.partition(": ") if state == "skipped" else (rest, "", "")
+                path, _, reason = rest.partition(": ") if state in ("skipped", "refused") else (rest, "", "")
                 states[path.lower()] = (state, reason)
     return states
 
@@ -311,8 +312,11 @@ def main():
             print(f"skipped:   {path}: {reason} (left as it was){damaged_hint(reason)}")
             t.bad += 1
             continue
-        saved = state != "not reached"
-        if not saved:
+        saved = state not in ("not reached", "refused")
+        if state == "refused":
+            print(f"not saved: {path}: {reason} (left as it was)")
+            t.bad += 1
+        elif not saved:
             print(f"not saved: {path}: the program did not get to save it (see the journal)")
             t.bad += 1
             t.unsaved += 1

@@ -169,15 +169,15 @@ TEST_F(HiddenLinks, AFrameStoredInALibraryAndPlacedKeepsItsLinks) {
   };
   IOS_Library* library = static_cast<IOS_Library*>(sMain->NewObject(kHostObjLibrary, 0));
 
-  // A folder where the new file would be written first: the store fails.
-  const std::string beside = path + ".saving";
-  ASSERT_TRUE(CreateDirectoryA(beside.c_str(), nullptr));
+  // A read-only library file: the store fails, as Windows refuses to replace it.
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string kept = fileText();
   EXPECT_EQ(library->StoreSelectionAsAsset("Frame"), -1);
   EXPECT_EQ(fileText(), kept);
   EXPECT_EQ(library->HasAsset("Frame"), 1);
   expectDocumentAsItWas("a failed store");
-  ASSERT_TRUE(RemoveDirectoryA(beside.c_str()));
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD(FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
 
   ASSERT_EQ(library->StoreSelectionAsAsset("Frame"), 0);
   const std::string stored = fileText();

@@ -62,6 +62,16 @@ std::string DocumentOfSize(size_t fSize) {
 
 std::string Text(const std::vector<unsigned char>& fBytes) { return std::string(fBytes.begin(), fBytes.end()); }
 
+// No file a save writes beside the file is left (they are named "NAME.saving-..." for a document,
+// "NAME.new-..." for the workspace).
+bool NothingBeside(const std::string& fFile, const char* fBeside = ".saving") {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((fFile + fBeside + "*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return true;
+  FindClose(find);
+  return false;
+}
+
 struct Case {
   const char* mName;
   size_t mDocument;  // bytes; 0 for no document
@@ -105,8 +115,8 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
     }
     EXPECT_EQ(code, c.mExit);
     EXPECT_TRUE(stage.JournalHas("exit " + std::to_string(c.mExit)));
-    EXPECT_FALSE(TestFileExists(copy + ".saving"));
-    EXPECT_FALSE(TestFileExists(workspace + ".new"));
+    EXPECT_TRUE(NothingBeside(copy));
+    EXPECT_TRUE(NothingBeside(workspace, ".new"));
     // The small workspace fits wherever any room is left.
     EXPECT_TRUE(stage.JournalHas(c.mFree ? "workspace-written" : "workspace-write-failed"));
     if (!c.mFree) {
@@ -119,8 +129,34 @@ TEST(LayoutHostFullDisk, NothingIsLostAndEveryFailureIsTold) {
     }
     if (!c.mDocument) continue;
     EXPECT_FALSE(stage.JournalHas("saved "));
-    EXPECT_TRUE(stage.JournalHas("script-error line 2: save-as: the file cannot be written"));
+    EXPECT_TRUE(stage.JournalHas("not-saved " + copy + ": the disk is full"));
+    EXPECT_TRUE(stage.JournalHas("script-error line 2: save-as: the disk is full"));
     EXPECT_EQ(Text(TestReadFile(document)), text);
     EXPECT_FALSE(TestFileExists(copy));
   }
+}
+
+// A document that does not fit keeps none after it from being saved: each is saved on its own,
+// and the one that could not be written is named with the reason.
+TEST(LayoutHostFullDisk, ADocumentThatDoesNotFitStopsNoOtherSave) {
+  if (!TestFileExists(kDisk + "\\mounted")) GTEST_SKIP() << "no tmpfs of the tests' own (mounting needs root)";
+  ASSERT_LT(FreeBytes(), kMostFill) << kDisk << " has the marker but not the room of the tests' small tmpfs";
+  StageCopy stage(kDisk + "\\stage");
+  TestTempDir elsewhere;
+  const std::string full = stage.Root() + "\\full.lhd", roomy = elsewhere.File("roomy.lhd");
+  const std::string text = DocumentOfSize(4096);
+  ASSERT_TRUE(TestWriteText(full, text));
+  ASSERT_TRUE(TestWriteText(roomy, text));
+  int code = 0;
+  {
+    DiskFiller disk(0);
+    code = stage.Run("open " + full + "\ntext-insert 2 0 \"a\"\nopen " + roomy + "\ntext-insert 2 0 \"b\"\nsave-all\nquit\n");
+  }
+  EXPECT_EQ(code, 2);
+  EXPECT_TRUE(stage.JournalHas("not-saved " + full + ": the disk is full"));
+  EXPECT_TRUE(stage.JournalHas("save " + roomy));
+  EXPECT_TRUE(stage.JournalHas("script-error line 5: save-all: 1 of 2 documents not saved"));
+  EXPECT_EQ(Text(TestReadFile(full)), text);
+  EXPECT_TRUE(NothingBeside(full));
+  EXPECT_NE(Text(TestReadFile(roomy)).find("<p>b"), std::string::npos);
 }

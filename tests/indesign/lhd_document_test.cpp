@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include <mxml.h>
@@ -237,9 +238,11 @@ TEST(LhdDocument, ASaveWithNothingChangedLeavesTheFileAlone) {
 }
 
 // The shortcut holds only while the file is the one last read or written: a file changed on
-// disk since (to bytes of the same length, or by another program after a save-as) is written
-// again, and the save says so.
-TEST(LhdDocument, AFileChangedOnDiskSinceIsWrittenAgain) {
+// disk since (to bytes of the same length) is not taken as unchanged. Nor is it written over: a
+// file another program changed since this one opened or last saved it (written in place, or a
+// file of its own renamed over it, of the same length) keeps that program's update, and the save
+// says why. A file that is gone meanwhile is written anew.
+TEST(LhdDocument, AFileChangedOnDiskSinceIsNotWrittenOver) {
   TestTempDir dir;
   std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text(), other = PMString(dir.File("other.lhd").c_str()).Text();
   ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), SampleText()));
@@ -258,11 +261,30 @@ TEST(LhdDocument, AFileChangedOnDiskSinceIsWrittenAgain) {
   EXPECT_TRUE(written);
   ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
   EXPECT_FALSE(written) << "nothing changed since the save";
-  ASSERT_TRUE(TestWriteText(dir.File("other.lhd"), "changed by another program"));
+  const std::string mine = DocumentUtils::FileOf(db)->ToText(PMString(dir.Path().c_str()).Text());
+  std::string theirs = mine;
+  theirs[theirs.find("harbour")] = 'H';
+  ASSERT_TRUE(TestWriteText(dir.File("theirs.lhd"), theirs));
+  struct Change {
+    const char* mName;
+    std::function<bool()> mDo;
+  } changes[] = {
+      {"written in place", [&] { return TestWriteText(dir.File("other.lhd"), "changed by another program"); }},
+      {"renamed over it, of the same length", [&] { return MoveFileExA(dir.File("theirs.lhd").c_str(), dir.File("other.lhd").c_str(), MOVEFILE_REPLACE_EXISTING) != 0; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.mName);
+    ASSERT_TRUE(c.mDo());
+    const std::vector<unsigned char> now = TestReadFile(dir.File("other.lhd"));
+    EXPECT_FALSE(DocumentUtils::Save(db, other, error, &written));
+    EXPECT_EQ(error, "the file was changed by another program since it was opened");
+    EXPECT_EQ(TestReadFile(dir.File("other.lhd")), now);
+  }
+  ASSERT_TRUE(DeleteFileA(dir.File("other.lhd").c_str()));
   ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
   EXPECT_TRUE(written);
   std::vector<unsigned char> bytes = TestReadFile(dir.File("other.lhd"));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), DocumentUtils::FileOf(db)->ToText(PMString(dir.Path().c_str()).Text()));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), mine);
   DocumentUtils::Close(db);
 }
 
@@ -312,14 +334,21 @@ TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
   EXPECT_NE(said.find("default-page " + dir.File("doc.lhd") + " 595.276000 x 841.890000"), std::string::npos) << said;
 }
 
-// A kill during a save leaves the whole file beside the document (it never replaced it): opening
-// the document removes it, and so do the next save that writes and one that has nothing to
-// write, each told in the journal. A document that does not open leaves it for the user.
+// A kill during a save leaves the whole file beside the document (it never replaced it), named
+// for the save that wrote it: opening the document removes it, and so do the next save that
+// writes and one that has nothing to write, each told in the journal. A document that does not
+// open leaves it for the user. What is no such file stays: one a running save holds open, a
+// user's file of a like name, and a folder named as the old shared file was, which blocks no save.
 TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   TestTempDir dir;
-  const std::string beside = dir.File("doc.lhd.saving");
+  const std::string beside = dir.File("doc.lhd.saving-4242-7"), held = dir.File("doc.lhd.saving-4243-1"),
+                    notes = dir.File("doc.lhd.saving-notes.txt"), folder = dir.File("doc.lhd.saving");
   const std::wstring path = TestWideText(dir.File("doc.lhd"));
   ASSERT_TRUE(TestWriteText(dir.File("doc.lhd"), SampleText()));
+  ASSERT_TRUE(TestWriteText(notes, "mine"));
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  HANDLE running = CreateFileA(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
   HostRuntime::SetJournalFile(TestWideText(dir.File("journal.txt")));
   LhdDocument doc;
   std::string error;
@@ -334,10 +363,14 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   ASSERT_TRUE(TestWriteText(beside, "cut"));
   ASSERT_TRUE(doc.Write(path, error)) << error;
   EXPECT_FALSE(TestFileExists(beside)) << "written";
+  EXPECT_TRUE(TestFileExists(held)) << "held open by a running save";
+  CloseHandle(running);
+  EXPECT_TRUE(TestFileExists(notes));
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
   ASSERT_TRUE(TestWriteText(dir.File("cut.lhd"), "<layout-document"));
-  ASSERT_TRUE(TestWriteText(dir.File("cut.lhd.saving"), SampleText()));
+  ASSERT_TRUE(TestWriteText(dir.File("cut.lhd.saving-4242-8"), SampleText()));
   EXPECT_FALSE(doc.Read(TestWideText(dir.File("cut.lhd")), error));
-  EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving"))) << "a document that does not open";
+  EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving-4242-8"))) << "a document that does not open";
   HostRuntime::SetJournalFile(L"");
   std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));
   std::string said(lines.begin(), lines.end());
@@ -345,6 +378,7 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   size_t told = 0;
   for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++told;
   EXPECT_EQ(told, 3u) << said;
+  EXPECT_EQ(said.find("removed-left-beside " + held), std::string::npos) << said;
 }
 
 // The frames in one walk agree with the frames one by one.

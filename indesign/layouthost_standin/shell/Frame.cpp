@@ -293,20 +293,29 @@ bool Frame::SaveFront(const std::wstring& fPathOrEmpty, std::string& fError) {
   return Save(*d, fPathOrEmpty.empty() ? d->mPath : fPathOrEmpty, fError);
 }
 
-// Journals "save PATH" when the file was written, "unchanged PATH" when it had nothing to change.
+// Journals "save PATH" when the file was written, "unchanged PATH" when it had nothing to change,
+// "not-saved PATH: why" when it could not be written.
 bool Frame::Save(OpenDocument& fDoc, const std::wstring& fPath, std::string& fError) {
   bool written = false;
-  if (!DocumentUtils::Save(fDoc.mDataBase, fPath, fError, &written)) return false;
+  if (!DocumentUtils::Save(fDoc.mDataBase, fPath, fError, &written)) {
+    HostRuntime::JournalLine("not-saved " + PMString(fPath).GetUTF8() + ": " + fError);
+    return false;
+  }
   fDoc.mPath = fPath;
   HostRuntime::JournalLine((written ? "save " : "unchanged ") + PMString(fPath).GetUTF8());
   return true;
 }
 
-// Every open document into its own file, by handle in opening order; the first failure ends it.
+// Every open document into its own file, by handle in opening order: one that cannot be written
+// keeps none of the others from being saved.
 bool Frame::SaveAll(std::string& fError) {
-  for (auto& d : mDocuments)
-    if (!Save(*d, d->mPath, fError)) return (fError = PMString(d->mPath).GetUTF8() + ": " + fError, false);
-  return true;
+  size_t failed = 0;
+  for (auto& d : mDocuments) {
+    std::string why;
+    failed += !Save(*d, d->mPath, why);
+  }
+  if (failed) fError = std::to_string(failed) + " of " + std::to_string(mDocuments.size()) + " documents not saved";
+  return failed == 0;
 }
 
 bool Frame::CloseFront() {

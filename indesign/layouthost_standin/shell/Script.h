@@ -3,7 +3,8 @@
 // modal loops (menus, alerts, the module's dialogs). A step that fails ends the run with exit
 // code 2 and a journal line naming the script line. Lines are UTF-8. Commands:
 //   open FILE | try-open FILE (one that does not open is journaled "skipped FILE: why")
-//   save [FILE] | save-as FILE | save-all (every open document into its file) | close
+//   save [FILE] | save-as FILE | save-all (every open document into its file; one that cannot
+//   be written is journaled "not-saved FILE: why" and the others are still saved) | close
 //   activate NAME (the exact file name, with or without extension, or the full path)
 //   action ID | menu "Top:Item" | menu-state "Top:Item" | show-menu "Top" | close-menu
 //   key "Ctrl+Shift+R"                    (an action's shortcut)

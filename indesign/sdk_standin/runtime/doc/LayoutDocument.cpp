@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "doc/DocumentSignals.h"
+#include "core/FileReplace.h"
 #include "core/HostState.h"
 #include "core/Journal.h"
 #include "core/ObjectModel.h"
@@ -92,6 +93,8 @@ bool LayoutDoc::Load(const std::wstring& fPath, std::string& fError) {
   if (mFile.HasDefaultPage())
     Journal::Line("default-page " + PMString(fPath).GetUTF8() + " " + std::to_string(mFile.PageWidth()) + " x " +
                   std::to_string(mFile.PageHeight()));
+  // As the layout program does, a read-only file opens read-only: it is not saved in place.
+  if (rt::IsReadOnlyFile(fPath)) Journal::Line("opened-read-only " + PMString(fPath).GetUTF8());
   return LoadTree(fError);
 }
 

@@ -305,24 +305,30 @@ LhdDocument::~LhdDocument() {
 
 bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
   bool good = false;
-  std::string text = rt::ReadWholeFile(fPath, &good);
+  FileStamp stamp;
+  std::string text = rt::ReadWholeFile(fPath, &good, &stamp);
   if (!good) {
     fError = "the file cannot be read";
     return false;
   }
   if (!ReadText(text, FolderOf(fPath), fError)) return false;
-  KeepSavedForm(fPath, text);
+  KeepSavedForm(fPath, text, stamp);
   // What a save stopped by a kill left beside the file goes once the file itself reads: it never
   // replaced the file, and the next save writes it anew.
   rt::RemoveLeftBeside(fPath, kSaving);
   return true;
 }
 
-void LhdDocument::KeepSavedForm(const std::wstring& fPath) { KeepSavedForm(fPath, rt::ReadWholeFile(fPath)); }
+void LhdDocument::KeepSavedForm(const std::wstring& fPath) {
+  FileStamp stamp;
+  std::string bytes = rt::ReadWholeFile(fPath, nullptr, &stamp);
+  KeepSavedForm(fPath, bytes, stamp);
+}
 
 // The bytes first: the form is about as long, and its writing is sized by them.
-void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fBytes) {
+void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fBytes, const FileStamp& fStamp) {
   mSavedPath = fPath;
+  mSavedStamp = fStamp;
   mSavedBytes = fBytes;
   mSavedForm = ToText(FolderOf(fPath));
 }
@@ -330,7 +336,8 @@ void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fB
 bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const { return SavesUnchanged(fPath, ToText(FolderOf(fPath))); }
 
 // Only while the file holds the bytes last read or written: a file changed since by anyone else
-// is written again. The form is compared first, so a changed document reads no file.
+// is not left as it is unawares (the save then refuses to write over it). The form is compared
+// first, so a changed document reads no file.
 bool LhdDocument::SavesUnchanged(const std::wstring& fPath, const std::string& fText) const {
   if (!IsOpen() || mSavedForm.empty() || _wcsicmp(fPath.c_str(), mSavedPath.c_str()) != 0 || fText != mSavedForm) return false;
   bool found = false;
@@ -400,19 +407,24 @@ std::string LhdDocument::ToText(const std::wstring& fFolder) const {
   return out;
 }
 
-bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const { return WriteText(fPath, ToText(FolderOf(fPath)), fError); }
+bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const {
+  FileStamp any;
+  return WriteText(fPath, ToText(FolderOf(fPath)), any, fError);
+}
 
-bool LhdDocument::WriteText(const std::wstring& fPath, const std::string& fText, std::string& fError) const {
+bool LhdDocument::WriteText(const std::wstring& fPath, const std::string& fText, FileStamp& fSince, std::string& fError) const {
   std::wstring folder = FolderOf(fPath);
   auto readsBack = [&folder](const std::string& fBytes, std::string& fWhy) {
     LhdDocument check;
     return check.ReadText(fBytes, folder, fWhy);
   };
-  return rt::ReplaceFileChecked(fPath, kSaving, fText, readsBack, fError);
+  return rt::ReplaceFileChecked(fPath, kSaving, fText, readsBack, fError, &fSince);
 }
 
 // The text is made once: it is compared with the saved form, written, and kept as the new saved
-// form and bytes (the file read back held exactly those bytes).
+// form and bytes (the file read back held exactly those bytes). Into the file it was read from or
+// last saved to, only while that file is still the one then read or written: another program's
+// save since is not written over.
 bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& fError) {
   std::string text = ToText(FolderOf(fPath));
   fWritten = !SavesUnchanged(fPath, text);
@@ -420,8 +432,10 @@ bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& f
     rt::RemoveLeftBeside(fPath, kSaving);  // a write removes it anyway
     return true;
   }
-  if (!WriteText(fPath, text, fError)) return false;
+  FileStamp since = _wcsicmp(fPath.c_str(), mSavedPath.c_str()) == 0 ? mSavedStamp : FileStamp();
+  if (!WriteText(fPath, text, since, fError)) return false;
   mSavedPath = fPath;
+  mSavedStamp = since;
   mSavedForm = text;
   mSavedBytes = std::move(text);
   return true;

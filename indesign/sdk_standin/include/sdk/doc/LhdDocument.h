@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../FileStamp.h"
 #include "../LayoutRT.h"
 
 struct _mxml_node_s;
@@ -35,7 +36,9 @@ public:
   bool SavesUnchanged(const std::wstring& fPath) const;
   void KeepSavedForm(const std::wstring& fPath);  // after a save
   // A save into that file: written as Write does unless it SavesUnchanged (fWritten says which),
-  // then kept as the saved form. False with Write's error.
+  // then kept as the saved form. The file it was read from or last saved to is not written over
+  // once another program changed it ("the file was changed by another program since it was
+  // opened"). False with Write's error.
   bool Save(const std::wstring& fPath, bool& fWritten, std::string& fError);
   // The document's text as it would be saved into that folder.
   std::string ToText(const std::wstring& fFolder) const;
@@ -64,13 +67,15 @@ public:
   bool HasDefaultPage() const { return mDefaultPage; }
 
 private:
-  void KeepSavedForm(const std::wstring& fPath, const std::string& fBytes);
+  void KeepSavedForm(const std::wstring& fPath, const std::string& fBytes, const FileStamp& fStamp);
   bool SavesUnchanged(const std::wstring& fPath, const std::string& fText) const;
-  bool WriteText(const std::wstring& fPath, const std::string& fText, std::string& fError) const;
+  // fSince as the file replace takes it: the file that must still be there, then the one written.
+  bool WriteText(const std::wstring& fPath, const std::string& fText, FileStamp& fSince, std::string& fError) const;
   void AddDefaultSetup(_mxml_node_s* fRoot);
 
   _mxml_node_s* mTree = nullptr;
   std::wstring mSavedPath;
+  FileStamp mSavedStamp;  // the file of mSavedPath as it was read or written
   std::string mSavedForm, mSavedBytes;
   bool mDefaultPage = false;
 };
