@@ -8,9 +8,10 @@
 # skipped with its reason), chooses Plug-ins > Pixtrovar > Show Pixtrovar, waits while the tool's
 # automatic run searches, preselects and relinks (JobAssist watch, standing in for the user at
 # the dialog, presses Assign where the run stops after its search, as on the job's sample),
-# saves every document it opened by handle and quits. Then the summary (scripts/lhd_summary.py).
+# saves every document it opened by handle, each on its own, and quits. Then the summary
+# (scripts/lhd_summary.py). A program killed from outside is told and not run a second time.
 # Exits non-zero when the program, its script or the dialog failed, a relink failed, a document
-# was skipped or does not read back, or (on the job's sample) a frame is not linked to the
+# was skipped, could not be written or does not read back, or (on the job's sample) a frame is not linked to the
 # file it must be.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,7 +36,9 @@ file) has these folders and the automatic run: every frame of every open documen
 pages and hidden layers too; intact and embedded pictures are left alone), search, choice by
 the set's rules, relink, close. The set is put back as it was afterwards. A document with
 nothing relinked is not rewritten; one that cannot be opened is told with its reason and left
-as it is, and the others are still relinked and saved.
+as it is, and the others are still relinked and saved. Nor is one written that is read-only,
+in a read-only folder, on a full disk or changed by another program meanwhile: it is told with
+its reason, and the others are still saved.
 TEXT
 }
 
@@ -187,12 +190,15 @@ rm -f "$out/program-ended"
 run "$aid/JobAssist.exe" watch "$(win "$out")" "$pages" "$(win "$journal")" &
 watcher=$!
 # What the program and its plug-in print goes beside the journal.
-timeout --kill-after=30 "$limit" bash "$here/wine-run.sh" --build "$PIX_BUILD" \
+timeout --kill-after=30 "$limit" bash "$here/wine-run.sh" --build "$PIX_BUILD" --started "$journal" \
   "$out/program/LayoutHost.exe" --unattended --script "$(win "$script")" --journal "$(win "$journal")" \
   > "$out/program-output.txt" 2>&1 || status=$?
 touch "$out/program-ended"
 phase "the program"
-if [ $status = 124 ] || [ $status = 137 ]; then
+killed=$(grep -m1 '^wine-run.sh: .* was killed by signal' "$out/program-output.txt" || true)
+if [ -n "$killed" ]; then
+  echo "run.sh: the layout program was killed by signal ${killed##*by signal } (its last steps: $journal)"
+elif [ $status = 124 ] || [ $status = 137 ]; then
   echo "run.sh: the layout program did not end within $limit s and was stopped (its last steps: $journal)"
 elif [ $status != 0 ]; then
   echo "run.sh: the layout program ended with exit code $status (its last steps: $journal)"

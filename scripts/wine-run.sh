@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under the project's own Wine prefix and private X display.
-# Usage: wine-run.sh [--build DIR] program.exe [args...]
+# Usage: wine-run.sh [--build DIR] [--started FILE] program.exe [args...]
 # The first call for a build folder boots the prefix and starts Xvfb and a persistent wineserver,
-# all with output on /dev/null, so that ctest's pipes are never inherited by them.
+# all with output on /dev/null, so that ctest's pipes are never inherited by them. FILE is one the
+# program writes once it runs (its journal): a program killed after writing it is not started
+# again (see below).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # A relative build folder is taken from the current folder, as wine-env.sh takes it.
 if [ "${1:-}" = "--build" ]; then PIX_BUILD=$(cd "$2" && pwd); shift 2; fi
+started_file=""
+if [ "${1:-}" = "--started" ]; then started_file=$2; shift 2; fi
 . "$here/env.sh"
 . "$here/wine-env.sh"
 wine_env_up
@@ -48,12 +52,20 @@ else
 fi
 # Under load Wine now and then fails to start a program: the loader dies from a signal before the
 # program runs a line (no output, a fraction of a second). Only that failed start is repeated,
-# once, and said; a program that ran and crashed answers Wine's exit code, never a signal.
+# once, and said; a program that ran and crashed answers Wine's exit code, never a signal. A
+# program that wrote its FILE has run: killed, even a moment after its start (while it saved),
+# it is not run a second time, which would find its own work done and pass for a clean run.
+stamp() { stat -c '%i %s %y' "$started_file" 2>/dev/null || true; }
+ran() {
+  if [ -n "$started_file" ]; then [ "$(stamp)" != "$before" ]; else [ $((SECONDS - started)) -ge 2 ]; fi
+}
+before=$(stamp)
 rc=0
 run_program "$@" || rc=$?
-if [ "$rc" -gt 128 ] && [ $((SECONDS - started)) -lt 2 ]; then
+if [ "$rc" -gt 128 ] && ! ran; then
   echo "wine-run.sh: Wine did not start $1 (signal $((rc - 128))); starting it once more" >&2
   rc=0
   run_program "$@" || rc=$?
 fi
+if [ "$rc" -gt 128 ]; then echo "wine-run.sh: $1 was killed by signal $((rc - 128)) after $((SECONDS - started)) s" >&2; fi
 exit "$rc"
