@@ -43,6 +43,7 @@ TEST(LayoutHostSave, AReadOnlyDocumentIsNotWrittenAndStopsNoOtherSave) {
   EXPECT_EQ(stage.Run(OpenAndChange(locked, "a") + OpenAndChange(open, "b") + "save-all\nquit\n"), 2);
   EXPECT_TRUE(stage.JournalHas("opened-read-only " + locked));
   EXPECT_TRUE(stage.JournalHas("not-saved " + locked + ": the file is read-only"));
+  EXPECT_TRUE(stage.JournalHas("warning-alert \"Cannot save " + locked + ": the file is read-only\""));
   EXPECT_TRUE(stage.JournalHas("save " + open));
   EXPECT_FALSE(stage.JournalHas("save " + locked));
   EXPECT_EQ(Text(locked), kDocument);

@@ -6,8 +6,9 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$here/scripts/env.sh"
 work=$(mktemp -d "/tmp/pixtrovar-$1.XXXXXX")
-# A test may have made a folder of it unreadable.
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+# A test may have made a folder of it unreadable, or mounted one read-only (listed in mounts).
+mounts=()
+trap 'for m in "${mounts[@]}"; do umount "$m"; done; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 said=""
 fail() { echo "FAILED: $*"; [ -n "$said" ] && { echo "--- run.sh said:"; cat "$said"; }; exit 1; }
 win() { echo "Z:${1//\//\\}"; }

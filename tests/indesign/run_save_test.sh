@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# scripts/run.sh where a save must not write or is cut short, run without the read-override
-# capabilities, as a user's job would (the tests run as root):
+# scripts/run.sh where a save must not write or is cut short:
 # - the job's documents, the first of them read-only (mode 444): it is not saved, keeps its bytes
 #   and its mode, and is named with the reason; the writable one after it is still saved; the job
 #   fails;
 # - the program on a document of a read-only folder before one of a writable folder: the first
-#   is named with "the folder is read-only", the second is still saved;
+#   is named with "the folder is read-only", the second is still saved (the folder is a read-only
+#   mount: Wine's server, which makes the files, keeps the capabilities the tests run with; where
+#   mounting is not allowed this case is passed over);
 # - the program killed during its saves: it is not started again (a second run would find its
 #   work done and end as if all went well), the kill is told, the job fails and tells each
 #   document as saved or not saved.
 . "$(dirname "$0")/run_kit.sh" save
-asuser() { setpriv --bounding-set=-dac_override,-dac_read_search "$@"; }
-job() { said="$work/said-$1.txt"; shift; asuser bash "$here/scripts/run.sh" "$@" > "$said" 2>&1; }
+job() { said="$work/said-$1.txt"; shift; bash "$here/scripts/run.sh" "$@" > "$said" 2>&1; }
 sample() { bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$aid/LayoutSampleGen.exe" "$(win "$1")" >/dev/null || fail "no sample"; }
 
 sample "$work/ro"
@@ -34,15 +34,24 @@ for d in locked open; do
   printf 'open "%s"\ntext-insert 2 0 "new "\n' "$(win "$work/folders/$d/$d.lhd")" >> "$work/folders.lhs"
 done
 printf 'save-all\nquit\n' >> "$work/folders.lhs"
-chmod 555 "$work/folders/locked"
-said="$work/said-folders.txt"
-asuser bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/stage/LayoutHost.exe" --unattended \
-  --script "$(win "$work/folders.lhs")" --journal "$(win "$work/folders-journal.txt")" > "$said" 2>&1
-[ $? = 2 ] || fail "the program's saves into a read-only folder did not fail"
-said="$work/folders-journal.txt"
-grep -qF "not-saved $(win "$work/folders/locked/locked.lhd"): the folder is read-only" "$said" || fail "the read-only folder is not told"
-grep -qF "save $(win "$work/folders/open/open.lhd")" "$said" || fail "the document after the read-only folder's was not saved"
-grep -q "<p>new text</p>" "$work/folders/open/open.lhd" || fail "the saved document lacks its change"
+if mount --bind "$work/folders/locked" "$work/folders/locked" 2>/dev/null; then
+  mounts+=("$work/folders/locked")
+  mount -o remount,ro,bind "$work/folders/locked" || fail "fixture: the folder cannot be mounted read-only"
+  said="$work/said-folders.txt"
+  # The bare program, from a copy of its own (it writes its workspace beside it).
+  mkdir -p "$work/program"
+  cp "$PIX_BUILD/stage/LayoutHost.exe" "$PIX_BUILD/stage/layoutrt.dll" "$work/program/"
+  bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$work/program/LayoutHost.exe" --unattended \
+    --script "$(win "$work/folders.lhs")" --journal "$(win "$work/folders-journal.txt")" > "$said" 2>&1
+  code=$?
+  said="$work/folders-journal.txt"
+  [ $code = 2 ] || fail "the program's saves into a read-only folder ended with $code, not 2"
+  grep -qF "not-saved $(win "$work/folders/locked/locked.lhd"): the folder is read-only" "$said" || fail "the read-only folder is not told"
+  grep -qF "save $(win "$work/folders/open/open.lhd")" "$said" || fail "the document after the read-only folder's was not saved"
+  grep -q "<p>new text</p>" "$work/folders/open/open.lhd" || fail "the saved document lacks its change"
+else
+  echo "no read-only mount (mounting needs root): the read-only folder is passed over"
+fi
 
 # More documents, each with a long comment (a comment is kept and saved), so that the kill lands
 # while they are saved one by one.

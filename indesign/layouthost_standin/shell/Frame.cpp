@@ -294,11 +294,13 @@ bool Frame::SaveFront(const std::wstring& fPathOrEmpty, std::string& fError) {
 }
 
 // Journals "save PATH" when the file was written, "unchanged PATH" when it had nothing to change,
-// "not-saved PATH: why" when it could not be written.
+// "not-saved PATH: why" when it could not be written, which is alerted as a failed open is.
 bool Frame::Save(OpenDocument& fDoc, const std::wstring& fPath, std::string& fError) {
   bool written = false;
   if (!DocumentUtils::Save(fDoc.mDataBase, fPath, fError, &written)) {
-    HostRuntime::JournalLine("not-saved " + PMString(fPath).GetUTF8() + ": " + fError);
+    std::string path = PMString(fPath).GetUTF8();
+    HostRuntime::JournalLine("not-saved " + path + ": " + fError);
+    CAlert::WarningAlert(PMString(("Cannot save " + path + ": " + fError).c_str()));
     return false;
   }
   fDoc.mPath = fPath;
