@@ -241,7 +241,8 @@ TEST(LhdDocument, ASaveWithNothingChangedLeavesTheFileAlone) {
 // disk since (to bytes of the same length) is not taken as unchanged. Nor is it written over: a
 // file another program changed since this one opened or last saved it (written in place, or a
 // file of its own renamed over it, of the same length) keeps that program's update, and the save
-// says why. A file that is gone meanwhile is written anew.
+// says why; so does a file another program holds open. A file that is gone meanwhile is written
+// anew.
 TEST(LhdDocument, AFileChangedOnDiskSinceIsNotWrittenOver) {
   TestTempDir dir;
   std::wstring path = PMString(dir.File("doc.lhd").c_str()).Text(), other = PMString(dir.File("other.lhd").c_str()).Text();
@@ -280,6 +281,14 @@ TEST(LhdDocument, AFileChangedOnDiskSinceIsNotWrittenOver) {
     EXPECT_EQ(error, "the file was changed by another program since it was opened");
     EXPECT_EQ(TestReadFile(dir.File("other.lhd")), now);
   }
+  // Nor is a file another program holds open (it could not be removed under it).
+  LhdDocument reread;
+  ASSERT_TRUE(reread.Read(other, error)) << error;
+  mxmlElementSetAttr(mxmlFindElement(reread.Tree(), reread.Tree(), "layout-document", nullptr, nullptr, MXML_DESCEND), "name", "mine");
+  HANDLE reading = CreateFileA(dir.File("other.lhd").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_FALSE(reread.Save(other, written, error));
+  EXPECT_EQ(error, "the file is in use by another program");
+  CloseHandle(reading);
   ASSERT_TRUE(DeleteFileA(dir.File("other.lhd").c_str()));
   ASSERT_TRUE(DocumentUtils::Save(db, other, error, &written)) << error;
   EXPECT_TRUE(written);

@@ -19,12 +19,15 @@ namespace {
 const char kCannotWrite[] = "the file cannot be written";
 const int kMostNames = 100;  // names tried for the file beside before the save gives up
 
-// Why a file could not be made, written or renamed, in a user's words.
-std::string WhyNotWritten(DWORD fCode) {
+// Why the file beside could not be made and written, or (fRenaming) renamed over the old file,
+// in a user's words.
+std::string WhyNotWritten(DWORD fCode, bool fRenaming = false) {
   switch (fCode) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return "the disk is full";
-    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "the file is in use by another program";
+    case ERROR_ACCESS_DENIED: return fRenaming ? "the file is in use by another program" : "the folder is read-only";
     case ERROR_WRITE_PROTECT: return "the folder is read-only";
     case ERROR_PATH_NOT_FOUND: return "the folder does not exist";
     default: return kCannotWrite;
@@ -167,7 +170,7 @@ bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const
     FileStamp now = StampOf(fPath);
     if (now.mFound && now != *fSince) return (fError = "the file was changed by another program since it was opened", false);
   }
-  if (!beside.RenameOver(fPath)) return (fError = WhyNotWritten(beside.Error()), false);
+  if (!beside.RenameOver(fPath)) return (fError = WhyNotWritten(beside.Error(), true), false);
   if (fSince) *fSince = beside.Stamp();
   return true;
 }

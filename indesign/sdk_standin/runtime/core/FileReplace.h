@@ -21,9 +21,9 @@ using ReadBackCheck = std::function<bool(const std::string& fBytes, std::string&
 // As above, and the file beside must read back as fCheck says before it replaces the old one.
 // With fSince, the old file must still be the one it stamps (or be gone) when the new one takes
 // its place, and fSince then stamps the new file. False with fError: why it could not be written
-// ("the file is read-only", "the folder is read-only", "the disk is full", "the file was changed
-// by another program since it was opened", "the file cannot be written") or "the written file
-// does not read back: ...".
+// ("the file is read-only", "the folder is read-only", "the disk is full", "the file is in use by
+// another program", "the file was changed by another program since it was opened", "the file
+// cannot be written") or "the written file does not read back: ...".
 bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const std::string& fData, const ReadBackCheck& fCheck,
                         std::string& fError, FileStamp* fSince = nullptr);
 
