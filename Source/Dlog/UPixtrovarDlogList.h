@@ -48,6 +48,10 @@ public:
   void KeepFound(CPictureArray* fRecord, CPictureCandidate* fCandidate);
   int16 HasUnlistedFound() const { return !mFoundRows.empty(); }
   void ListFoundCandidates();
+  // A stopped search's files not listed yet are listed without their information, which their
+  // rows get later with their previews (see CompleteRowsInSight): a Stop leaves the dialog idle
+  // at once, where reading it took seconds.
+  void ListFoundWithoutInformation() { mFoundBare = 1; }
   // 1 when the last search's candidates are (or may still be) in the list.
   int16 HasCandidateRows() const { return mCandidateRowsPresent; }
   void ClearCandidateRows();
@@ -91,8 +95,13 @@ public:
   // What a row stands for; a child row's record is its parent's.
   CPictureArray* RecordOf(COS_TreeListNode* fRow);
   CPictureCandidate* CandidateOf(COS_TreeListNode* fRow);
-  // The row's preview, made at its first showing; the row's preview cell shows it from then on.
+  // The row's preview, made when first wanted; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
+  // Every row gets its preview (and the information it was listed without): the rows in sight
+  // at every tick while the dialog works, for a tick's time; the others in idle ticks, from the
+  // top down. 1 when the tick made some (it ends there).
+  int16 CompleteRowsInSight();
+  int16 CompleteNextRows();
   // The list's sort order (WAPCompareRows); fInfo: the information columns are shown.
   int16 CompareRows(COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn, int16 fInfo);
 
@@ -109,6 +118,10 @@ private:
   CWString PictureName(CPictureArray* fRecord);  // with the frames it stands for, when more than one
   void FillChildCells(COS_TreeListNode* fRow, CPictureCandidate* fCandidate);
   void RemoveCandidateRow(COS_TreeListNode* fRow);
+  int16 RowDue(COS_TreeListNode* fRow);  // its preview or information is still to be made
+  void CompleteRow(COS_TreeListNode* fRow);
+  // The rows due of [fAt, fEnd) by view index, for a tick's time; fAt follows. 1 when some were.
+  int16 CompleteRows(int32& fAt, int32 fEnd);
   int16 HasCandidateRowInView();
   void UpdateBoxIcon(COS_TreeListNode* fRow);
   std::vector<COS_TreeListNode*> ChildrenOf(COS_TreeListNode* fParent, int32 fFlags);
@@ -137,4 +150,7 @@ private:
   double mRepaintBandMs = 0;   // what its last band took
   int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
   int32 mRemoveAt = 0;  // the candidate rows' removal has come up to this row
+  int16 mFoundBare = 0;  // the files kept are listed without their information
+  int32 mCompleteAt = 0;  // the idle ticks' previews have come down to this row
+  double mCompleteMs = 0;  // what the last row's preview took
 };

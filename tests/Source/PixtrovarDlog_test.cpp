@@ -333,8 +333,15 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
       if (child != older) newer = child;
     ASSERT_TRUE(older && newer);
     EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 1);  // the automatic choice: the newest
-    // A preview is made when its row is shown, and its row's cell shows that one.
-    CPictureCandidate* logo = RecordOf(RowNamed(L"logo.png"))->FirstCandidate();
+    // Every candidate row in sight shows its preview before any row is selected (only the
+    // selected row's was made).
+    for (int32 i = 0; i < List()->GetRowCount(); ++i) {
+      COS_TreeListNode* row = List()->RowAt(i);
+      if (!row->mParent) continue;  // the test host has no previews of frames
+      COS_TreeListImage* image = List()->CellImage(row, D::kColPreview);
+      EXPECT_TRUE(image && TestFileExists(image->mText.Get())) << TestUTF8(Cell(row, D::kColName));
+    }
+    // Selecting a row shows its own preview, the one its cell shows.
     for (COS_TreeListNode* row : {older, newer}) {
       List()->DeselectAll();
       List()->SelectRow(row);
@@ -346,7 +353,6 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
     EXPECT_NE(olderImage, newerImage);
     EXPECT_STREQ(olderImage->mText.Get(), reinterpret_cast<CPictureCandidate*>(List()->GetRowData(older))->Text(CPictureCandidate::kPreview));
     EXPECT_TRUE(TestFileExists(olderImage->mText.Get()));
-    EXPECT_STREQ(logo->Text(CPictureCandidate::kPreview), "");
     ClickCheck(older);
   });
   driver.Then("the older one chosen by hand", [&] {
