@@ -192,6 +192,10 @@ bool OS_IsDeviceName(const std::wstring& fPath) {
          name[3] >= L'1' && name[3] <= L'9';
 }
 
-bool OS_WalkEntersFolder(uint32 fAttributes) {
-  return (fAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+bool OS_IsLinkEntry(uint32 fAttributes, uint32 fReparseTag) {
+  return (fAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && (fReparseTag == 0 || IsReparseTagNameSurrogate(fReparseTag));
+}
+
+bool OS_WalkEntersFolder(uint32 fAttributes, uint32 fReparseTag) {
+  return (fAttributes & FILE_ATTRIBUTE_DIRECTORY) && !OS_IsLinkEntry(fAttributes, fReparseTag);
 }

@@ -63,7 +63,13 @@ bool OS_NarrowPath(const std::wstring& fWide, std::string& fOut);
 // True when the last component names a DOS device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
 // any extension): the system opens those anywhere, but they are no files.
 bool OS_IsDeviceName(const std::wstring& fPath);
-// True for a folder entry (its system attributes) that a walk through subfolders goes into: a
-// folder that is no link (symbolic link, junction, mount point). Every walker passes links over,
-// so a link back up makes no loop and each folder is searched once, under its own path.
-bool OS_WalkEntersFolder(uint32 fAttributes);
+// True for an entry of a folder listing (its system attributes and the reparse tag the listing
+// hands with a reparse point, WIN32_FIND_DATAW's dwReserved0) that is a link: a name surrogate
+// (symbolic link, junction, mount point), or a reparse point handed without a tag, as this
+// platform lists its symbolic links to folders. Other reparse points (cloud files kept online,
+// deduplicated files, other filter drivers) are the files and folders they hold.
+bool OS_IsLinkEntry(uint32 fAttributes, uint32 fReparseTag);
+// True for a folder entry that a walk through subfolders goes into: a folder that is no link.
+// Every walker passes links over, so a link back up makes no loop and each folder is searched
+// once, under its own path.
+bool OS_WalkEntersFolder(uint32 fAttributes, uint32 fReparseTag);

@@ -13,6 +13,7 @@
 #include "TestFiles.h"
 #include "TestUnixSide.h"
 #include "TestWindows.h"
+#include "UOS_FileSystem.h"
 #include "UWString.h"
 
 namespace {
@@ -135,6 +136,30 @@ TEST(FileSystemItem, WalkReportsLinksAndFoldersItCannotOpenWithoutEnteringThem) 
   EXPECT_EQ(std::set<std::wstring>(deep.begin(), deep.end()),
             (std::set<std::wstring>{L"s:2", L"s\\g:1", L"s\\up:" + std::to_wstring(kFSItemFolder | kFSItemLink),
                                     L"held:" + std::to_wstring(kFSItemFolder | kFSItemNotWalked)}));
+}
+
+// Every reparse point on a folder used to be passed over as a link: a folder kept in sync with
+// a cloud, or on a deduplicated volume, was never searched. Only name surrogates are links, and
+// a reparse point listed without a tag (this platform's symbolic links to folders).
+TEST(FileSystemItem, OnlyNameSurrogatesAreLinksThatAWalkPassesOver) {
+  const DWORD kFolder = FILE_ATTRIBUTE_DIRECTORY, kReparse = FILE_ATTRIBUTE_REPARSE_POINT;
+  const struct {
+    const char* mName;
+    DWORD mAttributes, mTag;
+    bool mLink;
+  } cases[] = {{"symbolic link", kReparse, IO_REPARSE_TAG_SYMLINK, true},
+               {"mount point", kReparse, IO_REPARSE_TAG_MOUNT_POINT, true},
+               {"listed without a tag", kReparse, 0, true},
+               {"cloud", kReparse, IO_REPARSE_TAG_CLOUD, false},
+               {"cloud, a subtag", kReparse, IO_REPARSE_TAG_CLOUD | 0x3000, false},
+               {"deduplication", kReparse, IO_REPARSE_TAG_DEDUP, false},
+               {"none", 0, 0, false},
+               {"none, a stale tag", 0, IO_REPARSE_TAG_SYMLINK, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(OS_IsLinkEntry(c.mAttributes, c.mTag), c.mLink) << c.mName;
+    EXPECT_EQ(OS_WalkEntersFolder(kFolder | c.mAttributes, c.mTag), !c.mLink) << c.mName;
+    EXPECT_FALSE(OS_WalkEntersFolder(c.mAttributes, c.mTag)) << c.mName << ": a file is never entered";
+  }
 }
 
 // DeleteTree used to empty what a link shows: the files of a folder outside the tree.
