@@ -584,21 +584,5 @@ ZFKErr IWIN_FileSystemItem::RunProcess(const uchar16* fCommandLine, int16 bHidde
 }
 
 void IWIN_FileSystemItem::DeleteTree(const std::wstring& fFolder) {
-  if (fFolder.size() <= 4) return;
-  std::wstring folder = fFolder;
-  if (!EndsWithBackslash(folder)) folder += L'\\';
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(Sys((folder + L"*.*")).c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    if (IsDotName(fd.cFileName)) continue;
-    std::wstring path = folder + fd.cFileName;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (OS_WalkEntersFolder(fd.dwFileAttributes, fd.dwReserved0)) DeleteTree(path);  // a link goes, not what it shows
-      RemoveDirectoryW(Sys(path).c_str());
-    } else {
-      DeleteFileW(Sys(path).c_str());
-    }
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
+  if (fFolder.size() > 4) OS_DeleteTreeContents(Sys(fFolder), false);
 }

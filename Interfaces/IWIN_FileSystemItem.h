@@ -74,7 +74,8 @@ public:
   // started or waited for.
   [[nodiscard]] static ZFKErr RunProcess(const uchar16* fCommandLine, int16 bHidden, int32* fExitCode,
                                          int32 fTimeout = -1);
-  // Deletes every file and subfolder below a folder; single failures are ignored.
+  // Deletes every file and subfolder below a folder, a link as itself (OS_DeleteTreeContents);
+  // single failures are ignored.
   static void DeleteTree(const std::wstring& fFolder);
   // The initial folder of the open and save dialogs (its folder when bFile).
   static void SetLastFolder(IUNI_WString* fPath, int16 bFile);

@@ -73,3 +73,12 @@ bool OS_IsLinkEntry(uint32 fAttributes, uint32 fReparseTag);
 // Every walker passes links over, so a link back up makes no loop and each folder is searched
 // once, under its own path.
 bool OS_WalkEntersFolder(uint32 fAttributes, uint32 fReparseTag);
+// Deletes every file and subfolder below fFolder (a path as the wide calls take it, no volume
+// root: the callers refuse those), depth first. A link (OS_IsLinkEntry, and a file link this
+// platform lists as a plain file) is removed itself, never what it shows; where the system
+// reaches only what a link shows (this platform follows its symbolic links in every deletion),
+// the link stays, and so does its folder. fClearReadOnly: read-only entries lose the attribute
+// and go too. Single failures are ignored.
+void OS_DeleteTreeContents(const std::wstring& fFolder, bool fClearReadOnly);
+// Deletes one file, or a link itself, by the same rule. False when it stays.
+bool OS_DeleteFileItself(const std::wstring& fPath);

@@ -83,6 +83,6 @@ int32 CFolderScan::DeleteAllFiles() {
   }
   int32 failed = 0;
   for (const std::string& p : paths)
-    if (!ZFK_FileDelete(p.c_str())) ++failed;
+    if (!OS_DeleteFileItself(OS_LongPathW(p.c_str()))) ++failed;
   return failed;
 }

@@ -162,18 +162,24 @@ TEST(FileSystemItem, OnlyNameSurrogatesAreLinksThatAWalkPassesOver) {
   }
 }
 
-// DeleteTree used to empty what a link shows: the files of a folder outside the tree.
+// DeleteTree used to delete what a link shows: the file a file link points to (this platform's
+// DeleteFileW removes the target) and an empty folder a folder link points to (its
+// RemoveDirectoryW does the same); the contents of a folder link stayed only as it failed.
 TEST(FileSystemItem, DeleteTreeLeavesWhatALinkShows) {
   TestTempDir dir;
   std::wstring base = Wide(dir.Path()) + L"\\";
-  CreateDirectoryW((base + L"kept").c_str(), nullptr);
+  for (const wchar_t* folder : {L"kept", L"kept\\empty", L"tree", L"tree\\sub"}) CreateDirectoryW((base + folder).c_str(), nullptr);
   TestWriteText(dir.File("kept\\k"), "k");
-  CreateDirectoryW((base + L"tree").c_str(), nullptr);
   TestWriteText(dir.File("tree\\t"), "t");
+  TestWriteText(dir.File("tree\\sub\\s"), "s");
   ASSERT_TRUE(TestMakeUnixLink("../kept", dir.File("tree\\link")));
+  ASSERT_TRUE(TestMakeUnixLink("../../kept/k", dir.File("tree\\sub\\file-link")));
+  ASSERT_TRUE(TestMakeUnixLink("../kept/empty", dir.File("tree\\empty-link")));
   IWIN_FileSystemItem::DeleteTree(base + L"tree");
   EXPECT_FALSE(TestFileExists(dir.File("tree\\t")));
+  EXPECT_FALSE(TestFileExists(dir.File("tree\\sub\\s")));
   EXPECT_TRUE(TestFileExists(dir.File("kept\\k")));
+  EXPECT_TRUE(TestFileExists(dir.File("kept\\empty")));
 }
 
 TEST(FileSystemItem, WalkAnswersForTheDeepestEntryAndEndsOnSetPath) {
