@@ -351,6 +351,25 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
   EXPECT_EQ(Status(52), kPicLinked) << "placed into the empty frame";
 }
 
+// "Unembed all" used to have no effect: an embedded frame relinked without flag 1 stayed
+// embedded. A relink links the new file; only flag 1, or flag 4 on an embedded frame, embeds it.
+TEST_F(PictureRoad, ARelinkEmbedsOnlyWhenAskedTo) {
+  ASSERT_TRUE(DeleteFileA(mDir.File("intact.png").c_str()));  // the embedded picture's source is gone
+  const struct {
+    int32 mFlags;
+    int16 mStatus;
+  } cases[] = {{0, kPicLinked}, {kPlaceEmbed, kPicEmbedded}, {kPlaceEmbedIfEmbedded, kPicEmbedded}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Place(49, "new.jpg", c.mFlags), 0) << c.mFlags;
+    EXPECT_EQ(Status(49), c.mStatus) << c.mFlags;
+    EXPECT_EQ(PathOf(49), TestWideText(mDir.File("new.jpg"))) << c.mFlags;
+    ASSERT_TRUE(DocumentUtils::Undo(mDoc));
+    EXPECT_EQ(Status(49), kPicEmbedded) << "undone " << c.mFlags;
+  }
+  ASSERT_EQ(Place(40, "new.jpg", kPlaceEmbedIfEmbedded), 0);
+  EXPECT_EQ(Status(40), kPicLinked) << "a linked frame stays linked";
+}
+
 // A file recognised by its header whose preview cannot be made: the frame keeps the preview it
 // had, marked as stale in the document (saved and read back), until a relink makes a new one.
 // A frame that had no preview gets no mark: nothing it shows is stale (a mark it had goes, as
