@@ -53,7 +53,7 @@ public:
   std::wstring mShot;                  // the screenshot's file in the work folder, empty when none
   const char* mShotShows = "";         // what the screenshot shows, one of these:
   static const char kShotChoiceWaits[], kShotRelinking[], kShotRelinkFailed[], kShotIdleNoFrame[],
-      kShotBeforeChoice[];
+      kShotBeforeChoice[], kShotAfterSearch[];
   std::string mFailure;
 
 private:
