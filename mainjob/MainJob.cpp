@@ -206,19 +206,13 @@ void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
 
 }  // namespace
 
-bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
-  // The session gives the module a temporary folder of its own: the program's module keeps its
-  // pages at the same place below the user's temporary folder.
-  wchar_t userTemp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, userTemp);
-  ToolSession session(kPluginVersionCode);
-  CPixtrovarMain* app = session.Load(false);
-  if (!app) {
-    fError = "the staged tool could not be started";
-    return false;
-  }
-  CPrefSettings& set = app->PREFSET;
-  set.SelectSetOrManual(JobSet(set));
+namespace {
+
+// The job's folders and switches; the set's name rules stay as the user set them. fPagesFolder:
+// where the program's module writes its pages.
+void SetJobValues(CPixtrovarMain& fApp, ToolSession& fSession, const std::vector<std::wstring>& fFolders,
+                  std::wstring& fPagesFolder) {
+  CPrefSettings& set = fApp.PREFSET;
   set.ClearPaths();
   for (const std::wstring& folder : fFolders) set.AddPath(folder.c_str(), 1);
   // Every frame of every open document is looked at, hidden layers and master pages included;
@@ -233,16 +227,51 @@ bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& f
   set.mAutoSearchAndAssign = 1;
   set.mAutoClose = 1;
   set.mAskAssign = 0;
-  if (set.SaveToSet(set.mCurSet) != errNoErr || app->WriteXTPref() != 0) {
-    fError = "the settings could not be written to " + TestUTF8(JobPreferenceFile());
-    return false;
-  }
-  std::string moduleTemp = app->GetTempFolder().Get(), sessionTemp = session.TempFolder();
+  // The session gives the module a temporary folder of its own: the program's module keeps its
+  // pages at the same place below the user's temporary folder.
+  wchar_t userTemp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, userTemp);
+  std::string moduleTemp = fApp.GetTempFolder().Get(), sessionTemp = fSession.TempFolder();
   std::string below = moduleTemp.substr(std::min(moduleTemp.size(), sessionTemp.size()));
   std::wstring user = userTemp;
   while (!user.empty() && user.back() == L'\\') user.pop_back();
   fPagesFolder = user + TestWideText(below + "\\HTML");
+}
+
+// The job's set of the staged tool, started as the plug-in starts it, changed by fChange and
+// written with the preference file.
+bool ChangeJobSet(const std::function<void(CPixtrovarMain&, ToolSession&)>& fChange, std::string& fError) {
+  ToolSession session(kPluginVersionCode);
+  CPixtrovarMain* app = session.Load(false);
+  if (!app) {
+    fError = "the staged tool could not be started";
+    return false;
+  }
+  CPrefSettings& set = app->PREFSET;
+  set.SelectSetOrManual(JobSet(set));
+  fChange(*app, session);
+  if (set.SaveToSet(set.mCurSet) != errNoErr || app->WriteXTPref() != 0) {
+    fError = "the settings could not be written to " + TestUTF8(JobPreferenceFile());
+    return false;
+  }
   return true;
+}
+
+}  // namespace
+
+bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
+  return ChangeJobSet([&](CPixtrovarMain& fApp, ToolSession& fSession) { SetJobValues(fApp, fSession, fFolders, fPagesFolder); },
+                      fError);
+}
+
+bool WriteJobWildcard(const std::wstring& fMask, int fCount, std::string& fError) {
+  return ChangeJobSet(
+      [&](CPixtrovarMain& fApp, ToolSession&) {
+        fApp.PREFSET.mWildcardSearchChk = 1;
+        fApp.PREFSET.mWildcardEdit.Assign(fMask.c_str());
+        fApp.PREFSET.mWildcardMatchCnt = fCount;
+      },
+      fError);
 }
 
 std::wstring JobPreferenceFile() {
