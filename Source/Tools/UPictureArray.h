@@ -93,6 +93,7 @@ public:
   ZFKErr mInfoError;
   int16 mPreviewAsked;      // PreviewFile asked the host for the record's preview
   int32 mFrames = 1;        // the frames of the picture that its relink changes, the first one included
+  int16 mRelinkFailed = 0;  // a relink of one of its frames failed in the last assignment
 
 private:
   [[nodiscard]] ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);

@@ -618,7 +618,9 @@ TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
 }
 
 // A folder that is not there and a relink the host refuses: both are told, and the dialog stays
-// open after the assignment. Then changed settings of kind 2 drop the candidates, keep the frames.
+// open after the assignment, its rows saying which picture was relinked and which failed (every
+// row said "missing" still) and its Information box keeping the count of the files found (it
+// went). Then changed settings of kind 2 drop the candidates, keep the frames.
 TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpen) {
   Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
   Set().AddPath((mRoot + L"\\Gone").c_str(), 1);
@@ -634,9 +636,14 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
   driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
-  driver.Then("idle after the assignment", [] { return Idle(C::kSwapFinished); }, [&] {
+  driver.Then("idle after the assignment", [] { return Idle(C::kSwapFinished) && !DialogDriver::Dlog()->IsTicking(); }, [&] {
     EXPECT_TRUE(DialogDriver::Window() != nullptr);
     EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Cell(RowNamed(kPhotoRow), D::kColStatus), L"available");
+    EXPECT_EQ(Cell(RowNamed(L"logo.png"), D::kColStatus), L"failed");
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(DialogDriver::Window(), D::kNumFound)));
+    RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UISaveShot(UITakeShot(DialogDriver::Window()), "pixtrovardlog_relink_failed");
     DialogDriver::Dlog()->ApplyChangedSettings(2);
   });
   driver.Then("idle after the folder check", [&] { return Idle(C::kBoxScanDone); }, [&] {
