@@ -573,24 +573,34 @@ bool CheckBoxOnDisplay(const UIShot& fShot, COS_TreeListNode* fRow) {
 TEST_F(MainDialogTest, TheCheckBoxesAreOnTheDisplayOnceTheSearchIsOver) {
   Save();
   DialogDriver driver;
-  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] {
+    // In front of any other program's window and painted whole before the search, while no row
+    // shows a check box: what the move uncovers reaches the dialog from the display later, so a
+    // move just before the shot showed the windows that had been over it.
+    SetWindowPos(DialogDriver::Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DialogDriver::Press(D::kSearchBtn);
+  });
+  // Only what waits to be painted: a repaint of the whole list would draw the boxes whether or
+  // not the dialog asked for it.
   driver.Then("idle after the search, done painting", [] { return Idle(C::kSearchDone) && !DialogDriver::Dlog()->IsTicking(); },
-              [&] {
-                // In front of any other program's window; what that uncovers is painted, the rest is as it was.
-                SetWindowPos(DialogDriver::Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-                UIShot shot = UITakeShot(List()->GetWindow());
-                ASSERT_TRUE(shot.mBitmap);
-                std::vector<COS_TreeListNode*> rows;
-                for (COS_TreeListNode* row : Rows()) {
-                  rows.push_back(row);
-                  for (COS_TreeListNode* child : Rows(row)) rows.push_back(child);
-                }
-                ASSERT_GE(rows.size(), 5u);  // three pictures, two of them with candidates
-                for (COS_TreeListNode* row : rows) EXPECT_TRUE(CheckBoxOnDisplay(shot, row)) << TestUTF8(Cell(row, D::kColName));
-                SetWindowPos(DialogDriver::Window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                DialogDriver::Close();
-              });
+              [] { RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); });
+  // At the next look, once the dialog's loop has waited for a message: what a window paints
+  // reaches the display when its thread goes idle, and a shot taken at once showed the rows as
+  // they were before.
+  driver.Then("the paint on the display", [] { return true; }, [&] {
+    UIShot shot = UITakeShot(List()->GetWindow());
+    ASSERT_TRUE(shot.mBitmap);
+    std::vector<COS_TreeListNode*> rows;
+    for (COS_TreeListNode* row : Rows()) {
+      rows.push_back(row);
+      for (COS_TreeListNode* child : Rows(row)) rows.push_back(child);
+    }
+    ASSERT_GE(rows.size(), 5u);  // three pictures, two of them with candidates
+    for (COS_TreeListNode* row : rows) EXPECT_TRUE(CheckBoxOnDisplay(shot, row)) << TestUTF8(Cell(row, D::kColName));
+    SetWindowPos(DialogDriver::Window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    DialogDriver::Close();
+  });
   ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
 }
 
