@@ -20,7 +20,7 @@ chmod 444 "$docs/harbour.lhd"
 cp -p "$docs/harbour.lhd" "$work/harbour-before.lhd"
 job readonly --documents "$docs" --pictures "$work/ro/pictures" --out "$work/out-readonly" --time-limit 300
 [ $? != 0 ] || fail "a job with a read-only document ended with 0"
-grep -q "^not saved: $docs/harbour.lhd: the file is read-only (left as it was)$" "$said" || fail "the read-only document is not named with its reason"
+grep -q "^not saved: $docs/harbour.lhd: the program could not save it: the file is read-only$" "$said" || fail "the read-only document is not named with its reason"
 cmp -s "$docs/harbour.lhd" "$work/harbour-before.lhd" || fail "the read-only document was written"
 [ "$(stat -c %a "$docs/harbour.lhd")" = 444 ] || fail "the read-only document lost its mode"
 grep -q "^saved: *$docs/quay.lhd$" "$said" || fail "the writable document after the read-only one was not saved"
