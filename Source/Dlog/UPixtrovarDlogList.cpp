@@ -553,6 +553,7 @@ int16 CPixtrovarDlogList::AddDroppedFile(CWString& fPath) {
   if (CPictureCandidate* candidate = record->AddDroppedPicture(fPath.Get())) {
     AddCandidateRow(parent, candidate);
     CheckCandidateRow(parent, RowOfCandidate(candidate));
+    CompleteRow(RowOfCandidate(candidate));  // the user dropped it: its preview shows at once
   }
   return 1;
 }

@@ -166,7 +166,9 @@ Answers Watch(HWND fDialog, const char* fFlag, int fStopIn) {
     rows = look.rows;
     answers.Add(phase, look.waitMs);
     if (bare) answers.bareMs = std::max(answers.bareMs, AnswerMs(bare));
-    if (phase == fStopIn && !look.idle && look.canPress) {
+    // A box over the dialog disables it, and a user cannot press then: a posted click would come in
+    // under the box.
+    if (phase == fStopIn && !look.idle && look.canPress && IsWindowEnabled(fDialog)) {
       PressStop(fDialog, phase);
       break;
     }

@@ -376,6 +376,7 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   driver.Then("the dropped file chosen", [&] { return RecordOf(nothere)->mCurUsedPic != nullptr; }, [&] {
     EXPECT_EQ(Rows(nothere).size(), 1u);
     EXPECT_EQ(List()->GetCellValue(Rows(nothere)[0], D::kColCheck), 1);
+    EXPECT_TRUE(List()->CellImage(Rows(nothere)[0], D::kColPreview));  // shown with the row
     UIScreenshot("maindlg_after_choice", DialogDriver::Window());
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
