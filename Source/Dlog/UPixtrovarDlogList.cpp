@@ -507,8 +507,10 @@ void CPixtrovarDlogList::SelectCandidateRow(COS_TreeListNode* fRow) {
 void CPixtrovarDlogList::NodeToggled(COS_TreeListNode* fRow) {
   CPictureArray* record = fRow && mList && mList->IsOpenNode(fRow) ? RecordOf(fRow) : nullptr;
   if (!record) return;
-  for (COS_TreeListNode* child : ChildrenOf(fRow, kCollectShownOnly))
+  for (COS_TreeListNode* child : ChildrenOf(fRow, kCollectShownOnly)) {
     SetCheck(child, CandidateOf(child) == record->mCurUsedPic ? 1 : 0);
+    CompleteRow(child);  // rows in a closed node were in no walk of the rows in view
+  }
 }
 
 void CPixtrovarDlogList::SelectAndShowRow(COS_TreeListNode* fRow) {

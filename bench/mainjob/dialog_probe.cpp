@@ -40,6 +40,7 @@ struct Look {
   LRESULT rows = 0;
   bool progress = false;  // the progress line is shown
   bool searching = false;  // the count of found files is shown: the disk search has begun
+  std::wstring found;      // that count's text
   bool animated = false;   // the search's animation runs
   bool idle = false;       // the set controls are enabled: no phase runs
   bool canPress = false;   // Start/Stop is enabled
@@ -56,20 +57,24 @@ Look LookAt(HWND fDialog) {
   look.rows = static_cast<LRESULT>(answer);
   look.progress = IsWindowVisible(GetDlgItem(fDialog, kProgressText)) != FALSE;
   look.searching = IsWindowVisible(GetDlgItem(fDialog, kFoundCount)) != FALSE;
+  wchar_t count[64] = L"";
+  GetWindowTextW(GetDlgItem(fDialog, kFoundCount), count, 64);
+  look.found = count;
   look.animated = IsWindowVisible(GetDlgItem(fDialog, kAnimation)) != FALSE;
   look.idle = IsWindowEnabled(GetDlgItem(fDialog, kSetPopup)) != FALSE;
   look.canPress = IsWindowEnabled(GetDlgItem(fDialog, kStartStop)) != FALSE;
   return look;
 }
 
-// The frames' rows come before the count of found files is shown; the search adds no row, the
-// found files' rows grow after it, then the choice (the search's animation runs through all
-// three); the relink shows its progress.
-Phase PhaseOf(const Look& fLook, bool fGrew, Phase fSoFar) {
+// The frames' rows come before the count of found files is shown; the search counts the files it
+// finds, their rows grow after it (a held list's count may jump once as the search begins: the
+// count of found files rises then), then the choice; the relink shows its progress.
+Phase PhaseOf(const Look& fLook, bool fGrew, bool fFoundRose, Phase fSoFar) {
   if (fLook.rows == 0) return kScan;
   if (fLook.progress) return kRelink;
   if (!fLook.searching) return kFrameRows;
-  if (fGrew) return kFoundRows;
+  if (fFoundRose) return kSearch;
+  if (fGrew && fSoFar >= kSearch) return kFoundRows;
   return fSoFar >= kFoundRows ? kChoice : kSearch;
 }
 
@@ -156,14 +161,16 @@ Answers Watch(HWND fDialog, const char* fFlag, int fStopIn) {
   Answers answers;
   Phase phase = kScan;
   LRESULT rows = 0;
+  std::wstring found;
   while (GetFileAttributesA(fFlag) == INVALID_FILE_ATTRIBUTES) {
     Look look = LookAt(fDialog);
     if (!look.answered || !IsWindow(fDialog)) {
       answers.closeMs = look.waitMs;
       break;
     }
-    phase = std::max(phase, PhaseOf(look, look.rows > rows, phase));  // the phases only go on
+    phase = std::max(phase, PhaseOf(look, look.rows > rows, look.found != found, phase));  // the phases only go on
     rows = look.rows;
+    found = look.found;
     answers.Add(phase, look.waitMs);
     if (bare) answers.bareMs = std::max(answers.bareMs, AnswerMs(bare));
     // A box over the dialog disables it, and a user cannot press then: a posted click would come in

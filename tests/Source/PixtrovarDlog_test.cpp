@@ -640,6 +640,7 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
     DialogDriver::Press(D::kSearchBtn);
   });
   driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+    EXPECT_TRUE(DialogDriver::Enabled(D::kReassignPicturesBtn));  // what it found can be assigned
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
   driver.Then("idle after the assignment", [] { return Idle(C::kSwapFinished); }, [&] {
