@@ -55,7 +55,8 @@ private:
   // Opens one file as the log (made when missing): 0, or the error with fWhy saying why.
   int16 OpenAt(const char* fName, int16 fClear, CString& fPath, const char*& fWhy);
   bool IsModuleFile(const CString& fPath);
-  bool HoldsThisLog();  // the open file is empty or begins with LogStart
+  bool HoldsThisLog(CFile& fFile);  // the open file is empty or begins with LogStart
+  void StartAfreshWhenFull();
   CString LogStart();   // four empty lines and the header line
   int16 Start();        // writes the header and banners into the opened file
   int16 WriteRaw(const char* fText);  // 0, or the write's error (reported the first time)
@@ -73,4 +74,5 @@ private:
   int16 mClear;
   int16 mWriteFailed;    // a failed write was reported; later ones are only answered
   CString mLogPath;      // the configured framework path
+  int64 mLogBytes = 0;   // the open log's size
 };
