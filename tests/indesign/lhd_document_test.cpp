@@ -105,6 +105,30 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
   EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
 }
 
+// Regression: a table's widths were read as text: "50 nan 50" opened with one column whose cells
+// could not be edited, and a negative width was let in. They are refused as a frame's bounds are.
+TEST(LhdDocument, RefusesTableWidthsThatAreNoWidths) {
+  auto withTable = [](const std::string& fWidths) {
+    return Replace(Replace(SampleText(), "Archive, 2019 to 2026.</p>",
+                           "Archive, 2019 to 2026.</p><table uid=\"61\" at=\"0\" widths=\"" + fWidths +
+                               "\"><row><cell uid=\"62\">a</cell><cell uid=\"63\"/><cell uid=\"64\"/></row></table>"),
+                   "next-uid=\"60\"", "next-uid=\"70\"");
+  };
+  struct Case {
+    const char* mWidths;
+    bool mOpens;
+  } cases[] = {{"50 50 50", true}, {"50 0 50.5", true}, {"50 nan 50", false}, {"50 50 inf", false},
+               {"-10 50 50", false}, {"50 1e999 50", false}, {"50 x 50", false}, {"50  50 50", true}};
+  for (const Case& c : cases) {
+    LhdDocument doc;
+    std::string error;
+    EXPECT_EQ(c.mOpens, doc.ReadText(withTable(c.mWidths), kFolder, error)) << c.mWidths << ": " << error;
+    if (!c.mOpens) {
+      EXPECT_EQ(error.rfind("line 39: bad value of widths of <table>", 0), 0u) << error;
+    }
+  }
+}
+
 // Groups nested a thousand deep overflowed the stack of the readers that walk the tree.
 TEST(LhdDocument, RefusesGroupsNestedTooDeep) {
   auto nested = [](int fDepth) {
