@@ -474,6 +474,14 @@ TEST_F(AdapterAcross, DamagedLibrariesAreRefused) {
       {"element", replaced("<stories/>", "<page uid=\"9\"/>"), "asset 1: <page> cannot stand in an asset"},
       {"empty", replaced("<frame uid=\"5\" layer=\"7\" bounds=\"0 0 30 30\"/>", ""), "asset 2: it holds no page item"},
       {"stranger", replaced("<asset id=\"2\"", "<spread uid=\"1\"/><asset id=\"2\""), "<spread> cannot stand in a library"},
+      // Regression: a scrap's origin was let in whatever it held, and placing the asset made
+      // every save of the document fail.
+      {"origin-nan", replaced("<scrap origin=\"0 0\"><frame", "<scrap origin=\"nan inf\"><frame"),
+       "asset 2: bad value of origin of <scrap>"},
+      {"origin-far", replaced("<scrap origin=\"0 0\"><frame", "<scrap origin=\"1e999 0\"><frame"),
+       "asset 2: bad value of origin of <scrap>"},
+      {"origin-one", replaced("<scrap origin=\"0 0\"><frame", "<scrap origin=\"12\"><frame"),
+       "asset 2: bad value of origin of <scrap>"},
   };
   for (const auto& c : cases) {
     std::string path = mDir.File(std::string(c.mWhat) + ".lhl");

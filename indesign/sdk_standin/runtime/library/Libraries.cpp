@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -57,6 +58,19 @@ bool CheckScrap(mxml_node_t* fScrap, std::string& fError) {
                      "\"><page uid=\"" + std::to_string(high + 2) + "\"/>" + items + "</spread></spreads></layout-document>";
   LhdDocument check;
   return check.ReadText(text, std::wstring(), fError);
+}
+
+// The page corner a scrap's items were copied from, when given: two finite reals. Placing an
+// asset moves its items by it, and a document holding a nan or infinite position cannot be saved.
+bool OriginFits(mxml_node_t* fScrap) {
+  const char* text = mxmlElementGetAttr(fScrap, "origin");
+  if (!text) return true;
+  char* end = nullptr;
+  double x = strtod(text, &end);
+  if (end == text || *end != ' ') return false;
+  const char* second = end + 1;
+  double y = strtod(second, &end);
+  return end != second && *end == 0 && std::isfinite(x) && std::isfinite(y);
 }
 
 // Asset ids and next-id stay below this.
@@ -214,6 +228,7 @@ mxml_node_t* ReadLibrary(const std::string& fText, std::string& fError) {
     else if (std::find(ids.begin(), ids.end(), id) != ids.end()) why = "asset " + std::to_string(id) + " is there twice";
     else if (!mxmlElementGetAttr(c, "name")) why = "asset " + std::to_string(id) + " has no name";
     else if (!Child(c, "scrap") || !CheckScrap(Child(c, "scrap"), inner)) why = "asset " + std::to_string(id) + ": " + (inner.empty() ? "no items" : inner);
+    else if (!OriginFits(Child(c, "scrap"))) why = "asset " + std::to_string(id) + ": bad value of origin of <scrap>";
     ids.push_back(id);
   }
   if (why.empty()) return tree;
