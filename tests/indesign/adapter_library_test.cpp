@@ -497,6 +497,22 @@ TEST_F(AdapterAcross, DamagedLibrariesAreRefused) {
   EXPECT_TRUE(DocumentUtils::OpenDocuments().empty());
 }
 
+// Regression: what a store stopped by a kill left beside a library stayed there for good. It goes
+// when the library opens; beside a library that does not open it stays for the user.
+TEST_F(AdapterAcross, AFileLeftBesideByAStoppedStoreGoesWhenTheLibraryOpens) {
+  const std::string good = mDir.File("parts.lhl"), cut = mDir.File("cut.lhl");
+  ASSERT_TRUE(TestWriteText(good, Library("Parts", 100)));
+  ASSERT_TRUE(TestWriteText(cut, Library("Parts", 100).substr(0, 40)));
+  for (const std::string& path : {good, cut}) ASSERT_TRUE(TestWriteText(path + ".saving", Library("Parts", 100)));
+  std::string error;
+  ILibrary* opened = LibraryUtils::Open(PMString(good.c_str()).Text(), error);
+  ASSERT_NE(opened, nullptr) << error;
+  EXPECT_FALSE(TestFileExists(good + ".saving"));
+  EXPECT_EQ(LibraryUtils::Open(PMString(cut.c_str()).Text(), error), nullptr);
+  EXPECT_TRUE(TestFileExists(cut + ".saving"));
+  LibraryUtils::Close(opened);
+}
+
 // Drops at view points (a document without a window takes the screen as its view: a view
 // pixel is 4 points from the margin of 20). Before a drop the target answers 29003; an armed
 // drop is taken by the plug-in's hook, and the target is the text frame with its story and hit

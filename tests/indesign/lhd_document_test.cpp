@@ -338,7 +338,8 @@ TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
 
 // A kill during a save leaves the whole file beside the document (it never replaced it): opening
 // the document removes it, and so do the next save that writes and one that has nothing to
-// write, each told in the journal. A document that does not open leaves it for the user.
+// write, each told in the journal. A document that does not open leaves it for the user, and
+// (a regression: it did so without a word) its error and the journal say so.
 TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   TestTempDir dir;
   const std::string beside = dir.File("doc.lhd.saving");
@@ -362,6 +363,10 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   ASSERT_TRUE(TestWriteText(dir.File("cut.lhd.saving"), SampleText()));
   EXPECT_FALSE(doc.Read(TestWideText(dir.File("cut.lhd")), error));
   EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving"))) << "a document that does not open";
+  EXPECT_EQ(DocumentUtils::Open(TestWideText(dir.File("cut.lhd")), error), nullptr);
+  EXPECT_NE(error.find("the file of a save that did not end is kept beside it: " + dir.File("cut.lhd.saving")),
+            std::string::npos) << error;
+  EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving")));
   HostRuntime::SetJournalFile(L"");
   std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));
   std::string said(lines.begin(), lines.end());
@@ -369,6 +374,7 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   size_t told = 0;
   for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++told;
   EXPECT_EQ(told, 3u) << said;
+  EXPECT_NE(said.find("kept-left-beside " + dir.File("cut.lhd.saving")), std::string::npos) << said;
 }
 
 // The frames in one walk agree with the frames one by one.

@@ -73,6 +73,9 @@ bool OriginFits(mxml_node_t* fScrap) {
   return end != second && *end == 0 && std::isfinite(x) && std::isfinite(y);
 }
 
+// The suffix of the file a library's store writes first.
+const wchar_t kSaving[] = L".saving";
+
 // Asset ids and next-id stay below this.
 const long kIdLimit = 0x7FFFFFFF;
 
@@ -144,7 +147,7 @@ public:
   // The new file replaces the old one only once it reads back as a library.
   ErrorCode Store() override {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + SaveElement(Root()) + "\n", error;
-    if (!ReplaceFileChecked(mPath, L".saving", text, ReadsBack, error)) {
+    if (!ReplaceFileChecked(mPath, kSaving, text, ReadsBack, error)) {
       JournalRefused(mPath, error);
       return kFailure;
     }
@@ -268,6 +271,9 @@ ILibrary* LibraryUtils::Open(const std::wstring& fPath, std::string& fError) {
   if (!found) return (fError = "the file cannot be read", nullptr);
   mxml_node_t* tree = ReadLibrary(text, fError);
   if (!tree) return nullptr;
+  // What a store stopped by a kill left beside the file goes once the file itself reads: it
+  // never replaced the file, and the next store writes it anew.
+  RemoveLeftBeside(path, kSaving);
   static int32_t next = 1;
   Libraries().push_back(std::make_unique<Library>(tree, path, next++));
   Journal::Line("library-open \"" + PMString(path).GetUTF8() + "\" " + std::to_string(Libraries().back()->Count()) + " assets");
