@@ -224,6 +224,11 @@ int16 COS_ZFKMainLogWriter::OpenAt(const char* fName, int16 fClear, CString& fPa
     fWhy = "it is one of the module's own files";
     return errWritePermission;
   }
+  std::wstring wide = OS_WideText(fPath.Get());
+  if (OS_IsDeviceName(wide) || wide.compare(0, 4, L"\\\\.\\") == 0) {  // a port, a printer, a disk
+    fWhy = "it names a device";
+    return errWritePermission;
+  }
   mFile.SetPath(fPath.Get());
   int16 err = mFile.Create("ZFK2", "TEXT");
   if (!err) err = mFile.Open(3);

@@ -40,8 +40,8 @@ public:
   // Reads configuration text (already in memory) as ReadFlags does with the file's text.
   void ApplyConfig(CString& fText);
   // Opens the configured file; when it cannot take the log (its path climbs above its root, it
-  // is one of the module's own files, it holds something other than this log, it cannot be
-  // opened) the log goes to the default file, or a numbered one beside it when that is held,
+  // is one of the module's own files, it names a device, it holds something other than this
+  // log, it cannot be opened) the log goes to the default file, or a numbered one beside it when that is held,
   // and says why. A folder that cannot be written ends the search at the first name.
   int16 OpenLogFile(int16 fClear);
   void Print(int32 fFlags, const char* fFile, int32 fLine, const char* fMethod, const char* fFormat, ...);

@@ -265,6 +265,8 @@ TEST_F(LogWriterTest, TheConfiguredFileTakesTheLogOnlyWhenItIsThisLog) {
       {":PREF:LOGGING.CONFIG", "", "", "it is one of the module's own files"},
       {other.File("report.txt"), other.File("report.txt"), "a user's document", "it holds something other than this log"},
       {"..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\x.csv", "", "", "its path climbs above its root"},
+      {"\\\\.\\PHYSICALDRIVE0", "", "", "it names a device"},
+      {other.File("COM1.csv"), "", "", "it names a device"},
       {other.File("mine.csv"), other.File("mine.csv"), oldLog, nullptr},
   };
   for (const Case& c : cases) {
