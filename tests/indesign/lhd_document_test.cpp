@@ -106,6 +106,30 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
   EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
 }
 
+// Regression: a table's widths were read as text: "50 nan 50" opened with one column whose cells
+// could not be edited, and a negative width was let in. They are refused as a frame's bounds are.
+TEST(LhdDocument, RefusesTableWidthsThatAreNoWidths) {
+  auto withTable = [](const std::string& fWidths) {
+    return Replace(Replace(SampleText(), "Archive, 2019 to 2026.</p>",
+                           "Archive, 2019 to 2026.</p><table uid=\"61\" at=\"0\" widths=\"" + fWidths +
+                               "\"><row><cell uid=\"62\">a</cell><cell uid=\"63\"/><cell uid=\"64\"/></row></table>"),
+                   "next-uid=\"60\"", "next-uid=\"70\"");
+  };
+  struct Case {
+    const char* mWidths;
+    bool mOpens;
+  } cases[] = {{"50 50 50", true}, {"50 0 50.5", true}, {"50 nan 50", false}, {"50 50 inf", false},
+               {"-10 50 50", false}, {"50 1e999 50", false}, {"50 x 50", false}, {"50  50 50", true}};
+  for (const Case& c : cases) {
+    LhdDocument doc;
+    std::string error;
+    EXPECT_EQ(c.mOpens, doc.ReadText(withTable(c.mWidths), kFolder, error)) << c.mWidths << ": " << error;
+    if (!c.mOpens) {
+      EXPECT_EQ(error.rfind("line 39: bad value of widths of <table>", 0), 0u) << error;
+    }
+  }
+}
+
 // Groups nested a thousand deep overflowed the stack of the readers that walk the tree.
 TEST(LhdDocument, RefusesGroupsNestedTooDeep) {
   auto nested = [](int fDepth) {
@@ -346,8 +370,9 @@ TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
 // A kill during a save leaves the whole file beside the document (it never replaced it), named
 // for the save that wrote it: opening the document removes it, and so do the next save that
 // writes and one that has nothing to write, each told in the journal. A document that does not
-// open leaves it for the user. What is no such file stays: one a running save holds open, a
-// user's file of a like name, and a folder named as the old shared file was, which blocks no save.
+// open leaves it for the user, and (a regression: it did so without a word) its error and the
+// journal say so. What is no such file stays: one a running save holds open, a user's file of a
+// like name, and a folder named as the old shared file was, which blocks no save.
 TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   TestTempDir dir;
   const std::string beside = dir.File("doc.lhd.saving-4242-7"), held = dir.File("doc.lhd.saving-4243-1"),
@@ -378,8 +403,13 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   EXPECT_EQ(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
   ASSERT_TRUE(TestWriteText(dir.File("cut.lhd"), "<layout-document"));
   ASSERT_TRUE(TestWriteText(dir.File("cut.lhd.saving-4242-8"), SampleText()));
+  ASSERT_TRUE(CreateDirectoryA(dir.File("cut.lhd.saving").c_str(), nullptr));
   EXPECT_FALSE(doc.Read(TestWideText(dir.File("cut.lhd")), error));
   EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving-4242-8"))) << "a document that does not open";
+  EXPECT_EQ(DocumentUtils::Open(TestWideText(dir.File("cut.lhd")), error), nullptr);
+  EXPECT_NE(error.find("the file of a save that did not end is kept beside it: " + dir.File("cut.lhd.saving-4242-8")),
+            std::string::npos) << error;
+  EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving-4242-8")));
   HostRuntime::SetJournalFile(L"");
   std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));
   std::string said(lines.begin(), lines.end());
@@ -388,6 +418,8 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++told;
   EXPECT_EQ(told, 3u) << said;
   EXPECT_EQ(said.find("removed-left-beside " + held), std::string::npos) << said;
+  EXPECT_NE(said.find("kept-left-beside " + dir.File("cut.lhd.saving-4242-8")), std::string::npos) << said;
+  EXPECT_EQ(said.find("kept-left-beside " + dir.File("cut.lhd.saving") + "\n"), std::string::npos) << "a folder: " << said;
 }
 
 // The frames in one walk agree with the frames one by one.

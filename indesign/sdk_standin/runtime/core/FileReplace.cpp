@@ -175,18 +175,22 @@ bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const
   return true;
 }
 
-void RemoveLeftBeside(const std::wstring& fPath, const wchar_t* fBeside) {
+std::vector<std::wstring> LeftBeside(const std::wstring& fPath, const wchar_t* fBeside) {
   size_t cut = fPath.find_last_of(L"\\/") + 1;  // 0 for a bare name
   std::wstring folder = fPath.substr(0, cut), leaf = fPath.substr(cut) + fBeside;
+  std::vector<std::wstring> left;
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW((fPath + fBeside + L"-*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  std::vector<std::wstring> left;
+  if (find == INVALID_HANDLE_VALUE) return left;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsBesideName(leaf, found.cFileName)) left.push_back(folder + found.cFileName);
   } while (FindNextFileW(find, &found));
   FindClose(find);
-  for (const std::wstring& path : left)
+  return left;
+}
+
+void RemoveLeftBeside(const std::wstring& fPath, const wchar_t* fBeside) {
+  for (const std::wstring& path : LeftBeside(fPath, fBeside))
     if (DeleteFileW(path.c_str())) Journal::Line("removed-left-beside " + PMString(path).GetUTF8());
 }
 

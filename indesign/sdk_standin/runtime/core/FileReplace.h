@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "sdk/FileStamp.h"
 
@@ -27,9 +28,11 @@ using ReadBackCheck = std::function<bool(const std::string& fBytes, std::string&
 bool ReplaceFileChecked(const std::wstring& fPath, const wchar_t* fBeside, const std::string& fData, const ReadBackCheck& fCheck,
                         std::string& fError, FileStamp* fSince = nullptr);
 
-// The files beside fPath that replaces stopped by a kill left (they never replaced the old one,
-// and a user would take them for second copies): removed, and the journal says so. One that a
-// running save holds open stays; a folder of such a name is no such file.
+// The files beside fPath that replaces stopped by a kill left, or that replaces under way hold
+// open (named fPath + fBeside + "-PROCESS-N"; a folder of such a name is no such file).
+std::vector<std::wstring> LeftBeside(const std::wstring& fPath, const wchar_t* fBeside);
+// Those a kill left (they never replaced the old one, and a user would take them for second
+// copies): removed, and the journal says so. One that a running save holds open stays.
 void RemoveLeftBeside(const std::wstring& fPath, const wchar_t* fBeside);
 
 // The file's bytes; fFound (when given) says whether it could be opened, fStamp stamps the file read.
