@@ -11,8 +11,8 @@
 # saves every document it opened by handle, each on its own, and quits. Then the summary
 # (scripts/lhd_summary.py). A program killed from outside is told and not run a second time.
 # Exits non-zero when the program, its script or the dialog failed, a relink failed, a document
-# was skipped, could not be written or does not read back, or (on the job's sample) a frame is not linked to the
-# file it must be.
+# was skipped, could not be written or does not read back, or (on the job's sample) a frame is
+# not linked to the file it must be.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
