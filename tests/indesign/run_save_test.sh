@@ -65,7 +65,7 @@ out="$work/out-kill"
 said="$work/said-kill.txt"  # job sets it in the subshell only
 job kill --documents "$docs" --pictures "$work/kill/pictures" --out "$out" --time-limit 300 &
 runner=$!
-for _ in $(seq 30000); do grep -q '^saved ' "$out/journal.txt" 2>/dev/null && break; sleep 0.01; done
+while kill -0 "$runner" 2>/dev/null && ! grep -q '^saved ' "$out/journal.txt" 2>/dev/null; do sleep 0.01; done
 # The program's own process: the Wine process whose command line names the job's script.
 script=$(win "$out/relink.lhs")
 program=""
