@@ -363,12 +363,16 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
 
 void LhdDocument::KeepSavedForm(const std::wstring& fPath) { KeepSavedForm(fPath, rt::ReadWholeFile(fPath)); }
 
-// The bytes first: the form is about as long, and its writing is sized by them.
+// The bytes first: the form is about as long, and its writing is sized by them. Bytes that are
+// the form (a file this program wrote) are kept once, as the form.
 void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fBytes) {
   mSavedPath = fPath;
   mSavedBytes = fBytes;
   mSavedForm = ToText(FolderOf(fPath));
+  if (mSavedBytes == mSavedForm) std::string().swap(mSavedBytes);
 }
+
+const std::string& LhdDocument::SavedBytes() const { return mSavedBytes.empty() ? mSavedForm : mSavedBytes; }
 
 bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const { return SavesUnchanged(fPath, ToText(FolderOf(fPath))); }
 
@@ -378,7 +382,7 @@ bool LhdDocument::SavesUnchanged(const std::wstring& fPath, const std::string& f
   if (!IsOpen() || mSavedForm.empty() || _wcsicmp(fPath.c_str(), mSavedPath.c_str()) != 0 || fText != mSavedForm) return false;
   bool found = false;
   std::string bytes = rt::ReadWholeFile(fPath, &found);
-  return found && bytes == mSavedBytes;
+  return found && bytes == SavedBytes();
 }
 
 bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError) {
@@ -434,7 +438,7 @@ std::string LhdDocument::ToText(const std::wstring& fFolder) const {
       SetLinkPath(link, wide.substr(prefix.size()));
     }
   });
-  std::string out = rt::SaveXmlForm(mTree, mSavedBytes.size());
+  std::string out = rt::SaveXmlForm(mTree, SavedBytes().size());
   for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
   return out;
 }
@@ -446,7 +450,7 @@ bool LhdDocument::WriteText(const std::wstring& fPath, const std::string& fText,
 }
 
 // The text is made once: it is compared with the saved form, written, and kept as the new saved
-// form and bytes (the file read back held exactly those bytes).
+// form, which is also the file's bytes (the file read back held exactly those).
 bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& fError) {
   std::string text = ToText(FolderOf(fPath));
   fWritten = !SavesUnchanged(fPath, text);
@@ -456,8 +460,8 @@ bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& f
   }
   if (!WriteText(fPath, text, fError)) return false;
   mSavedPath = fPath;
-  mSavedForm = text;
-  mSavedBytes = std::move(text);
+  mSavedForm = std::move(text);
+  std::string().swap(mSavedBytes);
   return true;
 }
 

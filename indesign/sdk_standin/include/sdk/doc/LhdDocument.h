@@ -73,6 +73,8 @@ private:
 
   _mxml_node_s* mTree = nullptr;
   std::wstring mSavedPath;
-  std::string mSavedForm, mSavedBytes;
+  const std::string& SavedBytes() const;  // the file's bytes as last read or written
+  std::string mSavedForm;
+  std::string mSavedBytes;  // only where they differ from the saved form, else empty
   bool mDefaultPage = false;
 };
