@@ -12,16 +12,15 @@ struct CPictureCandidateKeys {
   enum Wide { kPath, kDate, kHeight, kWidth };
   enum Narrow { kModel, kFormat, kSize, kPreview };  // kPreview: the preview file, once made
   // kRowID: the candidate's row in the picture list (0: none); kPreviewAsked: the host was asked
-  // for its preview; kUnreadable: the host could not read the file.
-  enum Number { kDPI, kRowID, kPreviewAsked, kUnreadable, kNumbers };
+  // for its preview; kUnreadable: the host could not read the file; kInfoPending: listed by a
+  // stopped search before its information was read.
+  enum Number { kDPI, kRowID, kPreviewAsked, kUnreadable, kInfoPending, kNumbers };
 };
 
 class CPictureCandidate : public CPictureCandidateKeys,
                           public CB_KeyedTexts<CPictureCandidateKeys::Wide, CPictureCandidateKeys::Narrow>,
                           public CB_SlotPooled<CPictureCandidate> {
 public:
-  explicit CPictureCandidate(const uchar16* fPath) { Set(kPath, fPath); }
-
   using CB_KeyedTexts::Set;
   int32 Get(Number fKey) const { return mNumbers[fKey]; }  // 0 for a number never set
   void Set(Number fKey, int32 fValue) { mNumbers[fKey] = fValue; }

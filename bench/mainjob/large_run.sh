@@ -21,7 +21,7 @@ bash "$here/scripts/run.sh" --documents "$work/case/documents" --pictures "$work
 status=$?
 t2=$(seconds)
 # Every frame against what the rules pick; the cut document is expected to be skipped.
-python3 "$here/scripts/lhd_summary.py" --journal "$work/out/journal.txt" --dialog "$work/out/dialog.txt" --folder "$work/case/pictures" --expect "$work/case/expected-links.tsv" \
+python3 "$here/scripts/lhd_summary.py" --journal "$work/out/journal.txt" --dialog "$work/out/dialog.txt" --expect "$work/case/expected-links.tsv" \
   "$work/out/originals" "$work/case/documents" > "$work/checked.txt"
 t3=$(seconds)
 find "$work/case/pictures" -type f | wc -l > /dev/null

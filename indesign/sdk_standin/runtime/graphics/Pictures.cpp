@@ -127,6 +127,8 @@ ErrorCode LinkUtils::RelinkLink(IDataBase* fDoc, UID fLink, const std::wstring& 
   if (!jpeg.empty()) d->TakeOut(Child(image, "proxy"));
   d->WillChange(mxmlGetParent(image));
   d->Forget(image);  // the content comes back as the new format's class
+  // The link now shows the file: an embedded picture becomes a linked one, unless the caller embeds the new file.
+  mxmlElementSetAttr(link, "stored", "linked");
   Describe(image, link, file, data, jpeg);
   d->Adopt(image);
   Journal::Line("relink " + std::to_string(fLink) + " " + PMString(fPath).GetUTF8());
