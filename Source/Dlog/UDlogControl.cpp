@@ -108,7 +108,8 @@ int16 CDlogControl::SetState(int32 fState) {
       break;
     case kStartSwap: mSecondary = kStartSwap; break;
     case kSwapFinished:
-      ShowItem(CPixtrovarDlog::kNumFound, 0);
+      // A failed relink keeps the dialog open for its user, with the count of the files found.
+      ShowItem(CPixtrovarDlog::kNumFound, mpDlog->mPicScan.CountRelinkFailed() > 0 ? 1 : 0);
       mSecondary = kSwapFinished;
       break;
     case kClosing:

@@ -531,6 +531,7 @@ void CPixtrovarDlog::StepStartSwap() {
 void CPixtrovarDlog::SwapKept() {
   ZFKErr err = mPicScan.SwapPicture(mSwapRecord, mSwapCandidate);
   if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SwapPicture", err);
+  mPicList.ShowRelinkResult(mSwapRecord, err == errNoErr);
 }
 
 // Relinks for a tick's time; a frame the user is asked about ends the tick.
@@ -576,6 +577,7 @@ void CPixtrovarDlog::StepSwapFinished() {
   }
   int32 failed = mPicScan.CountRelinkFailed();
   if (failed > 0) {
+    mPicList.PaintWhole();  // the rows' status under the message: which were relinked, which failed
     ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllRelinked, (long)failed,
               (long)(failed + mPicScan.CountRelinked()));
     mAbort = 1;

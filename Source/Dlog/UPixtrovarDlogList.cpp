@@ -181,6 +181,17 @@ void CPixtrovarDlogList::FillParentCells(COS_TreeListNode* fRow, CPictureArray* 
   SetCheck(fRow, 0);
 }
 
+// Not held: a row's status follows its relink at once, and a cell set costs a small part of what
+// the relink took.
+void CPixtrovarDlogList::ShowRelinkResult(CPictureArray* fRecord, int16 fRelinked) {
+  if (!fRecord) return;
+  COS_TreeListNode* row = static_cast<COS_TreeListNode*>(fRecord->mRow);
+  if (fRelinked) fRecord->mFileExist = 1;
+  else fRecord->mRelinkFailed = 1;
+  if (!row || !mList) return;
+  SetText(row, D::kColStatus, fRecord->mRelinkFailed ? mRelinkFailedText : mPresentText);
+}
+
 void CPixtrovarDlogList::FillChildCells(COS_TreeListNode* fRow, CPictureCandidate* fCandidate) {
   SetText(fRow, D::kColName, FileName(CWString(fCandidate->Text(K::kPath)), 0));
   SetText(fRow, D::kColCount, CWString(L"1"));
@@ -205,6 +216,7 @@ void CPixtrovarDlogList::Restart() {
   mCandidateRowsPresent = 0;
   mPresentText = CWString(CPixtrovarMain::kStrings, kMsgPresent);
   mMissingText = CWString(CPixtrovarMain::kStrings, kMsgMissing);
+  mRelinkFailedText = CWString(CPixtrovarMain::kStrings, kMsgRelinkFailed);
   ZFK_GetListString(mFramesFormat, CPixtrovarMain::kStrings, kMsgFramesOfPicture);
 }
 
@@ -314,6 +326,12 @@ void CPixtrovarDlogList::ReleaseRedraw() {
     ValidateRect(window, nullptr);
     mRepaintFrom = 0;
   }
+}
+
+void CPixtrovarDlogList::PaintWhole() {
+  ReleaseRedraw();
+  mRepaintFrom = -1;
+  if (HWND window = mList ? mList->GetWindow() : nullptr) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 int16 CPixtrovarDlogList::RepaintBandsIfDue() {

@@ -63,6 +63,10 @@ public:
   enum { kCloseSlice = 200 };
   int16 RemoveRowsForClose(CTickBudget& fBudget);
 
+  // After a frame's relink its picture's status cell tells it: "available" (its linked file is
+  // there now), or that a relink of its frames failed, which a later one does not hide.
+  void ShowRelinkResult(CPictureArray* fRecord, int16 fRelinked);
+
   // The choice.
   int16 MarkSelectedCandidates(CPicScanner& fScan);  // 1 when every record has had its choice
   // A toggled check box in idle: one checked candidate per picture at most, the choice follows.
@@ -89,6 +93,8 @@ public:
   // when it did (the tick ends there).
   int16 RepaintBandsIfDue();
   int16 RepaintPending() const { return mRepaintFrom >= 0; }
+  // Lets a held list go and paints it whole at once: before a message that waits for its user.
+  void PaintWhole();
   // The check column of the shown rows painted anew once the dialog's queue is empty: a narrow
   // strip, a small part of a whole repaint (a held list is painted whole once let go).
   void RepaintChecks();
@@ -138,7 +144,7 @@ private:
   int16 mCandidateRowsPresent = 0;
   // The status cells' texts, read from the string table once per frame scan: reading them for
   // each row took half of what a row cost.
-  CWString mPresentText, mMissingText;
+  CWString mPresentText, mMissingText, mRelinkFailedText;
   CString mFramesFormat;
   // The files the running disk search found, listed once it ended or stopped.
   std::vector<std::pair<CPictureArray*, CPictureCandidate*>> mFoundRows;

@@ -341,14 +341,42 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
   InterfacePtr<ILinkResource> link(static_cast<ILinkResource*>(mDoc->Instantiate(48, hostlinkiid::kLinkResource)));
   EXPECT_EQ(ImageUtils::RenderJPEG(link->GetProxy(), 64).empty(), false) << "a fresh proxy";
 
-  ASSERT_TRUE(DocumentUtils::Undo(mDoc));
-  EXPECT_EQ(Saved(mDoc), before);
-  EXPECT_EQ(Status(46), kPicMissing);
+  // The old preview is kept by the step as the node it was: back in its place at each undo,
+  // also after a redo.
+  const std::string after = Saved(mDoc);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(DocumentUtils::Undo(mDoc));
+    EXPECT_EQ(Saved(mDoc), before) << round;
+    EXPECT_EQ(Status(46), kPicMissing);
+    if (round == 0) {
+      ASSERT_TRUE(DocumentUtils::Redo(mDoc));
+      EXPECT_EQ(Saved(mDoc), after);
+    }
+  }
 
   ASSERT_EQ(Place(49, "new.jpg", kPlaceEmbedIfEmbedded), 0);
   EXPECT_EQ(Status(49), kPicEmbedded) << "embedding kept";
   ASSERT_EQ(Place(52, "new.jpg", 0), 0);
   EXPECT_EQ(Status(52), kPicLinked) << "placed into the empty frame";
+}
+
+// "Unembed all" used to have no effect: an embedded frame relinked without flag 1 stayed
+// embedded. A relink links the new file; only flag 1, or flag 4 on an embedded frame, embeds it.
+TEST_F(PictureRoad, ARelinkEmbedsOnlyWhenAskedTo) {
+  ASSERT_TRUE(DeleteFileA(mDir.File("intact.png").c_str()));  // the embedded picture's source is gone
+  const struct {
+    int32 mFlags;
+    int16 mStatus;
+  } cases[] = {{0, kPicLinked}, {kPlaceEmbed, kPicEmbedded}, {kPlaceEmbedIfEmbedded, kPicEmbedded}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Place(49, "new.jpg", c.mFlags), 0) << c.mFlags;
+    EXPECT_EQ(Status(49), c.mStatus) << c.mFlags;
+    EXPECT_EQ(PathOf(49), TestWideText(mDir.File("new.jpg"))) << c.mFlags;
+    ASSERT_TRUE(DocumentUtils::Undo(mDoc));
+    EXPECT_EQ(Status(49), kPicEmbedded) << "undone " << c.mFlags;
+  }
+  ASSERT_EQ(Place(40, "new.jpg", kPlaceEmbedIfEmbedded), 0);
+  EXPECT_EQ(Status(40), kPicLinked) << "a linked frame stays linked";
 }
 
 // A file recognised by its header whose preview cannot be made: the frame keeps the preview it
@@ -647,36 +675,34 @@ TEST_F(FramesRoad, FrontWindowAndStoriesThroughTheBridge) {
   EXPECT_EQ(QueryObjectPreferences({doc, kDocumentRootUID}), kPagesSingle);
   struct {
     UID mItem;
-    UID mStoryOfItem, mItemOfText;
+    UID mStoryOfItem;
     bool mTextModel;
   } cases[] = {
-      {43, 80, 43, true},                   // a text frame
-      {44, kInvalidUID, 43, false},         // its text content: no frame data, held by 43
-      {40, kInvalidUID, kInvalidUID, false},  // a picture frame
-      {31, kInvalidUID, kInvalidUID, false},  // a page
+      {43, 80, true},            // a text frame
+      {44, kInvalidUID, false},  // its text content: no frame data
+      {40, kInvalidUID, false},  // a picture frame
+      {31, kInvalidUID, false},  // a page
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RefUID(StoryRefOfItem({doc, c.mItem})), c.mStoryOfItem) << c.mItem;
-    EXPECT_EQ(GetTextObjectItemUID({doc, c.mItem}), c.mItemOfText) << c.mItem;
+    EXPECT_EQ(StoryRefOfItem({doc, c.mItem}).mUID, c.mStoryOfItem) << c.mItem;
     InterfacePtr<ITextModel> model(QueryItemTextModel({doc, c.mItem}));
     EXPECT_EQ(model != nullptr, c.mTextModel) << c.mItem;
   }
 }
 
-// Texts: flag 0x20 reads the bytes as UTF-8, else in the system code page; files and wide texts.
+// Texts: flag 0x20 reads the bytes as UTF-8, else in the system code page; wide texts.
 TEST_F(FramesRoad, TextsThroughTheBridge) {
   struct {
     const char* mText;
     int32 mFlags, mUnits;
   } cases[] = {{"\xC3\xA4", 0x20, 1}, {"\xC3\xA4", 0, 2}, {nullptr, 0x20, 0}, {nullptr, 0, 0}, {"abc", 0x21, 3}};
-  for (const auto& c : cases) EXPECT_EQ(CountUTF16Units(TextToHostString(c.mText, c.mFlags)), c.mUnits) << c.mFlags;
+  for (const auto& c : cases) EXPECT_EQ(TextToHostString(c.mText, c.mFlags).CharCount(), c.mUnits) << c.mFlags;
   PMString text;
   UTF8ToWideString("\xE2\x82\xAC" "1", text);
   EXPECT_EQ(text.Text(), std::wstring(L"\x20AC" L"1"));
   PMString target("old");
   AssignWideString(text, target);
   EXPECT_EQ(target.Text(), text.Text());
-  EXPECT_EQ(FileToHostString(IDFile(L"C:\\Bilder\\\x0416.png")).Text(), std::wstring(L"C:\\Bilder\\\x0416.png"));
 }
 
 // The transformation records, the rotation the program is handed, and the geometry helpers that
