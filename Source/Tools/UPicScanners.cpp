@@ -472,6 +472,8 @@ int16 CPicScanner::SelectNextCandidate(CPictureArray*& fRecord) {
 ZFKErr CPicScanner::StartSwap() {
   mRelinked = 0;
   mRelinkFailed = 0;
+  for (int32 i = 0, count = CountRecords(); i < count; ++i)
+    if (CPictureArray* record = RecordAt(i)) record->mRelinkFailed = 0;
   ZFKErr err = StartIterator();
   LogText("Start Picture Swap", nullptr);
   return err;

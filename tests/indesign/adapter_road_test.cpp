@@ -341,9 +341,18 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
   InterfacePtr<ILinkResource> link(static_cast<ILinkResource*>(mDoc->Instantiate(48, hostlinkiid::kLinkResource)));
   EXPECT_EQ(ImageUtils::RenderJPEG(link->GetProxy(), 64).empty(), false) << "a fresh proxy";
 
-  ASSERT_TRUE(DocumentUtils::Undo(mDoc));
-  EXPECT_EQ(Saved(mDoc), before);
-  EXPECT_EQ(Status(46), kPicMissing);
+  // The old preview is kept by the step as the node it was: back in its place at each undo,
+  // also after a redo.
+  const std::string after = Saved(mDoc);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(DocumentUtils::Undo(mDoc));
+    EXPECT_EQ(Saved(mDoc), before) << round;
+    EXPECT_EQ(Status(46), kPicMissing);
+    if (round == 0) {
+      ASSERT_TRUE(DocumentUtils::Redo(mDoc));
+      EXPECT_EQ(Saved(mDoc), after);
+    }
+  }
 
   ASSERT_EQ(Place(49, "new.jpg", kPlaceEmbedIfEmbedded), 0);
   EXPECT_EQ(Status(49), kPicEmbedded) << "embedding kept";
