@@ -10,32 +10,17 @@
 #include <algorithm>
 #include <vector>
 
-// The framework names its own integer types as libtiff's old ones.
-#define TIFF_DISABLE_DEPRECATED
-#include <tiffio.h>
+// The framework names its own integer types as libtiff's old ones: TiffOpen.h includes libtiff
+// without them.
+#include "TiffOpen.h"
 
 namespace {
 
-// The most libtiff may allocate at once; the header parser keeps rows and tiles well below.
-const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
 // The largest strip decoded whole.
 const uint64 kMaxWholeStrip = (uint64)16 << 20;
 
-// Messages are not shown; a failure is seen in what the call answers.
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
 // Opens fPath for reading with libtiff's allocations bounded and its messages quiet.
-TIFF* OpenTiff(const std::wstring& fPath) {
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (!options) return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-  // Read, not mapped: a mapped file would count all its touched pages.
-  TIFF* tif = TIFFOpenWExt(FileApiPath(fPath).c_str(), "rm", options);
-  TIFFOpenOptionsFree(options);
-  return tif;
-}
+TIFF* OpenTiff(const std::wstring& fPath) { return OpenBoundedTiff(FileApiPath(fPath)); }
 
 // The chunks CRowsAhead decodes ahead: whole strips, or (fWholeStrips false) rows of a strip too
 // large to decode whole, read row by row up to the first that fails. Whole strips given a second
@@ -174,7 +159,7 @@ private:
     TIFFGetField(mTif, TIFFTAG_TILEWIDTH, &tw);
     TIFFGetField(mTif, TIFFTAG_TILELENGTH, &th);
     const tmsize_t size = TIFFTileSize(mTif), rowBytes = TIFFTileRowSize(mTif);
-    if (!TiffTileFits(tw, th, mW, mH, mSamples, mBits) || size <= 0 || size > kMaxAllocation) return errFailed;
+    if (!TiffTileFits(tw, th, mW, mH, mSamples, mBits) || size <= 0 || size > kMaxTiffAllocation) return errFailed;
     std::vector<uint8> tile((size_t)size);
     for (uint32 y = 0; y < mH; y += th)
       for (uint32 x = 0; x < mW; x += tw) {
