@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // The framework names its own integer types as libtiff's old ones: TiffOpen.h includes libtiff
@@ -124,14 +125,14 @@ private:
         uint32 y = 0, count = 0;
         while (ahead.Next(rows, y, count)) SendRows(fSink, rows, y, count, rowBytes);
         if (y >= mH) return 0;
-        return whole ? SendScanlines(fSink, y) : y ? 0 : errFailed;  // a cut file ends there
+        return whole ? SendScanlinesAfresh(fSink, y) : y ? 0 : errFailed;  // a cut file ends there
       }
     }
     if (!whole) return SendScanlines(fSink, 0);
     std::vector<uint8> strip((size_t)stripBytes);
     for (uint32 y = 0; y < mH; y += rowsPerStrip) {
       const uint32 rows = std::min(rowsPerStrip, mH - y);
-      if (chunks.Read(0, y, rows, strip.data()) < rows) return SendScanlines(fSink, y);
+      if (chunks.Read(0, y, rows, strip.data()) < rows) return SendScanlinesAfresh(fSink, y);
       SendRows(fSink, strip.data(), y, rows, rowBytes);
     }
     return 0;
@@ -144,10 +145,19 @@ private:
     }
   }
 
-  ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom) {
-    std::vector<uint8> samples((size_t)TIFFScanlineSize64(mTif));
+  // The rest of a picture from a strip that failed whole, on a handle of its own: libtiff does
+  // not start a strip again on the handle it failed on, and which decoder's handle met it is a
+  // race, so the same file gave a preview or none from run to run.
+  ZFKErr SendScanlinesAfresh(CRowSink& fSink, uint32 fFrom) {
+    std::unique_ptr<TIFF, void (*)(TIFF*)> fresh(OpenTiff(mPath), TIFFClose);
+    return fresh ? SendScanlines(fSink, fFrom, fresh.get()) : errFailed;
+  }
+
+  ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom, TIFF* fTif = nullptr) {
+    TIFF* const tif = fTif ? fTif : mTif;
+    std::vector<uint8> samples((size_t)TIFFScanlineSize64(tif));
     for (uint32 y = fFrom; y < mH; ++y) {
-      if (TIFFReadScanline(mTif, samples.data(), y, 0) < 0) return y ? 0 : errFailed;  // a cut file ends there
+      if (TIFFReadScanline(tif, samples.data(), y, 0) < 0) return y ? 0 : errFailed;  // a cut file ends there
       Convert(samples.data(), mW);
       fSink.Put(y, 0, 1, mW, mRow.data());
     }

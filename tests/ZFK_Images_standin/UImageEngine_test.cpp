@@ -527,4 +527,40 @@ TEST(EnginePreview, TiffStripDamagedAmidStripsAheadEndsThePicture) {
   EXPECT_TRUE(bottom[0] == 255 && bottom[1] == 255 && bottom[2] == 255);
 }
 
+// A strip that fails whole is read again row by row, which libtiff does not do on the handle it
+// failed on (LZW goes on from where it stopped); which of the two decoders' handles met it was a
+// race, so the same file gave a preview in a few conversions out of twenty and 29003 in the rest.
+// Every conversion must answer alike.
+TEST(EnginePreview, TiffStripThatFailsWholeGivesTheSameAnswerEveryTime) {
+  const uint32 kW = 3100, kH = 1900, kRowsPerStrip = 120;  // 1.1 MB strips, decoded ahead on two threads
+  TestTempDir dir;
+  const std::string file = dir.File("strips.tif");
+  ASSERT_TRUE(LibtiffPicture(file, kW, kH, COMPRESSION_LZW, kRowsPerStrip));
+  // Every strip's byte count halved: the directory (its offset in bytes 4-7) names where they lie.
+  std::vector<unsigned char> bytes = TestReadFile(file);
+  auto le = [&](size_t fAt, int fN) {
+    uint32 v = 0;
+    for (int i = fN - 1; i >= 0; --i) v = v << 8 | bytes.at(fAt + i);
+    return v;
+  };
+  const uint32 directory = le(4, 4);
+  for (uint32 e = 0; e < le(directory, 2); ++e) {
+    const size_t entry = directory + 2 + 12 * e;
+    if (le(entry, 2) != TIFFTAG_STRIPBYTECOUNTS) continue;
+    ASSERT_EQ(4u, le(entry + 2, 2)) << "counts as LONG";
+    for (uint32 i = 0, at = le(entry + 8, 4); i < le(entry + 4, 4); ++i, at += 4) {
+      const uint32 half = le(at, 4) / 2;
+      for (int k = 0; k < 4; ++k) bytes.at(at + k) = (unsigned char)(half >> 8 * k);
+    }
+  }
+  ASSERT_TRUE(TestWriteFile(file, bytes));
+  TestBmp first;
+  ASSERT_TRUE(PreviewOf(dir, file, "first.bmp", first)) << "the first strip's top rows decode";
+  for (int run = 1; run < 20; ++run) {
+    TestBmp again;
+    ASSERT_TRUE(PreviewOf(dir, file, "again.bmp", again)) << "conversion " << run;
+    ASSERT_TRUE(again.bgr == first.bgr) << "conversion " << run;
+  }
+}
+
 }  // namespace
