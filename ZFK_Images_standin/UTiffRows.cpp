@@ -23,32 +23,36 @@ const uint64 kMaxWholeStrip = (uint64)16 << 20;
 // Opens fPath for reading with libtiff's allocations bounded and its messages quiet.
 TIFF* OpenTiff(const std::wstring& fPath) { return OpenBoundedTiff(FileApiPath(fPath)); }
 
-// The chunks CRowsAhead decodes ahead: whole strips, or (fWholeStrips false) rows of a strip too
-// large to decode whole, read row by row up to the first that fails. Whole strips given a second
-// handle on the file (fTwin, owned) are decoded on two threads, as one decoder is slower than the
-// rest of the work.
+// The chunks CRowsAhead decodes ahead: whole strips of fStripRows rows (fStripRows 0: rows of a
+// strip too large to decode whole, read row by row up to the first that fails), one or several a
+// chunk. Whole strips given a second handle on the file (fTwin, owned) are decoded on two
+// threads, as one decoder is slower than the rest of the work.
 class CTiffChunks : public CRowsAhead::CReader {
 public:
-  CTiffChunks(TIFF* fTif, TIFF* fTwin, bool fWholeStrips, size_t fRowBytes)
-      : mHandles{fTif, fTwin}, mWholeStrips(fWholeStrips), mRowBytes(fRowBytes) {}
+  CTiffChunks(TIFF* fTif, TIFF* fTwin, uint32 fStripRows, size_t fRowBytes)
+      : mHandles{fTif, fTwin}, mStripRows(fStripRows), mRowBytes(fRowBytes) {}
   ~CTiffChunks() override {
     if (mHandles[1]) TIFFClose(mHandles[1]);
   }
-  uint32 Decoders() const { return mHandles[1] && mWholeStrips ? 2 : 1; }
+  uint32 Decoders() const { return mHandles[1] && mStripRows ? 2 : 1; }
 
-  // All or none of a whole strip.
+  // All or none of each whole strip: the rows of those before the first that fails.
   uint32 Read(uint32 fDecoder, uint32 fY, uint32 fN, uint8* fTo) override {
     TIFF* tif = mHandles[fDecoder];
-    if (mWholeStrips)
-      return TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, fY, 0), fTo, (tmsize_t)(fN * mRowBytes)) < 0 ? 0 : fN;
     uint32 r = 0;
-    while (r < fN && TIFFReadScanline(tif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
+    if (mStripRows)
+      for (uint32 n; r < fN; r += n) {
+        n = std::min(mStripRows, fN - r);
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, fY + r, 0), fTo + r * mRowBytes, (tmsize_t)(n * mRowBytes)) < 0) break;
+      }
+    else
+      while (r < fN && TIFFReadScanline(tif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
     return r;
   }
 
 private:
   TIFF* const mHandles[2];
-  const bool mWholeStrips;
+  const uint32 mStripRows;
   const size_t mRowBytes;
 };
 
@@ -102,11 +106,12 @@ private:
   }
 
   // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
-  // and a call a strip costs less than one a row); larger ones row by row, in chunks of about
-  // CRowsAhead::kMinChunkBytes. Chunks of that size or more are decoded ahead on threads of their
-  // own (strips of a picture of more than one on two, each with its own handle on the file); both
-  // roads read through CTiffChunks. The rest of a picture from a strip that fails whole is read
-  // row by row.
+  // and a call a strip costs less than one a row), as many a chunk as make about
+  // CRowsAhead::kMinChunkBytes (the strips most writers make are a few kilobytes); larger ones row
+  // by row, in chunks of about that size. A picture of at least one such chunk is decoded ahead on
+  // threads of its own (whole strips of a picture of more than one chunk on two, each with its own
+  // handle on the file); both roads read through CTiffChunks. The rest of a picture from a strip
+  // that fails whole is read row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
     uint32 rowsPerStrip = 0;
     TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -114,11 +119,14 @@ private:
     const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * rowsPerStrip;
     if (rowBytes == 0) return errFailed;
     const bool whole = stripBytes > 0 && stripBytes <= kMaxWholeStrip;
-    const bool decodeAhead = !whole || stripBytes >= CRowsAhead::kMinChunkBytes;
-    CTiffChunks chunks(mTif, decodeAhead && whole && mH > rowsPerStrip ? OpenTiff(mPath) : nullptr, whole, (size_t)rowBytes);
+    const uint64 chunkBytes = CRowsAhead::kMinChunkBytes;
+    const uint32 chunkRows =
+        whole ? (uint32)std::min<uint64>((chunkBytes + stripBytes - 1) / stripBytes * rowsPerStrip, mH)
+              : (uint32)std::clamp<uint64>(chunkBytes / rowBytes, 1, mH);
+    const bool decodeAhead = !whole || rowBytes * mH >= chunkBytes;
+    CTiffChunks chunks(mTif, decodeAhead && whole && mH > chunkRows ? OpenTiff(mPath) : nullptr, whole ? rowsPerStrip : 0,
+                       (size_t)rowBytes);
     if (decodeAhead) {
-      const uint32 chunkRows =
-          whole ? rowsPerStrip : (uint32)std::clamp<uint64>(CRowsAhead::kMinChunkBytes / rowBytes, 1, mH);
       CRowsAhead ahead(chunks, chunks.Decoders(), chunkRows, mH, (size_t)rowBytes);
       if (ahead.Start()) {
         const uint8* rows = nullptr;
@@ -150,7 +158,8 @@ private:
   // race, so the same file gave a preview or none from run to run.
   ZFKErr SendScanlinesAfresh(CRowSink& fSink, uint32 fFrom) {
     std::unique_ptr<TIFF, void (*)(TIFF*)> fresh(OpenTiff(mPath), TIFFClose);
-    return fresh ? SendScanlines(fSink, fFrom, fresh.get()) : errFailed;
+    if (!fresh) return errFailed;
+    return SendScanlines(fSink, fFrom, fresh.get());
   }
 
   ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom, TIFF* fTif = nullptr) {
