@@ -15,11 +15,6 @@ const uint64_t kRowAllowance = 16u << 20;
 
 void JumpOnError(j_common_ptr fInfo) { longjmp(reinterpret_cast<SJpegError*>(fInfo->err)->jump, 1); }
 
-// Whether libjpeg keeps the whole picture's coefficients, walking them once per scan.
-bool HasSeveralScans(const jpeg_decompress_struct& fInfo) {
-  return fInfo.progressive_mode || fInfo.comps_in_scan < fInfo.num_components;
-}
-
 // A scan whose data runs into a marker before its last row of blocks: another segment (a forged
 // or broken scan), or the file's end inside the first row of the first scan (nothing of the
 // picture would show). Past that point libjpeg decodes nothing of the scan yet still walks the
@@ -35,7 +30,7 @@ bool CutShort(const jpeg_decompress_struct& fInfo) {
 void OnMessage(j_common_ptr fInfo, int fLevel) {
   if (fLevel >= 0 || !fInfo->is_decompressor || fInfo->err->msg_code != JWRN_HIT_MARKER) return;
   const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(fInfo);
-  if (HasSeveralScans(*info) && CutShort(*info)) JumpOnError(fInfo);
+  if (JpegHasSeveralScans(*info) && CutShort(*info)) JumpOnError(fInfo);
 }
 
 // Each scan libjpeg decodes is a pass over every block of its components, however few bytes of
@@ -44,6 +39,14 @@ void OnMessage(j_common_ptr fInfo, int fLevel) {
 // least a bit a block; one of AC terms a few bytes for a run of empty blocks).
 const int kMaxJpegScans = 100;
 uint64_t ScanBlockLimit(uint64_t fFileSize) { return ((uint64_t)16 << 20) + 32 * fFileSize; }
+
+// The blocks of the component of id fId; 0 for none.
+uint64_t ComponentBlocks(const jpeg_decompress_struct& fInfo, int fId) {
+  for (int c = 0; c < fInfo.num_components; ++c)
+    if (fInfo.comp_info[c].component_id == fId)
+      return (uint64_t)fInfo.comp_info[c].width_in_blocks * fInfo.comp_info[c].height_in_blocks;
+  return 0;
+}
 
 uint64_t ScanBlocks(const jpeg_decompress_struct& fInfo) {
   uint64_t blocks = 0;
@@ -76,6 +79,18 @@ uint64_t CoefficientBytes(const jpeg_decompress_struct& fInfo) {
 
 }  // namespace
 
+bool JpegHasSeveralScans(const jpeg_decompress_struct& fInfo) {
+  return fInfo.progressive_mode || fInfo.comps_in_scan < fInfo.num_components;
+}
+
+bool JpegScansFit(const jpeg_decompress_struct& fInfo, const std::vector<std::vector<uint8_t>>& fScans, uint64_t fFileSize) {
+  if (fScans.size() > (size_t)kMaxJpegScans) return false;
+  uint64_t blocks = 0;
+  for (const std::vector<uint8_t>& scan : fScans)
+    for (size_t i = 0; !scan.empty() && i < scan[0] && 1 + 2 * i < scan.size(); ++i) blocks += ComponentBlocks(fInfo, scan[1 + 2 * i]);
+  return blocks <= ScanBlockLimit(fFileSize);
+}
+
 void UseJpegErrors(j_common_ptr fInfo, SJpegError& fError) {
   fInfo->err = jpeg_std_error(&fError.mgr);
   fError.mgr.error_exit = JumpOnError;
@@ -95,7 +110,7 @@ bool JpegHeaderFits(const jpeg_decompress_struct& fInfo, uint64_t fFileSize) {
   if (fInfo.image_width == 0 || fInfo.image_height == 0 || fInfo.image_width > kMaxJpegSide ||
       fInfo.image_height > kMaxJpegSide)
     return false;
-  return !HasSeveralScans(fInfo) || CoefficientBytes(fInfo) <= JpegCoefficientLimit(fFileSize);
+  return !JpegHasSeveralScans(fInfo) || CoefficientBytes(fInfo) <= JpegCoefficientLimit(fFileSize);
 }
 
 unsigned JpegScaleDenominator(uint32_t fW, uint32_t fH, uint32_t fMinW, uint32_t fMinH) {

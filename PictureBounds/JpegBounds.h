@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 extern "C" {
 #include <jpeglib.h>
@@ -35,6 +36,13 @@ void BoundJpegDecoder(jpeg_decompress_struct& fInfo, SJpegScanBudget& fBudget, u
 // After jpeg_read_header: whether the picture is one to decode within the bounds: its sides, and
 // for a picture of several scans the coefficients kept for the whole of it.
 bool JpegHeaderFits(const jpeg_decompress_struct& fInfo, uint64_t fFileSize);
+
+// Whether libjpeg keeps the whole picture's coefficients, walking them once per scan.
+bool JpegHasSeveralScans(const jpeg_decompress_struct& fInfo);
+// After jpeg_read_header: whether the scans to decode, each given by its header (the body of its
+// SOS segment: Ns, Ns pairs of a component id and its tables, Ss, Se, Ah/Al), keep within the
+// scan bounds, so that a picture beyond them is refused before any is decoded.
+bool JpegScansFit(const jpeg_decompress_struct& fInfo, const std::vector<std::vector<uint8_t>>& fScans, uint64_t fFileSize);
 
 // The largest reduction 1/8, 1/4, 1/2 that keeps at least the wanted size (0: full size).
 unsigned JpegScaleDenominator(uint32_t fW, uint32_t fH, uint32_t fMinW, uint32_t fMinH);

@@ -35,6 +35,7 @@ public:
     mInfo.scale_num = 1;
     mInfo.scale_denom = JpegScaleDenominator(mInfo.image_width, mInfo.image_height, fMinW, fMinH);
     LeaveOutUnusedScans();
+    if (!ScansFit(fPath)) return errFailed;
     mCmyk = mInfo.num_components == 4;
     // Adobe-marked CMYK stores 255 - ink; YCCK comes back as such CMYK too.
     mInverted = mCmyk && mInfo.saw_Adobe_marker;
@@ -53,6 +54,17 @@ public:
     for (int c = 0; c < mInfo.num_components; ++c)
       if (mInfo.comp_info[c].DCT_scaled_size == 1) mSource->LeaveOutAcScans(mInfo.comp_info[c].component_id);
     mInfo.do_block_smoothing = FALSE;
+  }
+
+  // A picture of several scans has them counted before any is decoded: one beyond the bounds
+  // fails at once, not after decoding its first hundred scans.
+  bool ScansFit(const std::wstring& fPath) {
+    if (!JpegHasSeveralScans(mInfo)) return true;
+    FILE* again = _wfopen(FileApiPath(fPath).c_str(), L"rb");
+    if (!again) return false;
+    const bool fits = JpegScansFit(mInfo, mSource->KeptScans(again), (uint64)_filelengthi64(_fileno(mFile)));
+    fclose(again);
+    return fits;
   }
 
   uint32 Width() const override { return mInfo.output_width; }

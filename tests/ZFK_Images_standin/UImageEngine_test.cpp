@@ -387,6 +387,24 @@ TEST(EnginePreview, ProgressiveJpegPreviewIsItsBaselineTwins) {
   }
 }
 
+// A picture of more than 100 scans to decode is beyond the scan bound and gets no preview; it was
+// refused only when libjpeg reached its 101st scan, after decoding the hundred before it (9.8 s
+// for a photo). The scans are counted before any is decoded; one of 100 scans still converts.
+TEST(EnginePreview, ProgressiveJpegOfMoreThanAHundredScansIsRefused) {
+  TestTempDir dir;
+  const std::string path = dir.File("p.jpg"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+  for (int count : {100, 101}) {
+    // The DC terms, then the brightness's AC terms one a scan, then the first colour's.
+    std::vector<jpeg_scan_info> scans = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+    for (int k = 0; (int)scans.size() < count; ++k) scans.push_back({1, {k < 63 ? 0 : 1}, k % 63 + 1, k % 63 + 1, 0, 0});
+    const SScanScript script = {"one coefficient a scan", true, scans.data(), count};
+    ASSERT_TRUE(TestWriteFile(path, LibjpegPicture(400, 320, script)));
+    ASSERT_EQ(0, ImageEngineOfModule().ReadInfo(path.c_str())) << count;
+    // At 1/2 scale, where no scan is passed over.
+    EXPECT_EQ(count <= 100, Convert({"", "-resize", "150", path.c_str(), bmp3.c_str()}) == 0) << count << " scans";
+  }
+}
+
 // Where each scan's entropy-coded data begins and ends (at the next marker that is no stuffed
 // byte or restart).
 std::vector<std::pair<size_t, size_t>> ScanData(const std::vector<unsigned char>& fJpeg) {
