@@ -60,7 +60,9 @@ private:
     png_set_user_limits(mPng, static_cast<png_uint_32>(kMaxDecodeWidth), 0x7FFFFFFF);
     png_set_chunk_malloc_max(mPng, kMaxChunk);
     png_set_keep_unknown_chunks(mPng, PNG_HANDLE_CHUNK_NEVER, kPassedOver, 6);
+    // Checksums, the chunks' and zlib's of the data, are not checked, as the image module reads it.
     png_set_crc_action(mPng, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(mPng, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(mPng, mInfo);
     mW = png_get_image_width(mPng, mInfo), mH = png_get_image_height(mPng, mInfo);
     if (!mW || !mH || static_cast<uint64_t>(mW) * mH > kMaxDecodePixels) return false;
