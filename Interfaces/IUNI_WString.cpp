@@ -435,10 +435,13 @@ ZFKOk IUNI_WString::ReadFrom(CStream* fStream) {
   if (!bytes || !fStream->Read(bytes, (int32)count)) return 0;
   bytes[count] = 0;
   // Measured and made room for first: a failed allocation answers 0 with the old text kept.
-  int32 length = (int32)strlen(bytes);
-  int32 units = length ? MultiByteToWideChar(CP_UTF8, 0, bytes, length, nullptr, 0) : 0;
+  // The writer writes well-formed UTF-8: anything else (a surrogate on its own among it) is
+  // damage, not a character to guess.
+  int32 length = CString::CountedLength(bytes, count);
+  if (length < 0) return 0;
+  int32 units = length ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0) : 0;
   if ((length && !units) || !Reserve(units, units)) return 0;
-  if (units) MultiByteToWideChar(CP_UTF8, 0, bytes, length, (LPWSTR)mText, units);
+  if (units) MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, length, (LPWSTR)mText, units);
   mText[units] = 0;
   return 1;
 }

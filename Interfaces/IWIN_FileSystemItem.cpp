@@ -42,6 +42,15 @@ std::wstring StripTrailingBackslashes(std::wstring fText) {
   return fText;
 }
 
+// The tag a listing of the path hands with a reparse point (0 when it lists nothing).
+uint32 ListedReparseTag(const std::wstring& fPath) {
+  WIN32_FIND_DATAW entry;
+  HANDLE h = FindFirstFileW(Sys(StripTrailingBackslashes(fPath)).c_str(), &entry);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  FindClose(h);
+  return entry.dwReserved0;
+}
+
 // "X:" or "X:\": the only folders without a parent.
 bool IsDriveRoot(const std::wstring& fText) {
   return (fText.size() == 2 || (fText.size() == 3 && fText[2] == L'\\')) && fText[1] == L':';
@@ -375,10 +384,11 @@ int16 IWIN_FileSystemItem::GetModificationDate(IWIN_DateTime* fOut) {
   return fOut->SetFromUniversalTime(&utc);
 }
 
-int32 IWIN_FileSystemItem::AttributesOf(uint32 fWin32Attributes, const std::wstring& fPath, bool fTestProgram) const {
+int32 IWIN_FileSystemItem::AttributesOf(uint32 fWin32Attributes, uint32 fReparseTag, const std::wstring& fPath,
+                                        bool fTestProgram) const {
   int32 bits = (fWin32Attributes & FILE_ATTRIBUTE_DIRECTORY) ? kFSItemFolder : kFSItemFile;
   if (fWin32Attributes & FILE_ATTRIBUTE_READONLY) bits |= kFSItemReadOnly;
-  if (fWin32Attributes & FILE_ATTRIBUTE_REPARSE_POINT) bits |= kFSItemLink;
+  if (OS_IsLinkEntry(fWin32Attributes, fReparseTag)) bits |= kFSItemLink;
   if (fTestProgram && bits & kFSItemFile) {
     SHFILEINFOW info;
     if (SHGetFileInfoW(fPath.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE) != 0) bits |= kFSItemProgram;
@@ -395,7 +405,8 @@ int16 IWIN_FileSystemItem::GetAttributes(int32* fOut) {
   }
   DWORD attrs = GetFileAttributesW(Sys(item->mPath).c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return OS_LastSystemErr();
-  *fOut = AttributesOf(attrs, item->mPath, false);
+  uint32 tag = (attrs & FILE_ATTRIBUTE_REPARSE_POINT) ? ListedReparseTag(item->mPath) : 0;
+  *fOut = AttributesOf(attrs, tag, item->mPath, false);
   return 0;
 }
 
@@ -454,8 +465,8 @@ int16 IWIN_FileSystemItem::NextEntry(int32* fOutAttributes) {
   }
   mPath = mScanFolder + fd->cFileName;
   mEntryKind = (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
-  mAttributes = AttributesOf(fd->dwFileAttributes, mPath, !(mScanFlags & kFSScanNoProgramTest));
-  if ((mScanFlags & kFSScanDeep) && OS_WalkEntersFolder(fd->dwFileAttributes) && !StartChild())
+  mAttributes = AttributesOf(fd->dwFileAttributes, fd->dwReserved0, mPath, !(mScanFlags & kFSScanNoProgramTest));
+  if ((mScanFlags & kFSScanDeep) && OS_WalkEntersFolder(fd->dwFileAttributes, fd->dwReserved0) && !StartChild())
     mAttributes |= kFSItemNotWalked;
   if (fOutAttributes) *fOutAttributes = mAttributes;
   return 1;
@@ -573,21 +584,5 @@ ZFKErr IWIN_FileSystemItem::RunProcess(const uchar16* fCommandLine, int16 bHidde
 }
 
 void IWIN_FileSystemItem::DeleteTree(const std::wstring& fFolder) {
-  if (fFolder.size() <= 4) return;
-  std::wstring folder = fFolder;
-  if (!EndsWithBackslash(folder)) folder += L'\\';
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(Sys((folder + L"*.*")).c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    if (IsDotName(fd.cFileName)) continue;
-    std::wstring path = folder + fd.cFileName;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (OS_WalkEntersFolder(fd.dwFileAttributes)) DeleteTree(path);  // a link goes, not what it shows
-      RemoveDirectoryW(Sys(path).c_str());
-    } else {
-      DeleteFileW(Sys(path).c_str());
-    }
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
+  if (fFolder.size() > 4) OS_DeleteTreeContents(Sys(fFolder), false);
 }

@@ -23,7 +23,7 @@ enum {
   kFSItemFolder = 0x02,
   kFSItemReadOnly = 0x08,
   kFSItemProgram = 0x20,    // reported with kFSItemFile, for walk entries only
-  kFSItemLink = 0x40,       // a symbolic link, junction or mount point: a deep walk never enters such a folder
+  kFSItemLink = 0x40,       // a link (OS_IsLinkEntry: symbolic link, junction, mount point): a deep walk never enters such a folder
   kFSItemNotWalked = 0x80   // a folder a deep walk could not open (reported, not entered), for walk entries only
 };
 // Walk flags of StartScan.
@@ -74,7 +74,8 @@ public:
   // started or waited for.
   [[nodiscard]] static ZFKErr RunProcess(const uchar16* fCommandLine, int16 bHidden, int32* fExitCode,
                                          int32 fTimeout = -1);
-  // Deletes every file and subfolder below a folder; single failures are ignored.
+  // Deletes every file and subfolder below a folder, a link as itself (OS_DeleteTreeContents);
+  // single failures are ignored.
   static void DeleteTree(const std::wstring& fFolder);
   // The initial folder of the open and save dialogs (its folder when bFile).
   static void SetLastFolder(IUNI_WString* fPath, int16 bFile);
@@ -86,7 +87,8 @@ private:
   std::wstring FolderText();  // what GetFolder answers for this item itself
   void EndScan();
   bool IsFolder();  // the current entry's kind during a walk, else asked of the system
-  int32 AttributesOf(uint32 fWin32Attributes, const std::wstring& fPath, bool fTestProgram) const;
+  // fReparseTag: the tag a folder listing hands with a reparse point (OS_IsLinkEntry).
+  int32 AttributesOf(uint32 fWin32Attributes, uint32 fReparseTag, const std::wstring& fPath, bool fTestProgram) const;
 
   std::wstring mPath;
   void* mFind;             // HANDLE of the open search, null when none

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "UOS_FSSpec.h"
+#include "UOS_Scoped.h"
 #include "UOS_ZFKMain.h"
 #include "UString.h"
 
@@ -192,6 +193,94 @@ bool OS_IsDeviceName(const std::wstring& fPath) {
          name[3] >= L'1' && name[3] <= L'9';
 }
 
-bool OS_WalkEntersFolder(uint32 fAttributes) {
-  return (fAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+bool OS_IsLinkEntry(uint32 fAttributes, uint32 fReparseTag) {
+  return (fAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && (fReparseTag == 0 || IsReparseTagNameSurrogate(fReparseTag));
+}
+
+bool OS_WalkEntersFolder(uint32 fAttributes, uint32 fReparseTag) {
+  return (fAttributes & FILE_ATTRIBUTE_DIRECTORY) && !OS_IsLinkEntry(fAttributes, fReparseTag);
+}
+
+namespace {
+
+bool IsDotName(const wchar_t* fName) {
+  return fName[0] == L'.' && (fName[1] == 0 || (fName[1] == L'.' && fName[2] == 0));
+}
+
+// The path of what the handle opened, as the system names it: a link followed names its target.
+std::wstring FinalPathOf(HANDLE fHandle) {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD units = GetFinalPathNameByHandleW(fHandle, &path[0], (DWORD)path.size(), FILE_NAME_NORMALIZED);
+  if (units >= path.size()) {
+    path.resize(units);
+    units = GetFinalPathNameByHandleW(fHandle, &path[0], units, FILE_NAME_NORMALIZED);
+  }
+  path.resize(units < path.size() ? units : 0);
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// The folder's path as the system names it, links above it followed; empty when it cannot be opened.
+std::wstring FinalPathOfFolder(const std::wstring& fFolder) {
+  CKernelHandle folder(CreateFileW(fFolder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return folder.IsValid() ? FinalPathOf(folder.Get()) : std::wstring();
+}
+
+HANDLE OpenItself(const std::wstring& fPath, DWORD fAccess) {
+  return CreateFileW(fPath.c_str(), fAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+void ClearReadOnly(HANDLE fEntry) {
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(fEntry, FileBasicInfo, &basic, sizeof basic)) return;
+  if (!(basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) return;
+  basic.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(fEntry, FileBasicInfo, &basic, sizeof basic);
+}
+
+// Removes the entry through a handle that names the entry itself (fFinal: its path as the
+// system names it). The name alone would not do: this platform's DeleteFileW removes the file a
+// symbolic link points to, and its RemoveDirectoryW the folder one points to, when empty.
+bool RemoveItself(const std::wstring& fPath, const std::wstring& fFinal, bool fClearReadOnly) {
+  DWORD access = DELETE | FILE_READ_ATTRIBUTES | (fClearReadOnly ? FILE_WRITE_ATTRIBUTES : 0);
+  CKernelHandle entry(OpenItself(fPath, access));
+  if (!entry.IsValid()) return false;
+  if (CompareStringOrdinal(FinalPathOf(entry.Get()).c_str(), -1, fFinal.c_str(), -1, TRUE) != CSTR_EQUAL) return false;
+  if (fClearReadOnly) ClearReadOnly(entry.Get());
+  FILE_DISPOSITION_INFO gone = {TRUE};
+  return SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &gone, sizeof gone) != FALSE;
+}
+
+// fFolder ends in a backslash; fFinal is its path as the system names it.
+void DeleteContents(const std::wstring& fFolder, const std::wstring& fFinal, bool fClearReadOnly) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((fFolder + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    if (IsDotName(fd.cFileName)) continue;
+    std::wstring path = fFolder + fd.cFileName;
+    std::wstring final = fFinal + L'\\' + fd.cFileName;
+    if (OS_WalkEntersFolder(fd.dwFileAttributes, fd.dwReserved0)) DeleteContents(path + L'\\', final, fClearReadOnly);
+    RemoveItself(path, final, fClearReadOnly);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+}  // namespace
+
+void OS_DeleteTreeContents(const std::wstring& fFolder, bool fClearReadOnly) {
+  std::wstring folder = fFolder;
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  std::wstring final = folder.empty() ? folder : FinalPathOfFolder(folder);
+  if (!final.empty()) DeleteContents(folder + L'\\', final, fClearReadOnly);
+}
+
+bool OS_DeleteFileItself(const std::wstring& fPath) {
+  size_t cut = fPath.find_last_of(L'\\');
+  if (cut == std::wstring::npos) return false;
+  std::wstring folder = FinalPathOfFolder(fPath.substr(0, cut));
+  return !folder.empty() && RemoveItself(fPath, folder + fPath.substr(cut), false);
 }

@@ -63,7 +63,22 @@ bool OS_NarrowPath(const std::wstring& fWide, std::string& fOut);
 // True when the last component names a DOS device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
 // any extension): the system opens those anywhere, but they are no files.
 bool OS_IsDeviceName(const std::wstring& fPath);
-// True for a folder entry (its system attributes) that a walk through subfolders goes into: a
-// folder that is no link (symbolic link, junction, mount point). Every walker passes links over,
-// so a link back up makes no loop and each folder is searched once, under its own path.
-bool OS_WalkEntersFolder(uint32 fAttributes);
+// True for an entry of a folder listing (its system attributes and the reparse tag the listing
+// hands with a reparse point, WIN32_FIND_DATAW's dwReserved0) that is a link: a name surrogate
+// (symbolic link, junction, mount point), or a reparse point handed without a tag, as this
+// platform lists its symbolic links to folders. Other reparse points (cloud files kept online,
+// deduplicated files, other filter drivers) are the files and folders they hold.
+bool OS_IsLinkEntry(uint32 fAttributes, uint32 fReparseTag);
+// True for a folder entry that a walk through subfolders goes into: a folder that is no link.
+// Every walker passes links over, so a link back up makes no loop and each folder is searched
+// once, under its own path.
+bool OS_WalkEntersFolder(uint32 fAttributes, uint32 fReparseTag);
+// Deletes every file and subfolder below fFolder (a path as the wide calls take it, no volume
+// root: the callers refuse those), depth first. A link (OS_IsLinkEntry, and a file link this
+// platform lists as a plain file) is removed itself, never what it shows; where the system
+// reaches only what a link shows (this platform follows its symbolic links in every deletion),
+// the link stays, and so does its folder. fClearReadOnly: read-only entries lose the attribute
+// and go too. Single failures are ignored.
+void OS_DeleteTreeContents(const std::wstring& fFolder, bool fClearReadOnly);
+// Deletes one file, or a link itself, by the same rule. False when it stays.
+bool OS_DeleteFileItself(const std::wstring& fPath);

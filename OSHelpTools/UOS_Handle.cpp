@@ -70,6 +70,7 @@ ZFKErr COS_Handle::Allocate(int32 size) {
   if (!block) return errMemory;
   mData = block;
   mSize = size;
+  ++mBlockChanges;
   return errNoErr;
 }
 
@@ -78,6 +79,7 @@ int16 COS_Handle::Dispose() {
   Free(mData);
   mData = nullptr;
   mSize = 0;
+  ++mBlockChanges;
   return 1;
 }
 
@@ -93,6 +95,7 @@ int16 COS_Handle::SetSize(int32 size) {
   if (mData) {
     if (size == mSize) return 1;
     void* block = Reallocate(mData, static_cast<size_t>(size));
+    ++mBlockChanges;
     if (!block) {
       // The old block is still valid: a shrink can keep it, a growth fails with the bytes intact.
       if (size < mSize) {
@@ -191,5 +194,6 @@ ZFKErr COS_Handle::CopyFromObject(IUNI_Handle* handle) {
   Dispose();
   mData = copy.mData;
   mSize = copy.mSize;
+  ++mBlockChanges;
   return errNoErr;
 }

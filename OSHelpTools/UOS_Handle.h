@@ -51,6 +51,9 @@ public:
 protected:
   void* mData;
   int32 mSize;
+  // Counts the changes of the block's memory (made, resized, freed, taken over): a subclass
+  // that keeps memory behind its size tells by it that an owner resized the block meanwhile.
+  uint32 mBlockChanges = 0;
 };
 
 class COS_DisposeHandle : public COS_Handle {

@@ -136,39 +136,96 @@ void COS_ZFKMainLogWriter::ApplyConfig(CString& fText) {
 int16 COS_ZFKMainLogWriter::OpenLogFile(int16 fClear) {
   mIndent.Clear();
   mDumpCount = 0;
+  const char* refusal = nullptr;
+  CString path;
+  if (!mLogPath.Equals(kDefaultLogPath) && OpenAt(mLogPath.Get(), fClear, path, refusal) == 0) return Start();
   int16 err = 0;
+  // Numbered names are tried only in the default's folder, the module's own.
   const int32 attempts = mLayout->FileNamedByConfig() ? 10000 : 1;
   for (int32 attempt = 0; attempt < attempts; ++attempt) {
-    CString name;
-    if (attempt == 0) name = mLogPath;
-    else name.Format("%s.%ld", mLogPath.Get(), (long)(attempt - 1));
-    CString path;
-    ZFK_ResolvePath(name.Get(), path);
-    mFile.SetPath(path.Get());
-    err = mFile.Create("ZFK2", "TEXT");
-    if (!err) err = mFile.Open(3);
-    if (!err && fClear) err = mFile.SetEOF(0);
-    if (!err) err = mFile.SetFPos(mFile.GetEOF());
-    if (err) {
-      if (mFile.IsOpen()) mFile.Close();
-      if (!FolderWritable(path)) break;  // no other name there would fare better
-      continue;
+    CString name(kDefaultLogPath);
+    if (attempt > 0) name.Format("%s.%ld", kDefaultLogPath, (long)(attempt - 1));
+    const char* why = nullptr;
+    err = OpenAt(name.Get(), fClear, path, why);
+    if (!err) {
+      Start();
+      if (refusal)
+        Print(kLogForce | kLogWarning, __FILE__, __LINE__, "", "The log file %s is not used: %s",
+              mLogPath.Get(), refusal);
+      return 0;
     }
-    mActive = 1;
-    mWriteFailed = 0;
-    WriteRaw("\r\n\r\n\r\n\r\n");
-    WriteRaw(mLayout->Header());
-    WriteRaw("\r\n");
-    for (int32 i = 0; i < mLayout->OpeningLines(); ++i)
-      WriteLine(0x402, ModuleName(), mLayout->OpeningSourceType(), "", 0, "", "");
-    WriteBanners();
-    return 0;
+    if (!FolderWritable(path)) break;  // no other name there would fare better
   }
   mActive = 0;
   COS_ZFKMain* app = ZFK_GetMainApp();
   if (app) app->ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, err, "No log file could be opened at %s",
                          mLogPath.Get());
   return err;
+}
+
+// A file the log may never take, even when empty or missing: the preference file (with the
+// copies kept beside it) and the logging configuration.
+bool COS_ZFKMainLogWriter::IsModuleFile(const CString& fPath) {
+  std::wstring path = OS_LongPathW(const_cast<CString&>(fPath).Get());
+  CString own[2];
+  COS_ZFKMain* app = ZFK_GetMainApp();
+  if (app) app->GetPrefFilePath(own[0]);
+  ZFK_ResolvePath(mLayout->ConfigPath(), own[1]);
+  for (CString& name : own) {
+    std::wstring file = OS_LongPathW(name.Get());
+    if (!file.empty() && _wcsnicmp(path.c_str(), file.c_str(), file.size()) == 0) return true;
+  }
+  return false;
+}
+
+// An empty file, or one that begins as this log does.
+bool COS_ZFKMainLogWriter::HoldsThisLog() {
+  int64 size = mFile.GetEOF();
+  if (size == 0) return true;
+  CString start = LogStart();
+  if (size < start.GetLength()) return false;
+  CString head;
+  return mFile.ReadIntoString(head, start.GetLength()) == 0 && head.Equals(start.Get());
+}
+
+CString COS_ZFKMainLogWriter::LogStart() {
+  CString start("\r\n\r\n\r\n\r\n");
+  start.Append(mLayout->Header());
+  start.Append("\r\n");
+  return start;
+}
+
+int16 COS_ZFKMainLogWriter::OpenAt(const char* fName, int16 fClear, CString& fPath, const char*& fWhy) {
+  if (ZFK_ResolvePath(fName, fPath)) {
+    fWhy = "its path climbs above its root";
+    return errPathAboveRoot;
+  }
+  if (IsModuleFile(fPath)) {
+    fWhy = "it is one of the module's own files";
+    return errWritePermission;
+  }
+  mFile.SetPath(fPath.Get());
+  int16 err = mFile.Create("ZFK2", "TEXT");
+  if (!err) err = mFile.Open(3);
+  fWhy = "it could not be opened";
+  if (!err && !HoldsThisLog()) {
+    fWhy = "it holds something other than this log";
+    err = errWritePermission;
+  }
+  if (!err && fClear) err = mFile.SetEOF(0);
+  if (!err) err = mFile.SetFPos(mFile.GetEOF());
+  if (err && mFile.IsOpen()) mFile.Close();
+  return err;
+}
+
+int16 COS_ZFKMainLogWriter::Start() {
+  mActive = 1;
+  mWriteFailed = 0;
+  WriteRaw(LogStart().Get());
+  for (int32 i = 0; i < mLayout->OpeningLines(); ++i)
+    WriteLine(0x402, ModuleName(), mLayout->OpeningSourceType(), "", 0, "", "");
+  WriteBanners();
+  return 0;
 }
 
 // The file layer logs its own calls: those lines are dropped while the writer writes.

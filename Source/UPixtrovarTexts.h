@@ -38,5 +38,6 @@ enum : int32 {
   kMsgSearchDone = 73,
   kMsgSearchStopped = 74,
   kMsgSearchedCounts = 75,  // "%ld folder(s) and %ld file(s) searched"
-  kMsgFramesOfPicture = 76  // "(%ld frames)", after the name of a picture shown in several frames
+  kMsgFramesOfPicture = 76,  // "(%ld frames)", after the name of a picture shown in several frames
+  kMsgRelinkFailed = 77      // "failed": the status cell of a picture whose relink failed, beside "available" and "missing"
 };

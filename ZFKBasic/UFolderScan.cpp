@@ -52,7 +52,7 @@ int16 CFolderScan::Next() {
   while (FindEntry()) {
     if (IsDots(mFound.cFileName)) continue;
     if (!(mFlags & kScanRecursive) || !(mFound.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
-    if (!OS_WalkEntersFolder(mFound.dwFileAttributes)) continue;
+    if (!OS_WalkEntersFolder(mFound.dwFileAttributes, mFound.dwReserved0)) continue;
     CString folder;
     GetFullPath(folder);
     mChild.reset(new CFolderScan(folder.Get(), mFilter.Get(), mFlags));
@@ -83,6 +83,6 @@ int32 CFolderScan::DeleteAllFiles() {
   }
   int32 failed = 0;
   for (const std::string& p : paths)
-    if (!ZFK_FileDelete(p.c_str())) ++failed;
+    if (!OS_DeleteFileItself(OS_LongPathW(p.c_str()))) ++failed;
   return failed;
 }

@@ -32,8 +32,9 @@ public:
   int16 Next();                    // 1 with a further entry, 0 at the end
   void GetFullPath(CString& out);  // the current entry: its folder, a backslash and its name
   int16 IsFolder();                // 1 when the current entry is a folder
-  // Deletes every file the walk (from where it stands) yields; the paths are collected first,
-  // so the deletions never disturb the running searches. Answers the number not deleted.
+  // Deletes every file the walk (from where it stands) yields, a file link itself, never what
+  // it shows (OS_DeleteFileItself); the paths are collected first, so the deletions never
+  // disturb the running searches. Answers the number not deleted.
   int32 DeleteAllFiles();
 
 private:

@@ -566,8 +566,13 @@ ZFKOk CString::ReadFrom(CStream* fStream) {
           break;
         }
   }
-  int32 length = (int32)strlen(bytes);
-  if (!EnsureCapacity(length, 0)) return 0;
+  int32 length = CountedLength(bytes, count);
+  if (length < 0 || !EnsureCapacity(length, 0)) return 0;
   memcpy(mText, bytes, length + 1);
   return 1;
+}
+
+int32 CString::CountedLength(const char* fBytes, uint32 fCount) {
+  int32 length = (int32)strlen(fBytes);
+  return (uint32)length + 1 < fCount ? -1 : length;
 }

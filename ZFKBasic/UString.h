@@ -150,6 +150,9 @@ public:
   // Stream form: big-endian u32 n = length + 1, then the text and its zero byte.
   [[nodiscard]] ZFKOk WriteTo(CStream* fStream);
   [[nodiscard]] ZFKOk ReadFrom(CStream* fStream);
+  // The text's length in fCount counted bytes (NUL-ended after them): the count holds the text
+  // and at most its closing NUL; -1 when a NUL comes earlier, which only damage puts there.
+  static int32 CountedLength(const char* fBytes, uint32 fCount);
 
   // Character sets
   int32 FindFirstOf(const char* fSet);

@@ -14,7 +14,8 @@ set(PIX_STAGE_MANUAL "${PIX_STAGE}/Quenvar")
 # debug information: that goes to <folder>/.debug/<file>.debug, which the staged file names in its
 # debug link, so gdb and Wine's debugger find it beside the file (in every copy of the
 # stage too) and a crash report's addresses can be read against the build that shipped. The
-# installer takes the stripped files; the target's own file in its build folder stays whole.
+# installer takes the stripped files and is itself shipped so (installer/CMakeLists.txt); the
+# target's own file in its build folder stays whole.
 #   pix_stage(target folder)      folder absolute, usually one of the PIX_STAGE variables
 function(pix_stage target folder)
   set(file "${folder}/$<TARGET_FILE_NAME:${target}>")

@@ -35,27 +35,6 @@ bool IsVolumeRoot(const std::wstring& fPath) {
   return _wcsicmp(volume.c_str(), path.c_str()) == 0;
 }
 
-// Below a checked folder (ending in a backslash), by wide names: a name found there may have
-// no narrow form at all.
-void DeleteContentsW(const std::wstring& fFolder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((fFolder + L"*.*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    std::wstring path = fFolder + name;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      DeleteContentsW(path + L"\\");
-      RemoveDirectoryW(path.c_str());
-    } else {
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(path.c_str());
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
 }  // namespace
 
 std::wstring InstallerWidePath(const std::string& fPath) { return OS_WideText(fPath.c_str()); }
@@ -154,10 +133,8 @@ int16 ZFK_GetPathKind(const char* fPath) {
 }
 
 void ZFK_DeleteFolderContents(const std::wstring& fFolder) {
-  std::wstring folder = fFolder;
-  if (folder.size() <= 4 || IsVolumeRoot(folder)) return;
-  if (folder.back() != L'\\') folder += L'\\';
-  DeleteContentsW(folder);
+  if (fFolder.size() <= 4 || IsVolumeRoot(fFolder)) return;
+  OS_DeleteTreeContents(fFolder, true);
 }
 
 int16 ZFK_DeleteFolder(const std::wstring& fFolder) {

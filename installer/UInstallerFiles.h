@@ -32,7 +32,8 @@ int16 ZFK_IsExistingFile(const char* fPath);  // 1 for an existing file that is 
 int16 ZFK_IsExistingFile(const std::wstring& fWindowsPath);
 int16 ZFK_GetPathKind(const char* fPath);     // 2 folder, 1 file, 0 nothing
 
-// Deleting trees: a path whose folder is a volume root (after normalising) is refused.
+// Deleting trees (read-only files too, a link as itself: OS_DeleteTreeContents): a path whose
+// folder is a volume root (after normalising) is refused.
 void ZFK_DeleteFolderContents(const std::wstring& fFolder);
 int16 ZFK_DeleteFolder(const std::wstring& fFolder);  // non-zero when the folder was removed
 

@@ -66,7 +66,7 @@ struct ProgramSearch {
       if (++mEntries % 50 == 0) OS_PumpMessages();
       std::wstring path = fFolder + L"\\" + name;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (OS_WalkEntersFolder(data.dwFileAttributes)) Walk(path);
+        if (OS_WalkEntersFolder(data.dwFileAttributes, data.dwReserved0)) Walk(path);
       } else if (IsExe(name) && ContainsNoCase(name, mFilter)) {
         Consider(path);
       }

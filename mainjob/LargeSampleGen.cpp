@@ -8,7 +8,9 @@
 //   expected-links.tsv   per frame the file below the folder its link must name after the job
 //                (the set's rules: exact letter case, the newest file; intact, embedded and
 //                locked-layer frames and those without a candidate keep their link)
-//   LargeSampleGen <folder> [FRAMES [FILES]]     (defaults 10000 and 100000)
+//   LargeSampleGen <folder> [FRAMES [FILES [one]]]     (defaults 10000 and 100000)
+// With "one" every frame is in one document, whose stored previews are smaller than those the
+// pictures give (320 x 240 pixels): each relink's preview grows.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -57,7 +59,7 @@ bool MakeFolders(const std::string& fPath) {
 
 class Writer {
 public:
-  explicit Writer(const std::string& fFolder) : mFolder(fFolder) {}
+  Writer(const std::string& fFolder, bool fOne) : mFolder(fFolder), mOne(fOne) {}
   bool Start(std::string& fError);
   // The template's bytes as the file below the folder, with its year.
   bool Put(const std::string& fRelative, bool fJpeg, int fYear);
@@ -70,6 +72,7 @@ public:
 private:
   std::string Frame(int& fUID, int fDoc, int fIndex, std::string& fExpectedFile);
   std::string mFolder, mProxy;
+  bool mOne;
   std::vector<unsigned char> mPng, mJpeg;
 };
 
@@ -85,13 +88,15 @@ bool Writer::Start(std::string& fError) {
   std::string scratchFolder = temp;
   while (!scratchFolder.empty() && scratchFolder.back() == '\\') scratchFolder.pop_back();
   const std::string scratch = scratchFolder + "\\LargeSampleGen.template";
-  if (!TestWritePicture(scratch, TestPicFormat::Png, TestPicPixels::Rgb, 40, 30, 72) || (mPng = TestReadFile(scratch)).empty() ||
-      !TestWritePicture(scratch, TestPicFormat::Jpeg, TestPicPixels::Rgb, 40, 30, 72) || (mJpeg = TestReadFile(scratch)).empty()) {
+  const unsigned scale = mOne ? 8 : 1;
+  if (!TestWritePicture(scratch, TestPicFormat::Png, TestPicPixels::Rgb, 40 * scale, 30 * scale, 72) || (mPng = TestReadFile(scratch)).empty() ||
+      !TestWritePicture(scratch, TestPicFormat::Jpeg, TestPicPixels::Rgb, 40 * scale, 30 * scale, 72) || (mJpeg = TestReadFile(scratch)).empty() ||
+      (mOne && (!TestWritePicture(scratch, TestPicFormat::Jpeg, TestPicPixels::Rgb, 40, 30, 72) || (mProxy = Base64Text(TestReadFile(scratch))).empty()))) {
     fError = "cannot write the template pictures";
     return false;
   }
   DeleteFileA(scratch.c_str());
-  mProxy = SampleProxyText(scratchFolder, kPx);
+  if (!mOne) mProxy = SampleProxyText(scratchFolder, kPx);
   if (mProxy.empty()) fError = "cannot write the stored preview";
   return !mProxy.empty();
 }
@@ -168,8 +173,9 @@ std::string Writer::Frame(int& fUID, int fDoc, int fIndex, std::string& fExpecte
 bool Writer::WriteDocuments(int fFrames, std::string& fError) {
   std::string firstText;
   int given = 0;
-  for (int d = 0; d < static_cast<int>(sizeof kDocuments / sizeof kDocuments[0]); ++d) {
-    const bool last = d + 1 == static_cast<int>(sizeof kDocuments / sizeof kDocuments[0]);
+  const int documents = mOne ? 1 : static_cast<int>(sizeof kDocuments / sizeof kDocuments[0]);
+  for (int d = 0; d < documents; ++d) {
+    const bool last = d + 1 == documents;
     const int frames = last ? fFrames - given : fFrames * kDocuments[d].mPercent / 100;
     given += frames;
     int uid = 100;
@@ -226,14 +232,15 @@ int main() {
   // Read wide: the folder may have any letters.
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argc < 2 || argc > 4) {
-    fprintf(stderr, "usage: LargeSampleGen <folder> [frames [files]]\n");
+  if (argc < 2 || argc > 5 || (argc == 5 && wcscmp(argv[4], L"one") != 0)) {
+    fprintf(stderr, "usage: LargeSampleGen <folder> [frames [files [one]]]\n");
     return 2;
   }
   const std::string folder = TestUTF8(argv[1]);
   const int frames = argc > 2 ? _wtoi(argv[2]) : 10000, files = argc > 3 ? _wtoi(argv[3]) : 100000;
+  const bool one = argc == 5;
   LocalFree(argv);
-  Writer writer(folder);
+  Writer writer(folder, one);
   std::string error;
   if (!writer.Start(error) || !writer.WriteDocuments(frames, error) ||
       (writer.mFiles < files && !writer.Filler(files - writer.mFiles) && !(error = "cannot write the other files").empty()) ||

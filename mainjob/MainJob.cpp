@@ -206,19 +206,13 @@ void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
 
 }  // namespace
 
-bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
-  // The session gives the module a temporary folder of its own: the program's module keeps its
-  // pages at the same place below the user's temporary folder.
-  wchar_t userTemp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, userTemp);
-  ToolSession session(kPluginVersionCode);
-  CPixtrovarMain* app = session.Load(false);
-  if (!app) {
-    fError = "the staged tool could not be started";
-    return false;
-  }
-  CPrefSettings& set = app->PREFSET;
-  set.SelectSetOrManual(JobSet(set));
+namespace {
+
+// The job's folders and switches; the set's name rules stay as the user set them. fPagesFolder:
+// where the program's module writes its pages.
+void SetJobValues(CPixtrovarMain& fApp, ToolSession& fSession, const std::vector<std::wstring>& fFolders,
+                  std::wstring& fPagesFolder) {
+  CPrefSettings& set = fApp.PREFSET;
   set.ClearPaths();
   for (const std::wstring& folder : fFolders) set.AddPath(folder.c_str(), 1);
   // Every frame of every open document is looked at, hidden layers and master pages included;
@@ -233,16 +227,51 @@ bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& f
   set.mAutoSearchAndAssign = 1;
   set.mAutoClose = 1;
   set.mAskAssign = 0;
-  if (set.SaveToSet(set.mCurSet) != errNoErr || app->WriteXTPref() != 0) {
-    fError = "the settings could not be written to " + TestUTF8(JobPreferenceFile());
-    return false;
-  }
-  std::string moduleTemp = app->GetTempFolder().Get(), sessionTemp = session.TempFolder();
+  // The session gives the module a temporary folder of its own: the program's module keeps its
+  // pages at the same place below the user's temporary folder.
+  wchar_t userTemp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, userTemp);
+  std::string moduleTemp = fApp.GetTempFolder().Get(), sessionTemp = fSession.TempFolder();
   std::string below = moduleTemp.substr(std::min(moduleTemp.size(), sessionTemp.size()));
   std::wstring user = userTemp;
   while (!user.empty() && user.back() == L'\\') user.pop_back();
   fPagesFolder = user + TestWideText(below + "\\HTML");
+}
+
+// The job's set of the staged tool, started as the plug-in starts it, changed by fChange and
+// written with the preference file.
+bool ChangeJobSet(const std::function<void(CPixtrovarMain&, ToolSession&)>& fChange, std::string& fError) {
+  ToolSession session(kPluginVersionCode);
+  CPixtrovarMain* app = session.Load(false);
+  if (!app) {
+    fError = "the staged tool could not be started";
+    return false;
+  }
+  CPrefSettings& set = app->PREFSET;
+  set.SelectSetOrManual(JobSet(set));
+  fChange(*app, session);
+  if (set.SaveToSet(set.mCurSet) != errNoErr || app->WriteXTPref() != 0) {
+    fError = "the settings could not be written to " + TestUTF8(JobPreferenceFile());
+    return false;
+  }
   return true;
+}
+
+}  // namespace
+
+bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
+  return ChangeJobSet([&](CPixtrovarMain& fApp, ToolSession& fSession) { SetJobValues(fApp, fSession, fFolders, fPagesFolder); },
+                      fError);
+}
+
+bool WriteJobWildcard(const std::wstring& fMask, int fCount, std::string& fError) {
+  return ChangeJobSet(
+      [&](CPixtrovarMain& fApp, ToolSession&) {
+        fApp.PREFSET.mWildcardSearchChk = 1;
+        fApp.PREFSET.mWildcardEdit.Assign(fMask.c_str());
+        fApp.PREFSET.mWildcardMatchCnt = fCount;
+      },
+      fError);
 }
 
 std::wstring JobPreferenceFile() {
@@ -269,6 +298,7 @@ const char MainDialogWatch::kShotRelinking[] = "the choice, its relink under way
 const char MainDialogWatch::kShotRelinkFailed[] = "after its relink failed";
 const char MainDialogWatch::kShotIdleNoFrame[] = "idle, with no frame listed";
 const char MainDialogWatch::kShotBeforeChoice[] = "its rows before the choice: the relink came and went between two looks";
+const char MainDialogWatch::kShotAfterSearch[] = "its rows after the search: the relink came and went between two looks";
 
 void MainDialogWatch::ProgramEnded(const std::wstring& fWorkFolder) {
   TestWriteTextW(fWorkFolder + L"\\" + kProgramEndedFlag, "1\n");
@@ -339,27 +369,31 @@ void MainDialogWatch::KeepPages() {
 
 // A run that never waits for its user relinks and closes on its own, maybe within a few ticks.
 // It is shot, in front of other programs' windows, at the first look with its relink under way:
-// the choice is in its rows then. That shot is painted first: the list held its redrawing while
-// the choice went in, and shows its check boxes only from the relink on, so the screen still
-// showed it before the choice. A shot costs more than a small relink takes, so the one kept in
+// the choice is in its rows then. A shot costs more than a small relink takes, so the one kept in
 // case the relink comes and goes unseen is taken as soon as rows are listed, and from then on the
 // looks for the relink ask the window server only, every few milliseconds; true when this look
-// has taken its time so. The one repaint is all: a list of 10^4 rows takes a tick to repaint.
+// has taken its time so; it is taken once more, in case, at the first look with the search over.
+// Each shot is painted first: the list holds its redrawing while rows and the choice go in, and
+// shows its check boxes only from the relink on, so unpainted the screen showed an empty list or
+// the rows before the search. One repaint a shot is all: a list of 10^4 rows takes a tick to
+// repaint.
 bool MainDialogWatch::ShootRun(HWND fDialog) {
   if (mShotShows == kShotRelinking) return false;
   const bool waited = mRunShot.mBitmap != nullptr;
   const bool relinking = waited ? RelinkStarts(fDialog) : Relinking(fDialog);
+  const bool searched = waited && !relinking && mShotShows == kShotBeforeChoice &&
+                        !IsWindowVisible(GetDlgItem(fDialog, kSearchWaitAni));
   // Before its start configured it, the dialog shows its progress too, without rows.
-  if ((waited && !relinking) || RowCount(fDialog) == 0) return waited;
+  if ((waited && !relinking && !searched) || RowCount(fDialog) == 0) return waited;
   if (!mRunShot.mBitmap) {
     SetWindowPos(fDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     KeepPages();
   }
-  if (relinking) Paint(fDialog);  // between two of the dialog's ticks
+  Paint(fDialog);  // between two of the dialog's ticks
   UIShot shot = UITakeShot(fDialog);
   if (!IsWindowVisible(fDialog) || BoxOver(fDialog)) return waited;
   mRunShot = shot;
-  mShotShows = relinking ? kShotRelinking : kShotBeforeChoice;
+  mShotShows = relinking ? kShotRelinking : searched ? kShotAfterSearch : kShotBeforeChoice;
   return waited;
 }
 

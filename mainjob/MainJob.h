@@ -27,6 +27,10 @@
 // Fails with the reason in fError; fPagesFolder is where the dialog writes its report pages.
 // The settings land in the Wine user's preference file of the tool under the layout program.
 bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError);
+// The job's set gets the wildcard rule (the mask, and how many leading characters of a picture's
+// name a file must share), as a user gives it in the tool's settings: the job keeps a set's name
+// rules.
+bool WriteJobWildcard(const std::wstring& fMask, int fCount, std::string& fError);
 
 std::wstring JobPreferenceFile();
 
@@ -53,7 +57,7 @@ public:
   std::wstring mShot;                  // the screenshot's file in the work folder, empty when none
   const char* mShotShows = "";         // what the screenshot shows, one of these:
   static const char kShotChoiceWaits[], kShotRelinking[], kShotRelinkFailed[], kShotIdleNoFrame[],
-      kShotBeforeChoice[];
+      kShotBeforeChoice[], kShotAfterSearch[];
   std::string mFailure;
 
 private:

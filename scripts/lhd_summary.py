@@ -2,18 +2,20 @@
 # The main job's summary, what a user reads: the dialog's messages as the user read them, per
 # document what the program did with it (from its journal: saved, unchanged and left as it was,
 # skipped with the reason it did not open, or not saved: read as it stands, its frames counted as
-# left), the frames relinked (old link, new file) and those of them whose new preview could not be
-# made (they show the old one), the pictures still missing and why, the folders that could not be
-# searched, and the totals; "nothing to relink" when every picture was left as it is by the set's
+# left, with the reason its save failed), the frames relinked (old link, new file) and those of
+# them whose new preview could not be made (they show the old one), the pictures still missing
+# and why, and the totals; "nothing to relink" when every picture was left as it is by the set's
 # rules, "nothing could be relinked" with the reasons when pictures are missing. The whole list of
 # relinked and missing frames goes to --list (tab-separated: document, frame, old link, new file,
-# a note: why it was left, or that its preview is the old one); the printed one is short. With --dialog (the watcher's dialog.txt)
-# its counts are set beside the dialog's own messages. With --expect (the job's sample's
-# expected-links.tsv) every frame must link exactly the file written there. Exit code 1 when a
-# document was skipped, not reached or does not read back, a relink points at a missing file or
-# failed, the dialog did not open, an expected link is not there, or a count disagrees with the
-# dialog's.
-#   lhd_summary.py --journal FILE [--dialog FILE] [--list FILE] [--folder DIR]... [--expect FILE] <originals> <documents>
+# a note: why it was left, or that its preview is the old one); the printed one is short. What was
+# searched, found and relinked is the tool's word: with --dialog (the watcher's dialog.txt) its
+# messages give why a frame the tool listed was left and how many pictures and folders it could
+# not find or search, and the documents are checked against them; the summary does not search
+# the folders again. With --expect (the job's sample's expected-links.tsv) every frame must link
+# exactly the file written there. Exit code 1 when a document was skipped, not reached, not saved
+# or does not read back, a relink points at a missing file or failed, the dialog did not open, an
+# expected link is not there, or the documents disagree with the dialog.
+#   lhd_summary.py --journal FILE [--dialog FILE] [--list FILE] [--expect FILE] <originals> <documents>
 import argparse
 import os
 import re
@@ -75,14 +77,22 @@ class Document:
                         self.unshown.update(f.get("uid") for f in frame.iter("frame"))
 
 
+# A save the program tried and could not do: its script step's error, which names the document.
+SAVE_FAILED = re.compile(r"script-error line \d+: save(?:-all)?: (?:([A-Za-z]:\\.*?\.lhd): )?(.*)$", re.IGNORECASE)
+
+
 def journal_states(journal):
-    """Windows path (lower case) -> ("saved" | "unchanged" | "skipped", reason)."""
+    """Windows path (lower case) -> ("saved" | "unchanged" | "skipped" | "save failed", reason);
+    under None the reason of a save that failed without naming a document."""
     states = {}
     try:
         lines = open(journal, encoding="utf-8", errors="replace").read().splitlines()
     except OSError:
         return states
     for line in lines:
+        failed = SAVE_FAILED.match(line)
+        if failed:
+            states[failed.group(1).lower() if failed.group(1) else None] = ("save failed", failed.group(2))
         for word, state in (("save ", "saved"), ("unchanged ", "unchanged"), ("skipped ", "skipped")):
             if line.startswith(word):
                 rest = line[len(word):]
@@ -91,26 +101,13 @@ def journal_states(journal):
     return states
 
 
-def walk(folders):
-    """One walk of the searched folders as the dialog walks them: the names of their files, and
-    the folders (given ones or below them, at any depth) that cannot be searched, missing or
-    unreadable. A link is no folder to enter, and one to a file that is gone is no file."""
-    names, failed = set(), []
-    pending = []
-    for top in folders:
-        (pending if os.path.isdir(top) else failed).append(top)
-    while pending:
-        folder = pending.pop()
-        try:
-            with os.scandir(folder) as entries:
-                for entry in entries:
-                    if entry.is_dir(follow_symlinks=False):
-                        pending.append(entry.path)
-                    elif entry.is_file():
-                        names.add(entry.name)
-        except OSError:
-            failed.append(folder)
-    return names, failed
+def not_saved_reason(state, reason, states):
+    """Why a document the program opened has no save in the journal, as the journal tells it."""
+    if state == "save failed":
+        return f"the program could not save it: {reason}"
+    if any(s == "save failed" for s, _ in states.values()):
+        return "the program did not save it: a save before it failed (see the journal)"
+    return "the program did not get to save it (see the journal)"
 
 
 def dialog_lines(dialog):
@@ -137,59 +134,66 @@ def dialog_lines(dialog):
 
 
 def dialog_counts(dialog):
-    """What the dialog's messages counted: pictures not found, folders not searched, frames
-    whose relink failed."""
+    """What the dialog's messages counted: pictures not found, pictures with candidates but none
+    chosen, folders not searched, frames whose relink failed, and the frames it relinked or tried
+    to (None when it did not say)."""
     counts = {}
     try:
         text = open(dialog, encoding="utf-8", errors="replace").read()
     except OSError:
         return counts
     for key, pattern in (("not found", r"(\d+) picture\(s\) could not be found"),
+                         ("not chosen", r"(\d+) pictures could not be selected automatically"),
                          ("not searched", r"(\d+) folder\(s\) could not be searched")):
         m = re.search(pattern, text)
         counts[key] = int(m.group(1)) if m else 0
-    m = re.search(r"(\d+) of \d+ frames could not be relinked", text)
+    m = re.search(r"(\d+) of (\d+) frames could not be relinked", text)
     counts["relink failed"] = int(m.group(1)) if m else 0
+    counts["relinks tried"] = int(m.group(2)) if m else None
     return counts
 
 
-def picture_name(path):
-    """The name the tool searches a frame's picture by: the file name without its suffix."""
-    leaf = path.replace("\\", "/").rsplit("/", 1)[-1]
-    return leaf.rsplit(".", 1)[0] if "." in leaf else leaf
+def plural(count, word):
+    return f"{count} {word}" + ("" if count == 1 else "s")
 
 
 NOT_FOUND, LOCKED, UNSHOWN = "no candidate was found", "on a locked layer", "not in any frame's view (a story no frame shows)"
 NOT_SAVED = "the program did not save this document"
-CANDIDATE = "candidate"  # a reason put in words by what the dialog said (candidate_reason)
+TOLD = "told"  # a frame the tool listed and left: its reason is what the dialog said (told_reason)
 # Each reason as the totals count it.
-COUNTED = {NOT_SAVED: "in a document the program did not save", NOT_FOUND: "with no candidate found",
-           CANDIDATE: "with a candidate that was not relinked", LOCKED: "on a locked layer",
+COUNTED = {NOT_SAVED: "in a document the program did not save", LOCKED: "on a locked layer",
            UNSHOWN: "in a story no frame shows"}
+# What the dialog counts of the pictures and frames it left: its count, the reason of one of
+# them, and the reason as the totals count it.
+LEFT = (("not found", NOT_FOUND, "with no candidate found", "picture(s) without a candidate"),
+        ("not chosen", "a candidate was found, but the set's rules chose none", "with no candidate chosen",
+         "picture(s) with no candidate chosen"),
+        ("relink failed", "a candidate was found, but the relink failed and was undone", "whose relink failed",
+         "failed relink(s)"))
 
 
-def why_missing(uid, link, locked, unshown, found, saved):
-    """Why a frame still links a missing file: on a locked layer, in a story that no frame shows
-    (the frame scan does not list it), "candidate" when a file of the picture's very name is in
-    the searched folders (a candidate under every name rule), or not found; a frame with a
-    candidate in a document the program did not save is left by the program's end."""
+def why_missing(uid, locked, unshown, saved):
+    """Why a frame still links a missing file, where the document tells it: on a locked layer, in
+    a story that no frame shows (the frame scan does not list it), in a document the program did
+    not save; otherwise the tool listed it and left it, for the reason its dialog told."""
     if locked:
         return LOCKED
     if uid in unshown:
         return UNSHOWN
-    if link["path"].replace("\\", "/").rsplit("/", 1)[-1] in found:
-        return CANDIDATE if saved else NOT_SAVED
-    return NOT_FOUND
+    return TOLD if saved else NOT_SAVED
 
 
-def candidate_reason(frames, failed):
-    """The reason told for the frames that had a candidate but still link a missing file. The
-    dialog counts the relinks that failed, not which: when the counts agree they are these."""
-    if failed and failed == frames:
-        return "a candidate was found, but the relink failed and was undone"
-    if failed:
-        return f"a candidate was found, but it was not relinked; {failed} relink(s) failed and were undone"
-    return "a candidate was found, but none was assigned"
+def told_reason(said):
+    """The reason of the frames the tool listed and left, and how the totals count them, from the
+    dialog's counts: which of them is not said per frame, so with more than one kind the reason
+    names them all."""
+    kinds = [(said[key], reason, counted, told) for key, reason, counted, told in LEFT if said.get(key)]
+    if len(kinds) == 1:
+        return kinds[0][1], kinds[0][2]
+    if kinds:
+        return ("one of those the dialog told: " + ", ".join(f"{n} {told}" for n, _, _, told in kinds),
+                "left as the dialog told")
+    return "the dialog told no reason (see its screenshot and pages)", "with no reason told"
 
 
 def listed(title, rows, kept=None):
@@ -226,10 +230,9 @@ class Totals:
         self.unsaved = 0  # documents the program did not get to save, read as they stand
         self.relinks, self.missed = [], []  # (document, frame, old link, new file) and (row, why)
         self.stale = set()  # (document, frame) relinked, whose preview shows the file linked before
-        self.unfound = set()  # names of pictures with no candidate, as the dialog counts them
 
 
-def check_document(name, doc, original, expected, found, t, saved=True):
+def check_document(name, doc, original, expected, t, saved=True):
     """Sets one saved or unchanged document beside its original: anchors kept, every frame
     relinked to an existing file, left as it was (and why, when its file is missing), or, on the
     job's sample, not linked as expected. One the program did not save is read as it stands: its
@@ -268,10 +271,8 @@ def check_document(name, doc, original, expected, found, t, saved=True):
                 t.intact += 1
             else:
                 t.missing += 1
-                why = why_missing(uid, link, doc.locked.get(layer), doc.unshown, found, saved)
+                why = why_missing(uid, doc.locked.get(layer), doc.unshown, saved)
                 t.locked += why == LOCKED
-                if why == NOT_FOUND:
-                    t.unfound.add(picture_name(link["path"]))
                 t.missed.append(((name, uid, link["path"], ""), why))
 
 
@@ -281,7 +282,6 @@ def main():
     ap.add_argument("--expect")
     ap.add_argument("--dialog")
     ap.add_argument("--list")
-    ap.add_argument("--folder", action="append", default=[])
     ap.add_argument("originals")
     ap.add_argument("documents")
     a = ap.parse_args()
@@ -293,9 +293,6 @@ def main():
             t.bad += line == "relink failed" or line == "the main dialog did not open"
     states = journal_states(a.journal)
     said = dialog_counts(a.dialog) if a.dialog else {}
-    # A file of a missing picture's very name in the searched folders is a candidate under every
-    # name rule: such a frame was not relinked though the search found something.
-    found, folders = walk(a.folder)
     expected = {}
     if a.expect:
         root = os.path.dirname(os.path.abspath(a.expect))
@@ -311,9 +308,9 @@ def main():
             print(f"skipped:   {path}: {reason} (left as it was){damaged_hint(reason)}")
             t.bad += 1
             continue
-        saved = state != "not reached"
+        saved = state in ("saved", "unchanged")
         if not saved:
-            print(f"not saved: {path}: the program did not get to save it (see the journal)")
+            print(f"not saved: {path}: {not_saved_reason(state, reason, states)}")
             t.bad += 1
             t.unsaved += 1
         try:
@@ -325,19 +322,19 @@ def main():
         doc.folder = a.documents
         if saved:
             print(f"{state + ':':10} {path}")
-        check_document(name, doc, original, expected, found, t, saved)
-    report(a, t, said, folders)
+        check_document(name, doc, original, expected, t, saved)
+    report(a, t, said)
     return 1 if t.bad else 0
 
 
-def totals_line(t):
+def totals_line(t, counted_reasons):
     """What the run did with the frames: nothing to relink, nothing relinked and why, or its counts."""
     if t.relinked == 0 and t.failed == 0 and t.missing == t.locked:
-        return f"nothing to relink: {t.intact} frames intact, {t.embedded} embedded, {t.locked} on locked layers"
+        return f"nothing to relink: {plural(t.intact, 'frame')} intact, {t.embedded} embedded, {t.locked} on locked layers"
     if t.relinked == 0 and t.failed == 0:
         reasons = [why for _, why in t.missed]
-        counted = ", ".join(f"{reasons.count(why)} {told}" for why, told in COUNTED.items() if why in reasons)
-        return (f"nothing {'was' if t.unsaved else 'could be'} relinked: {t.missing} frames still missing ({counted}); "
+        counted = ", ".join(f"{reasons.count(why)} {told}" for why, told in counted_reasons.items() if why in reasons)
+        return (f"nothing {'was' if t.unsaved else 'could be'} relinked: {plural(t.missing, 'frame')} still missing ({counted}); "
                 f"{t.intact} intact, {t.embedded} embedded")
     return (f"frames relinked {t.relinked}, relinks to a missing file {t.failed}, left as they were {t.kept} "
             f"(of them still missing {t.missing})" + (f"; relinked with the old preview {len(t.stale)}" if t.stale else ""))
@@ -354,11 +351,11 @@ def list_content(relinked, missing):
     return "no frame relinked or still missing (the list is empty)"
 
 
-def report(a, t, said, folders):
-    """The lists (short) and the totals, the whole list to --list, the counts beside the
-    dialog's."""
-    reason = candidate_reason(sum(why == CANDIDATE for _, why in t.missed), said.get("relink failed", 0))
-    left = [(row, reason if why == CANDIDATE else why) for row, why in t.missed]
+def report(a, t, said):
+    """The lists (short) and the totals, the whole list to --list, the documents checked against
+    the dialog's counts."""
+    told, counted = told_reason(said)
+    left = [(row, told if why == TOLD else why) for row, why in t.missed]
     if a.list:
         write_list(a.list, [(*r, STALE if r[:2] in t.stale else "") for r in t.relinks] +
                    [(d, u, o, "", why) for (d, u, o, _), why in left])
@@ -366,25 +363,38 @@ def report(a, t, said, folders):
     listed("relinked", [f"{d} frame {u}: {o} -> {n}" for d, u, o, n in t.relinks], kept)
     listed("old preview", [f"{d} frame {u}: {n} ({STALE})" for d, u, o, n in t.relinks if (d, u) in t.stale], kept)
     listed("still missing", [f"{d} frame {u}: {o} ({why})" for (d, u, o, _), why in left], kept)
-    listed("not searched", folders)
-    print(totals_line(t))
+    print(totals_line(t, {TOLD: counted, **COUNTED}))
     if t.anchored or t.unanchored:
         print(f"pictures anchored in text or tables: {t.anchored + t.unanchored}, " +
               (f"{t.unanchored} no longer in place" if t.unanchored else "all still in place"))
-    print(f"pictures without a candidate {len(t.unfound)}, folders that could not be searched {len(folders)}")
+    if a.dialog:
+        print(f"the dialog's counts: pictures without a candidate {said.get('not found', 0)}, "
+              f"folders that could not be searched {said.get('not searched', 0)}")
     if a.list:
         print(f"{list_content(t.relinked, len(left))}: {a.list}")
-    # A program that did not get to save may not have got to its report either: its counts are
-    # not set beside a run that did not end.
+    # A program that did not get to save may not have got to its report either: a run that did
+    # not end is not checked against it.
     if a.dialog and not t.unsaved:
-        for what, mine, theirs in (("pictures without a candidate", len(t.unfound), said.get("not found", 0)),
-                                   ("folders that could not be searched", len(folders), said.get("not searched", 0))):
-            if mine != theirs:
-                print(f"  the dialog counted {theirs} {what}, the documents and folders show {mine}")
-                t.bad += 1
+        t.bad += disagrees_with_dialog(t, said, sum(why == TOLD for _, why in t.missed))
     if a.expect:
         print("every frame links the file it must" if t.wrong == 0 else f"{t.wrong} frame(s) do not link the file they must")
 
+
+def disagrees_with_dialog(t, said, left):
+    """The documents checked against what the dialog counted: the frames it relinked are the
+    frames changed, and each picture it could not find, could not choose for or could not relink
+    left a frame of its own still missing (fLeft: the frames it listed and left). 1 when they
+    disagree, told."""
+    tried, failed = said.get("relinks tried"), said.get("relink failed", 0)
+    if tried is not None and tried - failed != t.relinked + t.failed:
+        print(f"  the dialog relinked {plural(tried - failed, 'frame')}, the documents show {t.relinked + t.failed}")
+        return 1
+    told = sum(said.get(key, 0) for key, _, _, _ in LEFT)
+    if told > left:
+        named = ", ".join(f"{said[key]} {words}" for key, _, _, words in LEFT if said.get(key))
+        print(f"  the dialog counted {named}, the documents show {plural(left, 'frame')} it left still missing")
+        return 1
+    return 0
 
 if __name__ == "__main__":
     sys.exit(main())

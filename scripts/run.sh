@@ -201,7 +201,6 @@ wait "$watcher" || status=1
 
 # The summary is told also after a program that crashed or was stopped.
 check=(--journal "$journal" --dialog "$out/dialog.txt" --list "$out/relinked.tsv")
-for p in "${pictures[@]}"; do check+=(--folder "$p"); done
 [ $sample = 1 ] && check+=(--expect "$out/sample/expected-links.tsv")
 # Debian's own interpreter, which set-up installs, starts in a fraction of the time a wrapper on
 # PATH may take; the summary needs nothing beyond its standard library.

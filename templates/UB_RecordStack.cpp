@@ -21,30 +21,27 @@ const int32 kMaxTail = 1024;
 // CB_RecordStack
 
 CB_RecordStack::CB_RecordStack()
-    : mDefaultTag(ZFK_FourCC("????")), mDefaultLength(0), mWalkPos(0), mCapacity(0), mKnownSize(0) {}
+    : mDefaultTag(ZFK_FourCC("????")), mDefaultLength(0), mWalkPos(0), mCapacity(0) {}
 
 CB_RecordStack::CB_RecordStack(int32 fTag, int32 fLength)
-    : mDefaultTag(fTag), mDefaultLength(fLength), mWalkPos(0), mCapacity(0), mKnownSize(0) {}
+    : mDefaultTag(fTag), mDefaultLength(fLength), mWalkPos(0), mCapacity(0) {}
 
 CB_RecordStack::~CB_RecordStack() { Dispose(); }
 
 // Memory for fBytes of records, doubling the capacity when it must grow; the records' bytes
 // stay as they were when it cannot.
 int16 CB_RecordStack::Reserve(int32 fBytes) {
-  // Resized or replaced from outside (another block of the same size, say): the block is
+  // Resized or replaced from outside (in place back to the size it had, say): the block is
   // exactly its size again.
-  if (!mData || mSize != mKnownSize || mData != mKnownData) {
-    mCapacity = mSize;
-    mKnownData = mData;
-  }
+  if (!mData || mBlockChanges != mKnownChanges) mCapacity = mSize;
   if (fBytes <= mCapacity) return 1;
   int32 used = mSize;
   int64 grown = std::max<int64>(std::max<int64>(fBytes, int64(mCapacity) * 2), kFirstCapacity);
   mSize = mCapacity;
   int16 ok = SetSize((int32)std::min<int64>(grown, INT32_MAX));
   if (ok) mCapacity = mSize;
-  mSize = mKnownSize = used;
-  mKnownData = mData;
+  mSize = used;
+  mKnownChanges = mBlockChanges;
   return ok;
 }
 
@@ -58,7 +55,7 @@ void CB_RecordStack::Push(const void* fData, int32 fLength, int32 fTag, int16& f
   if (fLength > 0) memcpy(end, fData, fLength);
   memcpy(end + fLength, &fTag, 4);
   memcpy(end + fLength + 4, &fLength, 4);
-  mSize = mKnownSize = size + fLength + kTrailerSize;
+  mSize = size + fLength + kTrailerSize;
   fOk = 1;
 }
 
@@ -81,7 +78,7 @@ void CB_RecordStack::Pop(void* fOut, int32& fTag, int16& fOk) {
   int32 start = size - kTrailerSize - length;
   if (fOut && length > 0) memcpy(fOut, (const char*)GetData() + start, length);
   Reserve(start);  // a size set from outside becomes the capacity
-  mSize = mKnownSize = start;
+  mSize = start;
 }
 
 int16 CB_RecordStack::IsEmpty() { return GetSize() == 0 ? 1 : 0; }

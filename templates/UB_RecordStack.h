@@ -46,8 +46,7 @@ private:
   int32 mDefaultLength;
   int32 mWalkPos;
   int32 mCapacity;   // bytes of memory behind the data; the size counts the records' bytes
-  int32 mKnownSize;  // the size as Push and Pop left it
-  const void* mKnownData = nullptr;  // the block as Push and Pop left it
+  uint32 mKnownChanges = 0;  // the block's changes as the stack's own growth left them
 };
 
 class CB_SortedRecordList : public virtual CZFKObject {

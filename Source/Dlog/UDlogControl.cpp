@@ -62,7 +62,8 @@ const CDlogControl::Look kLooks[] = {
     {CDlogControl::kBoxScanIdle, kOff, kIfCleanWithRows, kOff, kOff, kOn, kOff, kOff, kOff},
     {CDlogControl::kStartDiskSearch, kOn, kOn, kOff, kOn, kOff, kOff, kOff, kOn},
     {CDlogControl::kSearchAborted, kOff, kOn, kIfClean, kOff, kOn, kOff, kOff, kOff},
-    {CDlogControl::kFinishSearch, kOff, kOn, kIfClean, kOff, kOn, kOff, kOff, kOff},
+    // The found files' rows and the choice (112) keep the search's look: they stop as it does.
+    {CDlogControl::kSearchDone, kOff, kOn, kIfClean, kOff, kOn, kOff, kOff, kOff},
     {CDlogControl::kStartSwap, kOff, kOn, kOff, kOn, kOff, kOn, kOff, kOn},
     {CDlogControl::kSwapConfirmed, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kOff, kKeep},
     {CDlogControl::kAskSwap, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kIfAsking, kKeep},
@@ -101,10 +102,14 @@ int16 CDlogControl::SetState(int32 fState) {
       UpdatePreviewAndInfo();
       mState = kIdle;
       break;
-    case kFinishSearch: mSecondary = kSearchDone; break;
+    case kSearchDone:
+      mSecondary = kSearchDone;
+      mState = kIdle;
+      break;
     case kStartSwap: mSecondary = kStartSwap; break;
     case kSwapFinished:
-      ShowItem(CPixtrovarDlog::kNumFound, 0);
+      // A failed relink keeps the dialog open for its user, with the count of the files found.
+      ShowItem(CPixtrovarDlog::kNumFound, mpDlog->mPicScan.CountRelinkFailed() > 0 ? 1 : 0);
       mSecondary = kSwapFinished;
       break;
     case kClosing:
@@ -116,7 +121,7 @@ int16 CDlogControl::SetState(int32 fState) {
   }
   // The check cells come or go with the state, and nothing else about the rows changes then.
   if (ChecksShown(before) != ChecksShown(mState)) mpDlog->mPicList.RepaintChecks();
-  return (look || fState == kDiskSearch || fState == kClosing) ? 1 : 0;
+  return (look || fState == kDiskSearch || fState == kFinishSearch || fState == kClosing) ? 1 : 0;
 }
 
 void CDlogControl::ShowItem(int32 fItemID, int16 fShow) {

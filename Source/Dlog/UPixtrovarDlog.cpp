@@ -129,11 +129,13 @@ void CPixtrovarDlog::WAPTimer(int32) {
   EndTick();
 }
 
-// The state's step; 0 when the tick let the held list go or repainted its bands instead.
+// The state's step; 0 when the tick let the held list go, repainted its bands or made the
+// previews of the rows in sight instead.
 int16 CPixtrovarDlog::RunStep() {
+  int32 state = mControl.GetState();
   if (mPicList.ReleaseRedrawIfDue()) return 0;
   if (mPicList.RepaintBandsIfDue()) return 0;
-  int32 state = mControl.GetState();
+  if (state != CDlogControl::kClosing && mPicList.CompleteRowsInSight()) return 0;
   mPicList.BeginTick();
   if (state != CDlogControl::kDiskSearch && state != CDlogControl::kClosing) mPicList.ListFoundCandidates();
   switch (state) {
@@ -153,6 +155,7 @@ int16 CPixtrovarDlog::RunStep() {
       if (mPicList.HasUnlistedFound()) break;  // a stopped search's files are still being listed
       mPicList.ReleaseRedraw();
       if (mPicList.RepaintPending()) break;  // its bands come with the next ticks
+      if (mPicList.CompleteNextRows()) break;  // the other rows' previews, as idle ticks allow
       if (mTimerID) StopTimer(mTimerID);
       mTimerID = 0;
       break;
@@ -184,10 +187,7 @@ void CPixtrovarDlog::StepCountFolders() {
   s.RewindPaths();
   CWString path;
   int32 valid = 0, count = 0;
-  while (s.NextPath(path, valid)) {
-    s.CurrentPathEntry()->SetInt32(CPrefSettings::_kPathValid, 0);
-    ++count;
-  }
+  while (s.NextPath(path, valid)) ++count;
   s.RewindPaths();
   mProgressCount = 0;
   mProgressMax = count;
@@ -221,12 +221,15 @@ void CPixtrovarDlog::StepVerifyFolder() {
   if (CB_LLArray* entry = s.CurrentPathEntry()) entry->SetInt32(CPrefSettings::_kPathValid, exists);
 }
 
+// A check the user stopped ends the run there: the frames are scanned at the next change of
+// settings, as after a stopped frame scan; with the frames listed, Start searches.
 void CPixtrovarDlog::StepSaveSet() {
   // A set that cannot be written is logged; the run goes on with the settings it has.
   if (ZFKErr err = Settings().SaveToSet(Settings().mCurSet))
     ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "StepSaveSet", err);
   mControl.WriteConfigPage();
-  if (mRescanPending) {
+  if (mAbort && !mRescanPending) mAbort = 0;
+  if (mRescanPending && !mAbort) {
     mRescanPending = 0;
     mControl.SetState(CDlogControl::kBoxScan);
   } else {
@@ -304,7 +307,7 @@ void CPixtrovarDlog::StepAddBoxRows() {
     mRunning = 0;
     // With no frame listed this counts as Stop: the run ends as a stopped frame scan, the
     // dialog idle and open.
-    StartStop();
+    StartOrStop();
     return;
   }
   mPicList.SelectFirstRow();
@@ -396,44 +399,64 @@ void CPixtrovarDlog::StepFinishSearch() {
     default: break;
   }
   mChoosing = kChoiceNone;
-  int16 clean = ReportSearchResult(mAbort);
+  SearchResult result = CountSearchResult();
+  int16 aborted = mAbort, clean = result.Clean(aborted);
   mAbort = clean ? 0 : 1;
+  mControl.SetState(CDlogControl::kSearchDone);  // the idle look before the report's box
+  ReportSearchResult(result, aborted);
   CPrefSettings& s = Settings();
   if (clean && s.mShowPictureInformation && s.mAutoSearchAndAssign) ReassignPictures();
-  else mControl.SetState(CDlogControl::kIdle);
 }
 
-// Tells the user what the search left open; 1 when it was clean. Folders that were missing or
-// could not be walked make a search unclean, so the automatic mode never assigns after one.
-int16 CPixtrovarDlog::ReportSearchResult(int16 fAborted) {
-  int32 total = 0, notFound = 0, chosen = 0;
+CPixtrovarDlog::SearchResult CPixtrovarDlog::CountSearchResult() {
+  SearchResult r;
   CPictureArray* record = nullptr;
   for (mPicScan.SetupNextPictureArray(); mPicScan.NextPictureArray(record);) {
     if (!record) continue;
-    ++total;
-    if (record->CandidateCount() == 0) ++notFound;
-    if (record->mCurUsedPic) ++chosen;
+    ++r.total;
+    if (record->CandidateCount() == 0) ++r.notFound;
+    if (record->mCurUsedPic) ++r.chosen;
   }
-  int32 unsearched = mUnsearchedFolders + mPicScan.CountFailedFolders();
+  r.unsearched = mUnsearchedFolders + mPicScan.CountFailedFolders();
+  r.cut = mPicScan.IsSearchCut();
+  return r;
+}
+
+// Folders that were missing or could not be walked make a search unclean, so the automatic mode
+// never assigns after one.
+int16 CPixtrovarDlog::SearchResult::Clean(int16 fAborted) const {
+  bool complete = notFound == 0 && unsearched == 0 && !cut;
+  return (complete && (fAborted || chosen == total)) ? 1 : 0;
+}
+
+// Tells the user what the search left open; a stopped search tells nothing.
+void CPixtrovarDlog::ReportSearchResult(const SearchResult& fResult, int16 fAborted) {
+  if (fAborted) return;
   CPrefSettings& s = Settings();
   bool automatic = s.mShowPictureInformation && s.mAutoSearchAndAssign;
-  if (!fAborted) {
-    if (unsearched > 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgFoldersNotSearched, (long)unsearched);
-    if (notFound > 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllFound, (long)notFound);
-    else if (chosen == total && !automatic && unsearched == 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgSearchFinished);
-    else if (chosen < total) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllAssigned, (long)(total - chosen));
-  }
-  bool complete = notFound == 0 && unsearched == 0 && !mPicScan.IsSearchCut();
-  return (complete && (fAborted || chosen == total)) ? 1 : 0;
+  const SearchResult& r = fResult;
+  if (r.unsearched > 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgFoldersNotSearched, (long)r.unsearched);
+  if (r.notFound > 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllFound, (long)r.notFound);
+  else if (r.chosen == r.total && !automatic && r.unsearched == 0) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgSearchFinished);
+  else if (r.chosen < r.total) ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllAssigned, (long)(r.total - r.chosen));
 }
 
 // ---- Start/Stop ----
 
+// The user's press: a second one within the same calendar second is taken as a double click and
+// ignored. The automatic start is no press, so it neither counts nor is counted.
 void CPixtrovarDlog::StartStop() {
   double now = static_cast<double>(std::time(nullptr));
   double elapsed = now - mLastStartStop;
   mLastStartStop = now;
   if (elapsed < 1) return;
+  if (mRunning || !mPicList.HasRows()) mFirstRun = 0;  // the user has taken the run over
+  StartOrStop();
+}
+
+// While a phase runs it stops, keeping what it found; else a disk search starts. The found files'
+// rows and the choice after a search are the search's own end, so they stop as the search does.
+void CPixtrovarDlog::StartOrStop() {
   int32 state = mControl.GetState();
   if (mRunning || !mPicList.HasRows()) {
     mAbort = 1;
@@ -450,6 +473,8 @@ void CPixtrovarDlog::StartStop() {
     } else {
       LogLine("User Abort HD Search");
       if (state == CDlogControl::kDiskSearch) mControl.WriteSearchEndPage(1);
+      mChoosing = kChoiceNone;
+      mPicList.ListFoundWithoutInformation();
       mControl.SetState(CDlogControl::kSearchAborted);
     }
     return;
@@ -503,6 +528,7 @@ void CPixtrovarDlog::StepStartSwap() {
 void CPixtrovarDlog::SwapKept() {
   ZFKErr err = mPicScan.SwapPicture(mSwapRecord, mSwapCandidate);
   if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "SwapPicture", err);
+  mPicList.ShowRelinkResult(mSwapRecord, err == errNoErr);
 }
 
 // Relinks for a tick's time; a frame the user is asked about ends the tick.
@@ -548,6 +574,7 @@ void CPixtrovarDlog::StepSwapFinished() {
   }
   int32 failed = mPicScan.CountRelinkFailed();
   if (failed > 0) {
+    mPicList.PaintWhole();  // the rows' status under the message: which were relinked, which failed
     ZFK_Alert(kInfoMessage, CPixtrovarMain::kStrings, kMsgNotAllRelinked, (long)failed,
               (long)(failed + mPicScan.CountRelinked()));
     mAbort = 1;

@@ -64,7 +64,7 @@ public:
   int16 WAPCompareRows(int32 fListID, COS_TreeListNode* fRowA, COS_TreeListNode* fRowB, int32 fColumn) override;
   void GetSizeLimits(int32* fWidth, int32* fHeight, int32* fMaxWidth, int32* fMaxHeight) override;
 
-  void StartStop();
+  void StartStop();  // the user's press of Start/Stop
   void ReassignPictures();
   void ApplyChangedSettings(int32 fKind);
   void OpenSettings();
@@ -81,6 +81,7 @@ public:
 private:
   // Steps of the machine (one tick each, see WAPTimer), and the end of every tick.
   int16 RunStep();
+  void StartOrStop();
   void EndTick();
   void StepCountFolders();
   void CheckTempFolder();
@@ -98,7 +99,15 @@ private:
   void BeginClosing();
   void StepClosing();
   void SwapKept();
-  int16 ReportSearchResult(int16 fAborted);
+  // What a search found: the records, those without a candidate and those with a choice, and the
+  // folders it could not search; clean when nothing is left open.
+  struct SearchResult {
+    int32 total = 0, notFound = 0, chosen = 0, unsearched = 0;
+    bool cut = false;
+    int16 Clean(int16 fAborted) const;
+  };
+  SearchResult CountSearchResult();
+  void ReportSearchResult(const SearchResult& fResult, int16 fAborted);
   void ShowCounts();
   void SetCountText(int32 fItemID, int32 fString, int32 fNumber);
   void ShowNoPreview();

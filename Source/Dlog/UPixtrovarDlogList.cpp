@@ -122,7 +122,10 @@ void CPixtrovarDlogList::RowsInSight(int32& fFirst, int32& fEnd) {
   fEnd = list ? fFirst + static_cast<int32>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1 : 0;
 }
 
-void CPixtrovarDlogList::NoteRowsInSight() { RowsInSight(mSightFirst, mSightEnd); }
+void CPixtrovarDlogList::NoteRowsInSight() {
+  mFoundBare = 0;
+  RowsInSight(mSightFirst, mSightEnd);
+}
 
 void CPixtrovarDlogList::FollowRowsInSight() {
   int32 first = 0, end = 0;
@@ -178,6 +181,17 @@ void CPixtrovarDlogList::FillParentCells(COS_TreeListNode* fRow, CPictureArray* 
   SetCheck(fRow, 0);
 }
 
+// Not held: a row's status follows its relink at once, and a cell set costs a small part of what
+// the relink took.
+void CPixtrovarDlogList::ShowRelinkResult(CPictureArray* fRecord, int16 fRelinked) {
+  if (!fRecord) return;
+  COS_TreeListNode* row = static_cast<COS_TreeListNode*>(fRecord->mRow);
+  if (fRelinked) fRecord->mFileExist = 1;
+  else fRecord->mRelinkFailed = 1;
+  if (!row || !mList) return;
+  SetText(row, D::kColStatus, fRecord->mRelinkFailed ? mRelinkFailedText : mPresentText);
+}
+
 void CPixtrovarDlogList::FillChildCells(COS_TreeListNode* fRow, CPictureCandidate* fCandidate) {
   SetText(fRow, D::kColName, FileName(CWString(fCandidate->Text(K::kPath)), 0));
   SetText(fRow, D::kColCount, CWString(L"1"));
@@ -202,6 +216,7 @@ void CPixtrovarDlogList::Restart() {
   mCandidateRowsPresent = 0;
   mPresentText = CWString(CPixtrovarMain::kStrings, kMsgPresent);
   mMissingText = CWString(CPixtrovarMain::kStrings, kMsgMissing);
+  mRelinkFailedText = CWString(CPixtrovarMain::kStrings, kMsgRelinkFailed);
   ZFK_GetListString(mFramesFormat, CPixtrovarMain::kStrings, kMsgFramesOfPicture);
 }
 
@@ -230,10 +245,60 @@ void CPixtrovarDlogList::AddCandidateRow(COS_TreeListNode* fParent, CPictureCand
 // The preview is asked for by the cell's own file name (a preview cell of another row must not
 // match by its data).
 const char* CPixtrovarDlogList::PreviewOfRow(COS_TreeListNode* fRow) {
+  CompleteRow(fRow);
   CPictureArray* record = RecordOf(fRow);
-  const char* file = record ? record->PreviewFile(CandidateOf(fRow)) : "";
-  if (*file && mList) mList->SetCellImage(fRow, D::kColPreview, -1, file, -1);
-  return file;
+  return record ? record->PreviewFile(CandidateOf(fRow)) : "";
+}
+
+int16 CPixtrovarDlogList::RowDue(COS_TreeListNode* fRow) {
+  CPictureArray* record = RecordOf(fRow);
+  CPictureCandidate* candidate = CandidateOf(fRow);
+  return record && (record->PreviewDue(candidate) || (candidate && candidate->Get(K::kInfoPending)));
+}
+
+void CPixtrovarDlogList::CompleteRow(COS_TreeListNode* fRow) {
+  CPictureArray* record = RecordOf(fRow);
+  CPictureCandidate* candidate = CandidateOf(fRow);
+  if (!record || !mList || !RowDue(fRow)) return;
+  if (candidate && candidate->Get(K::kInfoPending)) {
+    candidate->Set(K::kInfoPending, 0);
+    ZFKErr err = record->LoadHDPictureInformation(candidate);
+    if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
+    FillChildCells(fRow, candidate);
+  }
+  const char* file = record->PreviewFile(candidate);
+  if (*file) mList->SetCellImage(fRow, D::kColPreview, -1, file, -1);
+}
+
+int16 CPixtrovarDlogList::CompleteRows(int32& fAt, int32 fEnd) {
+  int32 done = 0;
+  fEnd = std::min(fEnd, mList ? mList->GetRowCount() : 0);
+  for (CTickBudget budget(0); fAt < fEnd && budget.More(done, mCompleteMs); ++fAt) {
+    COS_TreeListNode* row = mList->RowAt(fAt);
+    if (!row || !RowDue(row)) continue;
+    CTickBudget step(0);
+    CompleteRow(row);
+    mCompleteMs = step.ElapsedMs();
+    ++done;
+  }
+  return done > 0 || fAt < fEnd ? 1 : 0;
+}
+
+int16 CPixtrovarDlogList::CompleteRowsInSight() {
+  int32 first = 0, end = 0;
+  RowsInSight(first, end);
+  return CompleteRows(first, end);
+}
+
+// Rows that came or went meanwhile are found by going round once more from the top.
+int16 CPixtrovarDlogList::CompleteNextRows() {
+  int32 count = mList ? mList->GetRowCount() : 0;
+  if (mCompleteAt >= count) mCompleteAt = 0;
+  int32 from = mCompleteAt;
+  if (CompleteRows(mCompleteAt, count)) return 1;
+  if (from == 0) return 0;  // every row is done
+  mCompleteAt = 0;
+  return CompleteRows(mCompleteAt, from);
 }
 
 // The list repaints its visible part whenever its redrawing is turned on (50 to 200 ms with
@@ -261,6 +326,12 @@ void CPixtrovarDlogList::ReleaseRedraw() {
     ValidateRect(window, nullptr);
     mRepaintFrom = 0;
   }
+}
+
+void CPixtrovarDlogList::PaintWhole() {
+  ReleaseRedraw();
+  mRepaintFrom = -1;
+  if (HWND window = mList ? mList->GetWindow() : nullptr) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 int16 CPixtrovarDlogList::RepaintBandsIfDue() {
@@ -328,8 +399,12 @@ void CPixtrovarDlogList::ListFoundCandidates() {
     CTickBudget step(0);
     CPictureArray* record = mFoundRows[done].first;
     CPictureCandidate* candidate = mFoundRows[done].second;
-    ZFKErr err = record->LoadHDPictureInformation(candidate);
-    if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
+    if (mFoundBare) {
+      candidate->Set(K::kInfoPending, 1);
+    } else {
+      ZFKErr err = record->LoadHDPictureInformation(candidate);
+      if (err) ZFK_CheckErr(kLogCheckWarning, kLogSrcUser1, __FILE__, __LINE__, "LoadHDPictureInformation", err);
+    }
     if (record->mRow) AddCandidateRow(static_cast<COS_TreeListNode*>(record->mRow), candidate);
     mFoundStepMs = step.ElapsedMs();
   }

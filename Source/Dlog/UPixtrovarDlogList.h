@@ -48,6 +48,10 @@ public:
   void KeepFound(CPictureArray* fRecord, CPictureCandidate* fCandidate);
   int16 HasUnlistedFound() const { return !mFoundRows.empty(); }
   void ListFoundCandidates();
+  // A stopped search's files not listed yet are listed without their information, which their
+  // rows get later with their previews (see CompleteRowsInSight): a Stop leaves the dialog idle
+  // at once, where reading it took seconds.
+  void ListFoundWithoutInformation() { mFoundBare = 1; }
   // 1 when the last search's candidates are (or may still be) in the list.
   int16 HasCandidateRows() const { return mCandidateRowsPresent; }
   void ClearCandidateRows();
@@ -58,6 +62,10 @@ public:
   // budget's time; 1 when the list is empty.
   enum { kCloseSlice = 200 };
   int16 RemoveRowsForClose(CTickBudget& fBudget);
+
+  // After a frame's relink its picture's status cell tells it: "available" (its linked file is
+  // there now), or that a relink of its frames failed, which a later one does not hide.
+  void ShowRelinkResult(CPictureArray* fRecord, int16 fRelinked);
 
   // The choice.
   int16 MarkSelectedCandidates(CPicScanner& fScan);  // 1 when every record has had its choice
@@ -84,6 +92,8 @@ public:
   // when it did (the tick ends there).
   int16 RepaintBandsIfDue();
   int16 RepaintPending() const { return mRepaintFrom >= 0; }
+  // Lets a held list go and paints it whole at once: before a message that waits for its user.
+  void PaintWhole();
   // The check column of the shown rows painted anew once the dialog's queue is empty: a narrow
   // strip, a small part of a whole repaint (a held list is painted whole once let go).
   void RepaintChecks();
@@ -91,8 +101,13 @@ public:
   // What a row stands for; a child row's record is its parent's.
   CPictureArray* RecordOf(COS_TreeListNode* fRow);
   CPictureCandidate* CandidateOf(COS_TreeListNode* fRow);
-  // The row's preview, made at its first showing; the row's preview cell shows it from then on.
+  // The row's preview, made when first wanted; the row's preview cell shows it from then on.
   const char* PreviewOfRow(COS_TreeListNode* fRow);
+  // Every row gets its preview (and the information it was listed without): the rows in sight
+  // at every tick while the dialog works, for a tick's time; the others in idle ticks, from the
+  // top down. 1 when the tick made some (it ends there).
+  int16 CompleteRowsInSight();
+  int16 CompleteNextRows();
   // The list's sort order (WAPCompareRows); fInfo: the information columns are shown.
   int16 CompareRows(COS_TreeListNode* fA, COS_TreeListNode* fB, int32 fColumn, int16 fInfo);
 
@@ -109,6 +124,10 @@ private:
   CWString PictureName(CPictureArray* fRecord);  // with the frames it stands for, when more than one
   void FillChildCells(COS_TreeListNode* fRow, CPictureCandidate* fCandidate);
   void RemoveCandidateRow(COS_TreeListNode* fRow);
+  int16 RowDue(COS_TreeListNode* fRow);  // its preview or information is still to be made
+  void CompleteRow(COS_TreeListNode* fRow);
+  // The rows due of [fAt, fEnd) by view index, for a tick's time; fAt follows. 1 when some were.
+  int16 CompleteRows(int32& fAt, int32 fEnd);
   int16 HasCandidateRowInView();
   void UpdateBoxIcon(COS_TreeListNode* fRow);
   std::vector<COS_TreeListNode*> ChildrenOf(COS_TreeListNode* fParent, int32 fFlags);
@@ -124,7 +143,7 @@ private:
   int16 mCandidateRowsPresent = 0;
   // The status cells' texts, read from the string table once per frame scan: reading them for
   // each row took half of what a row cost.
-  CWString mPresentText, mMissingText;
+  CWString mPresentText, mMissingText, mRelinkFailedText;
   CString mFramesFormat;
   // The files the running disk search found, listed once it ended or stopped.
   std::vector<std::pair<CPictureArray*, CPictureCandidate*>> mFoundRows;
@@ -137,4 +156,7 @@ private:
   double mRepaintBandMs = 0;   // what its last band took
   int32 mSightFirst = 0, mSightEnd = 0;  // the rows in sight whose "#" cells the search keeps
   int32 mRemoveAt = 0;  // the candidate rows' removal has come up to this row
+  int16 mFoundBare = 0;  // the files kept are listed without their information
+  int32 mCompleteAt = 0;  // the idle ticks' previews have come down to this row
+  double mCompleteMs = 0;  // what the last row's preview took
 };

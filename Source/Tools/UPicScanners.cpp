@@ -388,16 +388,16 @@ ZFKErr CPicScanner::NextFolderEntry(CPictureArray*& fRecord, CPictureCandidate*&
 }
 
 // A folder below a set folder: searched, passed over as a link (what it shows is searched where
-// the walk meets it under its own path), or counted as not searched; both counted ones are logged.
+// the walk meets it under its own path), or counted as not searched; each is named in the log.
 void CPicScanner::CountFolderEntry(int32 fAttributes) {
-  if (fAttributes & kFSItemLink) return;
-  bool failed = (fAttributes & kFSItemNotWalked) != 0;
-  ++(failed ? mFailedFolders : mSearchedFolders);
+  bool link = (fAttributes & kFSItemLink) != 0;
+  bool failed = !link && (fAttributes & kFSItemNotWalked) != 0;
+  if (!link) ++(failed ? mFailedFolders : mSearchedFolders);
   if (!ZFK_IsLogOn()) return;
   CWString sub;
   mFolderScan->GetPath(&sub.mString);
   if (failed) ZFK_Log(kLogError, kLogSrcUser1, __FILE__, __LINE__, kLogWhere, "Folder cannot be walked [%s]", sub.GetUTF8());
-  else LogText("Subfolder:", sub.GetUTF8());
+  else LogText(link ? "Link passed over:" : "Subfolder:", sub.GetUTF8());
 }
 
 // Runs once per file of the walk: the key is made in a reused buffer, without copies of the name.
@@ -472,6 +472,8 @@ int16 CPicScanner::SelectNextCandidate(CPictureArray*& fRecord) {
 ZFKErr CPicScanner::StartSwap() {
   mRelinked = 0;
   mRelinkFailed = 0;
+  for (int32 i = 0, count = CountRecords(); i < count; ++i)
+    if (CPictureArray* record = RecordAt(i)) record->mRelinkFailed = 0;
   ZFKErr err = StartIterator();
   LogText("Start Picture Swap", nullptr);
   return err;

@@ -139,11 +139,15 @@ ZFKErr CPictureArray::CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, C
   return errNoErr;
 }
 
+int16 CPictureArray::PreviewDue(CPictureCandidate* fCandidate) const {
+  if (!mpCreatePreview) return 0;
+  return fCandidate ? fCandidate->Get(K::kPreviewAsked) == 0 : mPreviewAsked == 0;
+}
+
 // Asked once per picture: a picture the host has no preview of is not asked again.
 const char* CPictureArray::PreviewFile(CPictureCandidate* fCandidate) {
   if (!mpCreatePreview) return "";
-  int16 asked = fCandidate ? fCandidate->Get(K::kPreviewAsked) != 0 : mPreviewAsked;
-  if (!asked) {
+  if (PreviewDue(fCandidate)) {
     if (fCandidate) fCandidate->Set(K::kPreviewAsked, 1);
     else mPreviewAsked = 1;
     CWString path(fCandidate ? fCandidate->Text(K::kPath) : L"");

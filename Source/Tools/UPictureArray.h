@@ -48,10 +48,12 @@ public:
   [[nodiscard]] ZFKErr LoadPictureInformation();  // of the record's own frame
   [[nodiscard]] ZFKErr LoadHDPictureInformation(CPictureCandidate* fCandidate);
   // The preview file of the record's picture (fCandidate null) or of a candidate's file, made
-  // when it is first wanted and kept: a list of thousands of pictures shows a few of them, and
-  // each preview costs the host a decode and the image engine a conversion. Empty when previews
-  // are off or the picture has none.
+  // when it is first wanted and kept (the picture list asks for the rows in sight first, the
+  // others when idle: each preview costs the host a decode and the image engine a conversion).
+  // Empty when previews are off or the picture has none.
   const char* PreviewFile(CPictureCandidate* fCandidate);
+  // 1 while PreviewFile would still ask the host.
+  int16 PreviewDue(CPictureCandidate* fCandidate) const;
 
   // Null when the file is a candidate already or memory runs out.
   CPictureCandidate* AddCandidate(const uchar16* fPath, const uchar16* fDate);
@@ -91,6 +93,7 @@ public:
   ZFKErr mInfoError;
   int16 mPreviewAsked;      // PreviewFile asked the host for the record's preview
   int32 mFrames = 1;        // the frames of the picture that its relink changes, the first one included
+  int16 mRelinkFailed = 0;  // a relink of one of its frames failed in the last assignment
 
 private:
   [[nodiscard]] ZFKErr CreatePreview(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, CString& fPath);

@@ -12,8 +12,9 @@ struct CPictureCandidateKeys {
   enum Wide { kPath, kDate, kHeight, kWidth };
   enum Narrow { kModel, kFormat, kSize, kPreview };  // kPreview: the preview file, once made
   // kRowID: the candidate's row in the picture list (0: none); kPreviewAsked: the host was asked
-  // for its preview; kUnreadable: the host could not read the file.
-  enum Number { kDPI, kRowID, kPreviewAsked, kUnreadable, kNumbers };
+  // for its preview; kUnreadable: the host could not read the file; kInfoPending: listed by a
+  // stopped search before its information was read.
+  enum Number { kDPI, kRowID, kPreviewAsked, kUnreadable, kInfoPending, kNumbers };
 };
 
 class CPictureCandidate : public CPictureCandidateKeys,

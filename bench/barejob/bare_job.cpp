@@ -39,9 +39,12 @@ std::wstring Wide(const std::string& fUtf8) {
   return out;
 }
 
-std::string Base64(const std::string& fBytes) {
+// Into fOut, whose block is reused from one preview to the next.
+void Base64(const std::string& fBytes, std::string& fOut) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
+  std::string& out = fOut;
+  out.clear();
+  out.reserve((fBytes.size() + 2) / 3 * 4);
   for (size_t i = 0; i < fBytes.size(); i += 3) {
     uint32_t v = static_cast<uint8_t>(fBytes[i]) << 16;
     if (i + 1 < fBytes.size()) v |= static_cast<uint8_t>(fBytes[i + 1]) << 8;
@@ -51,7 +54,6 @@ std::string Base64(const std::string& fBytes) {
     out += i + 1 < fBytes.size() ? kDigits[v >> 6 & 63] : '=';
     out += i + 2 < fBytes.size() ? kDigits[v & 63] : '=';
   }
-  return out;
 }
 
 struct Pixels {
@@ -232,6 +234,11 @@ int main(int, char**) {
   }
   double t3 = BenchSeconds();
   long relinked = 0;
+  // The old previews are freed after the last new one is made: freed one by one between the new
+  // ones, each left a block too small for the next, larger preview, and this platform's heap
+  // walks every such block at each later allocation.
+  std::vector<mxml_node_t*> old;
+  std::string text;
   for (Document& d : docs)
     for (mxml_node_t* link : d.mLinks) {
       auto it = newest.find(NameOf(Wide(mxmlElementGetAttr(link, "path"))));
@@ -239,10 +246,12 @@ int main(int, char**) {
       mxml_node_t* image = mxmlGetParent(link);
       mxmlElementSetAttr(link, "path", Utf8(it->second->mPath).c_str());
       mxmlElementSetAttr(link, "size", std::to_string(it->second->mSize).c_str());
-      if (mxml_node_t* proxy = mxmlFindElement(image, image, "proxy", nullptr, nullptr, MXML_DESCEND_FIRST)) mxmlDelete(proxy);
-      mxmlNewOpaque(mxmlNewElement(image, "proxy"), Base64(EncodeJpeg(it->second->mPixels)).c_str());
+      if (mxml_node_t* proxy = mxmlFindElement(image, image, "proxy", nullptr, nullptr, MXML_DESCEND_FIRST)) old.push_back(proxy);
+      Base64(EncodeJpeg(it->second->mPixels), text);
+      mxmlNewOpaque(mxmlNewElement(image, "proxy"), text.c_str());
       ++relinked;
     }
+  for (mxml_node_t* proxy : old) mxmlDelete(proxy);
   double t4 = BenchSeconds();
   CreateDirectoryW(out.c_str(), nullptr);
   for (Document& d : docs) {

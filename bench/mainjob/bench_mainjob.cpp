@@ -223,10 +223,9 @@ DialogRun RunDialog(CPixtrovarMain* fApp, int fFrames) {
 struct PressCase {
   const char* name;
   int32 state;
-  bool afterSearchStart;  // pressed a second after the automatic start, which Start/Stop takes
-                          // as a double click before
+  bool afterSearchStart;  // pressed once the search has run a second
   int listed;             // -1 any; 0 the files found not all listed yet; 1 all listed (the choice)
-  bool starts;            // the search is over there: the button shows Start, and a press starts anew
+  bool starts;            // the phase is over: the button shows Start, and a press starts anew
 };
 
 // The button pressed once the dialog is in the case's phase: the time from posting the click to
@@ -294,8 +293,8 @@ int main(int argc, char** argv) {
                                       {"frame scan", C::kBoxScan, false, -1, false},
                                       {"frame rows", C::kAddBoxRows, false, -1, false},
                                       {"disk search", C::kDiskSearch, true, -1, false},
-                                      {"found files' information (Start)", C::kFinishSearch, true, 0, true},
-                                      {"choice (Start)", C::kFinishSearch, true, 1, true},
+                                      {"found files' information", C::kFinishSearch, true, 0, false},
+                                      {"choice", C::kFinishSearch, true, 1, false},
                                       {"assignment", C::kSwap, true, -1, false},
                                       {}};
   for (int frames : sizes) {

@@ -4,7 +4,7 @@
 # scripts/run.sh --documents --pictures --out relinks them, and the summary checks every frame
 # against the file the set's rules pick (expected-links.tsv). Prints the job's time beside a
 # plain walk of the same picture tree (find) and a plain parse of the documents (python's XML).
-#   bench/mainjob/large_run.sh WORK [FRAMES [FILES]]      (WORK: a new folder)
+#   bench/mainjob/large_run.sh WORK [FRAMES [FILES [one]]]      (WORK: a new folder)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/env.sh"
@@ -14,14 +14,14 @@ seconds() { date +%s.%N; }
 bash "$here/scripts/build.sh" --target LargeSampleGen | tail -n 1
 echo "road: scripts/run.sh as a user runs it (program, plug-in, tool, settings, summary); load $(cut -d' ' -f1-3 /proc/loadavg)"
 t0=$(seconds)
-bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/mainjob/LargeSampleGen.exe" "$(win "$work/case")" "$frames" "$files" ||
+bash "$here/scripts/wine-run.sh" --build "$PIX_BUILD" "$PIX_BUILD/mainjob/LargeSampleGen.exe" "$(win "$work/case")" "$frames" "$files" $kind ||
   { echo "the case could not be written" >&2; exit 1; }
 t1=$(seconds)
 bash "$here/scripts/run.sh" --documents "$work/case/documents" --pictures "$work/case/pictures" --out "$work/out" > "$work/said.txt" 2>&1
 status=$?
 t2=$(seconds)
 # Every frame against what the rules pick; the cut document is expected to be skipped.
-python3 "$here/scripts/lhd_summary.py" --journal "$work/out/journal.txt" --dialog "$work/out/dialog.txt" --folder "$work/case/pictures" --expect "$work/case/expected-links.tsv" \
+python3 "$here/scripts/lhd_summary.py" --journal "$work/out/journal.txt" --dialog "$work/out/dialog.txt" --expect "$work/case/expected-links.tsv" \
   "$work/out/originals" "$work/case/documents" > "$work/checked.txt"
 t3=$(seconds)
 find "$work/case/pictures" -type f | wc -l > /dev/null

@@ -85,7 +85,7 @@ int16 CInHiddenLink::FindLink(int32 fIndex) {
 
 int16 CInHiddenLink::SetLinkData(const char* fData) {
   if (!mHasLink || !fData) return 0;
-  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  IHiddenText* hidden = HiddenTextDoor();
   InterfacePtr<IHidTxtModel> begin(hidden ? hidden->QueryHiddenTextModel(mStory, mBegin.mIndex) : nullptr);
   PMString text;
   HiddenAnchorList::FormatAnchorText(PMString(fData), kLinkKindBegin, mBegin.mKey, text);
@@ -168,7 +168,7 @@ int16 CInHiddenLink::CreateLink(const char* fData, int32 fStart, int32 fEnd) {
   PMString beginText, endText;
   HiddenAnchorList::FormatAnchorText(PMString(fData), kLinkKindBegin, mKey, beginText);
   HiddenAnchorList::FormatAnchorText(PMString(), kLinkKindEnd, mKey, endText);
-  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  IHiddenText* hidden = HiddenTextDoor();
   if (!hidden || !hidden->CanCreateHiddenText(mStory, fStart)) return 0;
   CommandSequenceGuard sequence(1);
   sequence.Begin(mStory.mDataBase, pixstr::kHidTxtCreateHiddenText);
@@ -188,7 +188,7 @@ int16 CInHiddenLink::CreateLinkForMarkers(const char* fData, int32 fStart, int32
 int16 CInHiddenLink::DeleteLink() {
   if (!mHasLink) return 0;
   int32 endIndex = mEnd.mIndex, beginIndex = mBegin.mIndex;
-  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  IHiddenText* hidden = HiddenTextDoor();
   if (!hidden || !hidden->CanDeleteHiddenText(mStory, endIndex)) return ClearLink(), 0;
   gLinkVerificationSuspended = 1;
   CommandSequenceGuard sequence(1);

@@ -17,6 +17,7 @@ int16 CInSpecial::StartPageItems(int32 fFirstPage, int32 fLastPage, int32 fOptio
   mDataBase = FrontDocumentDataBase();
   mPending = UIDList(mDataBase);  // a restart hands out nothing of the previous range
   mCurrent = kInvalidUID;
+  mCursor = SpreadCursor();
   return 0;
 }
 
@@ -35,24 +36,25 @@ int16 CInSpecial::NextPageItem() {
   return 1;
 }
 
-namespace {
-
-// Spread and index within it of the page p counted across the spreads of the list.
-bool FindPage(IDataBase* fDb, IUIDListData* fSpreads, int32 fPage, UID& fSpread, int32& fIndex) {
-  for (int32 s = 0, first = 0; s < fSpreads->Count(); ++s) {
-    InterfacePtr<ISpread> spread(QueryOn<ISpread>({fDb, fSpreads->At(s)}, hostlayoutiid::kSpread));
+// The spread of page p counted across the spreads of the list, and the page's index in it. The
+// cursor walks on from the spread of the page before, so pages asked for in order cost one step
+// each; it starts again from the first spread when p lies before it or its spread moved.
+bool CInSpecial::FindPage(IUIDListData* fSpreads, int32 fPage, UID& fSpread, int32& fIndex) {
+  if (fPage < mCursor.mFirstPage || fSpreads->At(mCursor.mSpread) != mCursor.mUID) mCursor = SpreadCursor();
+  for (int32 n = fSpreads->Count(); mCursor.mSpread < n; mCursor.mFirstPage += mCursor.mPages, ++mCursor.mSpread) {
+    mCursor.mUID = fSpreads->At(mCursor.mSpread);
+    InterfacePtr<ISpread> spread(QueryOn<ISpread>({mDataBase, mCursor.mUID}, hostlayoutiid::kSpread));
     if (!spread) return false;
-    if (fPage < first + spread->PageCount()) {
-      fSpread = fSpreads->At(s);
-      fIndex = fPage - first;
+    mCursor.mPages = spread->PageCount();
+    if (fPage < mCursor.mFirstPage + mCursor.mPages) {
+      fSpread = mCursor.mUID;
+      fIndex = fPage - mCursor.mFirstPage;
       return true;
     }
-    first += spread->PageCount();
   }
+  mCursor = SpreadCursor();
   return false;
 }
-
-}  // namespace
 
 bool CInSpecial::LoadPage(int32 fIndex) {
   UIDRef doc{mDataBase, kDocumentRootUID};
@@ -61,7 +63,7 @@ bool CInSpecial::LoadPage(int32 fIndex) {
       QueryOn<IUIDListData>(doc, mMasterMode ? hostdociid::kMasterSpreadList : hostdociid::kSpreadList));
   UID spreadUID = kInvalidUID;
   int32 index = 0;
-  if (!spreads || !FindPage(mDataBase, spreads, fIndex, spreadUID, index)) return false;
+  if (!spreads || !FindPage(spreads, fIndex, spreadUID, index)) return false;
   const UID docSpread = spreadUID;
   mPending.mUIDs.clear();
   if (mFlags & kIterMasterItems) {

@@ -31,7 +31,16 @@ public:
   static bool Accepts(const UIDRef& fItem, int32 fFlags);
 
 private:
+  // Where the last page was found: the spread's place in the list, its UID, its first page and
+  // its page count.
+  struct SpreadCursor {
+    int32 mSpread = 0;
+    UID mUID = kInvalidUID;
+    int32 mFirstPage = 0;
+    int32 mPages = 0;
+  };
   bool LoadPage(int32 fIndex);
+  bool FindPage(IUIDListData* fSpreads, int32 fPage, UID& fSpread, int32& fIndex);
   bool AcceptItem(UID fUID) const { return Accepts({mDataBase, fUID}, mFlags); }
 
   UIDList mPending;
@@ -42,6 +51,7 @@ private:
   int16 mOption = 1;
   int16 mMasterMode = 0;
   IDataBase* mDataBase = nullptr;
+  SpreadCursor mCursor;
 };
 
 // The process-wide master-page mode of the layout helpers.

@@ -100,7 +100,7 @@ int16 CInTextBox::RemoveStrayMarks() {
   if (!mStory.IsValid()) return -1;
   std::wstring text = GetStoryText().Text();
   // Without the plug-in's hidden text no anchor could be told from a stray one.
-  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  IHiddenText* hidden = HiddenTextDoor();
   if (!hidden) return -1;
   CommandSequenceGuard sequence(kFailure);
   sequence.Begin(mStory.mDataBase, "Remove Stray Marks");

@@ -1,6 +1,11 @@
 #include "HiddenTextAccess.h"
 
-IHiddenText* QueryHiddenText() { return static_cast<IHiddenText*>(QuerySessionWorkspace(pixiid::kHiddenText)); }
+namespace {
+IHiddenText* gHiddenTextDoor = nullptr;
+}
+
+void SetHiddenTextDoor(IHiddenText* fDoor) { gHiddenTextDoor = fDoor; }
+IHiddenText* HiddenTextDoor() { return gHiddenTextDoor; }
 
 bool ReadHiddenText(IHidTxtModel* fObject, PMString& fText) {
   fText.Clear();

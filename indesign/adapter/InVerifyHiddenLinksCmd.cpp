@@ -11,7 +11,7 @@ constexpr int32 kScheduledPriority = 1;
 // The anchor character at the index goes with its object and thread; fWith takes its place
 // when given. 0 or the failing edit's code.
 int32 ReplaceAnchor(const UIDRef& fStory, int32 fIndex, const PMString& fWith) {
-  InterfacePtr<IHiddenText> hidden(QueryHiddenText());
+  IHiddenText* hidden = HiddenTextDoor();
   InterfacePtr<IHidTxtModel> object(hidden ? hidden->QueryHiddenTextModel(fStory, fIndex) : nullptr);
   if (!object) return 1;
   if (int32 e = hidden->DeleteAnchor(object)) return e;

@@ -426,31 +426,31 @@ int32 HidTxtFacade::DeleteHiddenText() {
   return result;
 }
 
-IHidTxtModel* HidTxtWorkspaceDoor::QueryHiddenTextModel(const UIDRef& fStory, int32 fIndex) {
+IHidTxtModel* HidTxtDoor::QueryHiddenTextModel(const UIDRef& fStory, int32 fIndex) {
   return HidTxtCommands().QueryHiddenTextModel(fStory, fIndex);
 }
 
-int32 HidTxtWorkspaceDoor::ModifyObjectText(IHidTxtModel* fObject, const PMString& fText) {
+int32 HidTxtDoor::ModifyObjectText(IHidTxtModel* fObject, const PMString& fText) {
   return HidTxtCommands().ModifyHiddenText(fObject, fText);
 }
 
-int32 HidTxtWorkspaceDoor::DeleteAnchor(IHidTxtModel* fObject) { return HidTxtCommands().DeleteAnchor(fObject); }
+int32 HidTxtDoor::DeleteAnchor(IHidTxtModel* fObject) { return HidTxtCommands().DeleteAnchor(fObject); }
 
-int16 HidTxtWorkspaceDoor::HasHiddenText(const UIDRef& fStory, int32 fIndex) { return HidTxtFacade(fStory, fIndex).HasHiddenText(); }
+int16 HidTxtDoor::HasHiddenText(const UIDRef& fStory, int32 fIndex) { return HidTxtFacade(fStory, fIndex).HasHiddenText(); }
 
-int16 HidTxtWorkspaceDoor::CanCreateHiddenText(const UIDRef& fStory, int32 fIndex) {
+int16 HidTxtDoor::CanCreateHiddenText(const UIDRef& fStory, int32 fIndex) {
   return HidTxtFacade(fStory, fIndex).CanCreateHiddenText();
 }
 
-int16 HidTxtWorkspaceDoor::CanDeleteHiddenText(const UIDRef& fStory, int32 fIndex) {
+int16 HidTxtDoor::CanDeleteHiddenText(const UIDRef& fStory, int32 fIndex) {
   return HidTxtFacade(fStory, fIndex).CanDeleteHiddenText();
 }
 
-int32 HidTxtWorkspaceDoor::CreateHiddenText(const UIDRef& fStory, int32 fIndex, const PMString& fText) {
+int32 HidTxtDoor::CreateHiddenText(const UIDRef& fStory, int32 fIndex, const PMString& fText) {
   return HidTxtFacade(fStory, fIndex).CreateHiddenText(fText);
 }
 
-int32 HidTxtWorkspaceDoor::DeleteHiddenText(const UIDRef& fStory, int32 fIndex) { return HidTxtFacade(fStory, fIndex).DeleteHiddenText(); }
+int32 HidTxtDoor::DeleteHiddenText(const UIDRef& fStory, int32 fIndex) { return HidTxtFacade(fStory, fIndex).DeleteHiddenText(); }
 
 int32_t FixedPriority(double fValue) {
   constexpr double kLowest = -32768.0, kHighest = 32767.99998, kTolerance = 1e-8;

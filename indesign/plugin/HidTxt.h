@@ -185,10 +185,9 @@ private:
   UIDRef mObject;
 };
 
-// 0xA7111 on the workspace: the adapter's door to the two classes above.
-class HidTxtWorkspaceDoor : public CPMUnknown<IHiddenText> {
+// The adapter's door to the two classes above, handed to it while the plug-in is loaded.
+class HidTxtDoor : public IHiddenText {
 public:
-  explicit HidTxtWorkspaceDoor(IBoss* fBoss) : CPMUnknown<IHiddenText>(fBoss) {}
   IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32 fIndex) override;
   int32 ModifyObjectText(IHidTxtModel* fObject, const PMString& fText) override;
   int32 DeleteAnchor(IHidTxtModel* fObject) override;

@@ -10,6 +10,7 @@
 #include "Actions.h"
 #include "HidTxt.h"
 #include "HidTxtThread.h"
+#include "HiddenTextAccess.h"
 #include "HostHooks.h"
 #include "DataTagAttr.h"
 #include "KVData.h"
@@ -47,7 +48,6 @@ const ImplRegistration kImplementations[] = {
     MakePersistentImpl<QuorvellActionSaveList>(piximpl::kActionSaveList.Get()),
     MakePersistentImpl<QuorvellPanelUIDList>(piximpl::kPanelUIDList.Get()),
     MakeImpl<QuorvellPluginCommunicate>(piximpl::kPluginCommunicate.Get()),
-    MakeImpl<HidTxtWorkspaceDoor>(piximpl::kHidTxtWorkspaceDoor.Get()),
     MakeImpl<QuorvellCmd>(piximpl::kAppReadyCmd.Get()),
     // Host event hooks, bound by no class of the shipped table.
     MakeImpl<QuorvellDlgObserver>(piximpl::kDialogObserver.Get()),
@@ -93,6 +93,7 @@ public:
   MyPlugIn() : PlugIn(kImplementations, sizeof kImplementations / sizeof kImplementations[0]) {}
 
   bool16 Load() override {
+    SetHiddenTextDoor(&mHiddenText);
     mResourceFile = new IDFile();
     mMain = new CIndesignMain();
     if (!mResourceFile || !mMain) return 1;
@@ -110,6 +111,7 @@ public:
       delete mMain;
       mMain = nullptr;
     }
+    SetHiddenTextDoor(nullptr);
     return 1;
   }
 
@@ -123,6 +125,7 @@ public:
 private:
   IDFile* mResourceFile = nullptr;
   CIndesignMain* mMain = nullptr;
+  HidTxtDoor mHiddenText;
 };
 
 MyPlugIn gPlugIn;

@@ -26,11 +26,12 @@ public:
   virtual void SetInStory(int16 fFlag) = 0;
 };
 
-// 0xA7111 on the workspace: hidden text at one index of one story, as the host adapter reaches
-// it; the plug-in implements it with its command builder and facade (HidTxt.h), whose
-// commands are its own. Create and DeleteHiddenText each run one command sequence;
-// ModifyObjectText and DeleteAnchor run one command inside the caller's.
-class IHiddenText : public IPMUnknown {
+// Hidden text at one index of one story, as the host adapter reaches it: the plug-in services
+// implement it with their command builder and facade (HidTxt.h), whose commands are their own,
+// and hand it to the adapter when the plug-in loads (HiddenTextAccess.h). Create and
+// DeleteHiddenText each run one command sequence; ModifyObjectText and DeleteAnchor run one
+// command inside the caller's.
+class IHiddenText {
 public:
   // The object anchored at the index, a reference for the caller; null when there is none.
   virtual IHidTxtModel* QueryHiddenTextModel(const UIDRef& fStory, int32 fIndex) = 0;

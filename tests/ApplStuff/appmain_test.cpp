@@ -188,7 +188,8 @@ TEST_F(AppMainTest, FirstStartMakesTheStandardChildrenAndWritesThem) {
 }
 
 // A preference file that exists but cannot be read is never lost: a copy is kept beside it and
-// the start-up reports it.
+// the start-up reports it. Regression: a NUL inside a counted string passed (the text was cut at
+// it and the cut file written at shutdown), and a surrogate on its own read as U+FFFD.
 TEST_F(AppMainTest, UnreadablePreferenceFileIsKept) {
   TestHost& host = mHost;
   mApp->AddHostApplication(&host);
@@ -196,20 +197,39 @@ TEST_F(AppMainTest, UnreadablePreferenceFileIsKept) {
   CB_LLArray tree;
   CB_LLArray* settings = tree.AddCB_LLArray(-2, 0);
   for (int32 i = 0; i < 50; ++i) settings->AddCString(i, "a settings set worth keeping");
+  ASSERT_EQ(settings->SetCWStringText(60, (const uchar16*)L"C:\\Bilder\\\u20ACuro"), 1);
   std::string path = mDir.File("ZfkUnitApp.prf");
-  ASSERT_EQ(tree.WriteToFile(path.c_str(), 1), 0);
-  std::vector<unsigned char> bytes = TestReadFile(path);
-  bytes.resize(bytes.size() / 2);  // cut short, as by a full disk
-  ASSERT_TRUE(TestWriteFile(path, bytes));
-
-  mApp->ReadXTPref();
-  EXPECT_EQ(mApp->CountErrors(kZFKErrorKindWarning), 1);
-  EXPECT_EQ(mApp->CountErrors(kZFKErrorKindError), 0);
-  EXPECT_EQ(TestReadFile(path + ".damaged"), bytes);
-  ASSERT_EQ(mApp->WriteXTPref(), 0);
-  EXPECT_EQ(TestReadFile(path + ".damaged"), bytes);  // the new file does not touch the copy
-  CB_LLArray back;
-  EXPECT_EQ(back.ReadFromFile(path.c_str()), 0);
+  ASSERT_EQ(tree.WriteToFile(path.c_str(), 0), 0);  // not scrambled: the damage is put at a text
+  const std::vector<unsigned char> whole = TestReadFile(path);
+  // Overwrites the first occurrence of fFind in the file's bytes with fPut.
+  auto patched = [&](const std::string& fFind, const std::string& fPut) {
+    std::string bytes(whole.begin(), whole.end());
+    size_t at = bytes.find(fFind);
+    EXPECT_NE(at, std::string::npos) << fFind;
+    if (at != std::string::npos) bytes.replace(at, fPut.size(), fPut);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    const char* mDamage;
+    std::vector<unsigned char> mBytes;
+  } cases[] = {
+      {"cut short, as by a full disk", std::vector<unsigned char>(whole.begin(), whole.begin() + whole.size() / 2)},
+      {"a NUL inside a string", patched("worth", std::string(1, '\0'))},
+      {"a surrogate on its own", patched("\xE2\x82\xAC", "\xED\xA0\x80")},
+  };
+  int32 warnings = 0;
+  for (const Case& c : cases) {
+    DeleteFileA((path + ".damaged").c_str());
+    ASSERT_TRUE(TestWriteFile(path, c.mBytes));
+    mApp->ReadXTPref();
+    EXPECT_EQ(mApp->CountErrors(kZFKErrorKindWarning), ++warnings) << c.mDamage;
+    EXPECT_EQ(mApp->CountErrors(kZFKErrorKindError), 0) << c.mDamage;
+    EXPECT_EQ(TestReadFile(path + ".damaged"), c.mBytes) << c.mDamage;
+    ASSERT_EQ(mApp->WriteXTPref(), 0);
+    EXPECT_EQ(TestReadFile(path + ".damaged"), c.mBytes) << "the new file does not touch the copy";
+    CB_LLArray back;
+    EXPECT_EQ(back.ReadFromFile(path.c_str()), 0);
+  }
 }
 
 // Regression: loading the preferences while one allocation failed crashed (a string without

@@ -241,6 +241,52 @@ TEST_F(LogWriterTest, AFailedWriteIsReportedOnceAndAnUnwritableFolderEndsTheSear
   TestWriteText(mDir.File("afile"), "x");  // a folder path through a file: nothing can be made there
   COS_ZFKMainLogWriter& nowhere =
       Configure("[OUTPUT]\nACTIVE=YES\nFILE=" + mDir.File("afile\\LOGGING.csv") + "\nMODUS=DEBUG\n");
-  EXPECT_EQ(nowhere.IsActive(), 0);
-  EXPECT_EQ(mApp->CountErrors(kZFKErrorKindWarning), 2);  // said once, for the first name
+  EXPECT_EQ(nowhere.IsActive(), 1) << "the log goes to its default";
+  EXPECT_NE(ReadText(mDir.File("LOGGING.csv")).find("is not used: it could not be opened"), std::string::npos);
+  EXPECT_EQ(mApp->CountErrors(kZFKErrorKindWarning), 1);
+}
+
+// Regression: FILE with CLEARLOG=YES emptied whatever file it named (the preference file, a
+// user's document) and wrote the log there, trying 10,000 names beside it.
+TEST_F(LogWriterTest, TheConfiguredFileTakesTheLogOnlyWhenItIsThisLog) {
+  TestTempDir other;
+  CString pref;
+  mApp->GetPrefFilePath(pref);
+  const std::string prefPath = pref.Get();
+  const std::string oldLog = "\r\n\r\n\r\n\r\nLEVEL\tTIME\tPROCESS\tFILE\tLINE\tINFOTAG\tMETHODE/FUNCTION\tINFOTEXT\r\nold-line\r\n";
+  struct Case {
+    std::string mFile;    // the FILE value
+    std::string mVictim;  // the file it names, written with mContent first (empty: none written)
+    std::string mContent;
+    const char* mWhy;     // null: the file takes the log
+  } cases[] = {
+      {":PREF:" + prefPath.substr(prefPath.rfind('\\') + 1), prefPath, "30 search folders", "it is one of the module's own files"},
+      {prefPath + ".damaged", prefPath + ".damaged", "", "it is one of the module's own files"},
+      {":PREF:LOGGING.CONFIG", "", "", "it is one of the module's own files"},
+      {other.File("report.txt"), other.File("report.txt"), "a user's document", "it holds something other than this log"},
+      {"..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\x.csv", "", "", "its path climbs above its root"},
+      {other.File("mine.csv"), other.File("mine.csv"), oldLog, nullptr},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(mDir.File("LOGGING.csv").c_str());
+    if (!c.mVictim.empty() && !c.mContent.empty()) TestWriteText(c.mVictim, c.mContent);
+    Configure("[OUTPUT]\nACTIVE=YES\nCLEARLOG=YES\nFILE=" + c.mFile + "\nMODUS=DEBUG\n");
+    ASSERT_EQ(mApp->GetLogWriter().IsActive(), 1) << c.mFile;
+    mApp->GetLogWriter().Close();
+    if (c.mWhy) {
+      std::string log = ReadText(mDir.File("LOGGING.csv"));
+      EXPECT_NE(log.find(std::string("is not used: ") + c.mWhy), std::string::npos) << c.mFile << "\n" << log;
+      if (!c.mContent.empty()) {
+        EXPECT_EQ(ReadText(c.mVictim), c.mContent) << c.mFile;
+      } else if (!c.mVictim.empty()) {
+        EXPECT_EQ(GetFileAttributesA(c.mVictim.c_str()), INVALID_FILE_ATTRIBUTES) << "no file made";
+      }
+      EXPECT_EQ(GetFileAttributesA((c.mVictim + ".0").c_str()), INVALID_FILE_ATTRIBUTES) << "no numbered names";
+    } else {
+      std::string log = ReadText(c.mVictim);
+      EXPECT_EQ(log.find("old-line"), std::string::npos) << "this log is emptied";
+      EXPECT_NE(log.find("ProductNo ["), std::string::npos);
+      EXPECT_EQ(GetFileAttributesA(mDir.File("LOGGING.csv").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+  }
 }

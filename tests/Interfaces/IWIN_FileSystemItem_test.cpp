@@ -13,6 +13,7 @@
 #include "TestFiles.h"
 #include "TestUnixSide.h"
 #include "TestWindows.h"
+#include "UOS_FileSystem.h"
 #include "UWString.h"
 
 namespace {
@@ -137,18 +138,48 @@ TEST(FileSystemItem, WalkReportsLinksAndFoldersItCannotOpenWithoutEnteringThem) 
                                     L"held:" + std::to_wstring(kFSItemFolder | kFSItemNotWalked)}));
 }
 
-// DeleteTree used to empty what a link shows: the files of a folder outside the tree.
+// Every reparse point on a folder used to be passed over as a link: a folder kept in sync with
+// a cloud, or on a deduplicated volume, was never searched. Only name surrogates are links, and
+// a reparse point listed without a tag (this platform's symbolic links to folders).
+TEST(FileSystemItem, OnlyNameSurrogatesAreLinksThatAWalkPassesOver) {
+  const DWORD kFolder = FILE_ATTRIBUTE_DIRECTORY, kReparse = FILE_ATTRIBUTE_REPARSE_POINT;
+  const struct {
+    const char* mName;
+    DWORD mAttributes, mTag;
+    bool mLink;
+  } cases[] = {{"symbolic link", kReparse, IO_REPARSE_TAG_SYMLINK, true},
+               {"mount point", kReparse, IO_REPARSE_TAG_MOUNT_POINT, true},
+               {"listed without a tag", kReparse, 0, true},
+               {"cloud", kReparse, IO_REPARSE_TAG_CLOUD, false},
+               {"cloud, a subtag", kReparse, IO_REPARSE_TAG_CLOUD | 0x3000, false},
+               {"deduplication", kReparse, IO_REPARSE_TAG_DEDUP, false},
+               {"none", 0, 0, false},
+               {"none, a stale tag", 0, IO_REPARSE_TAG_SYMLINK, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(OS_IsLinkEntry(c.mAttributes, c.mTag), c.mLink) << c.mName;
+    EXPECT_EQ(OS_WalkEntersFolder(kFolder | c.mAttributes, c.mTag), !c.mLink) << c.mName;
+    EXPECT_FALSE(OS_WalkEntersFolder(c.mAttributes, c.mTag)) << c.mName << ": a file is never entered";
+  }
+}
+
+// DeleteTree used to delete what a link shows: the file a file link points to (this platform's
+// DeleteFileW removes the target) and an empty folder a folder link points to (its
+// RemoveDirectoryW does the same); the contents of a folder link stayed only as it failed.
 TEST(FileSystemItem, DeleteTreeLeavesWhatALinkShows) {
   TestTempDir dir;
   std::wstring base = Wide(dir.Path()) + L"\\";
-  CreateDirectoryW((base + L"kept").c_str(), nullptr);
+  for (const wchar_t* folder : {L"kept", L"kept\\empty", L"tree", L"tree\\sub"}) CreateDirectoryW((base + folder).c_str(), nullptr);
   TestWriteText(dir.File("kept\\k"), "k");
-  CreateDirectoryW((base + L"tree").c_str(), nullptr);
   TestWriteText(dir.File("tree\\t"), "t");
+  TestWriteText(dir.File("tree\\sub\\s"), "s");
   ASSERT_TRUE(TestMakeUnixLink("../kept", dir.File("tree\\link")));
+  ASSERT_TRUE(TestMakeUnixLink("../../kept/k", dir.File("tree\\sub\\file-link")));
+  ASSERT_TRUE(TestMakeUnixLink("../kept/empty", dir.File("tree\\empty-link")));
   IWIN_FileSystemItem::DeleteTree(base + L"tree");
   EXPECT_FALSE(TestFileExists(dir.File("tree\\t")));
+  EXPECT_FALSE(TestFileExists(dir.File("tree\\sub\\s")));
   EXPECT_TRUE(TestFileExists(dir.File("kept\\k")));
+  EXPECT_TRUE(TestFileExists(dir.File("kept\\empty")));
 }
 
 TEST(FileSystemItem, WalkAnswersForTheDeepestEntryAndEndsOnSetPath) {

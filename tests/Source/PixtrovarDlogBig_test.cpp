@@ -8,6 +8,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <cwchar>
 #include <vector>
 
@@ -139,9 +141,10 @@ protected:
 
 }  // namespace
 
-// Verification stopped: the folders left stay invalid and the frames are scanned. Frame scan
-// stopped: nothing to search, Start/Stop disabled, a rescan owed. Rows stopped: the rows so far
-// stay; changed settings of kind 1 check the folders again and scan every frame.
+// Verification stopped: the dialog is idle with a rescan owed, Start/Stop disabled, and the
+// folders not reached keep what they were (they were said to be missing, and the frames were
+// scanned after it). Rows stopped: the rows so far stay; changed settings of kind 1 check the
+// folders again and scan every frame.
 TEST_F(BigDialogTest, StoppingTheVerificationTheFrameScanAndTheRowsAndRescanning) {
   Folders(300);
   DialogDriver driver;
@@ -152,16 +155,17 @@ TEST_F(BigDialogTest, StoppingTheVerificationTheFrameScanAndTheRowsAndRescanning
                 firstPress = GetTickCount();
                 DialogDriver::Press(D::kSearchBtn);
               });
-  driver.Then("scanning", [] { return InState(C::kBoxScan) || InState(C::kAddBoxRows); });
   // Kind 1: checked and scanned again; the rows are stopped this time.
   auto rescan = [this] {
     Set().ClearPaths();
     Set().AddPath(TestWideText(PIX_BIG_TREE).c_str(), 1);
     DialogDriver::Dlog()->ApplyChangedSettings(1);
   };
-  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [&] {
-    EXPECT_FALSE(TreeFolderValid());
-    EXPECT_EQ(RowCount(), kPictures);
+  driver.Then("idle after the stopped check", [] { return Idle(C::kBoxScanDone); }, [&] {
+    EXPECT_TRUE(TreeFolderValid());
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_TRUE(DialogDriver::Dlog()->IsRescanPending());
+    EXPECT_FALSE(DialogDriver::Enabled(D::kSearchBtn));
     rescan();
   });
   // The press must land while rows are still to come, and over a second after the first one (a
@@ -184,7 +188,72 @@ TEST_F(BigDialogTest, StoppingTheVerificationTheFrameScanAndTheRowsAndRescanning
   ASSERT_TRUE(driver.Run(mApp, 90000)) << driver.Failure();
   EXPECT_GE(rowsAtStop, 20);
   EXPECT_LT(rowsAtStop, kPictures);
+  EXPECT_EQ(driver.mMessages, std::vector<std::string>());
 }
+
+// A press of Stop in a phase of the automatic run, and what it leaves.
+struct StopCase {
+  const char* phase;
+  int32 missingFolders;
+  std::function<bool()> inPhase;
+  int32 idleAfter;    // the phase the idle dialog shows (its secondary state)
+  bool framesListed;  // the frames' rows are there
+};
+
+void PrintTo(const StopCase& fCase, std::ostream* fOut) { *fOut << fCase.phase; }
+
+class BigStopTest : public BigDialogTest, public ::testing::WithParamInterface<StopCase> {};
+
+bool FoundRowsComing() {
+  int32 found = DialogDriver::Dlog()->GetRowCounter();
+  return InState(C::kFinishSearch) && RowCount() > kPictures && RowCount() < kPictures + found;
+}
+
+// Stop leaves the automatic run idle at once with what it found, and the run goes no further:
+// during the found files' rows (and the choice, the same state after them) the button used to
+// start a new search, a press in the second of the automatic start was ignored as a double click,
+// the found files' information was read for seconds after a Stop before the dialog was idle, and a
+// stopped check went on to scan and search. Each file's information takes 10 ms here, so the found
+// files' rows take seconds.
+TEST_P(BigStopTest, StopLeavesTheAutomaticRunIdleWithWhatItFound) {
+  const StopCase& c = GetParam();
+  Set().mAutoSearchAndAssign = 1;
+  Set().mAutoClose = 1;
+  Folders(c.missingFolders);
+  mSession.mHost.mFileInfoMs = 10;
+  DialogDriver driver;
+  int32 found = 0;
+  driver.Then(c.phase, c.inPhase, [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("idle", [] { return !DialogDriver::Dlog()->IsRunning(); }, [&] {
+    EXPECT_TRUE(Idle(c.idleAfter)) << DialogDriver::State();
+    EXPECT_TRUE(DialogDriver::Enabled(D::kPrefPopup));
+    found = DialogDriver::Dlog()->GetRowCounter();
+  });
+  DWORD idleAt = 0;
+  driver.Then("every file found listed", [&] { return RowCount() == (c.framesListed ? kPictures + found : 0); },
+              [&] { idleAt = GetTickCount(); });
+  driver.Then("still idle a second later", [&] { return idleAt && GetTickCount() - idleAt >= 1000; }, [&] {
+    EXPECT_TRUE(Idle(c.idleAfter)) << DialogDriver::State();
+    EXPECT_EQ(DialogDriver::Dlog()->GetRowCounter(), found);
+    EXPECT_EQ(RowCount(), c.framesListed ? kPictures + found : 0);
+    DialogDriver::Close();
+  });
+  ASSERT_TRUE(driver.Run(mApp, 90000)) << driver.Failure();
+  EXPECT_EQ(driver.mMessages, std::vector<std::string>());
+  EXPECT_EQ(mSession.mHost.FindFrame(1000)->mLink, L"Z:\\nowhere\\Old\\pic0000.jpg");  // nothing relinked
+  if (!c.framesListed) {
+    EXPECT_TRUE(TreeFolderValid());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPhase, BigStopTest,
+    ::testing::Values(
+        StopCase{"the folder check", 300, [] { return InState(C::kVerifyFolder) && DialogDriver::Enabled(D::kSearchBtn); },
+                 C::kBoxScanDone, false},
+        StopCase{"the search, as the automatic run starts it", 0,
+                 [] { return InState(C::kStartDiskSearch) || InState(C::kDiskSearch); }, C::kStartDiskSearch, true},
+        StopCase{"the found files' rows", 0, FoundRowsComing, C::kStartDiskSearch, true}));
 
 TEST_F(BigDialogTest, ClosingDuringTheFrameScanEndsTheDialogAndItsFiles) {
   Folders(0);

@@ -333,8 +333,15 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
       if (child != older) newer = child;
     ASSERT_TRUE(older && newer);
     EXPECT_EQ(List()->GetCellValue(newer, D::kColCheck), 1);  // the automatic choice: the newest
-    // A preview is made when its row is shown, and its row's cell shows that one.
-    CPictureCandidate* logo = RecordOf(RowNamed(L"logo.png"))->FirstCandidate();
+    // Every candidate row in sight shows its preview before any row is selected (only the
+    // selected row's was made).
+    for (int32 i = 0; i < List()->GetRowCount(); ++i) {
+      COS_TreeListNode* row = List()->RowAt(i);
+      if (!row->mParent) continue;  // the test host has no previews of frames
+      COS_TreeListImage* image = List()->CellImage(row, D::kColPreview);
+      EXPECT_TRUE(image && TestFileExists(image->mText.Get())) << TestUTF8(Cell(row, D::kColName));
+    }
+    // Selecting a row shows its own preview, the one its cell shows.
     for (COS_TreeListNode* row : {older, newer}) {
       List()->DeselectAll();
       List()->SelectRow(row);
@@ -346,7 +353,6 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
     EXPECT_NE(olderImage, newerImage);
     EXPECT_STREQ(olderImage->mText.Get(), reinterpret_cast<CPictureCandidate*>(List()->GetRowData(older))->Text(CPictureCandidate::kPreview));
     EXPECT_TRUE(TestFileExists(olderImage->mText.Get()));
-    EXPECT_STREQ(logo->Text(CPictureCandidate::kPreview), "");
     ClickCheck(older);
   });
   driver.Then("the older one chosen by hand", [&] {
@@ -567,24 +573,34 @@ bool CheckBoxOnDisplay(const UIShot& fShot, COS_TreeListNode* fRow) {
 TEST_F(MainDialogTest, TheCheckBoxesAreOnTheDisplayOnceTheSearchIsOver) {
   Save();
   DialogDriver driver;
-  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] {
+    // In front of any other program's window and painted whole before the search, while no row
+    // shows a check box: what the move uncovers reaches the dialog from the display later, so a
+    // move just before the shot showed the windows that had been over it.
+    SetWindowPos(DialogDriver::Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DialogDriver::Press(D::kSearchBtn);
+  });
+  // Only what waits to be painted: a repaint of the whole list would draw the boxes whether or
+  // not the dialog asked for it.
   driver.Then("idle after the search, done painting", [] { return Idle(C::kSearchDone) && !DialogDriver::Dlog()->IsTicking(); },
-              [&] {
-                // In front of any other program's window; what that uncovers is painted, the rest is as it was.
-                SetWindowPos(DialogDriver::Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-                UIShot shot = UITakeShot(List()->GetWindow());
-                ASSERT_TRUE(shot.mBitmap);
-                std::vector<COS_TreeListNode*> rows;
-                for (COS_TreeListNode* row : Rows()) {
-                  rows.push_back(row);
-                  for (COS_TreeListNode* child : Rows(row)) rows.push_back(child);
-                }
-                ASSERT_GE(rows.size(), 5u);  // three pictures, two of them with candidates
-                for (COS_TreeListNode* row : rows) EXPECT_TRUE(CheckBoxOnDisplay(shot, row)) << TestUTF8(Cell(row, D::kColName));
-                SetWindowPos(DialogDriver::Window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                DialogDriver::Close();
-              });
+              [] { RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); });
+  // At the next look, once the dialog's loop has waited for a message: what a window paints
+  // reaches the display when its thread goes idle, and a shot taken at once showed the rows as
+  // they were before.
+  driver.Then("the paint on the display", [] { return true; }, [&] {
+    UIShot shot = UITakeShot(List()->GetWindow());
+    ASSERT_TRUE(shot.mBitmap);
+    std::vector<COS_TreeListNode*> rows;
+    for (COS_TreeListNode* row : Rows()) {
+      rows.push_back(row);
+      for (COS_TreeListNode* child : Rows(row)) rows.push_back(child);
+    }
+    ASSERT_GE(rows.size(), 5u);  // three pictures, two of them with candidates
+    for (COS_TreeListNode* row : rows) EXPECT_TRUE(CheckBoxOnDisplay(shot, row)) << TestUTF8(Cell(row, D::kColName));
+    SetWindowPos(DialogDriver::Window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    DialogDriver::Close();
+  });
   ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
 }
 
@@ -612,7 +628,9 @@ TEST_F(MainDialogTest, ChecksAreRefusedUntilTheSearchIsOver) {
 }
 
 // A folder that is not there and a relink the host refuses: both are told, and the dialog stays
-// open after the assignment. Then changed settings of kind 2 drop the candidates, keep the frames.
+// open after the assignment, its rows saying which picture was relinked and which failed (every
+// row said "missing" still) and its Information box keeping the count of the files found (it
+// went). Then changed settings of kind 2 drop the candidates, keep the frames.
 TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpen) {
   Host().mDocuments[0].mFrames.erase(Host().mDocuments[0].mFrames.begin() + 2);
   Set().AddPath((mRoot + L"\\Gone").c_str(), 1);
@@ -628,9 +646,14 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
   driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
-  driver.Then("idle after the assignment", [] { return Idle(C::kSwapFinished); }, [&] {
+  driver.Then("idle after the assignment", [] { return Idle(C::kSwapFinished) && !DialogDriver::Dlog()->IsTicking(); }, [&] {
     EXPECT_TRUE(DialogDriver::Window() != nullptr);
     EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Cell(RowNamed(kPhotoRow), D::kColStatus), L"available");
+    EXPECT_EQ(Cell(RowNamed(L"logo.png"), D::kColStatus), L"failed");
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(DialogDriver::Window(), D::kNumFound)));
+    RedrawWindow(DialogDriver::Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UISaveShot(UITakeShot(DialogDriver::Window()), "pixtrovardlog_relink_failed");
     DialogDriver::Dlog()->ApplyChangedSettings(2);
   });
   driver.Then("idle after the folder check", [&] { return Idle(C::kBoxScanDone); }, [&] {

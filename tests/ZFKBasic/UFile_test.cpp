@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TestUnixSide.h"
 #include "UFile.h"
 #include "UFolderScan.h"
 #include "UOS_Handle.h"
@@ -207,6 +208,20 @@ TEST(FolderScan, CreatesOneFolderLevel) {
   EXPECT_EQ(0, scan.CreateDirectory(folder.c_str()));
   EXPECT_EQ(183, scan.CreateDirectory(folder.c_str()));
   EXPECT_EQ(3, scan.CreateDirectory(dir.File("x\\y\\z").c_str()));  // path not found
+}
+
+// DeleteAllFiles used to delete the file a file link points to (this platform's DeleteFileW
+// removes the target), outside the walked folder.
+TEST(FolderScan, DeleteAllFilesLeavesWhatAFileLinkShows) {
+  TestTempDir dir;
+  for (const char* folder : {"kept", "walked"}) CreateDirectoryA(dir.File(folder).c_str(), nullptr);
+  ASSERT_TRUE(TestWriteText(dir.File("kept\\k.prf"), "k"));
+  ASSERT_TRUE(TestWriteText(dir.File("walked\\w.prf"), "w"));
+  ASSERT_TRUE(TestMakeUnixLink("../kept/k.prf", dir.File("walked\\link.prf")));
+  CFolderScan all(dir.File("walked").c_str(), "*.*", CFolderScan::kScanRecursive);
+  EXPECT_EQ(1, all.DeleteAllFiles()) << "the link this platform cannot remove by itself";
+  EXPECT_FALSE(TestFileExists(dir.File("walked\\w.prf")));
+  EXPECT_TRUE(TestFileExists(dir.File("kept\\k.prf")));
 }
 
 // A recursive walk yields only the files, each with its full path, wherever they lie; a flat

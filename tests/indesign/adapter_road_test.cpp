@@ -341,14 +341,42 @@ TEST_F(PictureRoad, RelinkIsOneUndoStepAndAFailureChangesNothing) {
   InterfacePtr<ILinkResource> link(static_cast<ILinkResource*>(mDoc->Instantiate(48, hostlinkiid::kLinkResource)));
   EXPECT_EQ(ImageUtils::RenderJPEG(link->GetProxy(), 64).empty(), false) << "a fresh proxy";
 
-  ASSERT_TRUE(DocumentUtils::Undo(mDoc));
-  EXPECT_EQ(Saved(mDoc), before);
-  EXPECT_EQ(Status(46), kPicMissing);
+  // The old preview is kept by the step as the node it was: back in its place at each undo,
+  // also after a redo.
+  const std::string after = Saved(mDoc);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(DocumentUtils::Undo(mDoc));
+    EXPECT_EQ(Saved(mDoc), before) << round;
+    EXPECT_EQ(Status(46), kPicMissing);
+    if (round == 0) {
+      ASSERT_TRUE(DocumentUtils::Redo(mDoc));
+      EXPECT_EQ(Saved(mDoc), after);
+    }
+  }
 
   ASSERT_EQ(Place(49, "new.jpg", kPlaceEmbedIfEmbedded), 0);
   EXPECT_EQ(Status(49), kPicEmbedded) << "embedding kept";
   ASSERT_EQ(Place(52, "new.jpg", 0), 0);
   EXPECT_EQ(Status(52), kPicLinked) << "placed into the empty frame";
+}
+
+// "Unembed all" used to have no effect: an embedded frame relinked without flag 1 stayed
+// embedded. A relink links the new file; only flag 1, or flag 4 on an embedded frame, embeds it.
+TEST_F(PictureRoad, ARelinkEmbedsOnlyWhenAskedTo) {
+  ASSERT_TRUE(DeleteFileA(mDir.File("intact.png").c_str()));  // the embedded picture's source is gone
+  const struct {
+    int32 mFlags;
+    int16 mStatus;
+  } cases[] = {{0, kPicLinked}, {kPlaceEmbed, kPicEmbedded}, {kPlaceEmbedIfEmbedded, kPicEmbedded}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Place(49, "new.jpg", c.mFlags), 0) << c.mFlags;
+    EXPECT_EQ(Status(49), c.mStatus) << c.mFlags;
+    EXPECT_EQ(PathOf(49), TestWideText(mDir.File("new.jpg"))) << c.mFlags;
+    ASSERT_TRUE(DocumentUtils::Undo(mDoc));
+    EXPECT_EQ(Status(49), kPicEmbedded) << "undone " << c.mFlags;
+  }
+  ASSERT_EQ(Place(40, "new.jpg", kPlaceEmbedIfEmbedded), 0);
+  EXPECT_EQ(Status(40), kPicLinked) << "a linked frame stays linked";
 }
 
 // A file recognised by its header whose preview cannot be made: the frame keeps the preview it

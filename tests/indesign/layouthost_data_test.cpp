@@ -58,7 +58,7 @@ TEST(LayoutHostData, ScriptsGetAndSetAFramesDataAsUndoableSteps) {
     at = found + 1;
   }
   // Every part of the plug-in's data is registered; refusals are alerted with the plug-in's text.
-  int factory = stage.Find("factory 53 registered");
+  int factory = stage.Find("factory 52 registered");
   ASSERT_GE(factory, 0);
   for (const char* id : {"0xA7103", "0xA7104", "0xA7105", "0xA710D", "0xA7136", "0xA7137", "0xA7138"})
     EXPECT_EQ(stage.Journal()[factory].find(std::string(" ") + id), std::string::npos) << id;

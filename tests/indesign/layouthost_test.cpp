@@ -39,7 +39,7 @@ TEST(LayoutHost, StartsAndStopsInTheProgramsOrder) {
   StageCopy stage;
   stage.UseTestModule();
   ASSERT_EQ(stage.Run("pump\nquit\n"), 0);
-  ExpectInOrder(stage, {"GetPlugIn Pixtrovar.pln", "factory 53 registered", "Load Pixtrovar.pln 1", "add-action 2563 0xA7100",
+  ExpectInOrder(stage, {"GetPlugIn Pixtrovar.pln", "factory 52 registered", "Load Pixtrovar.pln 1", "add-action 2563 0xA7100",
                         "startup-service", "module SetLanguage 2", "module Start", "add-action 684301 0xA7100 \"Show\"",
                         "palette-startup", "schedule \"AppReady\"", "change 260", "module AppReady", "module AppReadyFinish",
                         "workspace-written", "palette-shutdown", "remove-action 684301", "shutdown-service", "module Terminate",
@@ -766,7 +766,7 @@ TEST(LayoutHost, TheOverlaysResponderTurnsDocumentSignalsIntoModuleEvents) {
                         "module DocumentEvent 103 \"-\" \"-\""});
   // The hooks, the selection extensions and the table suite are registered: the load journal
   // misses none of them, and no class of the plug-in lacks one or has two for one interface.
-  int factory = stage.Find("factory 53 registered");
+  int factory = stage.Find("factory 52 registered");
   ASSERT_GE(factory, 0);
   for (const char* id : {"0xA7118", "0xA712F", "0xA7134", "0xA7139", "0xA713A"})
     EXPECT_EQ(stage.Journal()[factory].find(std::string(" ") + id), std::string::npos) << stage.Journal()[factory];

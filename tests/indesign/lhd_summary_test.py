@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The main job's summary on small hand-made runs: why a frame still links a missing file, told
-# from the searched folders, the documents' stories and the dialog's messages, the counts set
-# beside the dialog's, a run with nothing to relink, and the whole list kept beside a short one.
+# from the documents' layers and stories and the dialog's messages, never from a search of its
+# own; the documents checked against the dialog's counts; why a document was not saved, a run
+# with nothing to relink, and the whole list kept beside a short one.
 import os
 import subprocess
 import sys
@@ -25,11 +26,11 @@ def win(path):
 
 def run_summary(work, document, dialog, original=None, listing=False, saved=True, picture=None, expect=None, prefix=()):
     """Runs the summary on one document a.lhd (its original: `original`, or the same text), saved
-    by the program or, with saved False, never reached, beside a searched folder that holds
-    cut.png (made by `picture` from its path: an empty file unless told); `expect` gives the
-    sample's expected-links.tsv rows (document, frame, file below the work folder); `prefix`
-    runs the summary under another command. Answers the
-    exit code, the output and the whole list it wrote (or None)."""
+    by the program or, with saved False, never reached, or with a text, the journal's line for it
+    ({path}: its path); beside it a picture folder that holds cut.png (made by `picture` from its
+    path: an empty file unless told); `expect` gives the sample's expected-links.tsv rows
+    (document, frame, file below the work folder); `prefix` runs the summary under another
+    command. Answers the exit code, the output and the whole list it wrote (or None)."""
     for sub in ("originals", "documents", "pictures"):
         os.makedirs(os.path.join(work, sub), exist_ok=True)
     for sub, text in (("originals", original or document), ("documents", document)):
@@ -38,7 +39,8 @@ def run_summary(work, document, dialog, original=None, listing=False, saved=True
     (picture or (lambda path: open(path, "wb").close()))(os.path.join(work, "pictures", "cut.png"))
     journal = os.path.join(work, "journal.txt")
     with open(journal, "w", encoding="utf-8") as f:
-        f.write("save " + win(os.path.join(work, "documents", "a.lhd")) + "\n" if saved else "")
+        line = saved if isinstance(saved, str) else "save {path}" if saved else ""
+        f.write(line.format(path=win(os.path.join(work, "documents", "a.lhd"))) + "\n")
     said = os.path.join(work, "dialog.txt")
     with open(said, "w", encoding="utf-8") as f:
         f.write(dialog)
@@ -48,8 +50,7 @@ def run_summary(work, document, dialog, original=None, listing=False, saved=True
         with open(os.path.join(work, "expected-links.tsv"), "w", encoding="utf-8") as f:
             f.write("".join("\t".join(row) + "\n" for row in expect))
         more += ["--expect", os.path.join(work, "expected-links.tsv")]
-    run = subprocess.run([*prefix, sys.executable, SCRIPT, "--journal", journal, "--dialog", said,
-                          "--folder", os.path.join(work, "pictures")] + more +
+    run = subprocess.run([*prefix, sys.executable, SCRIPT, "--journal", journal, "--dialog", said] + more +
                          [os.path.join(work, "originals"), os.path.join(work, "documents")],
                          capture_output=True, text=True)
     rows = None
@@ -70,63 +71,89 @@ def frame(uid, path, layer=10, stored="linked", image=""):
             f'<link uid="{uid + 2}" path="{path}" stored="{stored}"/></image></frame>\n')
 
 
+NOT_FOUND = "message: Some pictures could not be found.\n{} picture(s) could not be found,\n"
+FAILED = "message: {} of {} frames could not be relinked.\nrelink failed\n"
+
+
 class MissingFrames(unittest.TestCase):
-    def test_reasons(self):
-        found = "message: Some pictures could not be found.\n1 picture(s) could not be found,\n"
+    # Why a frame the tool listed still links a missing file is what its dialog told, not a search
+    # of the summary's own: that one took cut.png in the folder for a candidate that the tool's
+    # name rule (a wildcard mask, a suffix) does not take, and missed a candidate that vanished
+    # before its relink, contradicting a right dialog.
+    def test_the_reason_is_what_the_dialog_told(self):
         cases = [
-            ("its relink failed", found + "message: 1 of 1 frames could not be relinked.\nrelink failed\n",
+            ("no candidate, though a file of the very name is there", NOT_FOUND.format(2), "no candidate was found", 0),
+            ("candidates vanished before the relink", FAILED.format(2, 2),
              "a candidate was found, but the relink failed and was undone", 1),
-            ("more relinks failed than frames are left", found + "message: 2 of 3 frames could not be relinked.\nrelink failed\n",
-             "a candidate was found, but it was not relinked; 2 relink(s) failed and were undone", 1),
-            ("nothing failed", found, "a candidate was found, but none was assigned", 0),
+            ("no candidate chosen", "message: 2 pictures could not be selected automatically.\n",
+             "a candidate was found, but the set's rules chose none", 0),
+            ("more than one kind", NOT_FOUND.format(1) + FAILED.format(1, 1),
+             "one of those the dialog told: 1 picture(s) without a candidate, 1 failed relink(s)", 1),
+            ("nothing told", "assign pressed: no\n", "the dialog told no reason (see its screenshot and pages)", 0),
         ]
         for name, dialog, reason, status in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as work:
                 code, out, _ = run_summary(work, DOCUMENT, dialog)
                 self.assertIn(f"still missing: a.lhd frame 5: Links\\old\\cut.png ({reason})", out)
-                self.assertIn("still missing: a.lhd frame 8: Links\\old\\gone.png (no candidate was found)", out)
-                # Only gone.png is without a candidate, as the dialog counted.
-                self.assertIn("pictures without a candidate 1,", out)
+                self.assertIn(f"still missing: a.lhd frame 8: Links\\old\\gone.png ({reason})", out)
                 self.assertNotIn("the dialog counted", out)
-                # The message as the user read it: on one line, its last one not ending in a comma.
-                self.assertIn("dialog: Some pictures could not be found. 1 picture(s) could not be found.\n", out)
+                self.assertNotIn("the dialog relinked", out)
                 self.assertEqual(code, status, out)
 
-    # A link to a file that is gone is no file: the dialog lists no candidate for it, and the
-    # summary, which counted the link's name, told a candidate left unassigned and disagreed.
-    def test_a_dangling_link_is_no_candidate(self):
-        found = "message: Some pictures could not be found.\n2 picture(s) could not be found,\n"
+    # The message as the user read it: on one line, its last one not ending in a comma; the
+    # counts are the dialog's.
+    def test_the_dialog_is_told_as_read(self):
+        said = "message: 1 folder(s) could not be searched.\n" + NOT_FOUND.format(2)
         with tempfile.TemporaryDirectory() as work:
-            code, out, _ = run_summary(work, DOCUMENT, found, picture=lambda path: os.symlink(path + ".gone", path))
-        self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (no candidate was found)", out)
-        self.assertIn("pictures without a candidate 2,", out)
-        self.assertNotIn("the dialog counted", out)
+            code, out, _ = run_summary(work, DOCUMENT, said)
+        self.assertIn("dialog: Some pictures could not be found. 2 picture(s) could not be found.\n", out)
+        self.assertIn("the dialog's counts: pictures without a candidate 2, folders that could not be searched 1\n", out)
         self.assertEqual(code, 0, out)
 
-    # The summary walks the folders as the dialog does: a folder it cannot open is counted and
-    # named at any depth, and a link back up is not entered. Root reads every folder: the
-    # summary then runs without the capabilities that override the folders' permissions.
-    def test_an_unreadable_folder_and_a_loop_are_walked_as_the_dialog_walks_them(self):
-        said = ("message: 1 folder(s) could not be searched.\nmessage: Some pictures could not be found.\n"
-                "2 picture(s) could not be found,\n")
+    # A folder the summary's user can list but not enter (mode 0444), or not open at all: the
+    # dialog's count of the folders it could not search stands, where the summary's own walk
+    # listed the first one's names and disagreed. Root reads every folder: the summary runs
+    # without the capabilities that override the folders' permissions.
+    def test_an_unreadable_folder_is_the_dialogs_word(self):
+        said = "message: 1 folder(s) could not be searched.\n" + NOT_FOUND.format(2)
         prefix = ("setpriv", "--bounding-set=-dac_override,-dac_read_search") if os.geteuid() == 0 else ()
+        for mode in (0o444, 0):
+            def picture(path):
+                shut = os.path.join(os.path.dirname(path), "gesperrt")
+                os.makedirs(shut)
+                open(os.path.join(shut, "gone.png"), "wb").close()
+                os.chmod(shut, mode)
+            with self.subTest(oct(mode)), tempfile.TemporaryDirectory() as work:
+                try:
+                    code, out, _ = run_summary(work, DOCUMENT, said, picture=picture, prefix=prefix)
+                finally:
+                    os.chmod(os.path.join(work, "pictures", "gesperrt"), 0o755)
+                self.assertIn("still missing: a.lhd frame 8: Links\\old\\gone.png (no candidate was found)", out)
+                self.assertIn("folders that could not be searched 1\n", out)
+                self.assertNotIn("the dialog counted", out)
+                self.assertEqual(code, 0, out)
 
-        def picture(path):
-            shut = os.path.join(os.path.dirname(path), "a", "gesperrt")
-            os.makedirs(shut)
-            open(os.path.join(shut, "cut.png"), "wb").close()
-            os.chmod(shut, 0)
-            os.symlink("..", os.path.join(os.path.dirname(path), "a", "loop-to-parent"))
-        with tempfile.TemporaryDirectory() as work:
-            try:
-                code, out, _ = run_summary(work, DOCUMENT, said, picture=picture, prefix=prefix)
-            finally:
-                os.chmod(os.path.join(work, "pictures", "a", "gesperrt"), 0o755)
-        self.assertIn(f"  not searched: {os.path.join(work, 'pictures', 'a', 'gesperrt')}\n", out)
-        self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (no candidate was found)", out)
-        self.assertIn("pictures without a candidate 2, folders that could not be searched 1", out)
-        self.assertNotIn("the dialog counted", out)
-        self.assertEqual(code, 0, out)
+    # The documents are checked against the dialog: the frames it relinked are the frames
+    # changed, and each picture it left leaves a frame still missing.
+    def test_documents_that_disagree_with_the_dialog(self):
+        here = win(os.path.abspath(__file__))
+        relinked = frames_document(frame(5, here) + frame(8, "Links\\old\\gone.png"))
+        before = frames_document(frame(5, "Links\\old\\cut.png") + frame(8, "Links\\old\\gone.png"))
+        cases = [
+            ("as many relinks as told", relinked, FAILED.format(1, 2), None),
+            ("fewer relinks than told", before, FAILED.format(1, 2), "  the dialog relinked 1 frame, the documents show 0"),
+            ("more pictures left than frames", relinked, NOT_FOUND.format(2),
+             "  the dialog counted 2 picture(s) without a candidate, the documents show 1 frame it left still missing"),
+        ]
+        for name, after, dialog, told in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                code, out, _ = run_summary(work, after, dialog, original=before)
+                if told:
+                    self.assertIn(told + "\n", out)
+                    self.assertEqual(code, 1, out)
+                else:
+                    self.assertNotIn("the dialog relinked", out)
+                    self.assertNotIn("the dialog counted", out)
 
     # A picture anchored in a story that no text frame shows is never listed by the dialog: its
     # reason is not that of a candidate left unassigned.
@@ -148,7 +175,7 @@ class WhatIsTold(unittest.TestCase):
                                    frame(11, "Links\\old\\gone.png", layer=12))
         with tempfile.TemporaryDirectory() as work:
             code, out, _ = run_summary(work, document, "assign pressed: no\n")
-        self.assertIn("nothing to relink: 1 frames intact, 1 embedded, 1 on locked layers", out)
+        self.assertIn("nothing to relink: 1 frame intact, 1 embedded, 1 on locked layers", out)
         self.assertEqual(code, 0, out)
 
     # A second run with pictures still missing relinks nothing: told as such and why, not as a
@@ -167,19 +194,24 @@ class WhatIsTold(unittest.TestCase):
         self.assertEqual(len(rows), 3)
         self.assertEqual(code, 0, out)
 
-    # The program stopped or crashed before it saved: the document is read as it stands, its
-    # frames are still missing and told so, where "nothing to relink: 0 frames intact" was said.
+    # The program stopped, crashed or failed its save: the document is read as it stands, its
+    # frames are still missing and told so, where "nothing to relink: 0 frames intact" was said;
+    # a save that failed is told with the program's reason, not as a save it did not get to.
     def test_a_document_the_program_did_not_save(self):
-        found = "message: Some pictures could not be found.\n1 picture(s) could not be found,\n"
-        for name, dialog in (("stopped before its report", ""), ("stopped after its report", found)):
+        found = NOT_FOUND.format(1)
+        failed = "script-error line 9: save-all: {path}: the folder is read-only"
+        cases = [("stopped before its report", "", False, "the program did not get to save it (see the journal)"),
+                 ("stopped after its report", found, False, "the program did not get to save it (see the journal)"),
+                 ("its save failed", found, failed, "the program could not save it: the folder is read-only")]
+        for name, dialog, journal, told in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as work:
-                code, out, rows = run_summary(work, DOCUMENT, dialog, listing=True, saved=False)
+                code, out, rows = run_summary(work, DOCUMENT, dialog, listing=True, saved=journal)
                 path = os.path.join(work, "documents", "a.lhd")
-                self.assertIn(f"not saved: {path}: the program did not get to save it (see the journal)", out)
+                self.assertIn(f"not saved: {path}: {told}\n", out)
                 self.assertIn("still missing: a.lhd frame 5: Links\\old\\cut.png (the program did not save this document)", out)
-                self.assertIn("still missing: a.lhd frame 8: Links\\old\\gone.png (no candidate was found)", out)
-                self.assertIn("nothing was relinked: 2 frames still missing (1 in a document the program did not save, "
-                              "1 with no candidate found); 0 intact, 0 embedded\n", out)
+                self.assertIn("still missing: a.lhd frame 8: Links\\old\\gone.png (the program did not save this document)", out)
+                self.assertIn("nothing was relinked: 2 frames still missing (2 in a document the program did not save); "
+                              "0 intact, 0 embedded\n", out)
                 self.assertNotIn("nothing to relink", out)
                 # What the dialog counted, if it got so far, is not set beside a run that did not end.
                 self.assertNotIn("the dialog counted", out)

@@ -104,6 +104,9 @@ TEST(PluginIDs, ANumberNamesOneThingWithinItsSpaceAndNoneIsTheProgramsOwn) {
     EXPECT_TRUE(names.insert(row.mName).second) << row.mName << " is given twice";
     EXPECT_EQ(program.count({row.mSpace, row.mNumber}), 0u) << row.mName << " has a " << row.mSpace << " number of the program's";
   }
+  // The idle-task interface the program's session is asked for keeps its number.
+  constexpr uint32_t kIdleTaskInterface = 0xA7111;
+  EXPECT_EQ(seen.count({"interface", kIdleTaskInterface}), 0u) << seen[{"interface", kIdleTaskInterface}] << " took it";
 }
 
 // The class table of the built plug-in, loaded as the program loads it: each class it defines
@@ -121,6 +124,8 @@ TEST(PluginIDs, EveryImplementationOfTheClassTableIsRegistered) {
   ASSERT_NE(module, nullptr);
 
   std::set<uint32_t> factory = ReadFactoryList(module);
+  // The plug-in registers its 52 implementations and no more.
+  EXPECT_EQ(factory.size(), 52u);
   std::vector<unsigned char> bytes = TestReadFile(journal);
   EXPECT_EQ(FactoryLine(std::string(bytes.begin(), bytes.end())),
             "factory " + std::to_string(factory.size()) + " registered " + std::to_string(factory.size()));

@@ -34,7 +34,7 @@ cp -p "$docs"/*.lhd "$work/"
 job second --documents "$docs" --pictures "$pictures" --out "$out/2" --time-limit 300
 status=$?
 [ $status = 0 ] || fail "the second run ended with $status"
-grep -q "^nothing to relink: [0-9]* frames intact, [0-9]* embedded, [0-9]* on locked layers$" "$said" || fail "no 'nothing to relink'"
+grep -q "^nothing to relink: [0-9]* frames\? intact, [0-9]* embedded, [0-9]* on locked layers$" "$said" || fail "no 'nothing to relink'"
 for d in "$docs"/*.lhd; do
   cmp -s "$d" "$work/$(basename "$d")" || fail "$(basename "$d") was rewritten"
   grep -q "^unchanged: *$d$" "$said" || fail "$(basename "$d") not told as unchanged"

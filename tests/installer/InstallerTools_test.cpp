@@ -16,6 +16,7 @@
 #include "UInstallerMain.h"
 #include "UInstallerOS.h"
 #include "UInstallerPages.h"
+#include "TestUnixSide.h"
 #include "UOS_FileSystem.h"
 #include "UString.h"
 #include "UWString.h"
@@ -80,6 +81,22 @@ TEST(InstallerFiles, DeletingTreesNeverEmptiesAVolumeRoot) {
   SetFileAttributesA((tree + "\\sub\\f.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_NE(0, ZFK_DeleteFolder(Wide(tree)));
   EXPECT_EQ(0, ZFK_GetPathKind(tree.c_str()));
+}
+
+// The installer's deletion of a tree used to go into a folder link and empty what it shows, and
+// to delete the file a file link points to (this platform's DeleteFileW removes the target).
+TEST(InstallerFiles, DeletingATreeLeavesWhatItsLinksShow) {
+  TestTempDir dir;
+  for (const char* folder : {"kept", "kept\\sub", "tree"}) CreateDirectoryA(dir.File(folder).c_str(), nullptr);
+  TestWriteText(dir.File("kept\\k"), "k");
+  TestWriteText(dir.File("kept\\sub\\s"), "s");
+  TestWriteText(dir.File("tree\\t"), "t");
+  ASSERT_TRUE(TestMakeUnixLink("../kept", dir.File("tree\\folder-link")));
+  ASSERT_TRUE(TestMakeUnixLink("../kept/k", dir.File("tree\\file-link")));
+  ZFK_DeleteFolder(Wide(dir.File("tree")));
+  EXPECT_FALSE(TestFileExists(dir.File("tree\\t")));
+  EXPECT_TRUE(TestFileExists(dir.File("kept\\k")));
+  EXPECT_TRUE(TestFileExists(dir.File("kept\\sub\\s")));
 }
 
 TEST(InstallerFiles, CountTokens) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""What the user installs: the installer's data and the stage hold the binaries stripped, each
-with a debug link to its debug information kept in the stage's .debug folder, and that file
-still turns an address of the staged binary into its function and source line.
+"""What the user installs: the installer itself, the installer's data and the stage hold the
+binaries stripped, each with a debug link to its debug information kept in the .debug folder
+beside the staged file (beside Installer.exe for the installer), and that file still turns an
+address of the staged binary into its function and source line.
   shipped_binaries_test.py OBJDUMP OBJCOPY ADDR2LINE STAGE INSTDATA"""
 import re
 import subprocess
@@ -13,8 +14,10 @@ from pathlib import Path
 OBJDUMP, OBJCOPY, ADDR2LINE = sys.argv[1:4]
 STAGE, INSTDATA = Path(sys.argv[4]), Path(sys.argv[5])
 QUENVAR = STAGE / "Plug-Ins" / "Quenvar"
+INSTALLER = INSTDATA.parent / "Installer.exe"
 # (shipped file, its staged original, an export to find again through the debug information)
 SHIPPED = [
+    (INSTALLER, INSTALLER, None),
     (INSTDATA / "Pixtrovar" / "Pixtrovar.pln", QUENVAR / "Pixtrovar.pln", None),
     (INSTDATA / "Pixtrovar" / "Pixtrovar.xdll", QUENVAR / "Pixtrovar.xdll", "CreateApplicationObject"),
     (INSTDATA / "Pixtrovar" / "Pixtrovar" / "Plugins" / "ZFK_Images.xdll",

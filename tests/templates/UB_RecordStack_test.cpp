@@ -102,6 +102,66 @@ TEST(RecordStack, BytesReplacedFromOutsideAreNeverWrittenPast) {
   stack.Dispose();
 }
 
+namespace {
+
+// Blocks that a resize keeps in place up to a slot of 4 KiB, as an allocator may: the bytes
+// behind a block's size are marked, and a write past the block is caught at its next resize.
+struct InPlaceBlocks {
+  enum { kSlot = 4096, kSlots = 8 };
+  static unsigned char sSlots[kSlots][kSlot];
+  static size_t sSizes[kSlots];
+  static bool sWrittenPast;
+  static int SlotOf(void* fBlock) {
+    for (int i = 0; i < kSlots; ++i)
+      if (sSlots[i] == fBlock) return i;
+    return -1;
+  }
+  static void* Reallocate(void* fBlock, size_t fSize) {
+    int slot = SlotOf(fBlock ? fBlock : FreeSlot());
+    if (slot < 0 || fSize > kSlot) return nullptr;
+    for (size_t at = sSizes[slot]; at < kSlot; ++at) sWrittenPast |= sSlots[slot][at] != 0xCD;
+    memset(sSlots[slot] + fSize, 0xCD, kSlot - fSize);
+    sSizes[slot] = fSize;
+    return fSize ? sSlots[slot] : nullptr;
+  }
+  static void Reset() {
+    memset(sSlots, 0xCD, sizeof sSlots);
+    for (size_t& size : sSizes) size = 0;
+    sWrittenPast = false;
+  }
+  static void* FreeSlot() {
+    for (int i = 0; i < kSlots; ++i)
+      if (sSizes[i] == 0) return sSlots[i];
+    return nullptr;
+  }
+};
+unsigned char InPlaceBlocks::sSlots[kSlots][kSlot];
+size_t InPlaceBlocks::sSizes[kSlots];
+bool InPlaceBlocks::sWrittenPast = false;
+
+}  // namespace
+
+// Regression: a block resized in place from outside back to the size the stack last knew kept
+// the stack's old capacity, and the next push wrote past the block.
+TEST(RecordStack, ABlockResizedInPlaceFromOutsideIsNeverWrittenPast) {
+  InPlaceBlocks::Reset();
+  COS_Handle::Reallocator before = COS_Handle::SetReallocatorForTests(InPlaceBlocks::Reallocate);
+  {
+    CB_RecordStack stack;
+    int16 ok;
+    stack.Push("1234", 4, 1, ok);  // 12 bytes of a block of 64
+    ASSERT_EQ(1, ok);
+    ASSERT_TRUE(stack.SetSize(4));
+    ASSERT_TRUE(stack.SetSize(12));  // the same place, a block of 12 again
+    char record[40] = "pushed after";
+    stack.Push(record, sizeof record, 3, ok);
+    ASSERT_EQ(1, ok);
+    stack.Dispose();
+  }
+  COS_Handle::SetReallocatorForTests(before);
+  EXPECT_FALSE(InPlaceBlocks::sWrittenPast);
+}
+
 TEST(SortedRecordList, IndexAndSearch) {
   int16 ok;
   CB_SortedRecordList list(4, ok, 1);

@@ -12,6 +12,7 @@ const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123
 
 std::string Base64Encode(const std::string& fBytes) {
   std::string out;
+  out.reserve((fBytes.size() + 2) / 3 * 4);  // one block of its final size, not a row of growing ones
   size_t i = 0;
   for (; i + 2 < fBytes.size(); i += 3) {
     uint32_t v = (uint8_t)fBytes[i] << 16 | (uint8_t)fBytes[i + 1] << 8 | (uint8_t)fBytes[i + 2];

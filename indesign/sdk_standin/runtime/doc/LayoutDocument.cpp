@@ -153,10 +153,55 @@ UID LayoutDoc::NextUID() {
   return next;
 }
 
+void LayoutDoc::ListsMayChange(mxml_node_t* fElement) {
+  for (mxml_node_t* n = fElement; n; n = mxmlGetParent(n))
+    if (Is(n, "frame") || Is(n, "group")) return;
+  ++mGeneration;
+}
+
 void LayoutDoc::WillChange(mxml_node_t* fElement) {
+  ListsMayChange(fElement);
   mDataBase->SetModified(true);
   UID uid = UIDOf(fElement);
   if (mRunningElements.insert(uid).second) mRunning.mElements.push_back({uid, InnerXML(fElement)});
+}
+
+void LayoutDoc::TakeOut(mxml_node_t* fNode) {
+  mxml_node_t* parent = mxmlGetParent(fNode);
+  if (!fNode || !parent) return;
+  bool keptAsText = mSequenceDepth == 0;
+  for (mxml_node_t* n = parent; n && !keptAsText; n = mxmlGetParent(n)) keptAsText = mRunningElements.count(UIDOf(n)) > 0;
+  ListsMayChange(parent);
+  mDataBase->SetModified(true);
+  Forget(fNode);
+  if (keptAsText) {
+    mxmlDelete(fNode);
+    return;
+  }
+  KeptNode kept;
+  kept.mParent = UIDOf(parent);
+  for (mxml_node_t* c = mxmlGetFirstChild(parent); c != fNode; c = mxmlGetNextSibling(c)) ++kept.mIndex;
+  mxmlRemove(fNode);
+  kept.mNode.reset(fNode);
+  mRunning.mKept.push_back(std::move(kept));
+}
+
+// After the step's elements were put back: its kept nodes go back in their places, last first,
+// and its elements' text takes them in, so a later undo of the step needs nothing kept apart.
+void LayoutDoc::PutBackKept(UndoStep& fStep) {
+  if (fStep.mKept.empty()) return;
+  for (auto it = fStep.mKept.rbegin(); it != fStep.mKept.rend(); ++it) {
+    mxml_node_t* parent = NodeOf(it->mParent);
+    if (!parent) continue;
+    mxml_node_t* at = mxmlGetFirstChild(parent);
+    for (int32_t i = 0; at && i < it->mIndex; ++i) at = mxmlGetNextSibling(at);
+    mxml_node_t* node = it->mNode.release();
+    mxmlAdd(parent, at ? MXML_ADD_BEFORE : MXML_ADD_AFTER, at, node);
+    Adopt(node);
+  }
+  fStep.mKept.clear();
+  for (auto& e : fStep.mElements)
+    if (mxml_node_t* now = NodeOf(e.first)) e.second = InnerXML(now);
 }
 
 void LayoutDoc::BossDirtied(UID fUID) {
@@ -204,8 +249,7 @@ void LayoutDoc::ReadData(UID fUID, mxml_node_t* fElement) {
 
 void LayoutDoc::BeginStep(const PMString& fName) {
   if (mSequenceDepth++ == 0) {
-    ++mGeneration;
-    mRunning = UndoStep{fName, {}, {}, {}, {}, {}};
+    mRunning = UndoStep{fName, {}, {}, {}, {}, {}, {}};
     mRunningData.clear();
     mRunningElements.clear();
     mStepStart = {AttrUID(NodeOf(kDocumentRootUID), "next-uid"), mDataBase->IsModified()};
@@ -217,6 +261,7 @@ void LayoutDoc::PutBack(const std::vector<std::pair<UID, std::string>>& fElement
   for (auto it = fElements.rbegin(); it != fElements.rend(); ++it) {
     mxml_node_t* element = NodeOf(it->first);
     if (!element) continue;
+    ListsMayChange(element);
     for (mxml_node_t* c = mxmlGetFirstChild(element); c; c = mxmlGetNextSibling(c))
       if (IsElement(c)) Forget(c);
     ClearInner(element);
@@ -243,12 +288,20 @@ void LayoutDoc::Capture(const UndoStep& fStep, std::vector<std::pair<UID, std::s
 }
 
 namespace {
+// Whether the element holds a node the step took out: changed, without reading its text.
+bool LostKept(const LayoutDoc& fDoc, const UndoStep& fStep, mxml_node_t* fElement) {
+  for (const KeptNode& kept : fStep.mKept)
+    for (mxml_node_t* n = fDoc.NodeOf(kept.mParent); n; n = mxmlGetParent(n))
+      if (n == fElement) return true;
+  return false;
+}
+
 // Keeps only what the step really changed (a move by nothing changes none); false when nothing is left.
 bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
   auto& e = fStep.mElements;
   e.erase(std::remove_if(e.begin(), e.end(), [&](const std::pair<UID, std::string>& fSaved) {
             mxml_node_t* now = fDoc.NodeOf(fSaved.first);
-            return now && InnerXML(now) == fSaved.second;
+            return now && !LostKept(fDoc, fStep, now) && InnerXML(now) == fSaved.second;
           }),
           e.end());
   auto& d = fStep.mData;
@@ -257,15 +310,15 @@ bool DropUnchanged(const LayoutDoc& fDoc, UndoStep& fStep) {
             return now && DataOf(now) == fSaved.second;
           }),
           d.end());
-  return !e.empty() || !d.empty();
+  return !e.empty() || !d.empty() || !fStep.mKept.empty();
 }
 }  // namespace
 
 void LayoutDoc::EndStep(bool fKeep) {
   if (mSequenceDepth == 0 || --mSequenceDepth > 0) return;
-  ++mGeneration;
   if (!fKeep) {
     PutBack(mRunning.mElements, mRunning.mData);
+    PutBackKept(mRunning);
     // The document is as it was: no element holds the UIDs the step gave out, so the counter
     // goes back, and so does the changed mark.
     mxmlElementSetAttr(NodeOf(kDocumentRootUID), "next-uid", std::to_string(mStepStart.mNextUID).c_str());
@@ -287,14 +340,14 @@ void LayoutDoc::EndStep(bool fKeep) {
 bool LayoutDoc::UndoLast() {
   if (mUndo.empty() || mSequenceDepth > 0) return false;
   Flush();
-  ++mGeneration;
-  UndoStep step = mUndo.back();
+  UndoStep step = std::move(mUndo.back());
   mUndo.pop_back();
   Capture(step, step.mElementsAfter, step.mDataAfter);
   for (auto it = step.mCommands.rbegin(); it != step.mCommands.rend(); ++it) (*it)->Undo();
   PutBack(step.mElements, step.mData);
+  PutBackKept(step);
   Journal::Line("undo \"" + step.mName.GetUTF8() + "\"");
-  mRedo.push_back(step);
+  mRedo.push_back(std::move(step));
   mDataBase->SetModified(true);
   return true;
 }
@@ -302,13 +355,12 @@ bool LayoutDoc::UndoLast() {
 bool LayoutDoc::RedoLast() {
   if (mRedo.empty() || mSequenceDepth > 0) return false;
   Flush();
-  ++mGeneration;
-  UndoStep step = mRedo.back();
+  UndoStep step = std::move(mRedo.back());
   mRedo.pop_back();
   PutBack(step.mElementsAfter, step.mDataAfter);
   for (const auto& command : step.mCommands) command->Redo();
   Journal::Line("redo \"" + step.mName.GetUTF8() + "\"");
-  mUndo.push_back(step);
+  mUndo.push_back(std::move(step));
   mDataBase->SetModified(true);
   return true;
 }

@@ -26,8 +26,17 @@
 
 namespace rt {
 
+// A node the step replaced, taken out of the tree whole: undoing the step puts it back in its
+// place, so the step holds the old node itself rather than a copy of its text.
+struct KeptNode {
+  UID mParent = kInvalidUID;  // the element it was a child of
+  int32_t mIndex = 0;         // its place among that element's children
+  std::unique_ptr<mxml_node_t, void (*)(mxml_node_t*)> mNode{nullptr, mxmlDelete};
+};
+
 struct UndoStep {
   PMString mName;
+  std::vector<KeptNode> mKept;  // taken out before the elements that hold them were kept
   std::vector<std::pair<UID, std::string>> mElements;  // element, its inner XML before
   std::vector<std::pair<UID, BossParts>> mData;         // boss, its plug-in data before
   // The same elements and bosses as the step left them, taken when it is undone (for redo).
@@ -59,6 +68,9 @@ public:
   void Forget(mxml_node_t* fNode);  // drops the bosses of the element and its inner elements
   // Before an element's inner elements change: remembered for the running step (once per step).
   void WillChange(mxml_node_t* fElement);
+  // Before a node is replaced in the running step: taken out for the step to keep. Outside a
+  // step, or inside an element the step keeps already (its text holds the node), it is deleted.
+  void TakeOut(mxml_node_t* fNode);
   void BeginStep(const PMString& fName);
   void EndStep(bool fKeep);
   bool UndoLast();
@@ -66,8 +78,9 @@ public:
   void KeepCommand(ICommand* fCommand);  // the running step holds it (a reference added)
   std::vector<UndoStep> mRedo;
   int32_t mSequenceDepth = 0;
-  // Moves on whenever the tree may change: a step begun or ended, an undo, a redo. What is read
-  // from the tree outside a step stays true until it moves.
+  // Moves on whenever the document's lists (spreads, masters, layers, pages) may change: an
+  // element outside every frame and group is changed or put back. What is read of the lists
+  // outside a step stays true until it moves; a relink changes only a frame's inside.
   uint64_t Generation() const { return mGeneration; }
   // A boss was marked changed: its element's data is kept for the running step and written back later.
   void BossDirtied(UID fUID) override;
@@ -82,6 +95,8 @@ private:
   void ReadData(UID fUID, mxml_node_t* fElement);
   void Capture(const UndoStep& fStep, std::vector<std::pair<UID, std::string>>& fElements,
                std::vector<std::pair<UID, BossParts>>& fData);
+  void ListsMayChange(mxml_node_t* fElement);
+  void PutBackKept(UndoStep& fStep);
   uint64_t mGeneration = 0;
   std::set<UID> mDirty;        // bosses whose data is not yet written back
   std::set<UID> mRunningData;  // bosses whose data the running step keeps

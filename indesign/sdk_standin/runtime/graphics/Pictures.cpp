@@ -84,8 +84,9 @@ const char* ColourName(int32_t fColour) {
   return fColour == kColourGray ? "Gray" : fColour == kColourRGB ? "RGB" : fColour == kColourCMYK ? "CMYK" : "Other";
 }
 
-// Writes what the file is into the picture's elements: image data, link size and time, proxy.
-void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const PictureData& fData) {
+// Writes what the file is into the picture's elements: image data, link size and time, proxy
+// (fJpeg, the file's own, empty when none could be made).
+void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const PictureData& fData, const std::string& fJpeg) {
   mxmlElementSetAttr(fImage, "format", ImageUtils::FormatName(fData.mClass).c_str());
   mxmlElementSetAttr(fImage, "px", (std::to_string(fData.mWidth) + " " + std::to_string(fData.mHeight)).c_str());
   mxmlElementSetAttr(fImage, "dpi", std::to_string(static_cast<int32_t>(fData.mDpi + 0.5)).c_str());
@@ -96,9 +97,8 @@ void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const
   // The new preview is made before the old one goes: a file the system's converter cannot
   // render (16-bit CMYK, EPS, pixel data cut short) keeps the preview the frame had rather than
   // none, marked as showing the earlier file, since everything else now describes the new one.
-  std::string jpeg = fFile.Proxy();
   mxml_node_t* proxy = Child(fImage, "proxy");
-  if (jpeg.empty()) {
+  if (fJpeg.empty()) {
     // With no preview left nothing shown is stale: a mark kept would badge an empty frame.
     if (proxy) mxmlElementSetAttr(fImage, "stale-proxy", "1");
     else mxmlElementDeleteAttr(fImage, "stale-proxy");
@@ -106,7 +106,7 @@ void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const
   }
   mxmlElementDeleteAttr(fImage, "stale-proxy");
   if (proxy) mxmlDelete(proxy);
-  mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), Base64Encode(jpeg).c_str());
+  mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), Base64Encode(fJpeg).c_str());
 }
 
 }  // namespace
@@ -118,10 +118,16 @@ ErrorCode LinkUtils::RelinkLink(IDataBase* fDoc, UID fLink, const std::wstring& 
   PictureFile file;
   PictureData data;
   if (!image || !file.Read(fPath) || !file.Recognise(data)) return kFailure;
+  const std::string jpeg = file.Proxy();
   ChangeStep step(fDoc, "Relink");
+  // The old preview goes to the undo step whole, before the frame is kept: no copy of its text,
+  // and no block freed per relink that the next, larger preview cannot use.
+  if (!jpeg.empty()) d->TakeOut(Child(image, "proxy"));
   d->WillChange(mxmlGetParent(image));
   d->Forget(image);  // the content comes back as the new format's class
-  Describe(image, link, file, data);
+  // The link now shows the file: an embedded picture becomes a linked one, unless the caller embeds the new file.
+  mxmlElementSetAttr(link, "stored", "linked");
+  Describe(image, link, file, data, jpeg);
   d->Adopt(image);
   Journal::Line("relink " + std::to_string(fLink) + " " + PMString(fPath).GetUTF8());
   return kSuccess;
@@ -158,7 +164,7 @@ ErrorCode LinkUtils::PlaceFileInFrame(IDataBase* fDoc, UID fFrame, const std::ws
   mxml_node_t* link = mxmlNewElement(image, "link");
   mxmlElementSetAttr(link, "uid", std::to_string(d->NextUID()).c_str());
   mxmlElementSetAttr(link, "stored", "linked");
-  Describe(image, link, file, data);
+  Describe(image, link, file, data, file.Proxy());
   d->Adopt(image);
   return kSuccess;
 }

@@ -77,7 +77,8 @@ public:
 class LAYOUTRT_API LinkUtils {
 public:
   // Relinks to the file when it exists and is recognised: data, proxy, size and time are
-  // refreshed and the content takes the new format's class. An error code; nothing changes on failure.
+  // refreshed and the content takes the new format's class; the link is stored as linked (an
+  // embedded picture is embedded again only by EmbedLink). An error code; nothing changes on failure.
   [[nodiscard]] static ErrorCode RelinkLink(IDataBase* fDoc, UID fLink, const std::wstring& fPath);
   static bool CanEmbedLink(IDataBase* fDoc, UID fLink);
   [[nodiscard]] static ErrorCode EmbedLink(IDataBase* fDoc, UID fLink);

@@ -1,9 +1,9 @@
 #pragma once
-// The staged tool for tests: paths of the stage, the lock every test of a staged module takes
-// (the preference folder of a host is shared by every process of the Wine prefix), and one
-// session of Pixtrovar.xdll in the test host. The engine's classes are compiled into this test
-// program too; during a session they run against the module's application object (its factory,
-// host, folders, resources and image module), as they do inside the module.
+// The staged tool for the tests and the main job: paths of the stage, the lock every test of a
+// staged module takes (the preference folder of a host is shared by every process of the Wine
+// prefix), and one session of Pixtrovar.xdll in the test host. The engine's classes are
+// compiled into the program too; during a session they run against the module's application
+// object (its factory, host, folders, resources and image module), as they do inside the module.
 #include <windows.h>
 
 #include <string>
