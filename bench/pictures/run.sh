@@ -48,7 +48,7 @@ EOF
 make_pictures() {
   local mp=$1 s src
   s=$(side "$mp") src="$data/src-$mp.v"
-  [ -f "$data/$mp-tiles.tif" ] && return 0
+  [ -f "$data/$mp-strips.tif" ] && return 0
   echo "making the $mp-megapixel pictures ($s x $s)" >&2
   vips gaussnoise "$data/noise.v" "$s" "$s" --sigma 60 --mean 128
   vips gaussblur "$data/noise.v" "$data/blur.v" 1.5
@@ -66,12 +66,14 @@ make_pictures() {
   vips gifsave "$src" "$data/$mp.gif" --effort 1 || echo "no GIF of $mp megapixels" >&2
   bmp "$src" "$data/$mp.bmp"
   vips tiffsave "$src" "$data/$mp-tiles.tif" --compression deflate --tile --tile-width 256 --tile-height 256
+  # Strips of 8 rows, as small as most writers make them (ImageMagick's are a few kilobytes).
+  vips tiffsave "$src" "$data/$mp-strips.tif" --compression deflate --tile-height 8
   rm -f "$src"
 }
 pictures=()
 for mp in "${sizes[@]}"; do
   make_pictures "$mp"
-  for kind in baseline.jpg progressive.jpg .png adam7.png deflate.tif lzw.tif tiles.tif .gif .bmp; do
+  for kind in baseline.jpg progressive.jpg .png adam7.png deflate.tif lzw.tif strips.tif tiles.tif .gif .bmp; do
     f="$data/$mp-$kind"; f=${f/-./.}
     [ -f "$f" ] && pictures+=("$f")
   done
