@@ -22,6 +22,7 @@ int16 COS_LogLayout::FileNamedByConfig() { return 1; }
 const char* COS_LogLayout::Header() { return "LEVEL\tTIME\tPROCESS\tFILE\tLINE\tINFOTAG\tMETHODE/FUNCTION\tINFOTEXT"; }
 int32 COS_LogLayout::OpeningLines() { return 2; }
 int32 COS_LogLayout::OpeningSourceType() { return 0; }
+int64 COS_LogLayout::MaxLogBytes() { return 8 << 20; }
 const char* COS_LogLayout::ProcessName(const char* fGiven) { return fGiven; }
 
 void COS_LogLayout::FormatLine(CString& fOut, const COS_LogLine& fLine) {

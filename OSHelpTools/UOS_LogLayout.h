@@ -26,6 +26,8 @@ public:
   virtual const char* Header();            // the column names, TAB-separated
   virtual int32 OpeningLines();            // lines of kind 0x402 after the header (2)
   virtual int32 OpeningSourceType();       // their source type (0)
+  // The size past which the log is started afresh, the full one kept beside it (8 MiB).
+  virtual int64 MaxLogBytes();
   // The process column's text for what the log front end passed (the default keeps it).
   virtual const char* ProcessName(const char* fGiven);
   virtual void FormatLine(CString& fOut, const COS_LogLine& fLine);

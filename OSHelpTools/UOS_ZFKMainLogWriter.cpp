@@ -29,6 +29,8 @@ bool FolderWritable(const CString& fPath) {
 int16 gWritingLine = 0;
 
 const char* const kDefaultLogPath = ":TEMP:LOGGING.csv";
+// A configuration is a few hundred bytes: what lies beyond this is not read.
+const int64 kMaxConfigBytes = 64 << 10;
 
 struct SourceKey {
   const char* mKey;
@@ -98,7 +100,7 @@ int16 COS_ZFKMainLogWriter::ReadFlags(int32 fFlags) {
     CString path;
     ZFK_ResolvePath(mLayout->ConfigPath(), path);
     CString text;
-    if (ZFK_ReadTextLines(path.Get(), text) == 0) {
+    if (ZFK_ReadTextLines(path.Get(), text, kMaxConfigBytes) == 0) {
       ApplyConfig(text);
       if (mActive) {
         mActive = 0;
@@ -178,14 +180,32 @@ bool COS_ZFKMainLogWriter::IsModuleFile(const CString& fPath) {
   return false;
 }
 
-// An empty file, or one that begins as this log does.
-bool COS_ZFKMainLogWriter::HoldsThisLog() {
-  int64 size = mFile.GetEOF();
+// An empty file, or one that begins as this log does; read from the file's position.
+bool COS_ZFKMainLogWriter::HoldsThisLog(CFile& fFile) {
+  int64 size = fFile.GetEOF();
   if (size == 0) return true;
   CString start = LogStart();
   if (size < start.GetLength()) return false;
   CString head;
-  return mFile.ReadIntoString(head, start.GetLength()) == 0 && head.Equals(start.Get());
+  return fFile.ReadIntoString(head, start.GetLength()) == 0 && head.Equals(start.Get());
+}
+
+// A full log is kept as "<log>.old" (replacing an older one) and started afresh; a file of
+// that name that is no log stays, and the full log is then only emptied.
+void COS_ZFKMainLogWriter::StartAfreshWhenFull() {
+  if (mLogBytes < mLayout->MaxLogBytes()) return;
+  CString path(mFile.GetPath()), old;
+  old.Format("%s.old", path.Get());
+  mFile.Close();
+  CFile kept(old.Get());
+  bool mayReplace = GetFileAttributesW(OS_LongPathW(old.Get()).c_str()) == INVALID_FILE_ATTRIBUTES ||
+                    (kept.Open(1) == 0 && HoldsThisLog(kept));
+  kept.Close();
+  if (mayReplace) MoveFileExW(OS_LongPathW(path.Get()).c_str(), OS_LongPathW(old.Get()).c_str(), MOVEFILE_REPLACE_EXISTING);
+  const char* why = nullptr;
+  CString reopened;
+  if (OpenAt(path.Get(), 1, reopened, why) == 0) Start();
+  else mActive = 0;
 }
 
 CString COS_ZFKMainLogWriter::LogStart() {
@@ -204,16 +224,22 @@ int16 COS_ZFKMainLogWriter::OpenAt(const char* fName, int16 fClear, CString& fPa
     fWhy = "it is one of the module's own files";
     return errWritePermission;
   }
+  std::wstring wide = OS_WideText(fPath.Get());
+  if (OS_IsDeviceName(wide) || wide.compare(0, 4, L"\\\\.\\") == 0) {  // a port, a printer, a disk
+    fWhy = "it names a device";
+    return errWritePermission;
+  }
   mFile.SetPath(fPath.Get());
   int16 err = mFile.Create("ZFK2", "TEXT");
   if (!err) err = mFile.Open(3);
   fWhy = "it could not be opened";
-  if (!err && !HoldsThisLog()) {
+  if (!err && !HoldsThisLog(mFile)) {
     fWhy = "it holds something other than this log";
     err = errWritePermission;
   }
   if (!err && fClear) err = mFile.SetEOF(0);
-  if (!err) err = mFile.SetFPos(mFile.GetEOF());
+  mLogBytes = err ? 0 : mFile.GetEOF();
+  if (!err) err = mFile.SetFPos(mLogBytes);
   if (err && mFile.IsOpen()) mFile.Close();
   return err;
 }
@@ -236,6 +262,7 @@ int16 COS_ZFKMainLogWriter::WriteRaw(const char* fText) {
   gWritingLine = 1;
   int32 asked = count;
   int16 err = mFile.Write(count, fText);
+  mLogBytes += count;
   int16 flushed = mFile.Flush();
   if (!err) err = flushed;
   if (!err && count != asked) err = errIOError;
@@ -299,6 +326,7 @@ int16 COS_ZFKMainLogWriter::WriteLine(int32 fFlags, const char* fProcess, int32 
     for (int32 i = 0; i < mTabSize; ++i) mIndent.Append(" ");
   int16 err = WriteRaw(out.Get());
   gWritingLine = 0;
+  StartAfreshWhenFull();
   return err;
 }
 

@@ -40,8 +40,8 @@ public:
   // Reads configuration text (already in memory) as ReadFlags does with the file's text.
   void ApplyConfig(CString& fText);
   // Opens the configured file; when it cannot take the log (its path climbs above its root, it
-  // is one of the module's own files, it holds something other than this log, it cannot be
-  // opened) the log goes to the default file, or a numbered one beside it when that is held,
+  // is one of the module's own files, it names a device, it holds something other than this
+  // log, it cannot be opened) the log goes to the default file, or a numbered one beside it when that is held,
   // and says why. A folder that cannot be written ends the search at the first name.
   int16 OpenLogFile(int16 fClear);
   void Print(int32 fFlags, const char* fFile, int32 fLine, const char* fMethod, const char* fFormat, ...);
@@ -55,7 +55,8 @@ private:
   // Opens one file as the log (made when missing): 0, or the error with fWhy saying why.
   int16 OpenAt(const char* fName, int16 fClear, CString& fPath, const char*& fWhy);
   bool IsModuleFile(const CString& fPath);
-  bool HoldsThisLog();  // the open file is empty or begins with LogStart
+  bool HoldsThisLog(CFile& fFile);  // the open file is empty or begins with LogStart
+  void StartAfreshWhenFull();
   CString LogStart();   // four empty lines and the header line
   int16 Start();        // writes the header and banners into the opened file
   int16 WriteRaw(const char* fText);  // 0, or the write's error (reported the first time)
@@ -73,4 +74,5 @@ private:
   int16 mClear;
   int16 mWriteFailed;    // a failed write was reported; later ones are only answered
   CString mLogPath;      // the configured framework path
+  int64 mLogBytes = 0;   // the open log's size
 };

@@ -261,14 +261,17 @@ int16 ZFK_CreateFolder(const char* fPath) {
   return (int16)scan.CreateDirectory(resolved.Get());
 }
 
-int16 ZFK_ReadTextLines(const char* fPath, CString& fOut) {
+// The lines are gathered apart and appended once: appending each to the text measured and grew
+// the whole text every time.
+int16 ZFK_ReadTextLines(const char* fPath, CString& fOut, int64 fMaxBytes) {
   CString resolved;
   ZFK_ResolvePath(fPath ? fPath : "", resolved);
   CFile file(resolved.Get());
   int16 err = file.Open(1);
   if (err) return err;
   CString line;
-  while (file.ReadLine(line, nullptr) == 0) {
+  std::string all;
+  while ((fMaxBytes < 0 || file.GetFPos() < fMaxBytes) && file.ReadLine(line, nullptr) == 0) {
     const char* text = line.Get();
     if (strncmp(text, "//", 2) == 0) continue;  // a comment line
     std::string kept(text);
@@ -279,9 +282,10 @@ int16 ZFK_ReadTextLines(const char* fPath, CString& fOut) {
     size_t last = kept.find_last_not_of(" \t\n");
     kept = first == std::string::npos ? std::string() : kept.substr(first, last - first + 1);
     if (cut) kept += '\r';
-    fOut.Append(kept.c_str());
+    all += kept;
   }
   file.Close();
+  fOut.Append(all.c_str());
   return 0;
 }
 

@@ -28,7 +28,9 @@ int16 ZFK_FileRename(const char* fNewPath, const char* fOldPath);  // 0, or -1; 
 int16 ZFK_CreateFolder(const char* fPath);                     // 0, or the Windows error (one level)
 
 // Whole-file reads and writes. The writers replace a file only by a completely written one.
-int16 ZFK_ReadTextLines(const char* fPath, CString& fOut);  // without comment lines and trailing comments
+// Without comment lines and trailing comments; the lines that begin within the first fMaxBytes
+// of the file (all when negative).
+int16 ZFK_ReadTextLines(const char* fPath, CString& fOut, int64 fMaxBytes = -1);
 int16 ZFK_ReadFileToHandle(const char* fPath, COS_Handle& fOut);
 // The same of a wide path: 0, -43 when it cannot be opened, -108 when memory runs short, -39
 // when the read fails.

@@ -22,7 +22,7 @@ public:
   }
   // 0 when memory runs out (the texts stay as they were). The block is made anew at its exact
   // size: a string grown in place keeps up to twice the room it needs.
-  ZFKOk Set(int32 fNumber, const Unit* fText) {
+  [[nodiscard]] ZFKOk Set(int32 fNumber, const Unit* fText) {
     const Unit* text = fText ? fText : kEmpty;
     size_t length = std::char_traits<Unit>::length(text), size = mUnits.size();
     size_t texts = static_cast<size_t>(std::count(mUnits.begin(), mUnits.end(), Unit(0)));
@@ -68,8 +68,8 @@ public:
   const uchar16* Text(WideKey fKey) const { return mWide.Get(fKey); }
   const char* Text(NarrowKey fKey) const { return mNarrow.Get(fKey); }
   // 0 when memory runs out (the texts stay as they were).
-  ZFKOk Set(WideKey fKey, const uchar16* fText) { return mWide.Set(fKey, fText); }
-  ZFKOk Set(NarrowKey fKey, const char* fText) { return mNarrow.Set(fKey, fText); }
+  [[nodiscard]] ZFKOk Set(WideKey fKey, const uchar16* fText) { return mWide.Set(fKey, fText); }
+  [[nodiscard]] ZFKOk Set(NarrowKey fKey, const char* fText) { return mNarrow.Set(fKey, fText); }
 
 private:
   CB_PackedTexts<uchar16> mWide;

@@ -23,6 +23,13 @@ bool SameBytes(const char* fFirst, const char* fSecond, int32 fLength, int16 fIg
   return true;
 }
 
+// The first place of fFind (fFindLength > 0) in fText (fLength bytes) at or after fFrom, or -1.
+int32 FindIn(const char* fText, int32 fLength, int32 fFrom, const char* fFind, int32 fFindLength, int16 fIgnoreCase) {
+  for (int32 i = fFrom; (int64)i + fFindLength <= fLength; i++)
+    if (SameBytes(fText + i, fFind, fFindLength, fIgnoreCase)) return i;
+  return -1;
+}
+
 int32 CountByte(const char* fText, int32 fLength, char fByte) {
   int32 n = 0;
   for (int32 i = 0; i < fLength; i++)
@@ -189,10 +196,8 @@ int32 CString::Find(int32 fFrom, const char* fText, int32 fLength, int16 fIgnore
   if (fLength < 0) fLength = ZFK_StrLen(fText);
   if (fFrom < 0) fFrom = 0;
   int32 length = GetLength();
-  if (fLength == 0 || (int64)fFrom + fLength > length) return -1;
-  for (int32 i = fFrom; i + fLength <= length; i++)
-    if (SameBytes(mText + i, fText, fLength, fIgnoreCase)) return i;
-  return -1;
+  if (fLength == 0) return -1;
+  return FindIn(mText, length, fFrom, fText, fLength, fIgnoreCase);
 }
 
 int32 CString::FindReverse(int32 fFrom, const char* fText, int32 fLength, int16 fIgnoreCase) {
@@ -227,11 +232,30 @@ int32 CString::Replace(int32 fFrom, const char* fFind, const char* fReplacement,
   return ReplaceAt(fFrom, fFind, -1, fReplacement, -1, fIgnoreCase);
 }
 
+// Two passes, so that the work is linear in the text however many places match: the places
+// are counted, then the new text is put together once at its final length. The text stays as
+// it was when memory runs out (answer 0).
 int32 CString::ReplaceAll(int32 fFrom, const char* fFind, const char* fReplacement, int16 fIgnoreCase) {
+  if (!fFind || !*fFind || !mText) return 0;
+  const char* replacement = fReplacement ? fReplacement : "";
+  int32 findLength = ZFK_StrLen(fFind), replacementLength = ZFK_StrLen(replacement);
+  int32 length = GetLength(), from = fFrom < 0 ? 0 : fFrom;
+  auto next = [&](int32 fAt) { return FindIn(mText, length, fAt, fFind, findLength, fIgnoreCase); };
   int32 count = 0;
-  if (!fFind) return 0;
-  for (int32 at = fFrom; (at = ReplaceAt(at, fFind, -1, fReplacement, -1, fIgnoreCase)) >= 0;) count++;
-  return count;
+  for (int32 at = next(from); at >= 0; at = next(at + findLength)) count++;
+  int64 newLength = length + int64(count) * (replacementLength - findLength);
+  CString out;
+  if (count == 0 || newLength > INT32_MAX - 8 || !out.EnsureCapacity((int32)newLength, 0)) return 0;
+  char* to = out.mText;
+  int32 done = 0;
+  for (int32 at = next(from); at >= 0; at = next(at + findLength)) {
+    memcpy(to, mText + done, at - done);
+    memcpy(to + at - done, replacement, replacementLength);
+    to += at - done + replacementLength;
+    done = at + findLength;
+  }
+  memcpy(to, mText + done, length - done + 1);
+  return ReplaceRange(0, -1, out.mText, (int32)newLength) ? count : 0;
 }
 
 int32 CString::CutAtLast(int32 fFrom, const char* fText, int32 fLength, int16 fIgnoreCase) {

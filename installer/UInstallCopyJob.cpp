@@ -60,9 +60,14 @@ int16 WalkTree(const std::wstring& fFolder, const std::function<int16(const std:
 
 int16 CopyWithFramework(const wchar_t* fTarget, const wchar_t* fSource) { return ZFK_FileCopy(fTarget, fSource, 0); }
 
+bool MoveWithCopy(const wchar_t* fFrom, const wchar_t* fTo) {
+  return MoveFileExW(fFrom, fTo, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 }  // namespace
 
 CInstallCopyJob::CopyProc CInstallCopyJob::sCopyProc = CopyWithFramework;
+CInstallCopyJob::MoveProc CInstallCopyJob::sMoveProc = MoveWithCopy;
 
 CInstallCopyJob::CInstallCopyJob(const std::wstring& fBackupFolder)
     : mBackupFolder(fBackupFolder), mNext(0), mSaved(0), mBackupMade(false) {}
@@ -122,8 +127,14 @@ int16 CInstallCopyJob::MoveAside(const std::wstring& fPath) {
     mBackupMade = true;
   }
   std::wstring saved = mBackupFolder + L"\\" + std::to_wstring(++mSaved);
-  if (!MoveFileExW(fPath.c_str(), saved.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
-    return OS_LastSystemErr();
+  int16 err = sMoveProc(fPath.c_str(), saved.c_str()) ? 0 : OS_LastSystemErr();
+  if (GetFileAttributesW(fPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Still there (held open, copied across volumes): nothing was moved, and a copy goes.
+    SetFileAttributesW(saved.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(saved.c_str());
+    return err ? err : OS_ErrFromSystem(ERROR_SHARING_VIOLATION);
+  }
+  if (GetFileAttributesW(saved.c_str()) == INVALID_FILE_ATTRIBUTES) return err ? err : errFailed;
   mJournal.push_back({Action::kMovedAside, fPath, saved});
   return 0;
 }

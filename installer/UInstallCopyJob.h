@@ -27,6 +27,10 @@ public:
   // The copy of one file: 0, kFileCopySkipped, or the failure. Tests put in their own.
   typedef int16 (*CopyProc)(const wchar_t* fTarget, const wchar_t* fSource);
   static CopyProc sCopyProc;
+  // The move of a file into the backup folder (MoveFileExW allowing a copy). Across volumes
+  // Windows copies, and answers success though a file held open stays where it was.
+  typedef bool (*MoveProc)(const wchar_t* fFrom, const wchar_t* fTo);
+  static MoveProc sMoveProc;
 
   explicit CInstallCopyJob(const std::wstring& fBackupFolder);
   ~CInstallCopyJob();

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <set>
 #include <string>
 
 #include "UB_LLArray.h"
@@ -99,7 +98,7 @@ private:
   int16 CheckProduct(CB_LLArray* fProduct, int16 fLanguage);
   int16 CheckComponent(CB_LLArray* fComponent, int32 fNumber, const char* fSection, int16 fLanguage);
   void CheckPagePresent(CString& fPath, const char* fFormat, int16& fFailed);
-  void ReportFault(int32 fLine, const char* fFormat, ...);  // once per text in a check of the data
+  void ReportFault(int32 fLine, const char* fFormat, ...);  // a fault of the data file's check
   // The check run with the error collection on; the error list is shown when it holds faults.
   int16 ShowingFaults(const std::function<int16()>& fCheck);
   int16 mAskAbort;
@@ -110,7 +109,6 @@ private:
   int32 mAboutItem;
   HMENU mInfoMenu;
   CInstallWap* mCopyPage;
-  std::set<std::string> mReportedFaults;
 };
 
 // The one installer object, when it is the current application object.

@@ -100,18 +100,18 @@ int16 CInstallerMain::ShowingFaults(const std::function<int16()>& fCheck) {
   return err;
 }
 
-// A fault text is listed once per check, however many components meet it.
+// Each fault is listed where the check meets it: a missing information page once per set-up
+// component that shows it.
 void CInstallerMain::ReportFault(int32 fLine, const char* fFormat, ...) {
   CString text;
   va_list args;
   va_start(args, fFormat);
   ZFK_FormatV(text, fFormat, args);
   va_end(args);
-  if (mReportedFaults.insert(text.Get()).second) InstallerReport(kSource, fLine, -1, "%s", text.Get());
+  InstallerReport(kSource, fLine, -1, "%s", text.Get());
 }
 
 int16 CInstallerMain::CheckInstallData() {
-  mReportedFaults.clear();
   int16 failed = CheckBlock(GetBlock()) ? 1 : 0;
   CheckPagePresent(mLicensePage[1], "License Eng Missing: %s", failed);
   CheckPagePresent(mLicensePage[0], "License Ger Missing: %s", failed);
@@ -123,10 +123,7 @@ int16 CInstallerMain::CheckInstallData() {
 int16 CInstallerMain::SwitchLanguage(int16 fLanguage) {
   const int16 before = mLanguage;
   SetLanguage(fLanguage, 0);
-  int16 failed = ShowingFaults([&] {
-    mReportedFaults.clear();
-    return CheckBlock(GetBlock());
-  });
+  int16 failed = ShowingFaults([&] { return CheckBlock(GetBlock()); });
   if (!failed) return 1;
   SetLanguage(before, 0);
   return 0;

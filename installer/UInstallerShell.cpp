@@ -11,6 +11,7 @@
 #include "UOS_DlogMgr.h"
 #include "UOS_DlogRes.h"
 #include "UOS_HostApplication.h"
+#include "UOS_SystemError.h"
 #include "UWinAppMain.h"
 
 namespace {
@@ -73,14 +74,15 @@ int Channel(int fTop, int fBottom, int fRow, int fHeight) {
 }
 
 // "\"path\" /dde" under HKEY_CLASSES_ROOT key fKey; the value in wide text, so a program
-// path keeps every letter.
-void SetClassesRootValue(const std::string& fKey, const std::wstring& fText) {
+// path keeps every letter. 0, or the registry's error.
+ZFKErr SetClassesRootValue(const std::string& fKey, const std::wstring& fText) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, fKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
-    return;
-  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(fText.c_str()),
-                 static_cast<DWORD>((fText.size() + 1) * sizeof(wchar_t)));
+  if (LONG made = RegCreateKeyExA(HKEY_CLASSES_ROOT, fKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
+    return OS_ErrFromSystem(static_cast<DWORD>(made));
+  LONG set = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(fText.c_str()),
+                            static_cast<DWORD>((fText.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
+  return set ? OS_ErrFromSystem(static_cast<DWORD>(set)) : 0;
 }
 
 std::string WithoutBlanks(const char* fText) {
@@ -284,21 +286,23 @@ int16 CInstallerShell::RegisterDocumentTypes(CB_LLArray& version) {
   std::string module = WithoutBlanks(ModuleName());
   if (extensions.empty() || module.empty()) return errFailed;
   std::string type = module + ".Project";
-  for (size_t start = 0; start <= extensions.size();) {
+  ZFKErr err = 0;
+  for (size_t start = 0; start <= extensions.size() && !err;) {
     size_t end = extensions.find(';', start);
     std::string extension = extensions.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!extension.empty()) SetClassesRootValue("." + extension, InstallerWidePath(type));
+    if (!extension.empty()) err = SetClassesRootValue("." + extension, InstallerWidePath(type));
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  if (err) return err;
   wchar_t wide[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, wide, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return errFailed;
   const std::wstring program(wide, length);
-  if (version.GetValue<int32>(12, 0) != 0) SetClassesRootValue(type + "\\DefaultIcon", program + L",0");
-  SetClassesRootValue(type + "\\Shell\\Open\\Command", L"\"" + program + L"\" /dde");
-  SetClassesRootValue(type + "\\Shell\\Open\\ddeexec", L"[open(\"%1\")]");
-  return 0;
+  if (version.GetValue<int32>(12, 0) != 0) err = SetClassesRootValue(type + "\\DefaultIcon", program + L",0");
+  if (!err) err = SetClassesRootValue(type + "\\Shell\\Open\\Command", L"\"" + program + L"\" /dde");
+  if (!err) err = SetClassesRootValue(type + "\\Shell\\Open\\ddeexec", L"[open(\"%1\")]");
+  return err;
 }
 
 int CInstallerShell::MessageLoop() {
@@ -322,7 +326,9 @@ int CInstallerShell::RunInstaller(HINSTANCE fInstance, HINSTANCE, int fShow) {
   if (!CreateInstallerMain(fInstance)) return 0;
   COS_ZFKMain* main = ZFK_GetMainApp();
   CWinAppMain::InitWindowing();
-  RegisterDocumentTypes();
+  ZFKErr registered = RegisterDocumentTypes();
+  if (registered && registered != errFailed)  // errFailed: the version text lists no type
+    main->ErrorLog(kZFKErrorKindWarning, __FILE__, __LINE__, 0, registered, "The document types could not be registered");
   if (!CreateFrame(fInstance, fShow, true)) {
     delete main;
     return 0;

@@ -28,7 +28,7 @@ public:
   static COLORREF GradientColor(int fRow, int fHeight);  // the colour of one row of the client
 
   // Document types of the version resource (extensions in field 11): 29003 when none is
-  // listed, else 0 (registry failures are ignored).
+  // listed, the registry's first error (nothing more is written then), else 0.
   static int16 RegisterDocumentTypes();
   static int16 RegisterDocumentTypes(CB_LLArray& fVersion);  // from a version text already read
 

@@ -110,8 +110,12 @@ void CFindReplaceListWap::LoadList(int16 fAllOpenDocs, int16 fMasterPages, int16
     entry.mRecord.reset(new CPictureArray(frame, mListIterator->GetDocument(), mListIterator->IsOnMasterPage(),
                                           mNoPreview, mNoInformation));
     CPictureArray* record = entry.mRecord.get();
+    if (!record->Set(CPictureArray::kPicPath, path.Get())) {  // a row without its path could be relinked wrongly
+      ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "Could not Add Pic", path.GetUTF8());
+      mPictures.erase(key);
+      continue;
+    }
     record->mFileExist = FileThere(path);
-    record->Set(CPictureArray::kPicPath, path.Get());
     ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "Adding Pic To List", path.GetUTF8());
     COS_TreeListNode* row = list ? list->AddRow(nullptr, kTreeRowLast, 0, nullptr) : nullptr;
     if (!row) {
@@ -138,11 +142,11 @@ void CFindReplaceListWap::ReplaceInRow(COS_TreeListNode* fRow) {
   int32 at = CfgChecked(this, kWildcard)
                  ? path->ReplacePattern(0, find.Get(), replace.Get(), -1, nullptr)
                  : path->Replace(0, find.Get(), replace.Get(), CfgChecked(this, kCaseSensitive) ? 0 : 1);
+  if (!record->Set(CPictureArray::kPicPath, path.Get())) return;  // out of memory: the row keeps its path
   if (at >= 0) list->SetCellTextW(path, fRow, 0, 0);
   record->mFileExist = FileThere(path);
   SetValidText(fRow, record->mFileExist);
   ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "On Picture", path.GetUTF8());
-  record->Set(CPictureArray::kPicPath, path.Get());
 }
 
 // A mask that cannot match as the user meant it is said so before any path changes.
@@ -348,9 +352,9 @@ int16 CFindReplaceListWap::WAPCellTextEdited(int32 fListID, intptr_t, COS_TreeLi
   Entry* entry = fListID == kListe && fColumn == 0 ? EntryOf(fRow) : nullptr;
   if (!entry) return 0;
   CPictureArray* record = entry->mRecord.get();
+  if (!record->Set(CPictureArray::kPicPath, fText.Get())) return 0;  // out of memory: the cell keeps its text
   record->mFileExist = FileThere(fText);
   SetValidText(fRow, record->mFileExist);
-  record->Set(CPictureArray::kPicPath, fText.Get());
   return 1;
 }
 

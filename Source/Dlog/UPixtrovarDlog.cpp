@@ -399,10 +399,12 @@ void CPixtrovarDlog::StepFinishSearch() {
     default: break;
   }
   mChoosing = kChoiceNone;
+  // The idle look comes before the report's box, with Assign enabled for a search that was not
+  // stopped: what it found can be assigned, also when it left pictures open.
+  mControl.SetState(CDlogControl::kSearchDone);
   SearchResult result = CountSearchResult();
   int16 aborted = mAbort, clean = result.Clean(aborted);
   mAbort = clean ? 0 : 1;
-  mControl.SetState(CDlogControl::kSearchDone);  // the idle look before the report's box
   ReportSearchResult(result, aborted);
   CPrefSettings& s = Settings();
   if (clean && s.mShowPictureInformation && s.mAutoSearchAndAssign) ReassignPictures();

@@ -525,8 +525,10 @@ void CPixtrovarDlogList::SelectCandidateRow(COS_TreeListNode* fRow) {
 void CPixtrovarDlogList::NodeToggled(COS_TreeListNode* fRow) {
   CPictureArray* record = fRow && mList && mList->IsOpenNode(fRow) ? RecordOf(fRow) : nullptr;
   if (!record) return;
-  for (COS_TreeListNode* child : ChildrenOf(fRow, kCollectShownOnly))
+  for (COS_TreeListNode* child : ChildrenOf(fRow, kCollectShownOnly)) {
     SetCheck(child, CandidateOf(child) == record->mCurUsedPic ? 1 : 0);
+    CompleteRow(child);  // rows in a closed node were in no walk of the rows in view
+  }
 }
 
 void CPixtrovarDlogList::SelectAndShowRow(COS_TreeListNode* fRow) {
@@ -571,6 +573,7 @@ int16 CPixtrovarDlogList::AddDroppedFile(CWString& fPath) {
   if (CPictureCandidate* candidate = record->AddDroppedPicture(fPath.Get())) {
     AddCandidateRow(parent, candidate);
     CheckCandidateRow(parent, RowOfCandidate(candidate));
+    CompleteRow(RowOfCandidate(candidate));  // the user dropped it: its preview shows at once
   }
   return 1;
 }

@@ -71,7 +71,8 @@ public:
   int16 MarkSelectedCandidates(CPicScanner& fScan);  // 1 when every record has had its choice
   // A toggled check box in idle: one checked candidate per picture at most, the choice follows.
   void SelectCandidateRow(COS_TreeListNode* fRow);
-  // A node opened: its shown children's checks follow the record's choice.
+  // A node opened: its shown children's checks follow the record's choice, and they get their
+  // previews.
   void NodeToggled(COS_TreeListNode* fRow);
   // A dropped file becomes a candidate of the selected row's picture, and its choice; 0 when no
   // picture row is selected.

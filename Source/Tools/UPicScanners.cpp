@@ -228,9 +228,11 @@ int16 CPicScanner::NextBox(CPictureArray*& fRecord) {
   if (mPrefSet->mIgnoreLinkedPictures && exists) return 1;
   CPictureArray* record = new (std::nothrow) CPictureArray(frame, mpBoxScanner->GetDocument(), mpBoxScanner->IsOnMasterPage(),
                                                            mPrefSet->mShowPicturePreview, mPrefSet->mShowPictureInformation);
-  if (!record) return 0;  // out of memory ends the scan
-  record->Set(CPictureArray::kPicPath, path.Get());
-  record->Set(CPictureArray::kLookupName, name.Get());
+  // Out of memory ends the scan: a record without its path could be relinked wrongly.
+  if (!record || !record->Set(CPictureArray::kPicPath, path.Get()) || !record->Set(CPictureArray::kLookupName, name.Get())) {
+    delete record;
+    return 0;
+  }
   record->mFileExist = exists ? 1 : 0;
   if (StageRecord(record)) return 0;
   fRecord = record;
@@ -452,7 +454,11 @@ ZFKErr CPicScanner::AddFoundFile(CPictureArray* fRecord, CPictureCandidate*& fCa
   // information is read when it is listed.
   fCandidate = fRecord->AddCandidate(mEntryPath.Get(), nullptr);
   if (!fCandidate) return errPointerNULL;
-  CPictureArray::SetFileFacts(fCandidate, *mFolderScan);
+  if (!CPictureArray::SetFileFacts(fCandidate, *mFolderScan)) {  // a candidate without its date is chosen wrongly
+    fRecord->RemoveCandidate(fCandidate);
+    fCandidate = nullptr;
+    return errMemory;
+  }
   if (fRecord->CandidateCount() == 1) ++mRecordsWithCandidates;
   if (!mPrefSet->mSearchAll && !mPrefSet->mUseLastModified && mRecordsWithCandidates >= mActiveRecords)
     mFolderState = kSearchEnd;

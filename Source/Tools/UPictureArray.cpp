@@ -33,6 +33,20 @@ void WideOfAnswer(IUNI_NodeTree* fTree, CB_LLArray* fAnswer, int32 fID, CWString
   CPictureArray::CleanDimension(fOut);
 }
 
+// The picture's dimensions, model and format as the host answered them, into a record's or a
+// candidate's texts: 0 when memory runs out.
+template <class Texts>
+ZFKOk SetAnswerTexts(Texts& fTexts, IUNI_NodeTree* fTree, CB_LLArray* fAnswer) {
+  CWString height, width;
+  WideOfAnswer(fTree, fAnswer, kPicInfoFirstDim, height);
+  WideOfAnswer(fTree, fAnswer, kPicInfoSecondDim, width);
+  CString model, format;
+  CPictureArray::ModelText(fTree->GetLong(fAnswer, kPicInfoModel, 0), model);
+  CPictureArray::FormatText(fTree->GetLong(fAnswer, kPicInfoFormat, 0), format);
+  return fTexts.Set(Texts::kHeight, height.Get()) && fTexts.Set(Texts::kWidth, width.Get()) &&
+         fTexts.Set(Texts::kModel, model.Get()) && fTexts.Set(Texts::kFormat, format.Get());
+}
+
 }  // namespace
 
 void GetTmpFilesFolder(CString& fPath) {
@@ -97,14 +111,14 @@ void CPictureArray::CleanDimension(CWString& fText) {
   fText.Assign(text.c_str(), (int32)text.size());
 }
 
-void CPictureArray::SetFileFacts(CPictureCandidate* fCandidate, IWIN_FileSystemItem& fFile) {
+ZFKOk CPictureArray::SetFileFacts(CPictureCandidate* fCandidate, IWIN_FileSystemItem& fFile) {
   int64 size = 0;
   if (fFile.GetSize(&size) != errNoErr) size = 0;
   CString text;
   FileSizeText(size, text);
-  fCandidate->Set(K::kSize, text.Get());
+  if (!fCandidate->Set(K::kSize, text.Get())) return 0;
   CWString date;  // digits and separators, as the file system's time is shown
-  if (ZFK_GetItemDateW(fFile, date) == errNoErr) fCandidate->Set(K::kDate, date.Get());
+  return ZFK_GetItemDateW(fFile, date) != errNoErr || fCandidate->Set(K::kDate, date.Get());
 }
 
 // ---- the picture-information exchange ----
@@ -156,10 +170,10 @@ const char* CPictureArray::PreviewFile(CPictureCandidate* fCandidate) {
     if (tree && RequestPictureInfo(tree.get(), fCandidate ? path.Get() : nullptr, 1))
       answer = tree->GetArray(nullptr, kPicInfoAnswer);
     CString file;
-    if (answer && CreatePreview(tree.get(), answer, file) == errNoErr) {
-      if (fCandidate) fCandidate->Set(K::kPreview, file.Get());
-      else Set(kPreviewPath, file.Get());
-    }
+    // Without memory for its name the picture shows no preview, as one the host has none of.
+    if (answer && CreatePreview(tree.get(), answer, file) == errNoErr &&
+        !(fCandidate ? fCandidate->Set(K::kPreview, file.Get()) : Set(kPreviewPath, file.Get())))
+      ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "No memory for the preview: ", file.Get());
   }
   const char* file = fCandidate ? fCandidate->Text(K::kPreview) : Text(kPreviewPath);
   return file ? file : "";
@@ -175,20 +189,10 @@ ZFKErr CPictureArray::LoadPictureInformation() {
   } else if (CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer)) {
     if (mpCreateInformation) {
       mDPI = tree->GetLong(answer, kPicInfoDPI, 0);
-      CString text;
-      ModelText(tree->GetLong(answer, kPicInfoModel, 0), text);
-      Set(kModel, text.Get());
-      FormatText(tree->GetLong(answer, kPicInfoFormat, 0), text);
-      Set(kFormat, text.Get());
-      CWString dimension;
-      WideOfAnswer(tree.get(), answer, kPicInfoFirstDim, dimension);
-      Set(kHeight, dimension.Get());
-      WideOfAnswer(tree.get(), answer, kPicInfoSecondDim, dimension);
-      Set(kWidth, dimension.Get());
       mPageNum = OS_GetPageOfBox(mBoxId);
       CString layerName;
       result = layer->GetLayerOfItem(mBoxId, &layerName);
-      Set(kLayerName, layerName.Get());
+      if (!SetAnswerTexts(*this, tree.get(), answer) || !Set(kLayerName, layerName.Get())) result = errMemory;
     }
   }
   ReadStatus();
@@ -200,7 +204,8 @@ ZFKErr CPictureArray::LoadHDPictureInformation(CPictureCandidate* fCandidate) {
   CWString path(fCandidate->Text(K::kPath));
   if (!*fCandidate->Text(K::kSize)) {  // a file found by the walk has them already
     Made<IWIN_FileSystemItem> file(kObjFileSystemItem);
-    if (file && file->SetPath(&path.mString, 0, 0) == errNoErr) SetFileFacts(fCandidate, *file.get());
+    if (file && file->SetPath(&path.mString, 0, 0) == errNoErr && !SetFileFacts(fCandidate, *file.get()))
+      return errMemory;
   }
   Made<IUNI_NodeTree> tree(kObjNodeTree);
   if (!tree || !RequestPictureInfo(tree.get(), path.Get(), 0)) {
@@ -209,18 +214,8 @@ ZFKErr CPictureArray::LoadHDPictureInformation(CPictureCandidate* fCandidate) {
   }
   CB_LLArray* answer = tree->GetArray(nullptr, kPicInfoAnswer);
   if (!answer || !mpCreateInformation) return errNoErr;
-  CWString dimension;
-  WideOfAnswer(tree.get(), answer, kPicInfoFirstDim, dimension);
-  fCandidate->Set(K::kHeight, dimension.Get());
-  WideOfAnswer(tree.get(), answer, kPicInfoSecondDim, dimension);
-  fCandidate->Set(K::kWidth, dimension.Get());
   fCandidate->Set(K::kDPI, tree->GetLong(answer, kPicInfoDPI, 0));
-  CString text;
-  ModelText(tree->GetLong(answer, kPicInfoModel, 0), text);
-  fCandidate->Set(K::kModel, text.Get());
-  FormatText(tree->GetLong(answer, kPicInfoFormat, 0), text);
-  fCandidate->Set(K::kFormat, text.Get());
-  return errNoErr;
+  return SetAnswerTexts(*fCandidate, tree.get(), answer) ? errNoErr : errMemory;
 }
 
 // ---- candidates ----
@@ -247,16 +242,15 @@ CPictureCandidate* CPictureArray::AddCandidate(const uchar16* fPath, const uchar
     ZFK_LogText(kLogSrcUser1, __FILE__, __LINE__, "File Allready in Array", "");
     return nullptr;
   }
-  CPictureCandidate* c = nullptr;
+  // Without its path or date a candidate could be relinked to or chosen wrongly: none is made.
+  std::unique_ptr<CPictureCandidate> made(new (std::nothrow) CPictureCandidate());
+  if (!made || !made->Set(K::kPath, fPath) || (fDate && !made->Set(K::kDate, fDate))) return nullptr;
   try {
-    std::unique_ptr<CPictureCandidate> made(new CPictureCandidate(fPath));
-    c = made.get();
     mCandidates.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  if (fDate) c->Set(K::kDate, fDate);
-  return c;
+  return mCandidates.back().get();
 }
 
 void CPictureArray::RemoveCandidate(CPictureCandidate* fCandidate) {

@@ -67,8 +67,9 @@ public:
 
   void SelectCandidate(CPrefSettings& fSettings);
   [[nodiscard]] ZFKErr CheckAspectRatio(CPictureCandidate* fCandidate);
-  // The candidate's size and date as fFile answers them (the disk walk's item: from the walk).
-  static void SetFileFacts(CPictureCandidate* fCandidate, IWIN_FileSystemItem& fFile);
+  // The candidate's size and date as fFile answers them (the disk walk's item: from the walk);
+  // 0 when memory runs out.
+  [[nodiscard]] static ZFKOk SetFileFacts(CPictureCandidate* fCandidate, IWIN_FileSystemItem& fFile);
 
   // Texts of the host's codes and of a file size; the cleaning of a dimension text.
   static void ModelText(int32 fCode, CString& fText);

@@ -21,8 +21,6 @@ class CPictureCandidate : public CPictureCandidateKeys,
                           public CB_KeyedTexts<CPictureCandidateKeys::Wide, CPictureCandidateKeys::Narrow>,
                           public CB_SlotPooled<CPictureCandidate> {
 public:
-  explicit CPictureCandidate(const uchar16* fPath) { Set(kPath, fPath); }
-
   using CB_KeyedTexts::Set;
   int32 Get(Number fKey) const { return mNumbers[fKey]; }  // 0 for a number never set
   void Set(Number fKey, int32 fValue) { mNumbers[fKey] = fValue; }

@@ -5,12 +5,16 @@
 // left unanswered. Ends when the dialog has gone after it was seen, or when FLAG exists; prints the
 // longest answer of each phase, beside the longest of a bare window on a thread of the probe's
 // own, asked right after each look: what a message costs through Wine's server at the same load.
-//   dialog_probe.exe FLAG
+// Given a PHASE (0 frame scan ... 5 relink), it presses Start/Stop when it first sees that phase
+// and prints the time from the press to the dialog's idle look (its set controls enabled again),
+// and to its list's last change; then it closes the dialog, as a user who stopped would.
+//   dialog_probe.exe FLAG [PHASE]
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -21,7 +25,9 @@ namespace {
 
 const DWORD kEveryMs = 50;
 const UINT kLongestWaitMs = 30000;
-enum { kProgressText = 2, kAnimation = 9, kPictureList = 10, kFoundCount = 25 };
+enum { kProgressText = 2, kAnimation = 9, kPictureList = 10, kStartStop = 12, kSetPopup = 16, kFoundCount = 25 };
+const DWORD kStopLookMs = 2;      // how often the idle look is looked for after a press
+const double kSettledMs = 500;    // the list counts as settled when its rows stayed so long
 
 // In the order the automatic run goes through them.
 enum Phase { kScan, kFrameRows, kSearch, kFoundRows, kChoice, kRelink, kPhases };
@@ -34,7 +40,10 @@ struct Look {
   LRESULT rows = 0;
   bool progress = false;  // the progress line is shown
   bool searching = false;  // the count of found files is shown: the disk search has begun
+  std::wstring found;      // that count's text
   bool animated = false;   // the search's animation runs
+  bool idle = false;       // the set controls are enabled: no phase runs
+  bool canPress = false;   // Start/Stop is enabled
 };
 
 Look LookAt(HWND fDialog) {
@@ -48,18 +57,25 @@ Look LookAt(HWND fDialog) {
   look.rows = static_cast<LRESULT>(answer);
   look.progress = IsWindowVisible(GetDlgItem(fDialog, kProgressText)) != FALSE;
   look.searching = IsWindowVisible(GetDlgItem(fDialog, kFoundCount)) != FALSE;
+  wchar_t count[64] = L"";
+  GetWindowTextW(GetDlgItem(fDialog, kFoundCount), count, 64);
+  look.found = count;
   look.animated = IsWindowVisible(GetDlgItem(fDialog, kAnimation)) != FALSE;
+  look.idle = IsWindowEnabled(GetDlgItem(fDialog, kSetPopup)) != FALSE;
+  look.canPress = IsWindowEnabled(GetDlgItem(fDialog, kStartStop)) != FALSE;
   return look;
 }
 
-// The frames' rows come before the count of found files is shown; the search runs with the
-// animation, the found files' rows grow after it, then the choice; the relink shows its progress.
-Phase PhaseOf(const Look& fLook, bool fGrew) {
+// The frames' rows come before the count of found files is shown; the search counts the files it
+// finds, their rows grow after it (a held list's count may jump once as the search begins: the
+// count of found files rises then), then the choice; the relink shows its progress.
+Phase PhaseOf(const Look& fLook, bool fGrew, bool fFoundRose, Phase fSoFar) {
   if (fLook.rows == 0) return kScan;
   if (fLook.progress) return kRelink;
   if (!fLook.searching) return kFrameRows;
-  if (fLook.animated) return kSearch;
-  return fGrew ? kFoundRows : kChoice;
+  if (fFoundRose) return kSearch;
+  if (fGrew && fSoFar >= kSearch) return kFoundRows;
+  return fSoFar >= kFoundRows ? kChoice : kSearch;
 }
 
 // What the looks found: per phase the longest answer, the first look and how many.
@@ -119,23 +135,50 @@ double AnswerMs(HWND fWindow) {
   return (BenchSeconds() - sent) * 1000.0;
 }
 
-Answers Watch(HWND fDialog, const char* fFlag) {
+// Presses Start/Stop and looks every few milliseconds until the dialog shows its idle look and
+// its list has stopped changing; prints both times, then closes the dialog.
+void PressStop(HWND fDialog, Phase fPhase) {
+  double pressed = BenchSeconds(), idleMs = -1, changedMs = 0, longestMs = 0;
+  PostMessageW(fDialog, WM_COMMAND, MAKEWPARAM(kStartStop, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fDialog, kStartStop)));
+  LRESULT rows = -1;
+  for (Look look; (look = LookAt(fDialog)).answered; Sleep(kStopLookMs)) {
+    double now = (BenchSeconds() - pressed) * 1000.0;
+    longestMs = std::max(longestMs, look.waitMs);
+    if (look.rows != rows && rows >= 0) changedMs = now;
+    rows = look.rows;
+    if (idleMs < 0 && look.idle) idleMs = now;
+    if (idleMs >= 0 && now - changedMs >= kSettledMs) break;
+  }
+  std::printf("stop in the %s: the idle look %.0f ms after the press, the list's last change %.0f ms after it (%ld rows), "
+              "the longest answer meanwhile %.0f ms\n", kPhaseNames[fPhase], idleMs, changedMs, static_cast<long>(rows),
+              longestMs);
+  std::fflush(stdout);  // the run may end with the probe once the dialog has closed
+  PostMessageW(fDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+Answers Watch(HWND fDialog, const char* fFlag, int fStopIn) {
   const HWND bare = StartBareWindow();
   Answers answers;
   Phase phase = kScan;
   LRESULT rows = 0;
+  std::wstring found;
   while (GetFileAttributesA(fFlag) == INVALID_FILE_ATTRIBUTES) {
     Look look = LookAt(fDialog);
     if (!look.answered || !IsWindow(fDialog)) {
       answers.closeMs = look.waitMs;
       break;
     }
-    Phase now = PhaseOf(look, look.rows > rows);
-    // The phases only go on; the first look after the search may find no row added yet.
-    phase = now == kChoice && phase < kFoundRows ? kFoundRows : std::max(phase, now);
+    phase = std::max(phase, PhaseOf(look, look.rows > rows, look.found != found, phase));  // the phases only go on
     rows = look.rows;
+    found = look.found;
     answers.Add(phase, look.waitMs);
     if (bare) answers.bareMs = std::max(answers.bareMs, AnswerMs(bare));
+    // A box over the dialog disables it, and a user cannot press then: a posted click would come in
+    // under the box.
+    if (phase == fStopIn && !look.idle && look.canPress && IsWindowEnabled(fDialog)) {
+      PressStop(fDialog, phase);
+      break;
+    }
     Sleep(kEveryMs);
   }
   return answers;
@@ -144,13 +187,15 @@ Answers Watch(HWND fDialog, const char* fFlag) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dialog_probe FLAG\n");
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: dialog_probe FLAG [PHASE]\n");
     return 2;
   }
+  int stopIn = argc == 3 ? std::atoi(argv[2]) : -1;
   HWND dialog = nullptr;
   while (!(dialog = FindMainDialog()) && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES) Sleep(kEveryMs / 5);
-  if (dialog) Watch(dialog, argv[1]).Print();
+  if (dialog) Watch(dialog, argv[1], stopIn).Print();
   else std::printf("answers on the real road: the dialog was not seen\n");
+  std::fflush(stdout);
   return 0;
 }

@@ -14,9 +14,9 @@ ErrorCode ProcessItemCommand(ClassID fClass, const UIDList& fItems, UIDList* fOu
   return result;
 }
 
-int16 ProcessListCommand3842(const UIDList& fItems) { return ProcessItemCommand(hostclass::kDeleteCmd, fItems, nullptr) == kSuccess ? 0 : -1; }
+ErrorCode ProcessListCommand3842(const UIDList& fItems) { return ProcessItemCommand(hostclass::kDeleteCmd, fItems, nullptr) == kSuccess ? 0 : -1; }
 
-int16 GroupItems(const UIDList& fItems) {
+ErrorCode GroupItems(const UIDList& fItems) {
   if (!LayoutUtils::CanGroup(fItems.mDataBase, fItems.mUIDs)) return 1;
   UIDList group(fItems.mDataBase);
   ErrorCode result = ProcessItemCommand(hostclass::kGroupCmd, fItems, &group);
@@ -24,7 +24,7 @@ int16 GroupItems(const UIDList& fItems) {
   return group.mUIDs.empty() || SelectItems(group, 1) != 0 ? 1 : 0;
 }
 
-int16 UngroupItems(const UIDList& fItems, UIDList* fOut) {
+ErrorCode UngroupItems(const UIDList& fItems, UIDList* fOut) {
   UIDList groups(fItems.mDataBase), children(fItems.mDataBase);
   for (UID uid : fItems.mUIDs)
     if (IsGroupItem({fItems.mDataBase, uid})) groups.mUIDs.push_back(uid);
@@ -34,8 +34,6 @@ int16 UngroupItems(const UIDList& fItems, UIDList* fOut) {
   if (fOut) *fOut = children;
   return SelectItems(children, 1);
 }
-
-ErrorCode EnsureItemSetting(const UIDRef&, int32) { return 1; }
 
 int16 IsInterceptedAction(ActionID fAction) { return fAction == kHostInterceptableAction ? 1 : 0; }
 

@@ -8,17 +8,14 @@
 // when given.
 [[nodiscard]] ErrorCode ProcessItemCommand(ClassID fClass, const UIDList& fItems, UIDList* fOut);
 // The program's delete command (3842) on the list, one undo step: 0, or -1 (nothing deleted).
-int16 ProcessListCommand3842(const UIDList& fItems);
+[[nodiscard]] ErrorCode ProcessListCommand3842(const UIDList& fItems);
 // Groups the items and selects the group: 0; 1 when they may not be grouped or the group cannot
 // be selected; the command's error when it fails.
-int16 GroupItems(const UIDList& fItems);
+[[nodiscard]] ErrorCode GroupItems(const UIDList& fItems);
 // Ungroups the listed groups and selects their items (into fOut too, each group's last first):
 // the selection's answer; 1 when the list holds no group; the command's error when it fails.
 // The program has no follow-up to an ungroup.
-int16 UngroupItems(const UIDList& fItems, UIDList* fOut);
-// The item setting of the program's item utility; 1 when the item has it already or the program
-// has no such setting (this one has none).
-[[nodiscard]] ErrorCode EnsureItemSetting(const UIDRef& fItem, int32 fValue);
+[[nodiscard]] ErrorCode UngroupItems(const UIDList& fItems, UIDList* fOut);
 // The one program action the plug-in intercepts, and the request code the module is asked with.
 int16 IsInterceptedAction(ActionID fAction);
 int32 InterceptedActionCode(ActionID fAction);

@@ -12,11 +12,17 @@
 
 IDataBase* FrontDocumentDataBase() { return DocumentUtils::Front(); }
 
+namespace {
+
+// That interface of the session's workspace, where the plug-in's own workspace add-ins are (a
+// reference added), or null.
 IPMUnknown* QuerySessionWorkspace(PMIID fIID) {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   return workspace ? workspace->QueryInterface(fIID) : nullptr;
 }
+
+}  // namespace
 
 CIndesignMain* RunningMain() {
   InterfacePtr<IPluginCommunicate> door(static_cast<IPluginCommunicate*>(QuerySessionWorkspace(pixiid::kPluginCommunicate)));

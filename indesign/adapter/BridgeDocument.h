@@ -1,9 +1,11 @@
 #pragma once
-// The bridge helpers of the front document and the program's host access: the item reference,
-// the front document, its window's data, the session's preferences and utilities, and interface
-// queries on items. A name beginning with Query hands out a reference the caller releases
-// (QueryOn, QueryLocalePreferences, QueryHostUtilities, the workspace queries); the others hand
-// out values or borrowed pointers. None keeps state between calls.
+// The bridge helpers of the front document and the program's host access: the front document,
+// its window's data, the session's preferences and utilities, and interface queries on items.
+// A name beginning with Query hands out a reference the caller releases (QueryOn,
+// QueryLocalePreferences, QueryHostUtilities, QueryActiveWorkspace), but for three that keep the
+// names their callers know them by though they answer a value or a borrowed pointer, as their
+// comments say: QueryFrontLayoutData, QueryFrontLayoutView and QueryObjectPreferences. The others
+// hand out values or borrowed pointers. None keeps state between calls.
 #include "UZFKTypes.h"
 #include "sdk/Commands.h"
 #include "sdk/IPMUnknown.h"
@@ -11,14 +13,6 @@
 
 class IDocument;
 class IUILocalePrefs;
-
-// The program's item reference: (database, UID). Invalid: no database or kInvalidUID.
-struct UIDRef {
-  IDataBase* mDataBase = nullptr;
-  UID mUID = kInvalidUID;
-  bool IsValid() const { return mDataBase && mUID != kInvalidUID; }
-  bool operator==(const UIDRef& o) const { return mDataBase == o.mDataBase && mUID == o.mUID; }
-};
 
 // The front document's object (a reference added), null when none is open. Inside CInDocument
 // its operation of that name, which answers a handle, hides this one.
@@ -31,7 +25,6 @@ bool IsOpenDocument(IDataBase* fDoc);  // the database is one of the open docume
 // does not hold it, -1 without a front document or page list.
 int32 CurrentPageNumber();
 UIDRef FrontPageRef(int32 fNumber);  // page 1, 2 ... of the front document's page list; invalid when none
-inline UID RefUID(const UIDRef& fRef) { return fRef.mUID; }
 // The front layout window's data: its document and the page it shows (the program keeps no
 // separate window object: the document stands for its window). Empty without a front document.
 struct FrontLayoutData {
@@ -54,9 +47,6 @@ IPMUnknown* QueryHostUtilities(PMIID fID);
 int32 QueryObjectPreferences(const UIDRef& fObject);
 // That interface of the active workspace (a reference added), or null.
 IPMUnknown* QueryActiveWorkspace(PMIID fIID);
-// That interface of the session's workspace, where the plug-in's own workspace add-ins are (a
-// reference added), or null.
-IPMUnknown* QuerySessionWorkspace(PMIID fIID);
 // The interface of the item (a reference added), null when the reference has no database.
 template <class T>
 T* QueryOn(const UIDRef& fRef, PMIID fIID) {

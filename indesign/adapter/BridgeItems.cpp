@@ -81,10 +81,4 @@ UIDRef StoryRefOfItem(const UIDRef& fItem) {
 
 ITextModel* QueryItemTextModel(const UIDRef& fItem) { return QueryOn<ITextModel>(StoryRefOfFrame(fItem), hosttextiid::kTextModel); }
 
-UID GetTextObjectItemUID(const UIDRef& fTextObject) {
-  if (!fTextObject.IsValid()) return kInvalidUID;
-  UID frame = TextUtils::FrameOfContent(fTextObject.mDataBase, fTextObject.mUID);
-  return frame != kInvalidUID ? frame : (HasTextContent(fTextObject) ? fTextObject.mUID : kInvalidUID);
-}
-
 UID PageOfItem(const UIDRef& fItem) { return fItem.IsValid() ? LayoutUtils::GetPageOfItem(fItem.mDataBase, fItem.mUID) : kInvalidUID; }

@@ -23,6 +23,4 @@ UID ContentOfFrame(const UIDRef& fFrame);  // child 0 of the frame's hierarchy, 
 UIDRef StoryRefOfFrame(const UIDRef& fFrame);  // the story of the frame's text; invalid without text
 UIDRef StoryRefOfItem(const UIDRef& fItem);    // the same; invalid when the item has no frame data
 ITextModel* QueryItemTextModel(const UIDRef& fItem);  // its story's text model, a reference added, or null
-// The page item that holds a text content (or the item itself when it is one); kInvalidUID.
-UID GetTextObjectItemUID(const UIDRef& fTextObject);
 UID PageOfItem(const UIDRef& fItem);      // the page it lies on, else its spread

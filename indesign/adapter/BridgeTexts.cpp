@@ -8,10 +8,6 @@
 #include "UString.h"
 #include "sdk/layout/Units.h"
 
-PMString FileToHostString(const IDFile& fFile) { return fFile.GetString(); }
-
-int32 CountUTF16Units(const PMString& fText) { return fText.CharCount(); }
-
 void UTF8ToWideString(const char* fText, PMString& fOut) {
   std::string utf8 = NonNullText(fText);
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);

@@ -10,8 +10,6 @@
 class CString;
 class IUNI_WStringInterface;
 
-PMString FileToHostString(const IDFile& fFile);
-int32 CountUTF16Units(const PMString& fText);
 void UTF8ToWideString(const char* fText, PMString& fOut);  // the whole text; null gives the empty text
 void AssignWideString(const PMString& fText, PMString& fTarget);
 void AssignToString(CString* fTarget, const PMString& fText);  // system code page

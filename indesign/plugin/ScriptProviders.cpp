@@ -10,13 +10,13 @@
 #include "CInTable.h"
 #include "InSuite.h"
 #include "KVData.h"
+#include "PixtrovarStrings.h"
 #include "PluginIDs.h"
 #include "sdk/StreamUtil.h"
 #include "sdk/select/Selection.h"
 
 namespace {
 
-constexpr int32 kErrorStringResource = 650;
 constexpr size_t kFirstBufferSize = 4096;
 
 ErrorCode AsPluginError(ErrorCode fResult) { return fResult == kFailure ? kPluginFailureError : fResult; }
@@ -120,4 +120,4 @@ ErrorCode BPIPrefsScriptProvider::AccessProperty(ScriptID fProperty, IScriptEven
   return AsPluginError(PrefsScriptProvider::AccessProperty(fProperty, fData, fObject));
 }
 
-BPIErrorStringService::BPIErrorStringService(IBoss* fBoss) : CErrorStringService(fBoss, kPluginID, kErrorStringResource) {}
+BPIErrorStringService::BPIErrorStringService(IBoss* fBoss) : CErrorStringService(fBoss, kPluginID, pixstr::kErrorStringTable) {}

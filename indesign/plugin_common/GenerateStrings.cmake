@@ -1,18 +1,25 @@
 # Writes the plug-in's string tables from strings.tsv (table, name, key, text, error code):
-# <out>/PixtrovarStrings.h, each key as a constant pixstr::<name> and every row for the test, and
-# <out>/PixtrovarStrings.rc, the string tables and the error-string table as the resource script
-# takes them (each text with its length in bytes before it). Runs at configure time; a changed
-# table configures again. Files whose text did not change keep their time.
+# <out>/PixtrovarStrings.h, each key as a constant pixstr::<name>, the error-string table's id and
+# every row for the test, and <out>/PixtrovarStrings.rc, the string tables, their locale indexes
+# and the error-string table as the resource script takes them (each text with its length in
+# bytes before it; the error codes as the macros of PixtrovarIDs.h, which the script includes
+# first). Runs at configure time; a changed table configures again. Files whose text did not
+# change keep their time.
 #   pix_generate_strings(tsv out)
 include("${CMAKE_CURRENT_LIST_DIR}/../sdk_standin/tools/GenerateIDs.cmake")
 
 function(pix_generate_strings tsv out)
   get_filename_component(source "${tsv}" NAME)
   layoutrt_table_rows("${tsv}" rows)
-  # Each table's resource id and language.
+  # Each table's resource id and language; then the locale index that names it, the feature set
+  # and the languages it serves there.
   set(table_en "301;1")
   set(table_ja "305;5")
   set(table_any "351;254")
+  set(index_en "300;0xFFFE;1 2 3 4 6 7 8 9 10 11 12 13")
+  set(index_ja "300;0x0101;5")
+  set(index_any "350;0xFFFE;0x00FE")
+  set(error_table 650)
   set(constants "")
   set(listing "")
   set(errors "")
@@ -21,8 +28,13 @@ function(pix_generate_strings tsv out)
     set(pairs_${t} "")
     set(count_${t} 0)
   endforeach()
+  set(indexes "")
+  foreach(index 300 350)
+    set(entries_${index} "")
+    set(entry_count_${index} 0)
+  endforeach()
   foreach(row IN LISTS rows)
-    if(NOT row MATCHES "^([a-z]+)\t(k[A-Za-z0-9]+)\t([!-~]+)\t([ -!#-~]+)(\t(0x[0-9A-Fa-f]+))?$")
+    if(NOT row MATCHES "^([a-z]+)\t(k[A-Za-z0-9]+)\t([!-~]+)\t([ -!#-~]+)(\t(k[A-Za-z0-9]+))?$")
       message(FATAL_ERROR "${tsv}: not a row of table, name, key, text (printable ASCII, no double quote) and code: ${row}")
     endif()
     set(table "${CMAKE_MATCH_1}")
@@ -50,7 +62,8 @@ function(pix_generate_strings tsv out)
       math(EXPR high "${key_length} / 64")
       math(EXPR middle "${key_length} / 8 % 8")
       math(EXPR low "${key_length} % 8")
-      string(APPEND errors ", ${code}L, \"\\${high}${middle}${low}${key}\"")
+      layoutrt_macro_name("" "${code}" code)
+      string(APPEND errors ", ${code}, \"\\${high}${middle}${low}${key}\"")
       math(EXPR error_count "${error_count} + 1")
     endif()
   endforeach()
@@ -60,10 +73,24 @@ function(pix_generate_strings tsv out)
     list(GET table_${t} 1 language)
     string(REGEX REPLACE ",\n$" "\n" pairs "${pairs_${t}}")
     string(APPEND rc "${id} 504\n{\n  ${language}L, 0L, ${count_${t}}L,\n${pairs}}\n")
+    list(GET index_${t} 0 index)
+    list(GET index_${t} 1 features)
+    list(GET index_${t} 2 languages)
+    string(REPLACE " " ";" languages "${languages}")
+    foreach(l IN LISTS languages)
+      string(APPEND entries_${index} ", ${features}, ${l}, ${id}L")
+      math(EXPR entry_count_${index} "${entry_count_${index}} + 1")
+    endforeach()
+    list(APPEND indexes ${index})
   endforeach()
-  string(APPEND rc "650 107 { ${error_count}${errors} }\n")
+  # Locale indexes: resource type, count, then (feature set, language, resource id).
+  list(REMOVE_DUPLICATES indexes)
+  foreach(index IN LISTS indexes)
+    string(APPEND rc "${index} 503 { 504L, ${entry_count_${index}}L${entries_${index}} }\n")
+  endforeach()
+  string(APPEND rc "${error_table} 107 { ${error_count}${errors} }\n")
   string(CONCAT header "#pragma once\n// Written by the build from ${source}: change the table, not this file.\n\n"
-      "namespace pixstr {\n${constants}}  // namespace pixstr\n\n"
+      "namespace pixstr {\n${constants}\nconstexpr int kErrorStringTable = ${error_table};  // the error strings' resource\n}  // namespace pixstr\n\n"
       "struct PixtrovarStringRow {\n  const char* mTable;\n  const char* mKey;\n  const char* mText;\n};\n\n"
       "constexpr PixtrovarStringRow kPixtrovarStringRows[] = {\n${listing}};\n")
   layoutrt_write_if_changed("${out}/PixtrovarStrings.h" "${header}")

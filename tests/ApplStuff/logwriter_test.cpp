@@ -265,6 +265,8 @@ TEST_F(LogWriterTest, TheConfiguredFileTakesTheLogOnlyWhenItIsThisLog) {
       {":PREF:LOGGING.CONFIG", "", "", "it is one of the module's own files"},
       {other.File("report.txt"), other.File("report.txt"), "a user's document", "it holds something other than this log"},
       {"..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\x.csv", "", "", "its path climbs above its root"},
+      {"\\\\.\\PHYSICALDRIVE0", "", "", "it names a device"},
+      {other.File("COM1.csv"), "", "", "it names a device"},
       {other.File("mine.csv"), other.File("mine.csv"), oldLog, nullptr},
   };
   for (const Case& c : cases) {
@@ -289,4 +291,52 @@ TEST_F(LogWriterTest, TheConfiguredFileTakesTheLogOnlyWhenItIsThisLog) {
       EXPECT_EQ(GetFileAttributesA(mDir.File("LOGGING.csv").c_str()), INVALID_FILE_ATTRIBUTES);
     }
   }
+}
+
+namespace {
+
+// The module's layout with a small size limit.
+struct SmallLogLayout : COS_LogLayout {
+  int64 MaxLogBytes() override { return 4096; }
+};
+
+}  // namespace
+
+// Regression: the log had no size limit and grew without end under CLEARLOG=NO. Past its limit
+// it is kept as ".old" and started afresh; a file of that name that is no log is left alone.
+TEST_F(LogWriterTest, AFullLogIsStartedAfreshBesideTheOldOne) {
+  SmallLogLayout layout;
+  mApp->GetLogWriter().SetLayout(&layout);
+  const std::string old = mDir.File("LOGGING.csv.old");
+  for (bool oldIsNoLog : {false, true}) {
+    DeleteFileA(mDir.File("LOGGING.csv").c_str());
+    DeleteFileA(old.c_str());
+    if (oldIsNoLog) TestWriteText(old, "a user's notes");
+    COS_ZFKMainLogWriter& writer = Configure("[OUTPUT]\nACTIVE=YES\nMODUS=DEBUG\n[SOURCETYPE]\nDEFAULT=YES\n");
+    for (int i = 0; i < 200; ++i) writer.WriteLine(0x2002, "Host", 0x2, "f.cpp", i, "CFoo::Bar", "a line of the log");
+    writer.Close();
+    std::string log = ReadText(mDir.File("LOGGING.csv"));
+    EXPECT_LT(log.size(), 4096u + 200u) << oldIsNoLog;
+    EXPECT_EQ(Lines(log).at(4), "LEVEL\tTIME\tPROCESS\tFILE\tLINE\tINFOTAG\tMETHODE/FUNCTION\tINFOTEXT");
+    if (oldIsNoLog) {
+      EXPECT_EQ(ReadText(old), "a user's notes");
+    } else {
+      std::string full = ReadText(old);
+      EXPECT_GE(full.size(), 4096u);
+      EXPECT_EQ(Lines(full).at(4), Lines(log).at(4));
+    }
+  }
+  mApp->GetLogWriter().SetLayout(nullptr);
+}
+
+// Regression: a configuration of 16 MiB hung the start (each line's end was replaced by moving
+// the whole rest of the text). What lies beyond a configuration's size is not read.
+TEST_F(LogWriterTest, AHugeConfigurationIsReadOnlyAsFarAsAConfigurationGoes) {
+  std::string config = "[OUTPUT]\nACTIVE=YES\nMODUS=INFO\n[SOURCETYPE]\nFILEIO=YES\n";
+  while (config.size() < (16u << 20)) config += "// filler filler filler filler filler filler filler\nX=1\n";
+  config += "[SOURCETYPE]\nDATABASE=YES\n";
+  COS_ZFKMainLogWriter& writer = Configure(config);
+  EXPECT_EQ(writer.IsActive(), 1);
+  EXPECT_EQ(writer.GetMode() & 0xE, kLogModeInfo);
+  EXPECT_EQ(writer.GetSourceMask(), 0x4) << "the key at the end is not read";
 }

@@ -130,6 +130,17 @@ protected:
   }
   // The values as the dialog finds them: the set is reloaded when it opens.
   void Save() { ASSERT_EQ(Set().SaveToSet(Set().mCurSet), 0); }
+  // The module started again from its saved preferences with its log on, the tool's own lines
+  // included (the log: Temp("LOGGING.csv")).
+  void ReloadWithLog() {
+    ASSERT_EQ(mApp->WriteXTPref(), 0);
+    const std::string logConfig = ToolPrefFolder() + "\\LOGGING.config";
+    ASSERT_TRUE(TestWriteText(logConfig, "[OUTPUT]\nACTIVE=YES\nMODUS=INFO\n[SOURCETYPE]\nUSERTYPE1=YES\n"));
+    mSession.End();
+    mApp = mSession.Load(false);
+    DeleteFileA(logConfig.c_str());
+    ASSERT_NE(mApp, nullptr);
+  }
   std::wstring Link(int32 fUID) { return Host().FindFrame(fUID)->mLink; }
   std::wstring File(const char* fLeaf) { return mRoot + L"\\" + Wide(fLeaf); }
   std::string Temp(const char* fLeaf) { return std::string(mApp->GetTempFolder().Get()) + "\\" + fLeaf; }
@@ -167,12 +178,13 @@ TEST_F(MainDialogTest, TheAutomaticRunScansSearchesAssignsAndClosesWithoutAMessa
 
 // The automatic run on a document without picture frames meets an empty list: it ends as a
 // stopped frame scan, idle with a rescan pending and the dialog open (it used to close as if it
-// had relinked everything), and tells nothing.
+// had relinked everything), logs it so, and tells nothing.
 TEST_F(MainDialogTest, TheAutomaticRunWithoutFramesEndsAsAStoppedFrameScanAndStaysOpen) {
   Host().mDocuments[0].mFrames.clear();
   Set().mAutoSearchAndAssign = 1;
   Set().mAutoClose = 1;
   Save();
+  ReloadWithLog();
   DialogDriver driver;
   bool rescan = false, startStop = true;
   DWORD idleAt = 0;
@@ -187,6 +199,7 @@ TEST_F(MainDialogTest, TheAutomaticRunWithoutFramesEndsAsAStoppedFrameScanAndSta
   EXPECT_EQ(driver.mMessages, std::vector<std::string>());
   EXPECT_TRUE(rescan);
   EXPECT_FALSE(startStop);
+  EXPECT_NE(TestReadTextW(Wide(Temp("LOGGING.csv"))).find("User Abort BoxScan"), std::string::npos);
 }
 
 // A named set of its own steers the automatic run, and the set box shows it the whole run. With
@@ -202,13 +215,7 @@ TEST_F(MainDialogTest, TheSetBoxShowsTheNamedSetOfTheAutomaticRun) {
   ASSERT_GT(index, 0);
   ASSERT_EQ(Set().SaveToSet(index), 0);
   ASSERT_EQ(Set().SelectSetOrManual(index), index);
-  ASSERT_EQ(mApp->WriteXTPref(), 0);
-  const std::string logConfig = ToolPrefFolder() + "\\LOGGING.config";
-  ASSERT_TRUE(TestWriteText(logConfig, "[OUTPUT]\nACTIVE=YES\n[SOURCETYPE]\nUSERTYPE1=YES\n"));
-  mSession.End();
-  mApp = mSession.Load(false);
-  DeleteFileA(logConfig.c_str());
-  ASSERT_NE(mApp, nullptr);
+  ReloadWithLog();
   ASSERT_EQ(Set().mCurSet, index);
   DialogDriver driver;
   std::wstring scanning, searching;
@@ -369,6 +376,7 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   driver.Then("the dropped file chosen", [&] { return RecordOf(nothere)->mCurUsedPic != nullptr; }, [&] {
     EXPECT_EQ(Rows(nothere).size(), 1u);
     EXPECT_EQ(List()->GetCellValue(Rows(nothere)[0], D::kColCheck), 1);
+    EXPECT_TRUE(List()->CellImage(Rows(nothere)[0], D::kColPreview));  // shown with the row
     UIScreenshot("maindlg_after_choice", DialogDriver::Window());
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
@@ -644,6 +652,7 @@ TEST_F(MainDialogTest, AMissingFolderAndAFailedRelinkAreToldAndTheDialogStaysOpe
     DialogDriver::Press(D::kSearchBtn);
   });
   driver.Then("idle after the search", [] { return Idle(C::kSearchDone); }, [&] {
+    EXPECT_TRUE(DialogDriver::Enabled(D::kReassignPicturesBtn));  // what it found can be assigned
     DialogDriver::Press(D::kReassignPicturesBtn);
   });
   driver.Then("idle after the assignment", [] { return Idle(C::kSwapFinished) && !DialogDriver::Dlog()->IsTicking(); }, [&] {

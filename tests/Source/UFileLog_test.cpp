@@ -36,26 +36,26 @@ protected:
   // A record as the frame scan leaves it (no frame behind it: the page reads only its fields).
   std::unique_ptr<CPictureArray> Record(const wchar_t* fPath, const char* fLayer) {
     std::unique_ptr<CPictureArray> record(new CPictureArray(101, 1, 0, mOn, mOn));
-    record->Set(CPictureArray::kPicPath, fPath);
-    record->Set(CPictureArray::kLayerName, fLayer);
+    EXPECT_TRUE(record->Set(CPictureArray::kPicPath, fPath));
+    EXPECT_TRUE(record->Set(CPictureArray::kLayerName, fLayer));
     record->mPageNum = 2;
-    record->Set(CPictureArray::kHeight, L"16.93");
-    record->Set(CPictureArray::kWidth, L"8.47");
+    EXPECT_TRUE(record->Set(CPictureArray::kHeight, L"16.93"));
+    EXPECT_TRUE(record->Set(CPictureArray::kWidth, L"8.47"));
     record->mDPI = 300;
-    record->Set(CPictureArray::kModel, "RGB");
-    record->Set(CPictureArray::kFormat, "TIFF");
+    EXPECT_TRUE(record->Set(CPictureArray::kModel, "RGB"));
+    EXPECT_TRUE(record->Set(CPictureArray::kFormat, "TIFF"));
     record->mStatus = kPicEmbedded;
     return record;
   }
 
   CPictureCandidate* Candidate(CPictureArray& fRecord, const wchar_t* fPath) {
     CPictureCandidate* c = fRecord.AddCandidate(fPath, L"12.03.2026 10:15");
-    c->Set(CPictureCandidate::kSize, "1.2 MB");
-    c->Set(CPictureCandidate::kHeight, L"33.87");
-    c->Set(CPictureCandidate::kWidth, L"16.93");
+    EXPECT_TRUE(c->Set(CPictureCandidate::kSize, "1.2 MB"));
+    EXPECT_TRUE(c->Set(CPictureCandidate::kHeight, L"33.87"));
+    EXPECT_TRUE(c->Set(CPictureCandidate::kWidth, L"16.93"));
     c->Set(CPictureCandidate::kDPI, 150);
-    c->Set(CPictureCandidate::kModel, "CMYK");
-    c->Set(CPictureCandidate::kFormat, "JPEG");
+    EXPECT_TRUE(c->Set(CPictureCandidate::kModel, "CMYK"));
+    EXPECT_TRUE(c->Set(CPictureCandidate::kFormat, "JPEG"));
     return c;
   }
 

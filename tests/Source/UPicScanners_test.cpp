@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PixtrovarStage.h"
+#include "TestMemory.h"
 #include "TestPictures.h"
 #include "TestUnixSide.h"
 #include "UPicScanners.h"
@@ -429,4 +430,30 @@ TEST(PictureTexts, SizesDimensionsAndCodes) {
   EXPECT_STREQ(text.Get(), "TIFF");
   CPictureArray::FormatText(42, text);
   EXPECT_STREQ(text.Get(), "42");
+}
+
+// Regression: a candidate whose path got no memory was made with an empty path, and the engine
+// could relink to it. With each allocation failing in turn a candidate is whole or not made.
+TEST(PictureTexts, ACandidateIsMadeWholeOrNotAtAll) {
+  // Longer than the pool's slots: its block comes from the C library, whose failures are forced.
+  const std::wstring path = L"C:\\Bilder\\" + std::wstring(1500, L'p') + L".tif";
+  const wchar_t* date = L"12.03.2026 10:15";
+  for (long n = 1;; ++n) {
+    CPictureArray record(101, 1, 0, 0, 0);
+    CPictureCandidate* c = nullptr;
+    bool failed = false;
+    {
+      TestFailingNthMalloc failing(n);
+      c = record.AddCandidate(path.c_str(), date);
+      failed = failing.Failed();
+    }
+    if (c) {
+      EXPECT_EQ(path, c->Text(CPictureCandidate::kPath)) << n;
+      EXPECT_EQ(std::wstring(date), c->Text(CPictureCandidate::kDate)) << n;
+    } else {
+      EXPECT_TRUE(failed) << n;
+      EXPECT_EQ(0, record.CandidateCount()) << n;
+    }
+    if (!failed) break;
+  }
 }

@@ -34,9 +34,26 @@ TEST(CStringSearch, SetsTrimAndReplace) {
   EXPECT_EQ(2, CString("abab").FindReverse(-1, "ab", -1, 0));
   EXPECT_EQ(0, CString("abab").FindReverse(1, "ab", -1, 0));
 
-  CString aaa("aaa");
-  EXPECT_EQ(3, aaa.ReplaceAll(0, "a", "aa", 0));
-  EXPECT_STREQ("aaaaaa", aaa.Get());
+  struct ReplaceCase {
+    const char *mText, *mFind, *mReplacement;
+    int32 mFrom;
+    int16 mIgnoreCase;
+    int32 mCount;
+    const char* mResult;
+  } replaces[] = {
+      {"aaa", "a", "aa", 0, 0, 3, "aaaaaa"},        // the replacement is not searched again
+      {"aaaa", "aa", "b", 0, 0, 2, "bb"},           // places do not overlap
+      {"a\nb\n\nc", "\n", "\r", 0, 0, 3, "a\rb\r\rc"},
+      {"xAxa", "a", "", 0, 1, 2, "xx"},
+      {"abab", "ab", "Q", 1, 0, 1, "abQ"},          // from an offset
+      {"abc", "z", "Q", 0, 0, 0, "abc"},
+      {"abc", "", "Q", 0, 0, 0, "abc"},
+  };
+  for (const ReplaceCase& c : replaces) {
+    CString text(c.mText);
+    EXPECT_EQ(c.mCount, text.ReplaceAll(c.mFrom, c.mFind, c.mReplacement, c.mIgnoreCase)) << c.mText;
+    EXPECT_STREQ(c.mResult, text.Get()) << c.mText;
+  }
   CString raw("xyz");
   EXPECT_EQ(3, raw.ReplaceAt(1, nullptr, 1, "AB", -1, 0));  // without a find text: bytes at from
   EXPECT_STREQ("xABz", raw.Get());

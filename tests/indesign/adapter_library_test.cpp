@@ -474,6 +474,14 @@ TEST_F(AdapterAcross, DamagedLibrariesAreRefused) {
       {"element", replaced("<stories/>", "<page uid=\"9\"/>"), "asset 1: <page> cannot stand in an asset"},
       {"empty", replaced("<frame uid=\"5\" layer=\"7\" bounds=\"0 0 30 30\"/>", ""), "asset 2: it holds no page item"},
       {"stranger", replaced("<asset id=\"2\"", "<spread uid=\"1\"/><asset id=\"2\""), "<spread> cannot stand in a library"},
+      // Regression: a scrap's origin was let in whatever it held, and placing the asset made
+      // every save of the document fail.
+      {"origin-nan", replaced("<scrap origin=\"0 0\"><frame", "<scrap origin=\"nan inf\"><frame"),
+       "asset 2: bad value of origin of <scrap>"},
+      {"origin-far", replaced("<scrap origin=\"0 0\"><frame", "<scrap origin=\"1e999 0\"><frame"),
+       "asset 2: bad value of origin of <scrap>"},
+      {"origin-one", replaced("<scrap origin=\"0 0\"><frame", "<scrap origin=\"12\"><frame"),
+       "asset 2: bad value of origin of <scrap>"},
   };
   for (const auto& c : cases) {
     std::string path = mDir.File(std::string(c.mWhat) + ".lhl");
@@ -487,6 +495,22 @@ TEST_F(AdapterAcross, DamagedLibrariesAreRefused) {
   }
   EXPECT_EQ(LibraryUtils::Count(), 0);
   EXPECT_TRUE(DocumentUtils::OpenDocuments().empty());
+}
+
+// Regression: what a store stopped by a kill left beside a library stayed there for good. It goes
+// when the library opens; beside a library that does not open it stays for the user.
+TEST_F(AdapterAcross, AFileLeftBesideByAStoppedStoreGoesWhenTheLibraryOpens) {
+  const std::string good = mDir.File("parts.lhl"), cut = mDir.File("cut.lhl");
+  ASSERT_TRUE(TestWriteText(good, Library("Parts", 100)));
+  ASSERT_TRUE(TestWriteText(cut, Library("Parts", 100).substr(0, 40)));
+  for (const std::string& path : {good, cut}) ASSERT_TRUE(TestWriteText(path + ".saving", Library("Parts", 100)));
+  std::string error;
+  ILibrary* opened = LibraryUtils::Open(PMString(good.c_str()).Text(), error);
+  ASSERT_NE(opened, nullptr) << error;
+  EXPECT_FALSE(TestFileExists(good + ".saving"));
+  EXPECT_EQ(LibraryUtils::Open(PMString(cut.c_str()).Text(), error), nullptr);
+  EXPECT_TRUE(TestFileExists(cut + ".saving"));
+  LibraryUtils::Close(opened);
 }
 
 // Drops at view points (a document without a window takes the screen as its view: a view

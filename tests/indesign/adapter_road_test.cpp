@@ -675,36 +675,34 @@ TEST_F(FramesRoad, FrontWindowAndStoriesThroughTheBridge) {
   EXPECT_EQ(QueryObjectPreferences({doc, kDocumentRootUID}), kPagesSingle);
   struct {
     UID mItem;
-    UID mStoryOfItem, mItemOfText;
+    UID mStoryOfItem;
     bool mTextModel;
   } cases[] = {
-      {43, 80, 43, true},                   // a text frame
-      {44, kInvalidUID, 43, false},         // its text content: no frame data, held by 43
-      {40, kInvalidUID, kInvalidUID, false},  // a picture frame
-      {31, kInvalidUID, kInvalidUID, false},  // a page
+      {43, 80, true},            // a text frame
+      {44, kInvalidUID, false},  // its text content: no frame data
+      {40, kInvalidUID, false},  // a picture frame
+      {31, kInvalidUID, false},  // a page
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RefUID(StoryRefOfItem({doc, c.mItem})), c.mStoryOfItem) << c.mItem;
-    EXPECT_EQ(GetTextObjectItemUID({doc, c.mItem}), c.mItemOfText) << c.mItem;
+    EXPECT_EQ(StoryRefOfItem({doc, c.mItem}).mUID, c.mStoryOfItem) << c.mItem;
     InterfacePtr<ITextModel> model(QueryItemTextModel({doc, c.mItem}));
     EXPECT_EQ(model != nullptr, c.mTextModel) << c.mItem;
   }
 }
 
-// Texts: flag 0x20 reads the bytes as UTF-8, else in the system code page; files and wide texts.
+// Texts: flag 0x20 reads the bytes as UTF-8, else in the system code page; wide texts.
 TEST_F(FramesRoad, TextsThroughTheBridge) {
   struct {
     const char* mText;
     int32 mFlags, mUnits;
   } cases[] = {{"\xC3\xA4", 0x20, 1}, {"\xC3\xA4", 0, 2}, {nullptr, 0x20, 0}, {nullptr, 0, 0}, {"abc", 0x21, 3}};
-  for (const auto& c : cases) EXPECT_EQ(CountUTF16Units(TextToHostString(c.mText, c.mFlags)), c.mUnits) << c.mFlags;
+  for (const auto& c : cases) EXPECT_EQ(TextToHostString(c.mText, c.mFlags).CharCount(), c.mUnits) << c.mFlags;
   PMString text;
   UTF8ToWideString("\xE2\x82\xAC" "1", text);
   EXPECT_EQ(text.Text(), std::wstring(L"\x20AC" L"1"));
   PMString target("old");
   AssignWideString(text, target);
   EXPECT_EQ(target.Text(), text.Text());
-  EXPECT_EQ(FileToHostString(IDFile(L"C:\\Bilder\\\x0416.png")).Text(), std::wstring(L"C:\\Bilder\\\x0416.png"));
 }
 
 // The transformation records, the rotation the program is handed, and the geometry helpers that

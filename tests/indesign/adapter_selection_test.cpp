@@ -237,7 +237,6 @@ TEST_F(AdapterSelection, ListsCommandsAndTheInterceptedActionThroughTheBridge) {
   withPicture.mUIDs = {41, 48};
   EXPECT_EQ(ProcessListCommand3842(withPicture), -1) << "a picture is no page item: frame 41 comes back";
   EXPECT_TRUE(out.mUIDs.empty());
-  EXPECT_EQ(EnsureItemSetting({doc, 40}, 3), 1);
   EXPECT_EQ(Content(doc), before);
 
   struct {

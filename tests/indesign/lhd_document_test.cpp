@@ -105,6 +105,30 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
   EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
 }
 
+// Regression: a table's widths were read as text: "50 nan 50" opened with one column whose cells
+// could not be edited, and a negative width was let in. They are refused as a frame's bounds are.
+TEST(LhdDocument, RefusesTableWidthsThatAreNoWidths) {
+  auto withTable = [](const std::string& fWidths) {
+    return Replace(Replace(SampleText(), "Archive, 2019 to 2026.</p>",
+                           "Archive, 2019 to 2026.</p><table uid=\"61\" at=\"0\" widths=\"" + fWidths +
+                               "\"><row><cell uid=\"62\">a</cell><cell uid=\"63\"/><cell uid=\"64\"/></row></table>"),
+                   "next-uid=\"60\"", "next-uid=\"70\"");
+  };
+  struct Case {
+    const char* mWidths;
+    bool mOpens;
+  } cases[] = {{"50 50 50", true}, {"50 0 50.5", true}, {"50 nan 50", false}, {"50 50 inf", false},
+               {"-10 50 50", false}, {"50 1e999 50", false}, {"50 x 50", false}, {"50  50 50", true}};
+  for (const Case& c : cases) {
+    LhdDocument doc;
+    std::string error;
+    EXPECT_EQ(c.mOpens, doc.ReadText(withTable(c.mWidths), kFolder, error)) << c.mWidths << ": " << error;
+    if (!c.mOpens) {
+      EXPECT_EQ(error.rfind("line 39: bad value of widths of <table>", 0), 0u) << error;
+    }
+  }
+}
+
 // Groups nested a thousand deep overflowed the stack of the readers that walk the tree.
 TEST(LhdDocument, RefusesGroupsNestedTooDeep) {
   auto nested = [](int fDepth) {
@@ -314,7 +338,8 @@ TEST(LhdDocument, AFileWithoutPageSetupGetsTheDefaultPage) {
 
 // A kill during a save leaves the whole file beside the document (it never replaced it): opening
 // the document removes it, and so do the next save that writes and one that has nothing to
-// write, each told in the journal. A document that does not open leaves it for the user.
+// write, each told in the journal. A document that does not open leaves it for the user, and
+// (a regression: it did so without a word) its error and the journal say so.
 TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   TestTempDir dir;
   const std::string beside = dir.File("doc.lhd.saving");
@@ -338,6 +363,10 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   ASSERT_TRUE(TestWriteText(dir.File("cut.lhd.saving"), SampleText()));
   EXPECT_FALSE(doc.Read(TestWideText(dir.File("cut.lhd")), error));
   EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving"))) << "a document that does not open";
+  EXPECT_EQ(DocumentUtils::Open(TestWideText(dir.File("cut.lhd")), error), nullptr);
+  EXPECT_NE(error.find("the file of a save that did not end is kept beside it: " + dir.File("cut.lhd.saving")),
+            std::string::npos) << error;
+  EXPECT_TRUE(TestFileExists(dir.File("cut.lhd.saving")));
   HostRuntime::SetJournalFile(L"");
   std::vector<unsigned char> lines = TestReadFile(dir.File("journal.txt"));
   std::string said(lines.begin(), lines.end());
@@ -345,6 +374,7 @@ TEST(LhdDocument, AFileLeftBesideByAStoppedSaveIsRemoved) {
   size_t told = 0;
   for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++told;
   EXPECT_EQ(told, 3u) << said;
+  EXPECT_NE(said.find("kept-left-beside " + dir.File("cut.lhd.saving")), std::string::npos) << said;
 }
 
 // The frames in one walk agree with the frames one by one.

@@ -117,17 +117,32 @@ TEST_F(CopyJobTest, ASkippedFileIsNotCountedAsCopiedAndSurvivesTheRollback) {
   EXPECT_EQ(before, SnapshotTree(folders.Programs()));
 }
 
+// Regression: a held file moved aside across volumes (the temporary folder on C:, the host on
+// D:) is copied, and Windows answers success though the file stays where it was; the run then
+// failed at that file and its copy stayed in the backup folder after the rollback. The mover
+// here does what Windows does there.
 TEST_F(CopyJobTest, AFileInUseStopsTheRunAndNothingIsLost) {
-  const TreeSnapshot before = SnapshotTree(folders.Programs());
-  HANDLE inUse = CreateFileA((Quenvar() + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll").c_str(), GENERIC_READ,
-                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, inUse);
-  CInstallCopyJob job(BackupW());
-  EXPECT_NE(0, Run(job));
-  EXPECT_EQ(0, job.Rollback());
-  CloseHandle(inUse);
-  EXPECT_EQ(before, SnapshotTree(folders.Programs()));
-  EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Could not copy: ")) << ErrorTexts(session->App());
+  auto acrossVolumes = [](const wchar_t* fFrom, const wchar_t* fTo) -> bool {
+    if (!CopyFileW(fFrom, fTo, TRUE)) return false;
+    DeleteFileW(fFrom);  // refused for a file held open
+    return true;
+  };
+  for (CInstallCopyJob::MoveProc mover : {CInstallCopyJob::sMoveProc, +acrossVolumes}) {
+    const TreeSnapshot before = SnapshotTree(folders.Programs());
+    CInstallCopyJob::MoveProc kept = CInstallCopyJob::sMoveProc;
+    CInstallCopyJob::sMoveProc = mover;
+    HANDLE inUse = CreateFileA((Quenvar() + "\\Pixtrovar\\Plugins\\ZFK_Images.xdll").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, inUse);
+    CInstallCopyJob job(BackupW());
+    EXPECT_NE(0, Run(job));
+    EXPECT_EQ(0, job.Rollback());
+    CloseHandle(inUse);
+    CInstallCopyJob::sMoveProc = kept;
+    EXPECT_EQ(before, SnapshotTree(folders.Programs()));
+    EXPECT_FALSE(TestFileExists(Backup())) << "nothing is left in the backup folder";
+    EXPECT_NE(std::string::npos, ErrorTexts(session->App()).find("Could not copy: ")) << ErrorTexts(session->App());
+  }
 }
 
 // An old module a running program holds open (with delete sharing, so the run can move it

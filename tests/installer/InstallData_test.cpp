@@ -123,6 +123,28 @@ TEST(InstallData, FaultsOfEitherLanguageBlockAreReported) {
   }
 }
 
+// A missing information page is listed once for each set-up component that shows it, as the
+// check meets it (it was listed once a check).
+TEST(InstallData, AMissingInformationPageIsListedForEachSetUpComponent) {
+  InstallerFolders folders;
+  InstallerSession session(folders, 2);
+  CB_LLArray tree;
+  BuildDataFile(tree, {folders.PayloadProduct()}, "\\InstData\\License_de.htm", "\\InstData\\License_en.htm");
+  for (const char* program : {"\\InstData\\one.exe", "\\InstData\\two.exe"}) {
+    CB_LLArray* run = Block(tree, 2)->GetCB_LLArray(kInnwProduct)->AddCB_LLArray(kInnwComponent, 0);
+    run->AddCString(kCompSource, "%RUN%");
+    run->AddCString(kCompDestination, program);
+  }
+  ASSERT_EQ(0, tree.WriteToFile(DataPath(folders).c_str(), 0));
+  session.App().SetLanguage(2, 0);
+  std::string errors;
+  EXPECT_EQ(-1, ReadAndCheck(session.App(), &errors));
+  size_t listed = 0;
+  for (size_t at = errors.find("Installer Htm Eng Missing"); at != std::string::npos; at = errors.find("Installer Htm Eng Missing", at + 1))
+    ++listed;
+  EXPECT_EQ(2u, listed) << errors;
+}
+
 // A file with the English block only starts in English; German, chosen on the language page,
 // is checked then: its faults are listed and the language stays English. A German block that
 // passes its check is switched to.

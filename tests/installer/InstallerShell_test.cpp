@@ -99,6 +99,15 @@ TEST(InstallerShell, DocumentTypesOfTheVersionTextGoToTheClassesRoot) {
                           "Installer.Project\\Shell\\Open", "Installer.Project\\Shell", "Installer.Project\\DefaultIcon",
                           "Installer.Project"})
     RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
+
+  // Regression: every registry failure was ignored and the registration answered 0. A key name
+  // beyond the registry's 255 characters is refused.
+  CB_LLArray refused;
+  refused.AddCString(11, ("pxa;" + std::string(300, 'x')).c_str());
+  EXPECT_NE(0, CInstallerShell::RegisterDocumentTypes(refused));
+  EXPECT_EQ("<missing>", ClassesRootValue("Installer.Project\\Shell\\Open\\Command")) << "nothing more is written";
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, ".pxa");
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, "Installer.Project");
 }
 
 // The frame answers an initiate for its own application and topic only, and acknowledges an

@@ -3,7 +3,8 @@
 # <out>/sdk/ids/HostIDTable.h, every row as data for the uniqueness test. NAME and FOLDER name
 # another table's files (<out>/<FOLDER>/<NAME>IDs.h, <NAME>IDTable.h, rows k<NAME>IDRows);
 # RESOURCE also writes each number as a macro the resource compiler reads (32-bit, named
-# NAMESPACE_NAME in capitals, NAME for a bare name), the constants hidden from it; FACTORY with
+# NAMESPACE_NAME in capitals, NAME for a bare name; a resource's also as NAME_NAME, its hex
+# digits, for a resource named by them), the constants hidden from it; FACTORY with
 # it also the plug-in's factory list, every implementation but those whose use says "never made",
 # as <NAME>_FACTORY_COUNT and <NAME>_FACTORY_LIST. Runs at configure time; a changed table
 # configures again. Files whose text did not change keep their time.
@@ -24,6 +25,17 @@ function(layoutrt_write_if_changed path text)
   configure_file("${path}.new" "${path}" COPYONLY)
 endfunction()
 
+# The resource compiler's macro name of a constant [namespace::]kName, in OUT.
+function(layoutrt_macro_name ns name out)
+  string(REGEX REPLACE "^k([A-Z])" "\\1" macro "${name}")
+  if(NOT ns STREQUAL "")
+    set(macro "${ns}_${macro}")
+  endif()
+  string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" macro "${macro}")
+  string(TOUPPER "${macro}" macro)
+  set(${out} "${macro}" PARENT_SCOPE)
+endfunction()
+
 function(layoutrt_generate_ids tsv out)
   cmake_parse_arguments(arg "RESOURCE;FACTORY" "NAME;FOLDER" "" ${ARGN})
   if(NOT DEFINED arg_NAME)
@@ -37,6 +49,12 @@ function(layoutrt_generate_ids tsv out)
   set(type_impl ImplementationID)
   set(type_service ServiceID)
   set(type_action ActionID)
+  # Spaces of plain numbers: actions, widgets, resources, error codes, plug-in ids.
+  set(type_widget WidgetID)
+  set(type_resource int32_t)
+  set(type_error ErrorCode)
+  set(type_plugin int32_t)
+  set(plain_spaces action widget resource error plugin)
   set(namespaces "")
   set(table "")
   set(macros "")
@@ -53,19 +71,18 @@ function(layoutrt_generate_ids tsv out)
     if(NOT DEFINED type_${space})
       message(FATAL_ERROR "${tsv}: unknown space ${space} in: ${row}")
     endif()
-    if(space STREQUAL "action")
-      set(line "constexpr ActionID ${name} = ${number};  // ${use}\n")
+    if(space IN_LIST plain_spaces)
+      set(line "constexpr ${type_${space}} ${name} = ${number};  // ${use}\n")
     else()
       set(line "constexpr ${type_${space}} ${name}(${number});  // ${use}\n")
     endif()
     if(arg_RESOURCE)
-      string(REGEX REPLACE "^k([A-Z])" "\\1" macro "${name}")
-      if(NOT ns STREQUAL "")
-        set(macro "${ns}_${macro}")
-      endif()
-      string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" macro "${macro}")
-      string(TOUPPER "${macro}" macro)
+      layoutrt_macro_name("${ns}" "${name}" macro)
       string(APPEND macros "#define ${macro} ${number}L\n")
+      if(space STREQUAL "resource" AND number MATCHES "^0x([0-9A-Fa-f]+)$")
+        string(TOUPPER "${CMAKE_MATCH_1}" digits)
+        string(APPEND macros "#define ${macro}_NAME ${digits}\n")
+      endif()
       if(space STREQUAL "impl" AND NOT use MATCHES "never made")
         list(APPEND factory "${macro}")
       endif()

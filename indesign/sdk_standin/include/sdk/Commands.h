@@ -6,6 +6,14 @@
 #include "LayoutRT.h"
 #include "PMString.h"
 
+// An item reference: (database, UID). Invalid: no database or kInvalidUID.
+struct UIDRef {
+  IDataBase* mDataBase = nullptr;
+  UID mUID = kInvalidUID;
+  bool IsValid() const { return mDataBase && mUID != kInvalidUID; }
+  bool operator==(const UIDRef& o) const { return mDataBase == o.mDataBase && mUID == o.mUID; }
+};
+
 struct UIDList {
   IDataBase* mDataBase = nullptr;
   K2Vector<UID> mUIDs;

@@ -75,6 +75,17 @@ BossParts DataOf(mxml_node_t* fElement) {
   return parts;
 }
 
+// A save that did not end left its file beside the document (the suffix the document's saves
+// write first). When the document itself does not read, that file may hold the last work: it is
+// kept, and the error and the journal say where.
+void SayKeptBeside(const std::wstring& fPath, std::string& fError) {
+  std::wstring beside = fPath + L".saving";
+  if (GetFileAttributesW(beside.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  std::string name = PMString(beside).GetUTF8();
+  fError += "; the file of a save that did not end is kept beside it: " + name;
+  Journal::Line("kept-left-beside " + name);
+}
+
 }  // namespace
 
 LayoutDoc::LayoutDoc() : mDataBase(DataBase::Create()) {
@@ -86,7 +97,10 @@ LayoutDoc::LayoutDoc() : mDataBase(DataBase::Create()) {
 LayoutDoc::~LayoutDoc() { DataBase::Destroy(mDataBase); }
 
 bool LayoutDoc::Load(const std::wstring& fPath, std::string& fError) {
-  if (!mFile.Read(fPath, fError)) return false;
+  if (!mFile.Read(fPath, fError)) {
+    SayKeptBeside(fPath, fError);
+    return false;
+  }
   mPath = fPath;
   // A file without a page setup opens with the program's default page, and the journal says so.
   if (mFile.HasDefaultPage())

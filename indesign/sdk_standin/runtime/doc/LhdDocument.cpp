@@ -19,7 +19,7 @@
 
 namespace {
 
-enum ValueKind { kText, kUInt, kNumber, kSize, kBool, kFour, kPair, kOffset, kScale, kHex, kStored, kSwatchKind };
+enum ValueKind { kText, kUInt, kNumber, kSize, kBool, kFour, kPair, kOffset, kScale, kHex, kStored, kSwatchKind, kWidths };
 
 struct AttrRule {
   const char* mName;
@@ -69,7 +69,7 @@ const std::vector<ElementRule>& Rules() {
       {"p", "story", true, {{"style", kUInt, false}}},
       {"owned", "story", false, {{"at", kUInt, true}, {"class", kHex, true}, {"uid", kUInt, true}, {"hierarchy", kBool, false}}},
       {"thread", "story", true, {{"dict", kUInt, true}, {"key", kUInt, true}}},
-      {"table", "story", false, {{"uid", kUInt, true}, {"at", kUInt, true}, {"widths", kText, true}, {"header", kUInt, false}}},
+      {"table", "story", false, {{"uid", kUInt, true}, {"at", kUInt, true}, {"widths", kWidths, true}, {"header", kUInt, false}}},
       {"row", "table", false, {{"height", kNumber, false}, {"kind", kUInt, false}}},
       {"cell", "row", true,
        {{"uid", kUInt, true}, {"rows", kUInt, false}, {"cols", kUInt, false}, {"fill", kUInt, false}, {"tint", kNumber, false},
@@ -114,6 +114,20 @@ bool Numbers(const char* fText, size_t fCount, bool fWhole) {
   return *p == 0;
 }
 
+// A table's column widths: finite reals of at least 0 split by blanks (a column of nan or
+// less than nothing has no place, and the columns after it would lose theirs).
+bool Widths(const char* fText) {
+  if (!*fText) return true;  // a table without columns
+  size_t count = 1;
+  for (const char* p = fText; *p; ++p)
+    if (*p == ' ' && p[1] != ' ') ++count;
+  if (!Numbers(fText, count, false)) return false;
+  char* end = const_cast<char*>(fText);
+  for (size_t i = 0; i < count; ++i)
+    if (strtod(end, &end) < 0) return false;
+  return true;
+}
+
 // Two reals both above 0.
 bool PositivePair(const char* fText) {
   char* end = nullptr;
@@ -139,6 +153,7 @@ bool ValueFits(ValueKind fKind, const char* v) {
     }
     case kStored: return strcmp(v, "linked") == 0 || strcmp(v, "embedded") == 0;
     case kSwatchKind: return Contains("colour tint gradient mixed-ink", v);
+    case kWidths: return Widths(v);
   }
   return false;
 }

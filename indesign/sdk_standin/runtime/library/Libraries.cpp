@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -58,6 +59,22 @@ bool CheckScrap(mxml_node_t* fScrap, std::string& fError) {
   LhdDocument check;
   return check.ReadText(text, std::wstring(), fError);
 }
+
+// The page corner a scrap's items were copied from, when given: two finite reals. Placing an
+// asset moves its items by it, and a document holding a nan or infinite position cannot be saved.
+bool OriginFits(mxml_node_t* fScrap) {
+  const char* text = mxmlElementGetAttr(fScrap, "origin");
+  if (!text) return true;
+  char* end = nullptr;
+  double x = strtod(text, &end);
+  if (end == text || *end != ' ') return false;
+  const char* second = end + 1;
+  double y = strtod(second, &end);
+  return end != second && *end == 0 && std::isfinite(x) && std::isfinite(y);
+}
+
+// The suffix of the file a library's store writes first.
+const wchar_t kSaving[] = L".saving";
 
 // Asset ids and next-id stay below this.
 const long kIdLimit = 0x7FFFFFFF;
@@ -130,7 +147,7 @@ public:
   // The new file replaces the old one only once it reads back as a library.
   ErrorCode Store() override {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + SaveElement(Root()) + "\n", error;
-    if (!ReplaceFileChecked(mPath, L".saving", text, ReadsBack, error)) {
+    if (!ReplaceFileChecked(mPath, kSaving, text, ReadsBack, error)) {
       JournalRefused(mPath, error);
       return kFailure;
     }
@@ -214,6 +231,7 @@ mxml_node_t* ReadLibrary(const std::string& fText, std::string& fError) {
     else if (std::find(ids.begin(), ids.end(), id) != ids.end()) why = "asset " + std::to_string(id) + " is there twice";
     else if (!mxmlElementGetAttr(c, "name")) why = "asset " + std::to_string(id) + " has no name";
     else if (!Child(c, "scrap") || !CheckScrap(Child(c, "scrap"), inner)) why = "asset " + std::to_string(id) + ": " + (inner.empty() ? "no items" : inner);
+    else if (!OriginFits(Child(c, "scrap"))) why = "asset " + std::to_string(id) + ": bad value of origin of <scrap>";
     ids.push_back(id);
   }
   if (why.empty()) return tree;
@@ -253,6 +271,9 @@ ILibrary* LibraryUtils::Open(const std::wstring& fPath, std::string& fError) {
   if (!found) return (fError = "the file cannot be read", nullptr);
   mxml_node_t* tree = ReadLibrary(text, fError);
   if (!tree) return nullptr;
+  // What a store stopped by a kill left beside the file goes once the file itself reads: it
+  // never replaced the file, and the next store writes it anew.
+  RemoveLeftBeside(path, kSaving);
   static int32_t next = 1;
   Libraries().push_back(std::make_unique<Library>(tree, path, next++));
   Journal::Line("library-open \"" + PMString(path).GetUTF8() + "\" " + std::to_string(Libraries().back()->Count()) + " assets");
