@@ -209,9 +209,9 @@ void CopyFolder(const std::wstring& fFrom, const std::wstring& fTo) {
 namespace {
 
 // The job's folders and switches; the set's name rules stay as the user set them. fPagesFolder:
-// where the program's module writes its pages.
+// where the program's module writes its pages, below fUserTemp, the user's temporary folder.
 void SetJobValues(CPixtrovarMain& fApp, ToolSession& fSession, const std::vector<std::wstring>& fFolders,
-                  std::wstring& fPagesFolder) {
+                  const std::wstring& fUserTemp, std::wstring& fPagesFolder) {
   CPrefSettings& set = fApp.PREFSET;
   set.ClearPaths();
   for (const std::wstring& folder : fFolders) set.AddPath(folder.c_str(), 1);
@@ -229,11 +229,9 @@ void SetJobValues(CPixtrovarMain& fApp, ToolSession& fSession, const std::vector
   set.mAskAssign = 0;
   // The session gives the module a temporary folder of its own: the program's module keeps its
   // pages at the same place below the user's temporary folder.
-  wchar_t userTemp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, userTemp);
   std::string moduleTemp = fApp.GetTempFolder().Get(), sessionTemp = fSession.TempFolder();
   std::string below = moduleTemp.substr(std::min(moduleTemp.size(), sessionTemp.size()));
-  std::wstring user = userTemp;
+  std::wstring user = fUserTemp;
   while (!user.empty() && user.back() == L'\\') user.pop_back();
   fPagesFolder = user + TestWideText(below + "\\HTML");
 }
@@ -259,9 +257,13 @@ bool ChangeJobSet(const std::function<void(CPixtrovarMain&, ToolSession&)>& fCha
 
 }  // namespace
 
+// The user's temporary folder is asked before the session starts: the session points the process's
+// temporary folder at its own.
 bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
-  return ChangeJobSet([&](CPixtrovarMain& fApp, ToolSession& fSession) { SetJobValues(fApp, fSession, fFolders, fPagesFolder); },
-                      fError);
+  wchar_t userTemp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, userTemp);
+  return ChangeJobSet(
+      [&](CPixtrovarMain& fApp, ToolSession& fSession) { SetJobValues(fApp, fSession, fFolders, userTemp, fPagesFolder); }, fError);
 }
 
 bool WriteJobWildcard(const std::wstring& fMask, int fCount, std::string& fError) {
