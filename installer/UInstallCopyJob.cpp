@@ -134,7 +134,7 @@ int16 CInstallCopyJob::MoveAside(const std::wstring& fPath) {
     DeleteFileW(saved.c_str());
     return err ? err : OS_ErrFromSystem(ERROR_SHARING_VIOLATION);
   }
-  if (GetFileAttributesW(saved.c_str()) == INVALID_FILE_ATTRIBUTES) return err ? err : errFailed;
+  if (GetFileAttributesW(saved.c_str()) == INVALID_FILE_ATTRIBUTES) return err ? err : static_cast<int16>(errFailed);
   mJournal.push_back({Action::kMovedAside, fPath, saved});
   return 0;
 }

@@ -22,22 +22,9 @@ extern "C" {
 }
 
 #include "BenchClock.h"
+#include "RefText.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& fWide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, fWide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, fWide.c_str(), -1, &out[0], n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& fUtf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, fUtf8.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fUtf8.c_str(), -1, &out[0], n);
-  return out;
-}
 
 // Into fOut, whose block is reused from one preview to the next.
 void Base64(const std::string& fBytes, std::string& fOut) {
@@ -142,11 +129,6 @@ std::string EncodeJpeg(const Pixels& fPixels) {
   return bytes;
 }
 
-std::wstring NameOf(const std::wstring& fPath) {
-  size_t slash = fPath.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? fPath : fPath.substr(slash + 1);
-}
-
 struct Candidate {
   std::wstring mPath;
   uint64_t mSize = 0, mWhen = 0;
@@ -161,21 +143,17 @@ struct Document {
 
 std::vector<Document> ReadDocuments(const std::wstring& fFolder) {
   std::vector<Document> docs;
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((fFolder + L"\\*.lhd").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return docs;
-  do {
-    FILE* f = _wfopen((fFolder + L"\\" + found.cFileName).c_str(), L"rb");
+  ForEachDocumentFile(fFolder, [&](const std::wstring& fPath, const WIN32_FIND_DATAW& fFound) {
+    FILE* f = _wfopen(fPath.c_str(), L"rb");
     mxml_node_t* tree = f ? mxmlLoadFile(nullptr, f, MXML_OPAQUE_CALLBACK) : nullptr;
     if (f) fclose(f);
-    if (!tree) continue;  // the cut document
-    Document doc{found.cFileName, tree, {}};
+    if (!tree) return;  // the cut document
+    Document doc{fFound.cFileName, tree, {}};
     for (mxml_node_t* n = mxmlFindElement(tree, tree, "link", nullptr, nullptr, MXML_DESCEND); n;
          n = mxmlFindElement(n, tree, "link", nullptr, nullptr, MXML_DESCEND))
       doc.mLinks.push_back(n);
     docs.push_back(doc);
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
+  });
   return docs;
 }
 
@@ -200,13 +178,8 @@ void Walk(const std::wstring& fFolder, const std::map<std::wstring, int>& fWante
 }  // namespace
 
 int main(int, char**) {
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argc != 4) {
-    fprintf(stderr, "usage: bare_job.exe DOCUMENTS PICTURES OUT\n");
-    return 2;
-  }
-  std::wstring documents = argv[1], pictures = argv[2], out = argv[3];
+  std::wstring documents, pictures, out;
+  if (!RefArguments("bare_job.exe", documents, pictures, out)) return 2;
   double t0 = BenchSeconds();
   std::vector<Document> docs = ReadDocuments(documents);
   std::map<std::wstring, int> wanted;
@@ -229,8 +202,7 @@ int main(int, char**) {
     ++read;
     c.mSize = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     c.mWhen = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    const Candidate*& best = newest[NameOf(c.mPath)];
-    if (!best || c.mWhen > best->mWhen) best = &c;
+    KeepNewest(c, newest);
   }
   double t3 = BenchSeconds();
   long relinked = 0;

@@ -15,22 +15,9 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "RefText.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& fWide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, fWide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, fWide.c_str(), -1, &out[0], n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& fUtf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, fUtf8.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, fUtf8.c_str(), -1, &out[0], n);
-  return out;
-}
 
 std::string Unescape(const std::string& fText) {
   static const std::pair<const char*, char> kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
@@ -108,19 +95,15 @@ bool FindLinks(Document& fDoc) {
 
 std::vector<Document> ReadDocuments(const std::wstring& fFolder) {
   std::vector<Document> docs;
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((fFolder + L"\\*.lhd").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return docs;
-  do {
-    HANDLE f = CreateFileW((fFolder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) continue;
-    Document doc{found.cFileName, std::string(found.nFileSizeLow, '\0'), {}};
+  ForEachDocumentFile(fFolder, [&](const std::wstring& fPath, const WIN32_FIND_DATAW& fFound) {
+    HANDLE f = CreateFileW(fPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;
+    Document doc{fFound.cFileName, std::string(fFound.nFileSizeLow, '\0'), {}};
     DWORD read = 0;
-    bool good = ReadFile(f, &doc.mText[0], found.nFileSizeLow, &read, nullptr) && read == found.nFileSizeLow;
+    bool good = ReadFile(f, &doc.mText[0], fFound.nFileSizeLow, &read, nullptr) && read == fFound.nFileSizeLow;
     CloseHandle(f);
     if (good && FindLinks(doc)) docs.push_back(std::move(doc));  // the cut document is left out
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
+  });
   return docs;
 }
 
@@ -130,11 +113,6 @@ struct Candidate {
   UINT mWidth = 0, mHeight = 0;
   std::vector<BYTE> mBgr;
 };
-
-std::wstring NameOf(const std::wstring& fPath) {
-  size_t slash = fPath.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? fPath : fPath.substr(slash + 1);
-}
 
 void Walk(const std::wstring& fFolder, const std::map<std::wstring, int>& fWanted, std::vector<Candidate>& fFound, long& fFiles) {
   WIN32_FIND_DATAW found;
@@ -232,13 +210,8 @@ bool Save(IWICImagingFactory* fWic, const Document& fDoc, const std::map<std::ws
 }  // namespace
 
 int main(int, char**) {
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argc != 4) {
-    fprintf(stderr, "usage: plain_job.exe DOCUMENTS PICTURES OUT\n");
-    return 2;
-  }
-  std::wstring documents = argv[1], pictures = argv[2], out = argv[3];
+  std::wstring documents, pictures, out;
+  if (!RefArguments("plain_job.exe", documents, pictures, out)) return 2;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   IWICImagingFactory* wic = nullptr;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory, reinterpret_cast<void**>(&wic)))) {
@@ -246,26 +219,22 @@ int main(int, char**) {
     return 1;
   }
   double t0 = BenchSeconds();
-  std::vector<Document> docs = ReadDocuments(documents);
+  long frames = 0, files = 0, read = 0, relinked = 0;
   std::map<std::wstring, int> wanted;
-  long frames = 0;
+  std::vector<Candidate> found;
+  std::map<std::wstring, const Candidate*> newest;
+  std::vector<Document> docs = ReadDocuments(documents);
   for (const Document& d : docs)
     for (const Link& link : d.mLinks) ++wanted[NameOf(Wide(link.mPath))], ++frames;
   double t1 = BenchSeconds();
-  std::vector<Candidate> found;
-  long files = 0;
   Walk(pictures, wanted, found, files);
   double t2 = BenchSeconds();
-  std::map<std::wstring, const Candidate*> newest;
-  long read = 0;
   for (Candidate& c : found) {
     if (!ReadPixels(wic, c)) continue;
     ++read;
-    const Candidate*& best = newest[NameOf(c.mPath)];
-    if (!best || c.mWhen > best->mWhen) best = &c;
+    KeepNewest(c, newest);
   }
   double t3 = BenchSeconds();
-  long relinked = 0;
   CreateDirectoryW(out.c_str(), nullptr);
   for (const Document& d : docs)
     if (!Save(wic, d, newest, out + L"\\" + d.mName, relinked)) {

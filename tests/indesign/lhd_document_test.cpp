@@ -91,10 +91,13 @@ TEST(LhdDocument, EveryFaultNamesItsLine) {
   };
   for (const Case& c : cases) {
     LhdDocument doc;
-    std::string error;
+    std::string error, checked;
     EXPECT_FALSE(doc.ReadText(Replace(SampleText(), c.mFrom, c.mTo), kFolder, error)) << c.mTo;
     EXPECT_EQ(error.rfind(c.mError, 0), 0u) << error;
     EXPECT_FALSE(doc.IsOpen());
+    // The save's check, which keeps no text the rules allow, finds the same.
+    EXPECT_FALSE(LhdDocument::CheckText(Replace(SampleText(), c.mFrom, c.mTo), checked));
+    EXPECT_EQ(checked, error);
   }
   LhdDocument doc;
   std::string error;
@@ -150,15 +153,18 @@ TEST(LhdDocument, RefusesGroupsNestedTooDeep) {
 }
 
 // Each cut of the sample, and a few thousand seeded changes of it, read cleanly: a document or
-// an error, never a half-open one.
+// an error, never a half-open one; and the save's check, which keeps no text the rules allow,
+// says the same of each as the reading does.
 TEST(LhdDocument, SurvivesEveryTruncationAndSeededMutations) {
   const std::string sample = SampleText();
   auto readOnce = [](const std::string& fText) {
     LhdDocument doc;
-    std::string error;
+    std::string error, checked;
     bool read = doc.ReadText(fText, kFolder, error);
     EXPECT_EQ(read, doc.IsOpen());
     EXPECT_EQ(read, error.empty()) << error;
+    EXPECT_EQ(LhdDocument::CheckText(fText, checked), read) << fText;
+    EXPECT_EQ(checked, error) << fText;
     if (!read) {
       EXPECT_EQ(0u, error.rfind("line ", 0)) << error;
     }

@@ -12,6 +12,13 @@ const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123
 
 std::string Base64Encode(const std::string& fBytes) {
   std::string out;
+  Base64EncodeInto(fBytes, out);
+  return out;
+}
+
+void Base64EncodeInto(const std::string& fBytes, std::string& fOut) {
+  std::string& out = fOut;
+  out.clear();
   out.reserve((fBytes.size() + 2) / 3 * 4);  // one block of its final size, not a row of growing ones
   size_t i = 0;
   for (; i + 2 < fBytes.size(); i += 3) {
@@ -25,7 +32,6 @@ std::string Base64Encode(const std::string& fBytes) {
     out += i + 1 < fBytes.size() ? kBase64[(v >> 6) & 63] : '=';
     out += '=';
   }
-  return out;
 }
 
 std::string Base64Decode(const std::string& fText) {

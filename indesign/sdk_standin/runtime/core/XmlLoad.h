@@ -13,5 +13,8 @@ mxml_node_t* LoadXMLString(mxml_node_t* fParent, const std::string& fText);
 // line N.") in fError, which stays empty when the parser said nothing. A text the parser
 // complained about is refused even where it made a tree.
 mxml_node_t* LoadXMLString(const std::string& fText, std::string& fError);
+// The same with the parser's events: a node the event does not retain (mxmlRetain) is let go
+// after it, so the tree holds only what was retained.
+mxml_node_t* ReadXMLEvents(const std::string& fText, mxml_sax_cb_t fEvent, void* fData, std::string& fError);
 
 }  // namespace rt

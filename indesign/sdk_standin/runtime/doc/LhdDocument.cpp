@@ -268,6 +268,49 @@ private:
   std::set<unsigned long> mUIDs;
 };
 
+// What a text must be before the parser sees it.
+bool MayBeXmlText(const std::string& fText, std::string& fError) {
+  if (fText.find('\0') != std::string::npos) {
+    fError = "line 1: not a text file";
+    return false;
+  }
+  if (!ZFK_XmlTextIsSafe(fText.c_str())) {
+    fError = "line 1: not UTF-8 text (a UTF-16 byte-order mark)";
+    return false;
+  }
+  return true;
+}
+
+// The root element of the parser's tree: the declaration and comments before it are no content.
+mxml_node_t* RootOf(mxml_node_t* fTree) {
+  mxml_node_t* root = mxmlGetFirstChild(fTree);
+  while (root && (mxmlGetType(root) != MXML_ELEMENT || IsComment(root) || strncmp(mxmlGetElement(root), "?xml", 4) == 0))
+    root = mxmlGetNextSibling(root);
+  return root;
+}
+
+// The parser's tree of the text (null after fComplaint) held against the rules.
+bool CheckParsed(const std::string& fText, mxml_node_t* fTree, const std::string& fComplaint, std::string& fError) {
+  if (!fTree) {
+    fError = fComplaint.empty() ? "line 1: not XML" : LineFirst(fComplaint);
+    return false;
+  }
+  Checker checker(fText);
+  return checker.Check(RootOf(fTree), fError);
+}
+
+// The parser's events while it reads a text to be checked only: every node is kept but the
+// texts the rules let stand (previews, paragraphs, data), so the tree has the shape the full
+// one has and what the checker sees, without what makes a document large.
+void KeepAllButAllowedText(mxml_node_t* fNode, mxml_sax_event_t fEvent, void*) {
+  if (fEvent == MXML_SAX_DATA) {
+    mxml_node_t* holder = mxmlGetParent(fNode);
+    const ElementRule* rule = holder && mxmlGetType(holder) == MXML_ELEMENT ? FindRule(mxmlGetElement(holder)) : nullptr;
+    if ((rule && rule->mHoldsText) || (mxmlGetType(fNode) == MXML_OPAQUE && IsBlank(mxmlGetOpaque(fNode)))) return;
+  }
+  mxmlRetain(fNode);
+}
+
 bool IsAbsolute(const std::wstring& p) { return (p.size() > 1 && p[1] == L':') || (p.size() > 1 && p[0] == L'\\' && p[1] == L'\\'); }
 
 // The file a save writes beside the document before it renames it over the old one.
@@ -335,12 +378,16 @@ bool LhdDocument::Read(const std::wstring& fPath, std::string& fError) {
 
 void LhdDocument::KeepSavedForm(const std::wstring& fPath) { KeepSavedForm(fPath, rt::ReadWholeFile(fPath)); }
 
-// The bytes first: the form is about as long, and its writing is sized by them.
+// The bytes first: the form is about as long, and its writing is sized by them. Bytes that are
+// the form (a file this program wrote) are kept once, as the form.
 void LhdDocument::KeepSavedForm(const std::wstring& fPath, const std::string& fBytes) {
   mSavedPath = fPath;
   mSavedBytes = fBytes;
   mSavedForm = ToText(FolderOf(fPath));
+  if (mSavedBytes == mSavedForm) std::string().swap(mSavedBytes);
 }
+
+const std::string& LhdDocument::SavedBytes() const { return mSavedBytes.empty() ? mSavedForm : mSavedBytes; }
 
 bool LhdDocument::SavesUnchanged(const std::wstring& fPath) const { return SavesUnchanged(fPath, ToText(FolderOf(fPath))); }
 
@@ -350,35 +397,20 @@ bool LhdDocument::SavesUnchanged(const std::wstring& fPath, const std::string& f
   if (!IsOpen() || mSavedForm.empty() || _wcsicmp(fPath.c_str(), mSavedPath.c_str()) != 0 || fText != mSavedForm) return false;
   bool found = false;
   std::string bytes = rt::ReadWholeFile(fPath, &found);
-  return found && bytes == mSavedBytes;
+  return found && bytes == SavedBytes();
 }
 
 bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError) {
   if (mTree) mxmlDelete(mTree);
   mTree = nullptr;
-  if (fText.find('\0') != std::string::npos) {
-    fError = "line 1: not a text file";
-    return false;
-  }
-  if (!ZFK_XmlTextIsSafe(fText.c_str())) {
-    fError = "line 1: not UTF-8 text (a UTF-16 byte-order mark)";
-    return false;
-  }
+  if (!MayBeXmlText(fText, fError)) return false;
   std::string complaint;
   mxml_node_t* tree = rt::LoadXMLString(fText, complaint);
-  if (!tree) {
-    fError = complaint.empty() ? "line 1: not XML" : LineFirst(complaint);
+  if (!CheckParsed(fText, tree, complaint, fError)) {
+    if (tree) mxmlDelete(tree);
     return false;
   }
-  // The root element: the declaration and comments before it are no content.
-  mxml_node_t* root = mxmlGetFirstChild(tree);
-  while (root && (mxmlGetType(root) != MXML_ELEMENT || IsComment(root) || strncmp(mxmlGetElement(root), "?xml", 4) == 0))
-    root = mxmlGetNextSibling(root);
-  Checker checker(fText);
-  if (!checker.Check(root, fError)) {
-    mxmlDelete(tree);
-    return false;
-  }
+  mxml_node_t* root = RootOf(tree);
   ForEachLink(tree, [&](mxml_node_t* link) {
     std::wstring path = LinkPath(link);
     if (!IsAbsolute(path)) SetLinkPath(link, fFolder + L"\\" + path);
@@ -387,6 +419,17 @@ bool LhdDocument::ReadText(const std::string& fText, const std::wstring& fFolder
   if (mDefaultPage) AddDefaultSetup(root);
   mTree = tree;
   return true;
+}
+
+// As ReadText reads and checks the text, on a tree of its elements alone: the texts the rules
+// let stand are let go as the parser reads them, and nothing of a document is made.
+bool LhdDocument::CheckText(const std::string& fText, std::string& fError) {
+  if (!MayBeXmlText(fText, fError)) return false;
+  std::string complaint;
+  mxml_node_t* tree = rt::ReadXMLEvents(fText, KeepAllButAllowedText, nullptr, complaint);
+  bool good = CheckParsed(fText, tree, complaint, fError);
+  if (tree) mxmlDelete(tree);
+  return good;
 }
 
 // The page of a new document, so that no page of the document is 0 x 0.
@@ -410,7 +453,7 @@ std::string LhdDocument::ToText(const std::wstring& fFolder) const {
       SetLinkPath(link, wide.substr(prefix.size()));
     }
   });
-  std::string out = rt::SaveXmlForm(mTree, mSavedBytes.size());
+  std::string out = rt::SaveXmlForm(mTree, SavedBytes().size());
   for (auto it = changed.rbegin(); it != changed.rend(); ++it) mxmlElementSetAttr(it->mNode, it->mName.c_str(), it->mValue.c_str());
   return out;
 }
@@ -418,16 +461,11 @@ std::string LhdDocument::ToText(const std::wstring& fFolder) const {
 bool LhdDocument::Write(const std::wstring& fPath, std::string& fError) const { return WriteText(fPath, ToText(FolderOf(fPath)), fError); }
 
 bool LhdDocument::WriteText(const std::wstring& fPath, const std::string& fText, std::string& fError) const {
-  std::wstring folder = FolderOf(fPath);
-  auto readsBack = [&folder](const std::string& fBytes, std::string& fWhy) {
-    LhdDocument check;
-    return check.ReadText(fBytes, folder, fWhy);
-  };
-  return rt::ReplaceFileChecked(fPath, kSaving, fText, readsBack, fError);
+  return rt::ReplaceFileChecked(fPath, kSaving, fText, &LhdDocument::CheckText, fError);
 }
 
 // The text is made once: it is compared with the saved form, written, and kept as the new saved
-// form and bytes (the file read back held exactly those bytes).
+// form, which is also the file's bytes (the file read back held exactly those).
 bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& fError) {
   std::string text = ToText(FolderOf(fPath));
   fWritten = !SavesUnchanged(fPath, text);
@@ -437,8 +475,8 @@ bool LhdDocument::Save(const std::wstring& fPath, bool& fWritten, std::string& f
   }
   if (!WriteText(fPath, text, fError)) return false;
   mSavedPath = fPath;
-  mSavedForm = text;
-  mSavedBytes = std::move(text);
+  mSavedForm = std::move(text);
+  std::string().swap(mSavedBytes);
   return true;
 }
 

@@ -216,6 +216,17 @@ bool ReadMore(HANDLE fFile, uint64_t fCount, std::string& fTo) {
 
 }  // namespace
 
+namespace {
+thread_local std::string tSpareBytes;
+}  // namespace
+
+PictureFile::PictureFile() { mBytes.swap(tSpareBytes); }
+
+PictureFile::~PictureFile() {
+  mBytes.clear();
+  if (mBytes.capacity() > tSpareBytes.capacity()) mBytes.swap(tSpareBytes);
+}
+
 bool PictureFile::Read(const std::wstring& fPath) {
   mPath = fPath;
   HANDLE file = CreateFileW(fPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

@@ -34,6 +34,13 @@ struct Com {
 // memory: those the proxy's decoder opens by name.
 class PictureFile {
 public:
+  // The bytes go into the thread's spare block, which the file gives back when it goes: one
+  // relink after another reuses one block instead of freeing one per file, the pattern this
+  // platform's heap degrades on.
+  PictureFile();
+  ~PictureFile();
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
   bool Read(const std::wstring& fPath);  // false when the file cannot be opened and read
   bool Recognise(PictureData& fData);
   std::string Proxy();  // empty when none can be made

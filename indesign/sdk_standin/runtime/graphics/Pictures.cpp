@@ -106,7 +106,9 @@ void Describe(mxml_node_t* fImage, mxml_node_t* fLink, PictureFile& fFile, const
   }
   mxmlElementDeleteAttr(fImage, "stale-proxy");
   if (proxy) mxmlDelete(proxy);
-  mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), Base64Encode(fJpeg).c_str());
+  thread_local std::string text;  // one block for every preview's text, not one freed per relink
+  Base64EncodeInto(fJpeg, text);
+  mxmlNewOpaque(mxmlNewElement(fImage, "proxy"), text.c_str());
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ public:
   // False with the error ("line N: ...") when the file is not a document; the object is then empty.
   bool Read(const std::wstring& fPath, std::string& fError);
   bool ReadText(const std::string& fText, const std::wstring& fFolder, std::string& fError);
-  // Writes beside the file and reads that back as a document before it replaces the old file:
+  // Whether the text reads as a document, as ReadText would read it, without building one.
+  static bool CheckText(const std::string& fText, std::string& fError);
+  // Writes beside the file and reads that back as a document (CheckText) before it replaces the old file:
   // a text that would not open again is refused ("the written file does not read back: ...").
   bool Write(const std::wstring& fPath, std::string& fError) const;
   // True when saving to that file would give the form it was read in or last saved with and the
@@ -71,6 +73,8 @@ private:
 
   _mxml_node_s* mTree = nullptr;
   std::wstring mSavedPath;
-  std::string mSavedForm, mSavedBytes;
+  const std::string& SavedBytes() const;  // the file's bytes as last read or written
+  std::string mSavedForm;
+  std::string mSavedBytes;  // only where they differ from the saved form, else empty
   bool mDefaultPage = false;
 };
