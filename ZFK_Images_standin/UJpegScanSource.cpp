@@ -30,6 +30,17 @@ CJpegScanSource::CJpegScanSource(j_decompress_ptr fInfo, FILE* fFile)
   fInfo->src = &mMgr;
 }
 
+CJpegScanSource::CJpegScanSource(FILE* fFile) : mMgr(), mFile(fFile), mFiltering(true), mState(kSegments), mRaw(kBlock) {}
+
+std::vector<std::vector<uint8>> CJpegScanSource::KeptScans(FILE* fFile) const {
+  std::vector<std::vector<uint8>> kept;
+  CJpegScanSource walk(fFile);
+  std::copy(std::begin(mLeftOut), std::end(mLeftOut), walk.mLeftOut);
+  walk.mKept = &kept;
+  while (walk.Step()) walk.mOut.clear();
+  return kept;
+}
+
 void CJpegScanSource::LeaveOutAcScans(int fComponentId) {
   mLeftOut[fComponentId & 255] = true;
   if (mFiltering) return;
@@ -173,6 +184,7 @@ void CJpegScanSource::Marker(int fCode) {
   // one component (libjpeg refuses it otherwise, so such a scan is kept).
   const size_t ss = header.empty() ? 0 : 1 + 2 * (size_t)header[0];
   const bool keep = ss >= header.size() || header[ss] == 0 || header[0] != 1 || !mLeftOut[header[1]];
+  if (keep && mKept) mKept->push_back(header);
   if (keep) {
     const uint8 head[] = {0xFF, (uint8)fCode, (uint8)hi, (uint8)lo};
     mOut.insert(mOut.end(), head, head + sizeof head);

@@ -19,8 +19,13 @@ public:
   // From here on, scans of AC terms of the component with the id fComponentId are passed over.
   // Called after jpeg_read_header, inside the first scan's data.
   void LeaveOutAcScans(int fComponentId);
+  // The scans this filter keeps of the whole of fFile (the same file, opened again and owned by
+  // the caller), read from its start: each scan's header (Ns, then Ns pairs of a component id and
+  // its tables, Ss, Se, Ah/Al), so that they can be counted before libjpeg decodes any.
+  std::vector<std::vector<uint8>> KeptScans(FILE* fFile) const;
 
 private:
+  explicit CJpegScanSource(FILE* fFile);
   enum EState { kSegments, kSegmentBytes, kScanData, kSkippedScanData };
 
   static CJpegScanSource& Of(j_decompress_ptr fInfo) { return *reinterpret_cast<CJpegScanSource*>(fInfo->src); }
@@ -46,4 +51,5 @@ private:
   size_t mSegmentLeft = 0;
   std::vector<uint8> mRaw, mOut;
   size_t mRawAt = 0, mRawEnd = 0;
+  std::vector<std::vector<uint8>>* mKept = nullptr;  // where KeptScans gathers the headers
 };

@@ -13,35 +13,49 @@ const size_t kMaxInflated = 16u << 20;  // per stream
 const size_t kMaxTotal = 64u << 20;     // for the whole file
 const long kMaxObjects = 100000;        // per stream
 
+}  // namespace
+
+// A zlib stream inflated on demand, each call going on from where the last one stopped.
+class CStreamInflater {
+public:
+  CStreamInflater(const char* fData, size_t fSize) {
+    mOpen = inflateInit(&mZ) == Z_OK;
+    mZ.next_in = (Bytef*)fData;
+    mZ.avail_in = (uInt)fSize;
+  }
+  ~CStreamInflater() {
+    if (mOpen) inflateEnd(&mZ);
+  }
+  CStreamInflater(const CStreamInflater&) = delete;
+  CStreamInflater& operator=(const CStreamInflater&) = delete;
+
+  // Up to fN more bytes into fTo: how many; 0 at the stream's end or at damage.
+  size_t Next(char* fTo, size_t fN) {
+    if (!mOpen || mEnded) return 0;
+    mZ.next_out = (Bytef*)fTo;
+    mZ.avail_out = (uInt)fN;
+    const int rc = inflate(&mZ, Z_NO_FLUSH);
+    mEnded = rc != Z_OK;
+    return rc == Z_OK || rc == Z_STREAM_END ? (size_t)(mZ.next_out - (Bytef*)fTo) : 0;
+  }
+
+private:
+  z_stream mZ = {};
+  bool mOpen = false, mEnded = false;
+};
+
+namespace {
+
 // Inflates a zlib stream piece by piece into fSink, which answers whether to go on, stopping at
 // the cap; nothing when the data is no zlib stream.
 template <class Sink>
 void InflateEach(const char* fData, size_t fSize, size_t fCap, Sink fSink) {
-  z_stream z = {};
-  if (inflateInit(&z) != Z_OK) return;
+  CStreamInflater inflater(fData, fSize);
   char buf[65536];
-  z.next_in = (Bytef*)fData;
-  z.avail_in = (uInt)fSize;
-  int rc = Z_OK;
-  for (size_t done = 0; rc == Z_OK && done < fCap;) {
-    z.next_out = (Bytef*)buf;
-    z.avail_out = (uInt)std::min(sizeof buf, fCap - done);
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const size_t n = (size_t)(z.next_out - (Bytef*)buf);
+  for (size_t done = 0, n; done < fCap && (n = inflater.Next(buf, std::min(sizeof buf, fCap - done))) > 0;) {
     done += n;
     if (!fSink(buf, n)) break;
   }
-  inflateEnd(&z);
-}
-
-std::string Inflate(const char* fData, size_t fSize, size_t fCap) {
-  std::string out;
-  InflateEach(fData, fSize, fCap, [&out](const char* fP, size_t fN) {
-    out.append(fP, fN);
-    return true;
-  });
-  return out;
 }
 
 long NumberAfter(const std::string& fDict, const char* fKey) {
@@ -127,16 +141,21 @@ CPdfObjectStreams::CPdfObjectStreams(const std::string& fPdf) : mPdf(fPdf) {
 }
 
 // Inflates the stream to at least fBytes (twice what it had, so that lookups further into one
-// stream inflate it a few times only), within both caps and the stream's end; false when it
-// has fewer.
+// stream take a few steps only), within both caps and the stream's end, going on from where it
+// stopped; false when it has fewer.
 bool CPdfObjectStreams::InflateTo(SStream& fS, size_t fBytes) {
   if (fS.inflated.size() >= fBytes) return true;
-  const size_t cap = std::min({std::max(fBytes, 2 * fS.inflated.size()), kMaxInflated, kMaxTotal - mInflated});
-  if (fS.complete || cap <= fS.inflated.size()) return false;
-  fS.inflated = Inflate(mPdf.data() + fS.data, fS.end - fS.data, cap);
-  fS.complete = fS.inflated.size() < cap;
-  mInflated += fS.inflated.size();
-  return fS.inflated.size() >= fBytes;
+  const size_t had = fS.inflated.size();
+  const size_t cap = std::min({std::max(fBytes, 2 * had), kMaxInflated, had + (kMaxTotal - mInflated)});
+  if (fS.complete || cap <= had) return false;
+  if (!fS.inflater) fS.inflater = std::make_shared<CStreamInflater>(mPdf.data() + fS.data, fS.end - fS.data);
+  fS.inflated.resize(cap);
+  size_t size = had;
+  for (size_t n; size < cap && (n = fS.inflater->Next(&fS.inflated[size], cap - size)) > 0;) size += n;
+  fS.inflated.resize(size);
+  fS.complete = size < cap;
+  mInflated += size - had;
+  return size >= fBytes;
 }
 
 // The indexes of all streams, inflating no more of each than its index; a later stream's

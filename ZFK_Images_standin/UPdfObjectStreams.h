@@ -1,6 +1,7 @@
 #pragma once
 // Objects of a PDF that lie in compressed object streams (PDF 1.5 and later keep the page
 // tree there), found by number as the header parser asks for them, and a search through them.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,10 +17,13 @@ const size_t kMaxPdfObjectText = 4u << 20;
 // they may hold ">>".
 size_t PdfObjectEnd(const std::string& fText, size_t fFrom, size_t fTo);
 
+class CStreamInflater;
+
 // The Flate-compressed object streams of one PDF text. A lookup inflates each stream's index
 // (the numbers and offsets before its first object) once, then the stream holding the object
-// only up to that object's end; inflated sizes are capped per stream and for the whole file, so
-// a forged stream can cost neither unbounded memory nor unbounded time.
+// only up to that object's end, each stream inflated once, on from where it stopped; inflated
+// sizes are capped per stream and for the whole file, so a forged stream can cost neither
+// unbounded memory nor unbounded time.
 class CPdfObjectStreams {
 public:
   explicit CPdfObjectStreams(const std::string& fPdf);
@@ -37,6 +41,7 @@ private:
     size_t data = 0, end = 0;   // the stream's bytes in the PDF
     std::string inflated;       // what has been inflated so far
     bool complete = false;      // whether that is the whole stream
+    std::shared_ptr<CStreamInflater> inflater;  // where inflating it stopped
     std::vector<std::pair<long, size_t>> index;  // (object, offset in the stream), by offset
   };
   void IndexAll();

@@ -40,6 +40,9 @@ public:
     // A checksum that does not match does not stop the picture, not even the header's: its data
     // is used as it is, as the header parser reads it.
     png_set_crc_action(mPng, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    // Nor is zlib's checksum of the data computed: the inflate is the bound of a plain PNG's
+    // time, and the checksum a tenth of it.
+    png_set_option(mPng, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     // The module's own bounds, not libpng's default of a million pixels a side: the header
     // parser promises a preview by them.
     png_set_user_limits(mPng, (png_uint_32)kMaxDecodeWidth, PNG_UINT_31_MAX);

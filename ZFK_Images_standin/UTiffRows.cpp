@@ -8,61 +8,51 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
-// The framework names its own integer types as libtiff's old ones.
-#define TIFF_DISABLE_DEPRECATED
-#include <tiffio.h>
+// The framework names its own integer types as libtiff's old ones: TiffOpen.h includes libtiff
+// without them.
+#include "TiffOpen.h"
 
 namespace {
 
-// The most libtiff may allocate at once; the header parser keeps rows and tiles well below.
-const tmsize_t kMaxAllocation = (tmsize_t)64 << 20;
 // The largest strip decoded whole.
 const uint64 kMaxWholeStrip = (uint64)16 << 20;
 
-// Messages are not shown; a failure is seen in what the call answers.
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
 // Opens fPath for reading with libtiff's allocations bounded and its messages quiet.
-TIFF* OpenTiff(const std::wstring& fPath) {
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (!options) return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-  // Read, not mapped: a mapped file would count all its touched pages.
-  TIFF* tif = TIFFOpenWExt(FileApiPath(fPath).c_str(), "rm", options);
-  TIFFOpenOptionsFree(options);
-  return tif;
-}
+TIFF* OpenTiff(const std::wstring& fPath) { return OpenBoundedTiff(FileApiPath(fPath)); }
 
-// The chunks CRowsAhead decodes ahead: whole strips, or (fWholeStrips false) rows of a strip too
-// large to decode whole, read row by row up to the first that fails. Whole strips given a second
-// handle on the file (fTwin, owned) are decoded on two threads, as one decoder is slower than the
-// rest of the work.
+// The chunks CRowsAhead decodes ahead: whole strips of fStripRows rows (fStripRows 0: rows of a
+// strip too large to decode whole, read row by row up to the first that fails), one or several a
+// chunk. Whole strips given a second handle on the file (fTwin, owned) are decoded on two
+// threads, as one decoder is slower than the rest of the work.
 class CTiffChunks : public CRowsAhead::CReader {
 public:
-  CTiffChunks(TIFF* fTif, TIFF* fTwin, bool fWholeStrips, size_t fRowBytes)
-      : mHandles{fTif, fTwin}, mWholeStrips(fWholeStrips), mRowBytes(fRowBytes) {}
+  CTiffChunks(TIFF* fTif, TIFF* fTwin, uint32 fStripRows, size_t fRowBytes)
+      : mHandles{fTif, fTwin}, mStripRows(fStripRows), mRowBytes(fRowBytes) {}
   ~CTiffChunks() override {
     if (mHandles[1]) TIFFClose(mHandles[1]);
   }
-  uint32 Decoders() const { return mHandles[1] && mWholeStrips ? 2 : 1; }
+  uint32 Decoders() const { return mHandles[1] && mStripRows ? 2 : 1; }
 
-  // All or none of a whole strip.
+  // All or none of each whole strip: the rows of those before the first that fails.
   uint32 Read(uint32 fDecoder, uint32 fY, uint32 fN, uint8* fTo) override {
     TIFF* tif = mHandles[fDecoder];
-    if (mWholeStrips)
-      return TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, fY, 0), fTo, (tmsize_t)(fN * mRowBytes)) < 0 ? 0 : fN;
     uint32 r = 0;
-    while (r < fN && TIFFReadScanline(tif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
+    if (mStripRows)
+      for (uint32 n; r < fN; r += n) {
+        n = std::min(mStripRows, fN - r);
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, fY + r, 0), fTo + r * mRowBytes, (tmsize_t)(n * mRowBytes)) < 0) break;
+      }
+    else
+      while (r < fN && TIFFReadScanline(tif, fTo + r * mRowBytes, fY + r, 0) >= 0) ++r;
     return r;
   }
 
 private:
   TIFF* const mHandles[2];
-  const bool mWholeStrips;
+  const uint32 mStripRows;
   const size_t mRowBytes;
 };
 
@@ -116,11 +106,12 @@ private:
   }
 
   // Strips of up to kMaxWholeStrip are decoded whole (libdeflate inflates only whole strips,
-  // and a call a strip costs less than one a row); larger ones row by row, in chunks of about
-  // CRowsAhead::kMinChunkBytes. Chunks of that size or more are decoded ahead on threads of their
-  // own (strips of a picture of more than one on two, each with its own handle on the file); both
-  // roads read through CTiffChunks. The rest of a picture from a strip that fails whole is read
-  // row by row.
+  // and a call a strip costs less than one a row), as many a chunk as make about
+  // CRowsAhead::kMinChunkBytes (the strips most writers make are a few kilobytes); larger ones row
+  // by row, in chunks of about that size. A picture of at least one such chunk is decoded ahead on
+  // threads of its own (whole strips of a picture of more than one chunk on two, each with its own
+  // handle on the file); both roads read through CTiffChunks. The rest of a picture from a strip
+  // that fails whole is read row by row.
   ZFKErr SendStrips(CRowSink& fSink) {
     uint32 rowsPerStrip = 0;
     TIFFGetFieldDefaulted(mTif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -128,25 +119,28 @@ private:
     const uint64 rowBytes = TIFFScanlineSize64(mTif), stripBytes = rowBytes * rowsPerStrip;
     if (rowBytes == 0) return errFailed;
     const bool whole = stripBytes > 0 && stripBytes <= kMaxWholeStrip;
-    const bool decodeAhead = !whole || stripBytes >= CRowsAhead::kMinChunkBytes;
-    CTiffChunks chunks(mTif, decodeAhead && whole && mH > rowsPerStrip ? OpenTiff(mPath) : nullptr, whole, (size_t)rowBytes);
+    const uint64 chunkBytes = CRowsAhead::kMinChunkBytes;
+    const uint32 chunkRows =
+        whole ? (uint32)std::min<uint64>((chunkBytes + stripBytes - 1) / stripBytes * rowsPerStrip, mH)
+              : (uint32)std::clamp<uint64>(chunkBytes / rowBytes, 1, mH);
+    const bool decodeAhead = !whole || rowBytes * mH >= chunkBytes;
+    CTiffChunks chunks(mTif, decodeAhead && whole && mH > chunkRows ? OpenTiff(mPath) : nullptr, whole ? rowsPerStrip : 0,
+                       (size_t)rowBytes);
     if (decodeAhead) {
-      const uint32 chunkRows =
-          whole ? rowsPerStrip : (uint32)std::clamp<uint64>(CRowsAhead::kMinChunkBytes / rowBytes, 1, mH);
       CRowsAhead ahead(chunks, chunks.Decoders(), chunkRows, mH, (size_t)rowBytes);
       if (ahead.Start()) {
         const uint8* rows = nullptr;
         uint32 y = 0, count = 0;
         while (ahead.Next(rows, y, count)) SendRows(fSink, rows, y, count, rowBytes);
         if (y >= mH) return 0;
-        return whole ? SendScanlines(fSink, y) : y ? 0 : errFailed;  // a cut file ends there
+        return whole ? SendScanlinesAfresh(fSink, y) : y ? 0 : errFailed;  // a cut file ends there
       }
     }
     if (!whole) return SendScanlines(fSink, 0);
     std::vector<uint8> strip((size_t)stripBytes);
     for (uint32 y = 0; y < mH; y += rowsPerStrip) {
       const uint32 rows = std::min(rowsPerStrip, mH - y);
-      if (chunks.Read(0, y, rows, strip.data()) < rows) return SendScanlines(fSink, y);
+      if (chunks.Read(0, y, rows, strip.data()) < rows) return SendScanlinesAfresh(fSink, y);
       SendRows(fSink, strip.data(), y, rows, rowBytes);
     }
     return 0;
@@ -159,10 +153,20 @@ private:
     }
   }
 
-  ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom) {
-    std::vector<uint8> samples((size_t)TIFFScanlineSize64(mTif));
+  // The rest of a picture from a strip that failed whole, on a handle of its own: libtiff does
+  // not start a strip again on the handle it failed on, and which decoder's handle met it is a
+  // race, so the same file gave a preview or none from run to run.
+  ZFKErr SendScanlinesAfresh(CRowSink& fSink, uint32 fFrom) {
+    std::unique_ptr<TIFF, void (*)(TIFF*)> fresh(OpenTiff(mPath), TIFFClose);
+    if (!fresh) return errFailed;
+    return SendScanlines(fSink, fFrom, fresh.get());
+  }
+
+  ZFKErr SendScanlines(CRowSink& fSink, uint32 fFrom, TIFF* fTif = nullptr) {
+    TIFF* const tif = fTif ? fTif : mTif;
+    std::vector<uint8> samples((size_t)TIFFScanlineSize64(tif));
     for (uint32 y = fFrom; y < mH; ++y) {
-      if (TIFFReadScanline(mTif, samples.data(), y, 0) < 0) return y ? 0 : errFailed;  // a cut file ends there
+      if (TIFFReadScanline(tif, samples.data(), y, 0) < 0) return y ? 0 : errFailed;  // a cut file ends there
       Convert(samples.data(), mW);
       fSink.Put(y, 0, 1, mW, mRow.data());
     }
@@ -174,7 +178,7 @@ private:
     TIFFGetField(mTif, TIFFTAG_TILEWIDTH, &tw);
     TIFFGetField(mTif, TIFFTAG_TILELENGTH, &th);
     const tmsize_t size = TIFFTileSize(mTif), rowBytes = TIFFTileRowSize(mTif);
-    if (!TiffTileFits(tw, th, mW, mH, mSamples, mBits) || size <= 0 || size > kMaxAllocation) return errFailed;
+    if (!TiffTileFits(tw, th, mW, mH, mSamples, mBits) || size <= 0 || size > kMaxTiffAllocation) return errFailed;
     std::vector<uint8> tile((size_t)size);
     for (uint32 y = 0; y < mH; y += th)
       for (uint32 x = 0; x < mW; x += tw) {

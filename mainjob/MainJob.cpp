@@ -228,14 +228,11 @@ void SetJobValues(CPixtrovarMain& fApp, ToolSession& fSession, const std::vector
   set.mAutoClose = 1;
   set.mAskAssign = 0;
   // The session gives the module a temporary folder of its own: the program's module keeps its
-  // pages at the same place below the user's temporary folder.
-  wchar_t userTemp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, userTemp);
+  // pages at the same place below the user's temporary folder (fPagesFolder on entry).
   std::string moduleTemp = fApp.GetTempFolder().Get(), sessionTemp = fSession.TempFolder();
   std::string below = moduleTemp.substr(std::min(moduleTemp.size(), sessionTemp.size()));
-  std::wstring user = userTemp;
-  while (!user.empty() && user.back() == L'\\') user.pop_back();
-  fPagesFolder = user + TestWideText(below + "\\HTML");
+  while (!fPagesFolder.empty() && fPagesFolder.back() == L'\\') fPagesFolder.pop_back();
+  fPagesFolder += TestWideText(below + "\\HTML");
 }
 
 // The job's set of the staged tool, started as the plug-in starts it, changed by fChange and
@@ -260,6 +257,10 @@ bool ChangeJobSet(const std::function<void(CPixtrovarMain&, ToolSession&)>& fCha
 }  // namespace
 
 bool WriteJobSettings(const std::vector<std::wstring>& fFolders, std::wstring& fPagesFolder, std::string& fError) {
+  // The user's temporary folder, read before the session makes one of its own the process's.
+  wchar_t userTemp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, userTemp);
+  fPagesFolder = userTemp;
   return ChangeJobSet([&](CPixtrovarMain& fApp, ToolSession& fSession) { SetJobValues(fApp, fSession, fFolders, fPagesFolder); },
                       fError);
 }

@@ -102,9 +102,9 @@ int16 CDlogControl::SetState(int32 fState) {
       UpdatePreviewAndInfo();
       mState = kIdle;
       break;
-    case kSearchDone:
+    case kSearchDone:  // its look, while the state stays 112 until the search's report is over
       mSecondary = kSearchDone;
-      mState = kIdle;
+      mState = kFinishSearch;
       break;
     case kStartSwap: mSecondary = kStartSwap; break;
     case kSwapFinished:

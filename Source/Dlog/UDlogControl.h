@@ -16,8 +16,8 @@ class CPixtrovarDlog;
 
 class CDlogControl {
 public:
-  // Step states of the main dialog. 113 is the search's end once its choice is shown: it is
-  // stored as 119 (idle), with 113 the secondary state.
+  // Step states of the main dialog. 113 is the search's end once its choice is shown: its look
+  // is set and 112 stays stored until the report is over, with 113 the secondary state.
   enum {
     kCountFolders = 100, kVerifyFolder = 101, kSaveSet = 102, kBoxScan = 103, kAddBoxRows = 104,
     kBoxScanIdle = 105, kBoxScanDone = 106, kStartDiskSearch = 107, kDiskSearch = 108, kSearchAborted = 109,

@@ -408,6 +408,7 @@ void CPixtrovarDlog::StepFinishSearch() {
   ReportSearchResult(result, aborted);
   CPrefSettings& s = Settings();
   if (clean && s.mShowPictureInformation && s.mAutoSearchAndAssign) ReassignPictures();
+  else mControl.SetState(CDlogControl::kIdle);
 }
 
 CPixtrovarDlog::SearchResult CPixtrovarDlog::CountSearchResult() {

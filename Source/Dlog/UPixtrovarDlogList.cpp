@@ -270,10 +270,12 @@ void CPixtrovarDlogList::CompleteRow(COS_TreeListNode* fRow) {
   if (*file) mList->SetCellImage(fRow, D::kColPreview, -1, file, -1);
 }
 
+// One row at least each call: a preview that once took longer than a tick would else keep every
+// later tick from making one, and the tick's step from running.
 int16 CPixtrovarDlogList::CompleteRows(int32& fAt, int32 fEnd) {
   int32 done = 0;
   fEnd = std::min(fEnd, mList ? mList->GetRowCount() : 0);
-  for (CTickBudget budget(0); fAt < fEnd && budget.More(done, mCompleteMs); ++fAt) {
+  for (CTickBudget budget(1); fAt < fEnd && budget.More(done, mCompleteMs); ++fAt) {
     COS_TreeListNode* row = mList->RowAt(fAt);
     if (!row || !RowDue(row)) continue;
     CTickBudget step(0);

@@ -48,7 +48,7 @@ EOF
 make_pictures() {
   local mp=$1 s src
   s=$(side "$mp") src="$data/src-$mp.v"
-  [ -f "$data/$mp-tiles.tif" ] && return 0
+  [ -f "$data/$mp-strips.tif" ] && return 0
   echo "making the $mp-megapixel pictures ($s x $s)" >&2
   vips gaussnoise "$data/noise.v" "$s" "$s" --sigma 60 --mean 128
   vips gaussblur "$data/noise.v" "$data/blur.v" 1.5
@@ -66,19 +66,21 @@ make_pictures() {
   vips gifsave "$src" "$data/$mp.gif" --effort 1 || echo "no GIF of $mp megapixels" >&2
   bmp "$src" "$data/$mp.bmp"
   vips tiffsave "$src" "$data/$mp-tiles.tif" --compression deflate --tile --tile-width 256 --tile-height 256
+  # Strips of 8 rows, as small as most writers make them (ImageMagick's are a few kilobytes).
+  vips tiffsave "$src" "$data/$mp-strips.tif" --compression deflate --tile-height 8
   rm -f "$src"
 }
 pictures=()
 for mp in "${sizes[@]}"; do
   make_pictures "$mp"
-  for kind in baseline.jpg progressive.jpg .png adam7.png deflate.tif lzw.tif tiles.tif .gif .bmp; do
+  for kind in baseline.jpg progressive.jpg .png adam7.png deflate.tif lzw.tif strips.tif tiles.tif .gif .bmp; do
     f="$data/$mp-$kind"; f=${f/-./.}
     [ -f "$f" ] && pictures+=("$f")
   done
 done
 
 # One round of one picture: the module's milliseconds, peak MB and MB written; then vipsthumbnail's
-# milliseconds and peak MB.
+# milliseconds and peak MB ("failed" where it made no thumbnail: no reference, then).
 module_run() {
   bash "$root/scripts/wine-run.sh" --build "$build" "$exe" "$(win "$data")" "$(win "$1")" | tr -d '\r' |
     awk -F'\t' 'NF == 9 && $9 != 0 { bad = 1 } /^work_ms/ { w = $2 } /^peak_mb/ { p = $2 } /^written_mb/ { d = $2 }
@@ -87,8 +89,12 @@ module_run() {
 vips_run() {
   local t0 t1 peak
   t0=$(date +%s%N)
-  peak=$(/usr/bin/time -f %M vipsthumbnail "$1" -s 150 -o "$data/ref.jpg" 2>&1 >/dev/null | tail -n1)
+  if ! /usr/bin/time -f %M -o "$data/vips.time" vipsthumbnail "$1" -s 150 -o "$data/ref.jpg" >/dev/null 2>&1; then
+    echo "failed 0"
+    return
+  fi
   t1=$(date +%s%N)
+  peak=$(tail -n1 "$data/vips.time")
   echo "$(( (t1 - t0) / 1000000 )) $(( peak / 1024 ))"
 }
 results="$data/rounds.txt"
@@ -105,7 +111,7 @@ import statistics, sys
 rows = {}
 for line in open(sys.argv[1]):
     name, ms, peak, written, vms, vpeak, load = line.split()
-    rows.setdefault(name, []).append((ms, int(peak or 0), written, int(vms), int(vpeak), float(load)))
+    rows.setdefault(name, []).append((ms, int(peak or 0), written, vms, int(vpeak), float(load)))
 print("%d interleaved rounds; medians, (fastest-slowest), the module's peak and disk writes at their largest"
       % int(sys.argv[2]))
 print("%-22s %8s %13s %8s %13s %6s %8s %10s %9s %9s" % ("picture", "module", "spread", "vips", "spread", "ratio",
@@ -116,12 +122,20 @@ for name, all_runs in rows.items():
         print("%-22s no preview in %d of %d rounds" % (name, len(all_runs) - len(runs), len(all_runs)))
     if not runs:
         continue
+    # A round whose vipsthumbnail failed has no reference: it is left out of the reference's figures.
+    refs = [r for r in runs if r[3] != "failed"]
+    if len(refs) < len(runs):
+        print("%-22s vipsthumbnail failed in %d of %d rounds" % (name, len(runs) - len(refs), len(runs)))
     ms = [int(r[0]) for r in runs]
-    vms = [r[3] for r in runs]
+    if not refs:
+        print("%-22s %8d %6d-%-6d %8s %13s %6s %8d" % (name, statistics.median(ms), min(ms), max(ms), "-", "", "-",
+                                                      max(r[1] for r in runs)))
+        continue
+    vms = [int(r[3]) for r in refs]
     written = [r[2] for r in runs if r[2] != "-"]
     loads = [r[5] for r in runs]
     print("%-22s %8d %6d-%-6d %8d %6d-%-6d %6.2f %8d %10s %9d %4.0f-%-4.0f" % (
         name, statistics.median(ms), min(ms), max(ms), statistics.median(vms), min(vms), max(vms),
         statistics.median(ms) / statistics.median(vms), max(r[1] for r in runs),
-        max(int(w) for w in written) if written else "-", max(r[4] for r in runs), min(loads), max(loads)))
+        max(int(w) for w in written) if written else "-", max(r[4] for r in refs), min(loads), max(loads)))
 EOF

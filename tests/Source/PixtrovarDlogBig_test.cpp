@@ -204,6 +204,16 @@ void PrintTo(const StopCase& fCase, std::ostream* fOut) { *fOut << fCase.phase; 
 
 class BigStopTest : public BigDialogTest, public ::testing::WithParamInterface<StopCase> {};
 
+// The candidates the records hold: their rows once every file found is listed.
+int32 CandidatesFound() {
+  COS_DlogItem_Uni_TreeList* list = DialogDriver::Dlog()->PictureList();
+  int32 found = 0;
+  list->BeginRows(nullptr, 0);
+  while (COS_TreeListNode* row = list->NextRow())
+    found += reinterpret_cast<CPictureArray*>(list->GetRowData(row))->CandidateCount();
+  return found;
+}
+
 bool FoundRowsComing() {
   int32 found = DialogDriver::Dlog()->GetRowCounter();
   return InState(C::kFinishSearch) && RowCount() > kPictures && RowCount() < kPictures + found;
@@ -227,14 +237,14 @@ TEST_P(BigStopTest, StopLeavesTheAutomaticRunIdleWithWhatItFound) {
   driver.Then("idle", [] { return !DialogDriver::Dlog()->IsRunning(); }, [&] {
     EXPECT_TRUE(Idle(c.idleAfter)) << DialogDriver::State();
     EXPECT_TRUE(DialogDriver::Enabled(D::kPrefPopup));
-    found = DialogDriver::Dlog()->GetRowCounter();
+    found = CandidatesFound();
   });
   DWORD idleAt = 0;
   driver.Then("every file found listed", [&] { return RowCount() == (c.framesListed ? kPictures + found : 0); },
               [&] { idleAt = GetTickCount(); });
   driver.Then("still idle a second later", [&] { return idleAt && GetTickCount() - idleAt >= 1000; }, [&] {
     EXPECT_TRUE(Idle(c.idleAfter)) << DialogDriver::State();
-    EXPECT_EQ(DialogDriver::Dlog()->GetRowCounter(), found);
+    EXPECT_EQ(CandidatesFound(), found);
     EXPECT_EQ(RowCount(), c.framesListed ? kPictures + found : 0);
     DialogDriver::Close();
   });

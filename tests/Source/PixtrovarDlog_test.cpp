@@ -19,6 +19,7 @@
 #include "UPixtrovarDlog.h"
 #include "UPixtrovarMain.h"
 #include "UPrefWap.h"
+#include "UTickBudget.h"
 #include "UnixSide.h"
 
 namespace {
@@ -388,6 +389,26 @@ TEST_F(MainDialogTest, TheManualRunAssignsTheCandidatesCheckedByHand) {
   EXPECT_EQ(Link(104), File("Pics\\photo.tif"));
   EXPECT_EQ(Link(102), File("Pics\\logo.png"));
   EXPECT_EQ(Link(103), File("dropped.jpg"));
+}
+
+// A file's information and preview taking longer than a tick (a slow disk): every row still gets
+// its preview and the search ends. The rows' previews used to wait for a tick with room for the
+// last one's time, which never came, and no step ran again.
+TEST_F(MainDialogTest, APreviewLongerThanATickHoldsNothingUp) {
+  Set().mShowPicturePreview = 1;
+  Save();
+  Host().mFileInfoMs = 2 * CTickBudget::kTickMs;
+  DialogDriver driver;
+  driver.Then("idle after the frame scan", [] { return Idle(C::kBoxScanDone); }, [] { DialogDriver::Press(D::kSearchBtn); });
+  driver.Then("idle after the search", [] { return Idle(C::kSearchDone) && !DialogDriver::Dlog()->IsTicking(); }, [&] {
+    for (int32 i = 0; i < List()->GetRowCount(); ++i) {
+      COS_TreeListNode* row = List()->RowAt(i);
+      if (!row->mParent) continue;  // the test host has no previews of frames
+      EXPECT_TRUE(List()->CellImage(row, D::kColPreview)) << TestUTF8(Cell(row, D::kColName));
+    }
+    DialogDriver::Close();
+  });
+  ASSERT_TRUE(driver.Run(mApp, 30000)) << driver.Failure();
 }
 
 // The names a tree row's text does not get whole: its cell loses the tree's indent and margins

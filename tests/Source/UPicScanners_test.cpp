@@ -10,6 +10,7 @@
 #include "TestMemory.h"
 #include "TestPictures.h"
 #include "TestUnixSide.h"
+#include "UOS_FileSystem.h"
 #include "UPicScanners.h"
 #include "UPictureArray.h"
 #include "UPixtrovarMain.h"
@@ -291,8 +292,19 @@ TEST_F(EngineTest, TheSwitchesChooseTheFramesAndTheNameRules) {
 // A link back up used to be walked round until the path grew too long: a frame below it was
 // relinked to a path running through it 39 times, and the tree was searched some 40 times. A
 // subfolder that could not be searched passed unseen, its pictures "not found"; it is counted
-// (here it is held open without sharing, which keeps the walk out also as root).
+// (here it is held open without sharing, which keeps the walk out also as root). Both are named
+// in the log; the link used to be passed over without a word.
 TEST_F(EngineTest, LinksAreNotFollowedAndUnsearchableSubfoldersAreCounted) {
+  // The module logs the tool's lines by a configuration of this test's own.
+  ASSERT_TRUE(TestWriteText(mFiles.File("LOGGING.config"), "[OUTPUT]\nACTIVE=YES\nMODUS=DEBUG\n[SOURCETYPE]\nUSERTYPE1=YES\n"));
+  struct OwnConfig : COS_LogLayout {
+    std::string mPath;
+    const char* ConfigPath() override { return mPath.c_str(); }
+  };
+  static OwnConfig layout;  // lives as long as the module's log writer may ask it
+  layout.mPath = mFiles.File("LOGGING.config");
+  mApp->GetLogWriter().SetLayout(&layout);
+  ASSERT_EQ(mApp->InitLogging((int32)0x80000000), 0);  // read the configuration, as the module's start does
   mScanner->SetPrefSet(&Set());
   ASSERT_TRUE(TestMakeUnixLink("..", mFiles.File("Pics\\Sub\\loop-to-parent")));
   CreateDirectoryW((mRoot + L"\\Pics\\Held").c_str(), nullptr);
@@ -311,6 +323,11 @@ TEST_F(EngineTest, LinksAreNotFollowedAndUnsearchableSubfoldersAreCounted) {
   EXPECT_EQ(photo->CandidateCount(), 4);
   for (CPictureCandidate* c = photo->FirstCandidate(); c; c = photo->NextCandidate(c))
     EXPECT_EQ(Leaf(c).find(L"loop-to-parent"), std::wstring::npos) << Leaf(c);
+  CString logFile;
+  ZFK_ResolvePath(":TEMP:LOGGING.csv", logFile);
+  std::string log = TestReadTextW(Wide(logFile.Get()));
+  EXPECT_NE(log.find("Link passed over: " + mFiles.File("Pics\\Sub\\loop-to-parent")), std::string::npos) << log;
+  EXPECT_NE(log.find("Folder cannot be walked [" + mFiles.File("Pics\\Held") + "]"), std::string::npos);
 }
 
 // The case-insensitive rule used to fold A to Z only: Übersicht.jpg and Фото.jpg found no

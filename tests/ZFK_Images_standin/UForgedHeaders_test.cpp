@@ -333,6 +333,17 @@ TEST(ForgedHeaders, PageTreeThatPointsBackToItselfIsReadOnceToItsEnd) {
   ExpectPdfPointSize(pdf, 100, 200);
 }
 
+// An object read to its end in steps, each twice the last, inflated its stream again from the
+// start at each step (a 67 KB PDF took a second for its information): each stream is inflated
+// once, on from where it stopped.
+TEST(ForgedHeaders, ObjectReadInStepsInflatesItsStreamOnce) {
+  const std::string node = "<< /Type /Pages /Kids [2 0 R] /Note (" + std::string(2u << 20, ' ') + ") >>";
+  const std::string pdf = "%PDF-1.5\n" + ObjectStream(10, 1, "1 0 ", node) + "trailer << /Root 1 0 R >>\n";
+  CPdfObjectStreams streams(pdf);
+  EXPECT_EQ(node, streams.Text(1));
+  EXPECT_LE(streams.InflatedBytes(), std::string("1 0 ").size() + node.size());
+}
+
 TEST(ForgedHeaders, PdfObjectEndsAtItsDictionary) {
   const struct { const char* text; size_t end; } cases[] = {
       {"<< /A << /B 1 >> >> stream", 19},

@@ -387,6 +387,24 @@ TEST(EnginePreview, ProgressiveJpegPreviewIsItsBaselineTwins) {
   }
 }
 
+// A picture of more than 100 scans to decode is beyond the scan bound and gets no preview; it was
+// refused only when libjpeg reached its 101st scan, after decoding the hundred before it (9.8 s
+// for a photo). The scans are counted before any is decoded; one of 100 scans still converts.
+TEST(EnginePreview, ProgressiveJpegOfMoreThanAHundredScansIsRefused) {
+  TestTempDir dir;
+  const std::string path = dir.File("p.jpg"), target = dir.File("t.bmp"), bmp3 = "bmp3:" + target;
+  for (int count : {100, 101}) {
+    // The DC terms, then the brightness's AC terms one a scan, then the first colour's.
+    std::vector<jpeg_scan_info> scans = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+    for (int k = 0; (int)scans.size() < count; ++k) scans.push_back({1, {k < 63 ? 0 : 1}, k % 63 + 1, k % 63 + 1, 0, 0});
+    const SScanScript script = {"one coefficient a scan", true, scans.data(), count};
+    ASSERT_TRUE(TestWriteFile(path, LibjpegPicture(400, 320, script)));
+    ASSERT_EQ(0, ImageEngineOfModule().ReadInfo(path.c_str())) << count;
+    // At 1/2 scale, where no scan is passed over.
+    EXPECT_EQ(count <= 100, Convert({"", "-resize", "150", path.c_str(), bmp3.c_str()}) == 0) << count << " scans";
+  }
+}
+
 // Where each scan's entropy-coded data begins and ends (at the next marker that is no stuffed
 // byte or restart).
 std::vector<std::pair<size_t, size_t>> ScanData(const std::vector<unsigned char>& fJpeg) {
@@ -525,6 +543,42 @@ TEST(EnginePreview, TiffStripDamagedAmidStripsAheadEndsThePicture) {
   EXPECT_TRUE(std::equal(cut.At(0, 0), cut.At(0, top), whole.At(0, 0))) << "rows above the damaged strip";
   const unsigned char* bottom = cut.At(0, cut.height - 1);
   EXPECT_TRUE(bottom[0] == 255 && bottom[1] == 255 && bottom[2] == 255);
+}
+
+// A strip that fails whole is read again row by row, which libtiff does not do on the handle it
+// failed on (LZW goes on from where it stopped); which of the two decoders' handles met it was a
+// race, so the same file gave a preview in a few conversions out of twenty and 29003 in the rest.
+// Every conversion must answer alike.
+TEST(EnginePreview, TiffStripThatFailsWholeGivesTheSameAnswerEveryTime) {
+  const uint32 kW = 3100, kH = 1900, kRowsPerStrip = 120;  // 1.1 MB strips, decoded ahead on two threads
+  TestTempDir dir;
+  const std::string file = dir.File("strips.tif");
+  ASSERT_TRUE(LibtiffPicture(file, kW, kH, COMPRESSION_LZW, kRowsPerStrip));
+  // Every strip's byte count halved: the directory (its offset in bytes 4-7) names where they lie.
+  std::vector<unsigned char> bytes = TestReadFile(file);
+  auto le = [&](size_t fAt, int fN) {
+    uint32 v = 0;
+    for (int i = fN - 1; i >= 0; --i) v = v << 8 | bytes.at(fAt + i);
+    return v;
+  };
+  const uint32 directory = le(4, 4);
+  for (uint32 e = 0; e < le(directory, 2); ++e) {
+    const size_t entry = directory + 2 + 12 * e;
+    if (le(entry, 2) != TIFFTAG_STRIPBYTECOUNTS) continue;
+    ASSERT_EQ(4u, le(entry + 2, 2)) << "counts as LONG";
+    for (uint32 i = 0, at = le(entry + 8, 4); i < le(entry + 4, 4); ++i, at += 4) {
+      const uint32 half = le(at, 4) / 2;
+      for (int k = 0; k < 4; ++k) bytes.at(at + k) = (unsigned char)(half >> 8 * k);
+    }
+  }
+  ASSERT_TRUE(TestWriteFile(file, bytes));
+  TestBmp first;
+  ASSERT_TRUE(PreviewOf(dir, file, "first.bmp", first)) << "the first strip's top rows decode";
+  for (int run = 1; run < 20; ++run) {
+    TestBmp again;
+    ASSERT_TRUE(PreviewOf(dir, file, "again.bmp", again)) << "conversion " << run;
+    ASSERT_TRUE(again.bgr == first.bgr) << "conversion " << run;
+  }
 }
 
 }  // namespace

@@ -141,10 +141,10 @@ TEST(Proxies, AJPEGFileIsRecognisedAndFittedIntoTheSquareWithItsColours) {
   EXPECT_EQ(ImageUtils::RenderJPEG("not a jpeg", 64), "");
 }
 
-// The other formats go through the system's decoders, each found by its pattern, and their
-// proxies are fitted from the rows they give, in their colours (read as they come or through a
-// converter); a format known only by its first bytes is recognised without being read further,
-// and gets no proxy.
+// The other formats go through the system's decoders, each found by its pattern (PNG through
+// libpng), and their proxies are fitted from the rows they give, in their colours (read as they
+// come or through a converter); a format known only by its first bytes is recognised without
+// being read further, and gets no proxy.
 TEST(Proxies, OtherFormatsAreRecognisedAndFittedThroughTheSystemsDecoders) {
   struct Case {
     TestPicFormat mFormat;
@@ -185,6 +185,38 @@ TEST(Proxies, OtherFormatsAreRecognisedAndFittedThroughTheSystemsDecoders) {
   EXPECT_EQ(data.mColour, kColourRGB);
   EXPECT_EQ(ImageUtils::MakeProxy(TestWideText(dir.File("p.psd"))), "");
   EXPECT_FALSE(ImageUtils::Recognise(TestWideText(dir.File("none.png")), data));
+}
+
+// A JPEG's resolution was taken from its JFIF header alone, so a camera's picture (its resolution
+// in the EXIF block, the JFIF density a bare aspect ratio) was 72 dpi to the program and its
+// stated one to the image module. The EXIF resolution counts where JFIF states none with a unit.
+TEST(Proxies, AJPEGsResolutionComesFromItsExifBlockWhereJFIFStatesNone) {
+  struct Case {
+    uint16_t mExifUnit;  // 2 inch, 3 centimetre
+    uint32_t mNumerator, mDenominator;
+    double mDpi;
+  } cases[] = {{2, 300, 1, 300}, {3, 11811, 100, 300}, {2, 5, 1, 72}};
+  TestTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mNumerator) + " / " + std::to_string(c.mDenominator) + " unit " + std::to_string(c.mExifUnit));
+    ASSERT_TRUE(TestWritePicture(dir.File("p.jpg"), TestPicFormat::Jpeg, TestPicPixels::Rgb, 40, 30, 72));
+    std::string jpeg = TestReadTextW(TestWideText(dir.File("p.jpg")));
+    ASSERT_EQ(jpeg.compare(6, 5, std::string("JFIF\0", 5)), 0);
+    jpeg[13] = 0;  // the JFIF density an aspect ratio only
+    auto le = [](uint32_t fV, int fN) {
+      std::string b;
+      for (int i = 0; i < fN; ++i) b += static_cast<char>(fV >> 8 * i);
+      return b;
+    };
+    const std::string exif = std::string("Exif\0\0II*\0", 10) + le(8, 4) + le(2, 2) + le(282, 2) + le(5, 2) + le(1, 4) +
+                             le(38, 4) + le(296, 2) + le(3, 2) + le(1, 4) + le(c.mExifUnit, 4) + le(0, 4) +
+                             le(c.mNumerator, 4) + le(c.mDenominator, 4);
+    const std::string app1 = std::string("\xFF\xE1") + static_cast<char>((exif.size() + 2) >> 8) + static_cast<char>(exif.size() + 2);
+    ASSERT_TRUE(TestWriteText(dir.File("p.jpg"), jpeg.substr(0, 2) + app1 + exif + jpeg.substr(2)));
+    PictureData data;
+    ASSERT_TRUE(ImageUtils::Recognise(TestWideText(dir.File("p.jpg")), data));
+    EXPECT_NEAR(data.mDpi, c.mDpi, 0.01);
+  }
 }
 
 // WIC converts no 16-bit CMYK TIFF to pixels, so every such picture relinked kept its old

@@ -228,6 +228,23 @@ def tiled_tiff(side, tile, kind):
     return b"II*\x00" + struct.pack("<IH", 8, len(entries)) + b"".join(entries) + b"\x00" * 4 + data
 
 
+def striped_tiff(side, data):
+    """A side x side gray TIFF in one Deflate strip of the given data."""
+    entries = [(256, 4, 1, side), (257, 4, 1, side), (258, 3, 1, 8), (259, 3, 1, 8), (262, 3, 1, 1),
+               (273, 4, 1, 8 + 2 + 12 * 9 + 4), (277, 3, 1, 1), (278, 4, 1, side), (279, 4, 1, len(data))]
+    ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + b"\x00" * 4
+    return b"II*\x00" + struct.pack("<I", 8) + ifd + data
+
+
+def ztxt_bomb_png():
+    """A 16 x 16 PNG whose zTXt chunk inflates to 512 MB."""
+    packer = zlib.compressobj(9)
+    text = b"".join(packer.compress(b"\x00" * (16 << 20)) for _ in range(32)) + packer.flush()
+    ihdr = struct.pack(">IIBBBBB", 16, 16, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"zTXt", b"Comment\x00\x00" + text) + \
+        png_chunk(b"IDAT", zlib.compress(b"\x00" * (16 * 49))) + png_chunk(b"IEND", b"")
+
+
 def looping_page_tree_pdf():
     """A page tree node that is its own kid, the last object of a stream with 16 MB behind it."""
     tree = b"<< /Type /Catalog /Pages 2 0 R >> << /Type /Pages /Kids [2 0 R] /MediaBox [0 0 100 200] >>"
@@ -279,6 +296,15 @@ def make_forged():
     forged["sshort-tiles-16384.tif"] = tiled_tiff(64, 16384, 8)
     forged["slong-tiles-32768.tif"] = tiled_tiff(64, 32768, 9)
     forged["looping-page-tree.pdf"] = looping_page_tree_pdf()
+    # Headers that crashed the system decoder or made it allocate what they claim.
+    forged["1x1-no-colour-table.gif"] = b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0, 0, 0) + b"\x2C" + \
+        struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3B"
+    forged["width-minus-16.bmp"] = bmp_header(-16, 16, 24, 0, data=b"\x80" * 768)
+    forged["long-tiles-65536.tif"] = tiled_tiff(64, 65536, 4)
+    forged["claims-16384-square.gif"] = b"GIF89a" + struct.pack("<HHBBB", 16384, 16384, 0x80, 0, 0) + \
+        b"\x00\x00\x00\xFF\xFF\xFF\x2C" + struct.pack("<HHHHB", 0, 0, 16384, 16384, 0) + b"\x02\x02\x44\x01\x00\x3B"
+    forged["claims-16384-square.tif"] = striped_tiff(16384, zlib.compress(b"\x00" * 1000))
+    forged["ztxt-bomb.png"] = ztxt_bomb_png()
     forged["one-byte-sub-blocks.gif"] = b"GIF89a" + struct.pack("<HHBBB", 16, 16, 0, 0, 0) + b"\x21\xFE" + \
         b"\x01x" * 500000 + b"\x00\x2C" + struct.pack("<HHHHB", 0, 0, 16, 16, 0x80) + b"\x00" * 6 + \
         b"\x02\x02\x4C\x01\x00\x3B"

@@ -1,80 +1,113 @@
 #include "graphics/JpegFit.h"
 
 #include <algorithm>
-#include <csetjmp>
+#include <io.h>
+
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
-extern "C" {
-#include <jpeglib.h>
-}
+#include "JpegBounds.h"
+#include "PictureBounds.h"
 
 namespace rt {
 namespace {
 
-// libjpeg reports a fatal error through error_exit, which must not return: it jumps back into
-// the call that ran the library. The state lives in members, so it is intact after the jump.
-struct JumpingError {
-  jpeg_error_mgr mMgr;
-  jmp_buf mJump;
-};
-void Jump(j_common_ptr fInfo) { longjmp(reinterpret_cast<JumpingError*>(fInfo->err)->mJump, 1); }
-void Quiet(j_common_ptr, int) {}
+// A JPEG states its resolution in its JFIF header with a unit, else in its EXIF block (the
+// first directory's resolution tags); resolutions under this are not taken as stated.
+constexpr double kMinStatedDpi = 10;
 
-// The largest reduction 1/8, 1/4, 1/2 whose size still covers the wanted one.
-unsigned Denominator(unsigned fW, unsigned fH, unsigned fWantW, unsigned fWantH) {
-  for (unsigned d : {8u, 4u, 2u})
-    if ((fW + d - 1) / d >= fWantW && (fH + d - 1) / d >= fWantH) return d;
-  return 1;
+double DpiOfUnit(double fValue, unsigned fUnit) {
+  return fUnit == 2 ? fValue : fUnit == 3 ? fValue * 2.54 : 0;  // inch, centimetre; else an aspect ratio only
+}
+
+// The first directory's horizontal resolution of an EXIF block, in dots per inch; 0 for none.
+double ExifDpi(const uint8_t* fB, size_t fN) {
+  if (fN < 14 || memcmp(fB, "Exif\0\0", 6) != 0) return 0;
+  const uint8_t* t = fB + 6;
+  const size_t n = fN - 6;
+  const bool big = t[0] == 'M';
+  auto get = [&](size_t fAt, int fBytes) -> uint32_t {
+    uint32_t v = 0;
+    for (int i = 0; i < fBytes; ++i) v |= static_cast<uint32_t>(fAt + i < n ? t[fAt + i] : 0) << 8 * (big ? fBytes - 1 - i : i);
+    return v;
+  };
+  const uint32_t ifd = get(4, 4);
+  if (ifd + 2 > n) return 0;
+  double resolution = 0;
+  unsigned unit = 2;  // inch, unless stated
+  for (uint32_t e = 0, count = get(ifd, 2); e < count && ifd + 2 + 12 * (e + 1) <= n; ++e) {
+    const size_t at = ifd + 2 + 12 * e;
+    const uint32_t tag = get(at, 2), type = get(at + 2, 2);
+    if (tag == 296 && type == 3) unit = get(at + 8, 2);
+    if (tag == 282 && type == 5 && get(at + 8, 4) + 8 <= n && get(get(at + 8, 4) + 4, 4))
+      resolution = static_cast<double>(get(get(at + 8, 4), 4)) / get(get(at + 8, 4) + 4, 4);
+  }
+  return DpiOfUnit(resolution, unit);
+}
+
+double StatedDpi(const jpeg_decompress_struct& fInfo) {
+  // libjpeg counts the units from 0 (none), EXIF from 1.
+  const double jfif = DpiOfUnit(fInfo.X_density, fInfo.density_unit + 1u);
+  if (fInfo.saw_JFIF_marker && jfif >= kMinStatedDpi) return jfif;
+  for (jpeg_saved_marker_ptr m = fInfo.marker_list; m; m = m->next) {
+    const double exif = m->marker == JPEG_APP0 + 1 ? ExifDpi(m->data, m->data_length) : 0;
+    if (exif >= kMinStatedDpi) return exif;
+  }
+  return 0;
 }
 
 class Fitter {
 public:
   Fitter() {
-    mDecoder.err = jpeg_std_error(&mError.mMgr);
-    mEncoder.err = jpeg_std_error(&mError.mMgr);
-    mError.mMgr.error_exit = Jump;
-    mError.mMgr.emit_message = Quiet;
+    UseJpegErrors(reinterpret_cast<j_common_ptr>(&mDecoder), mError);
+    mEncoder.err = mDecoder.err;
   }
   ~Fitter() {
     if (mDecoding) jpeg_destroy_decompress(&mDecoder);
     if (mEncoding) jpeg_destroy_compress(&mEncoder);
     if (mOut) free(mOut);
+    if (mFile) fclose(mFile);
   }
   Fitter(const Fitter&) = delete;
   Fitter& operator=(const Fitter&) = delete;
 
   std::string FromBytes(const std::string& fJPEG, int32_t fMaxSide) {
     if (fJPEG.empty()) return std::string();
-    if (setjmp(mError.mJump)) return std::string();
+    if (setjmp(mError.jump)) return std::string();
     MemorySource(fJPEG);
+    return Fit(fMaxSide);
+  }
+
+  std::string FromFile(const std::wstring& fPath, int32_t fMaxSide) {
+    if (!OpenFile(fPath)) return std::string();
+    if (setjmp(mError.jump)) return std::string();
+    FileSource();
     return Fit(fMaxSide);
   }
 
   std::string FromRGB(const std::vector<uint8_t>& fRGB, unsigned fWidth, unsigned fHeight) {
     if (!fWidth || !fHeight || fRGB.size() != static_cast<size_t>(fWidth) * 3 * fHeight) return std::string();
-    if (setjmp(mError.mJump)) return std::string();
+    if (setjmp(mError.jump)) return std::string();
     return Encode(fRGB, fWidth, fHeight);
   }
 
-  bool Header(const std::string& fJPEG, JPEGHeader& fHeader) {
-    if (fJPEG.empty()) return false;
-    if (setjmp(mError.mJump)) return false;
-    MemorySource(fJPEG);
+  bool Header(const std::wstring& fPath, JPEGHeader& fHeader) {
+    if (!OpenFile(fPath)) return false;
+    if (setjmp(mError.jump)) return false;
+    FileSource();
+    jpeg_save_markers(&mDecoder, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&mDecoder, TRUE);
-    // Dots per inch or per centimetre; a density of no unit (the aspect ratio only) is none.
-    double density = mDecoder.X_density;
-    double dpi = mDecoder.density_unit == 1 ? density : mDecoder.density_unit == 2 ? density * 2.54 : 0;
     fHeader = {static_cast<int32_t>(mDecoder.image_width), static_cast<int32_t>(mDecoder.image_height),
-               mDecoder.num_components, dpi};
+               mDecoder.num_components, StatedDpi(mDecoder)};
     return fHeader.mWidth > 0 && fHeader.mHeight > 0;
   }
 
   bool Whole(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
     if (fJPEG.empty()) return false;
-    if (setjmp(mError.mJump)) return false;
+    if (setjmp(mError.jump)) return false;
     MemorySource(fJPEG);
-    if (!Start(0)) return false;
+    if (!Start(0) || static_cast<uint64_t>(mDecoder.output_width) * mDecoder.output_height > kMaxWholePixels) return false;
     Decode();
     const size_t pixels = static_cast<size_t>(mDecoder.output_width) * mDecoder.output_height;
     std::string bgra(pixels * 4, '\xFF');
@@ -92,10 +125,27 @@ public:
   }
 
 private:
-  void MemorySource(const std::string& fJPEG) {
+  bool OpenFile(const std::wstring& fPath) {
+    mFile = _wfopen(fPath.c_str(), L"rb");
+    return mFile != nullptr;
+  }
+
+  // The decoder, held to the bounds for a file of fSize bytes.
+  void CreateDecoder(uint64_t fSize) {
     jpeg_create_decompress(&mDecoder);
     mDecoding = true;
+    mSize = fSize;
+    BoundJpegDecoder(mDecoder, mBudget, fSize);
+  }
+
+  void MemorySource(const std::string& fJPEG) {
+    CreateDecoder(fJPEG.size());
     jpeg_mem_src(&mDecoder, reinterpret_cast<const unsigned char*>(fJPEG.data()), static_cast<unsigned long>(fJPEG.size()));
+  }
+
+  void FileSource() {
+    CreateDecoder(static_cast<uint64_t>(_filelengthi64(_fileno(mFile))));
+    jpeg_stdio_src(&mDecoder, mFile);
   }
 
   // Reads the header and starts the decoder at the reduction that covers a fit into a square
@@ -103,11 +153,11 @@ private:
   bool Start(int32_t fMaxSide) {
     jpeg_read_header(&mDecoder, TRUE);
     unsigned w = mDecoder.image_width, h = mDecoder.image_height;
-    if (!w || !h || fMaxSide < 0) return false;
+    if (!JpegHeaderFits(mDecoder, mSize) || fMaxSide < 0) return false;
     mWidth = w, mHeight = h;
     if (fMaxSide) FitSize(w, h, fMaxSide, mWidth, mHeight);
     mDecoder.scale_num = 1;
-    mDecoder.scale_denom = Denominator(w, h, mWidth, mHeight);
+    mDecoder.scale_denom = fMaxSide ? JpegScaleDenominator(w, h, mWidth, mHeight) : 1;
     bool cmyk = mDecoder.num_components == 4;
     // Marked CMYK stores 255 - ink; YCCK comes back as such CMYK too.
     mInverted = cmyk && mDecoder.saw_Adobe_marker;
@@ -119,9 +169,7 @@ private:
   // After the source is set; the caller's setjmp catches the library's errors.
   std::string Fit(int32_t fMaxSide) {
     if (fMaxSide <= 0 || !Start(fMaxSide)) return std::string();
-    Decode();
-    Sample();
-    return Encode(mRows, mWidth, mHeight);
+    return SampleRows() ? Encode(mRows, mWidth, mHeight) : std::string();
   }
 
   void Decode() {
@@ -133,17 +181,25 @@ private:
     }
   }
 
-  // Nearest neighbour into 8-bit RGB rows of the fitted size.
-  void Sample() {
+  // Nearest neighbour into 8-bit RGB rows of the fitted size, the source decoded a row at a time
+  // and none kept; rows past the last one taken are not decoded.
+  bool SampleRows() {
     const unsigned sw = mDecoder.output_width, sh = mDecoder.output_height, n = mDecoder.output_components;
+    mDecoded.resize(static_cast<size_t>(sw) * n);
     mRows.resize(static_cast<size_t>(mWidth) * 3 * mHeight);
-    for (unsigned y = 0; y < mHeight; ++y)
-      for (unsigned x = 0; x < mWidth; ++x) {
-        const uint8_t* from = &mDecoded[(static_cast<size_t>(y * sh / mHeight) * sw + x * sw / mWidth) * n];
-        uint8_t* to = &mRows[(static_cast<size_t>(y) * mWidth + x) * 3];
-        if (n == 4) InkToRGB(from, mInverted, to);
-        else std::copy(from, from + 3, to);
-      }
+    for (unsigned target = 0; target < mHeight;) {
+      const uint64_t y = mDecoder.output_scanline;
+      JSAMPROW row = mDecoded.data();
+      if (jpeg_read_scanlines(&mDecoder, &row, 1) != 1) return false;
+      for (; target < mHeight && static_cast<uint64_t>(target) * sh / mHeight == y; ++target)
+        for (unsigned x = 0; x < mWidth; ++x) {
+          const uint8_t* from = &mDecoded[static_cast<size_t>(x) * sw / mWidth * n];
+          uint8_t* to = &mRows[(static_cast<size_t>(target) * mWidth + x) * 3];
+          if (n == 4) InkToRGB(from, mInverted, to);
+          else std::copy(from, from + 3, to);
+        }
+    }
+    return true;
   }
 
   // The caller's setjmp catches the library's errors.
@@ -167,7 +223,10 @@ private:
 
   jpeg_decompress_struct mDecoder = {};
   jpeg_compress_struct mEncoder = {};
-  JumpingError mError = {};
+  SJpegError mError = {};
+  SJpegScanBudget mBudget = {};
+  FILE* mFile = nullptr;
+  uint64_t mSize = 0;
   bool mDecoding = false, mEncoding = false, mInverted = false;
   unsigned char* mOut = nullptr;
   unsigned long mOutSize = 0;
@@ -178,6 +237,8 @@ private:
 }  // namespace
 
 std::string FitJPEGBytes(const std::string& fJPEG, int32_t fMaxSide) { return Fitter().FromBytes(fJPEG, fMaxSide); }
+
+std::string FitJPEGFile(const std::wstring& fPath, int32_t fMaxSide) { return Fitter().FromFile(fPath, fMaxSide); }
 
 std::string EncodeRGBJPEG(const std::vector<uint8_t>& fRGB, unsigned fWidth, unsigned fHeight) {
   return Fitter().FromRGB(fRGB, fWidth, fHeight);
@@ -197,7 +258,7 @@ void InkToRGB(const uint8_t* fCmyk, bool fInverted, uint8_t* fRgb) {
   fRgb[2] = static_cast<uint8_t>(y * k / 255);
 }
 
-bool ReadJPEGHeader(const std::string& fJPEG, JPEGHeader& fHeader) { return Fitter().Header(fJPEG, fHeader); }
+bool ReadJPEGHeader(const std::wstring& fPath, JPEGHeader& fHeader) { return Fitter().Header(fPath, fHeader); }
 
 bool DecodeJPEGBytes(const std::string& fJPEG, int32_t& fWidth, int32_t& fHeight, std::string& fBGRA) {
   return Fitter().Whole(fJPEG, fWidth, fHeight, fBGRA);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "PictureBounds.h"
 #include "graphics/JpegFit.h"
 #include "graphics/MissingFiles.h"
+#include "graphics/PngFit.h"
 #include "graphics/TiffFit.h"
 
 namespace rt {
@@ -166,7 +168,10 @@ unsigned DirectBytes(const WICPixelFormatGUID& fFormat) {
 std::string EncodeJPEG(const ThreadWIC& fWIC, IWICBitmapSource* fSource, int32_t fMaxSide) {
   UINT w = 0, h = 0;
   WICPixelFormatGUID format;
-  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h || FAILED(fSource->GetPixelFormat(&format))) return std::string();
+  // WIC keeps the whole picture: its size is held to the bound before a row is asked for.
+  if (FAILED(fSource->GetSize(&w, &h)) || !w || !h || w > kMaxDecodeWidth || static_cast<uint64_t>(w) * h > kMaxWholePixels ||
+      FAILED(fSource->GetPixelFormat(&format)))
+    return std::string();
   unsigned fitW = 0, fitH = 0;
   FitSize(w, h, fMaxSide, fitW, fitH);
   unsigned bytes = DirectBytes(format);
@@ -199,33 +204,19 @@ std::string ProxyOfDecoder(const ThreadWIC& fWIC, IWICBitmapDecoder* fDecoder, i
   return EncodeJPEG(fWIC, frame.p, fMaxSide);
 }
 
-// Reads up to fCount more bytes onto fTo, fewer at the file's end; false on a read error.
-bool ReadMore(HANDLE fFile, uint64_t fCount, std::string& fTo) {
-  size_t at = fTo.size();
-  fTo.resize(at + fCount);
-  while (fCount > 0) {
-    DWORD got = 0;
-    if (!ReadFile(fFile, &fTo[at], static_cast<DWORD>(std::min<uint64_t>(fCount, 1u << 30)), &got, nullptr)) return false;
-    if (got == 0) break;
-    at += got;
-    fCount -= got;
-  }
-  fTo.resize(at);
-  return true;
+// Up to fCount bytes of the file from fAt, fewer at its end; empty on a read error.
+std::string ReadAt(HANDLE fFile, uint64_t fAt, uint32_t fCount) {
+  std::string bytes(fCount, '\0');
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(fAt);
+  at.OffsetHigh = static_cast<DWORD>(fAt >> 32);
+  DWORD got = 0;
+  if (!ReadFile(fFile, &bytes[0], fCount, &got, &at)) got = 0;
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace
-
-namespace {
-thread_local std::string tSpareBytes;
-}  // namespace
-
-PictureFile::PictureFile() { mBytes.swap(tSpareBytes); }
-
-PictureFile::~PictureFile() {
-  mBytes.clear();
-  if (mBytes.capacity() > tSpareBytes.capacity()) mBytes.swap(tSpareBytes);
-}
 
 bool PictureFile::Read(const std::wstring& fPath) {
   mPath = fPath;
@@ -234,15 +225,14 @@ bool PictureFile::Read(const std::wstring& fPath) {
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size;
   FILETIME written;
-  bool good = GetFileSizeEx(file, &size) && GetFileTime(file, nullptr, nullptr, &written);
-  good = good && ReadMore(file, kHeaderBytes, mBytes);
+  const bool good = GetFileSizeEx(file, &size) && GetFileTime(file, nullptr, nullptr, &written);
   if (good) {
     mSize = static_cast<uint64_t>(size.QuadPart);
     mWhen = WhenOf(written);
-    mByHeader = ByHeader(mBytes, mHeaderData);
-    mWhole = !mByHeader && mSize <= MAXDWORD;
-    // The size is the file's as it was opened; one that grows meanwhile is read that far.
-    if (mWhole && mSize > mBytes.size()) good = ReadMore(file, mSize - mBytes.size(), mBytes);
+    mHead = ReadAt(file, 0, kHeaderBytes);
+    mByHeader = ByHeader(mHead, mHeaderData);
+    if (!mByHeader) mRaster = ReadRasterHead([file](uint64_t fAt, uint32_t fCount) { return ReadAt(file, fAt, fCount); }, mSize);
+    if (IsTIFF(mHead)) mRaster = ReadTIFFHead(fPath);
   }
   CloseHandle(file);
   return good;
@@ -251,10 +241,10 @@ bool PictureFile::Read(const std::wstring& fPath) {
 IWICBitmapDecoder* PictureFile::Decoder() {
   if (mDecoderTried) return mDecoder.p;
   mDecoderTried = true;
+  // Wine's decoders of these keep the whole picture, JPEG's and PNG's as they open it.
+  if (IsJPEG(mHead) || (mRaster.mKnown && !mRaster.mWicSafe) || mRaster.mData.mClass == hostimageclass::kPNG) return nullptr;
   IWICImagingFactory* factory = ThreadWIC::Get().Factory();
-  if (factory && SUCCEEDED(factory->CreateStream(&mStream)) &&
-      SUCCEEDED(mWhole ? mStream->InitializeFromMemory(reinterpret_cast<BYTE*>(&mBytes[0]), static_cast<DWORD>(mBytes.size()))
-                       : mStream->InitializeFromFilename(mPath.c_str(), GENERIC_READ)))
+  if (factory && SUCCEEDED(factory->CreateStream(&mStream)) && SUCCEEDED(mStream->InitializeFromFilename(mPath.c_str(), GENERIC_READ)))
     ThreadWIC::Get().Decoder(mStream.p, &mDecoder);
   return mDecoder.p;
 }
@@ -265,35 +255,43 @@ bool PictureFile::Recognise(PictureData& fData) {
     return true;
   }
   JPEGHeader jpeg;
-  if (IsJPEG(mBytes) && ReadJPEGHeader(mBytes, jpeg)) {
+  if (IsJPEG(mHead)) {
+    if (!ReadJPEGHeader(mPath, jpeg)) return false;
     int32_t colour = jpeg.mComponents == 1 ? kColourGray : jpeg.mComponents == 4 ? kColourCMYK : kColourRGB;
     fData = {hostimageclass::kJPEG, jpeg.mWidth, jpeg.mHeight, jpeg.mDpi > 0 ? jpeg.mDpi : 72, colour};
     return true;
   }
   IWICBitmapDecoder* decoder = Decoder();
+  if (!decoder && mRaster.mKnown) {
+    fData = mRaster.mData;
+    return fData.mWidth > 0 && fData.mHeight > 0 && (fData.mClass != hostimageclass::kPNG || PNGFirstRowDecodes(mPath));
+  }
   Com<IWICBitmapFrameDecode> frame;
   GUID container;
   WICPixelFormatGUID format;
   UINT w = 0, h = 0;
   double dpiX = 0, dpiY = 0;
   if (!decoder || FAILED(decoder->GetContainerFormat(&container)) || FAILED(decoder->GetFrame(0, &frame)) ||
-      FAILED(frame->GetSize(&w, &h)) || FAILED(frame->GetPixelFormat(&format)))
+      FAILED(frame->GetSize(&w, &h)) || !w || !h || w > INT32_MAX || h > INT32_MAX || FAILED(frame->GetPixelFormat(&format)))
     return false;
   frame->GetResolution(&dpiX, &dpiY);
   fData = {ClassOfContainer(container), static_cast<int32_t>(w), static_cast<int32_t>(h), dpiX > 0 ? dpiX : 72, ColourOf(format)};
   return true;
 }
 
-std::string PictureFile::Proxy() {
-  if (IsJPEG(mBytes)) {
-    std::string jpeg = FitJPEGBytes(mBytes, kProxySide);
-    if (!jpeg.empty()) return jpeg;
-  }
+std::string PictureFile::ProxyOfWIC() {
   IWICBitmapDecoder* decoder = Decoder();
-  std::string proxy = decoder ? ProxyOfDecoder(ThreadWIC::Get(), decoder, kProxySide) : std::string();
-  // WIC converts no 16-bit CMYK TIFF to pixels: libtiff reads it.
-  if (proxy.empty() && mWhole && IsTIFF(mBytes)) proxy = FitTIFFBytes(mBytes, kProxySide);
-  return proxy;
+  return decoder ? ProxyOfDecoder(ThreadWIC::Get(), decoder, kProxySide) : std::string();
+}
+
+std::string PictureFile::Proxy() {
+  if (mByHeader) return std::string();
+  if (IsJPEG(mHead)) return FitJPEGFile(mPath, kProxySide);
+  if (mRaster.mData.mClass == hostimageclass::kPNG) return FitPNGFile(mPath, kProxySide);
+  std::string proxy = ProxyOfWIC();
+  // WIC converts no 16-bit CMYK TIFF to pixels, and must not be given tiles beyond the picture
+  // or a picture over its bound: libtiff reads those (in strips).
+  return proxy.empty() && IsTIFF(mHead) ? FitTIFFFile(mPath, kProxySide) : proxy;
 }
 
 }  // namespace rt

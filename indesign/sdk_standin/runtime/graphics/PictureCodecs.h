@@ -1,13 +1,17 @@
 #pragma once
-// Picture files as the runtime reads and writes them: a linked file's stamp, a picture file read
-// once for its recognition and its proxy (JPEGs through libjpeg-turbo, the rest through WIC,
-// TIFFs WIC cannot decode through libtiff; EPS, PDF, PSD and PCX by their first bytes), and the numbers of a big-endian header.
+// Picture files as the runtime reads and writes them: a linked file's stamp, a picture file opened
+// once for its recognition and its proxy, within the picture bounds (PictureBounds/): JPEGs
+// through libjpeg-turbo and PNGs through libpng, GIF, BMP and TIFF through WIC where their headers
+// show it safe (graphics/RasterHeads, TIFFWicSafe), TIFFs WIC cannot or must not decode through
+// libtiff, the rest through WIC up to kMaxWholePixels; EPS, PDF, PSD and PCX by their first
+// bytes), and the numbers of a big-endian header.
 #include <windows.h>
 #include <wincodec.h>
 
 #include <cstdint>
 #include <string>
 
+#include "graphics/RasterHeads.h"
 #include "sdk/graphics/Links.h"
 
 namespace rt {
@@ -28,19 +32,11 @@ struct Com {
   T* operator->() const { return p; }
 };
 
-// A picture file opened once: its size and time from the open file, then its bytes, which the
-// recognition and the proxy both decode. A format known by its first bytes is read no further
-// (nothing here decodes it, and such files run large), nor a file over what WIC takes from
-// memory: those the proxy's decoder opens by name.
+// A picture file opened once: its size and time from the open file, and its headers; the
+// decoders read the rest by name, never the whole file at once. A format known by its first
+// bytes is read no further (nothing here decodes it, and such files run large).
 class PictureFile {
 public:
-  // The bytes go into the thread's spare block, which the file gives back when it goes: one
-  // relink after another reuses one block instead of freeing one per file, the pattern this
-  // platform's heap degrades on.
-  PictureFile();
-  ~PictureFile();
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
   bool Read(const std::wstring& fPath);  // false when the file cannot be opened and read
   bool Recognise(PictureData& fData);
   std::string Proxy();  // empty when none can be made
@@ -49,13 +45,16 @@ public:
   const std::string& When() const { return mWhen; }
 
 private:
-  IWICBitmapDecoder* Decoder();  // made once, for both; null when WIC decodes no such picture
+  // Made once, for both; null when WIC decodes no such picture or must not be given it.
+  IWICBitmapDecoder* Decoder();
+  std::string ProxyOfWIC();
   std::wstring mPath;
   uint64_t mSize = 0;
-  std::string mWhen, mBytes;
-  bool mWhole = false, mByHeader = false, mDecoderTried = false;
+  std::string mWhen, mHead;
+  bool mByHeader = false, mDecoderTried = false;
   PictureData mHeaderData = {};
-  Com<IWICStream> mStream;  // over mBytes (which outlives it) or the file by name
+  RasterHead mRaster;
+  Com<IWICStream> mStream;  // over the file by name
   Com<IWICBitmapDecoder> mDecoder;
 };
 
