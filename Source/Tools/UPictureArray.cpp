@@ -47,6 +47,30 @@ ZFKOk SetAnswerTexts(Texts& fTexts, IUNI_NodeTree* fTree, CB_LLArray* fAnswer) {
          fTexts.Set(Texts::kModel, model.Get()) && fTexts.Set(Texts::kFormat, format.Get());
 }
 
+// The host answers for a frame of its front document: a record's own document is put in front
+// for the question, and the one in front before is put back, so a preview made while the dialog
+// waits neither reads another document's frame of the same UID nor leaves the windows moved.
+class DocumentInFront {
+public:
+  explicit DocumentInFront(int32 fDocument) : mDocs(kHostObjDocument) {
+    if (fDocument == -1 || !mDocs) return;
+    mBefore = mDocs->GetFrontDocument();
+    if (mBefore == fDocument) mBefore = -1;
+    else mFailed = mDocs->SetCurrentDoc(fDocument) != 0;
+  }
+  ~DocumentInFront() {
+    if (mBefore != -1) (void)mDocs->SetCurrentDoc(mBefore);
+  }
+  DocumentInFront(const DocumentInFront&) = delete;
+  DocumentInFront& operator=(const DocumentInFront&) = delete;
+  bool Failed() const { return mFailed; }
+
+private:
+  Made<IOS_Document> mDocs;
+  int32 mBefore = -1;
+  bool mFailed = false;
+};
+
 }  // namespace
 
 void GetTmpFilesFolder(CString& fPath) {
@@ -167,7 +191,8 @@ const char* CPictureArray::PreviewFile(CPictureCandidate* fCandidate) {
     CWString path(fCandidate ? fCandidate->Text(K::kPath) : L"");
     Made<IUNI_NodeTree> tree(kObjNodeTree);
     CB_LLArray* answer = nullptr;
-    if (tree && RequestPictureInfo(tree.get(), fCandidate ? path.Get() : nullptr, 1))
+    DocumentInFront front(fCandidate ? -1 : mDocuId);
+    if (tree && !front.Failed() && RequestPictureInfo(tree.get(), fCandidate ? path.Get() : nullptr, 1))
       answer = tree->GetArray(nullptr, kPicInfoAnswer);
     CString file;
     // Without memory for its name the picture shows no preview, as one the host has none of.
